@@ -1,0 +1,18 @@
+#include "jx/common/error.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <stdexcept>
+
+namespace jx {
+
+void error(const char* format, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  throw std::runtime_error(buf);
+}
+
+}  // namespace jx
