@@ -1,0 +1,79 @@
+#include "jx/math/functions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "vcg/math/perlin_noise.h"
+#include "jx/math/quat.h"
+
+namespace jx {
+
+double noise(double x) { return vcg::math::Perlin::Noise(x, 0, 0); }
+
+double noise(double x, double y) { return vcg::math::Perlin::Noise(x, y, 0); }
+
+double noise(double x, double y, double z) { return vcg::math::Perlin::Noise(x, y, z); }
+
+template <class Sample>
+static double octaveSum(double x, double y, double z, int octaves, double amp, Sample sample) {
+  double sum = sample(noise(x, y, z));
+  double f = 2, w = amp;
+  for (int i = 2; i < octaves; ++i) {
+    sum += w * sample(noise(f * x, f * y, f * z));
+    w *= 0.5;
+    f *= 2;
+  }
+  return sum;
+}
+
+double fracSum(double x, double y, double z, int octaves, double amp) {
+  return octaveSum(x, y, z, octaves, amp, [](double n) { return n; });
+}
+
+double turbulence(double x, double y, double z, int octaves, double amp) {
+  return octaveSum(x, y, z, octaves, amp, [](double n) { return std::fabs(n); });
+}
+
+/* glibc's rand reaches 2^31 - 1; the scripts' arithmetic wants 0..32767. */
+int rand15() { return std::rand() % 32768; }
+
+double random() { return rand15() / 32767.0; }
+
+double random(double a, double b) { return a + (b - a) * (rand15() / 32767.0); }
+
+// The spare deviate lives for the process, not for a universe.
+static bool sHaveSpare = false;
+static double sSpare = 0;
+
+double randomN(double mean, double sd) {
+  if (sHaveSpare) {
+    sHaveSpare = false;
+    return mean + sd * sSpare;
+  }
+  double u, v, s;
+  do {
+    u = 2.0 * rand15() / 32767 - 1;
+    v = 2.0 * rand15() / 32767 - 1;
+    s = u * u + v * v;
+  } while (s >= 1);  // s is never 0: 2r/32767 - 1 is never 0
+  const double f = std::sqrt(-2 * std::log(s) / s);
+  sSpare = v * f;
+  sHaveSpare = true;
+  return mean + sd * (u * f);
+}
+
+void resetRandomN() { sHaveSpare = false; }
+
+Vec3 slerp(const Vec3& a, const Vec3& b, double t) {
+  const Vec3 x(1, 0, 0);
+  return Quat(x, a).slerp(t, Quat(x, b)) * x;
+}
+
+bool approx(double a, double b, double eps) { return std::fabs(a - b) < eps; }
+
+bool approx(const Vec3& a, const Vec3& b, double eps) {
+  return approx(a.getX(), b.getX(), eps) && approx(a.getY(), b.getY(), eps) &&
+         approx(a.getZ(), b.getZ(), eps);
+}
+
+}  // namespace jx

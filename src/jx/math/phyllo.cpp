@@ -1,0 +1,55 @@
+#include "jx/math/phyllo.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace jx {
+
+double getEllipseArea(double a, double c, double h) {
+  const double c2 = c * c, c4 = c2 * c2;
+  if (a > c) {
+    // oblate
+    const double k = std::sqrt(a * a - c2), k2 = k * k;
+    return M_PI * a *
+           (a * k + h * std::sqrt(k2 + h * h * k2 * k2 / c4) +
+            c2 * std::log((a + k) * (k * h + std::sqrt(c4 + k2 * h * h)) / (c2 * c))) /
+           k;
+  }
+  // prolate; a sphere divides 0 by 0
+  const double k = std::sqrt(std::fabs(a * a - c2));
+  return M_PI * a *
+         (a + h * std::sqrt(1 + h * h * (a * a - c2) / c4) +
+          c2 * (std::asin(k * h / c2) + std::asin(k / c)) / k);
+}
+
+/* Enough halvings to exhaust a double's precision on any interval, so a
+   tolerance that no representable height meets still ends the search. */
+static const int MAX_BISECTIONS = 300;
+
+double findEllipseH(double a, double c, double area) {
+  if (area < 0) return 0;
+  if (area >= getEllipseArea(a, c, c)) return c;
+  if (a == c) std::cerr << "Warning: findEllipseH: a == c (" << a << " == " << c << ")" << std::endl;
+
+  // H runs from the lower pole (0) to the upper one (2c).
+  double lo = 0, hi = 2 * c, H = c;
+  for (int i = 0; i < MAX_BISECTIONS; ++i) {
+    const double A = getEllipseArea(a, c, H - c);
+    // A not-a-number difference stops the search too.
+    if (!(static_cast<float>(std::fabs(A - area)) > 0.001)) break;
+    if (A < area) {
+      lo = H;
+      H = H + (hi - H) / 2;
+    } else {
+      hi = H;
+      H = lo + (H - lo) / 2;
+    }
+  }
+  return H - c;
+}
+
+double getAngleFromH(double a, double c, double h) {
+  return std::atan(-(a * h) / (c * c * std::sqrt(1 - h * h / (c * c))));
+}
+
+}  // namespace jx
