@@ -1,0 +1,46 @@
+#include "jx/scene/node.h"
+
+#include <ostream>
+
+namespace jx {
+
+Node::Node()
+    : mRelativeTransform(Mat4::Identity()),
+      mCompoundTransform(Mat4::Identity()),
+      mDirty(true),
+      mCompoundTransformApplied(false),
+      mGraphIndex(-1),
+      mParent(nullptr) {}
+
+Node::~Node() {}
+
+void Node::setRelativeTransform(const Mat4& m) {
+  mRelativeTransform = m;
+  mDirty = true;
+}
+
+void Node::applyCompoundTransform() {
+  mCompoundTransform = mRelativeTransform;
+  mCompoundTransformApplied = true;
+}
+
+void Node::applyCompoundTransform(const Mat4& parentCompound) {
+  mCompoundTransform = parentCompound * mRelativeTransform;
+  mCompoundTransformApplied = true;
+}
+
+static const char* boolText(bool b) { return b ? "true" : "false"; }
+
+void Node::_writeState(std::ostream& os) const {
+  os << "\nRT:\n" << mRelativeTransform << "\nCT:\n" << mCompoundTransform
+     << "dirty=" << boolText(mDirty) << "\n"
+     << "hasCompoundTransformBeenApplied=" << boolText(mCompoundTransformApplied) << "\n\n";
+}
+
+std::ostream& operator<<(std::ostream& os, const Node& n) {
+  os << "Node@" << static_cast<const void*>(&n);
+  n._writeState(os);
+  return os;
+}
+
+}  // namespace jx

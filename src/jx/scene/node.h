@@ -1,0 +1,52 @@
+#ifndef JX_SCENE_NODE_H
+#define JX_SCENE_NODE_H
+
+#include <iosfwd>
+
+#include "jx/math/mat4.h"
+
+namespace jx {
+
+/* A transform node of the scene. The relative transform places the node in
+   its parent's frame; the compound (world) transform is what the node graph
+   last derived from it. The graph reads and writes the flags and the parent
+   link directly. */
+class Node {
+public:
+  Node();
+  virtual ~Node();
+
+  const Mat4& getRelativeTransform() const { return mRelativeTransform; }
+  /* Copies m and marks the node dirty. */
+  void setRelativeTransform(const Mat4& m);
+
+  /* The world transform as last propagated. */
+  Mat4& getCompoundTransform() { return mCompoundTransform; }
+
+  /* Compound = relative (a node without parent). */
+  void applyCompoundTransform();
+  /* Compound = parentCompound x relative. */
+  void applyCompoundTransform(const Mat4& parentCompound);
+  /* Forgets that a compound transform was applied; the matrix stays. */
+  void resetCompoundTransform() { mCompoundTransformApplied = false; }
+  bool hasCompoundTransformBeenApplied() const { return mCompoundTransformApplied; }
+
+  void _setGraphIndex(int i) { mGraphIndex = i; }
+  int _getGraphIndex() const { return mGraphIndex; }
+
+  /* The text from "\nRT:\n" on, shared by the node and mesh-node forms. */
+  void _writeState(std::ostream& os) const;
+
+  Mat4 mRelativeTransform;
+  Mat4 mCompoundTransform;
+  bool mDirty;
+  bool mCompoundTransformApplied;
+  int mGraphIndex;
+  Node* mParent;  // not owned; set by the graph's sort
+};
+
+std::ostream& operator<<(std::ostream& os, const Node& n);
+
+}  // namespace jx
+
+#endif

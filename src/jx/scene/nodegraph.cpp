@@ -1,0 +1,79 @@
+#include "jx/scene/nodegraph.h"
+
+#include <ostream>
+
+namespace jx {
+
+NodeGraph::NodeGraph()
+    : mIsSorted(false),
+      mVertexIndexMap(boost::get(boost::vertex_index, mGraph)),
+      mNodeMap(boost::get(node_t(), mGraph)),
+      mRoot(new Node()) {
+  addNode(mRoot);
+  mRoot->mParent = nullptr;
+}
+
+boost::shared_ptr<Node> NodeGraph::addNode(boost::shared_ptr<Node> node) {
+  Vertex v = boost::add_vertex(NodeProperty(node), mGraph);
+  node->_setGraphIndex(static_cast<int>(v));
+  if (node != mRoot) boost::add_edge(boost::vertex(0, mGraph), v, mGraph);
+  return node;
+}
+
+bool NodeGraph::contains(const boost::shared_ptr<Node>& node) const {
+  if (!node) return false;
+  int i = node->_getGraphIndex();
+  if (i < 0 || static_cast<std::size_t>(i) >= boost::num_vertices(mGraph)) return false;
+  return mNodeMap[boost::vertex(i, mGraph)] == node;
+}
+
+bool NodeGraph::addEdge(boost::shared_ptr<Node> parent, boost::shared_ptr<Node> child) {
+  // An index that names no vertex (a node never added, or added to another
+  // graph) would grow or corrupt the graph: refuse it.
+  if (!contains(parent) || !contains(child)) return false;
+  boost::add_edge(boost::vertex(parent->_getGraphIndex(), mGraph),
+                  boost::vertex(child->_getGraphIndex(), mGraph), mGraph);
+  return true;
+}
+
+void NodeGraph::_sortNodes() {
+  mSortedNodes.clear();
+  NodeUpdater visitor(mVertexIndexMap, mNodeMap, &mSortedNodes);
+  boost::breadth_first_search(mGraph, boost::vertex(0, mGraph), boost::visitor(visitor));
+  mIsSorted = true;
+}
+
+void NodeGraph::update() {
+  if (!mIsSorted) _sortNodes();
+  for (const boost::shared_ptr<Node>& n : mSortedNodes) {
+    if (Node* p = n->mParent) {
+      // Marking n dirty makes its own children follow it later in the walk.
+      if (p->mDirty || n->mDirty) {
+        n->applyCompoundTransform(p->mCompoundTransform);
+        n->mDirty = true;
+      }
+    } else if (n->mDirty) {
+      n->applyCompoundTransform();
+    }
+  }
+  for (const boost::shared_ptr<Node>& n : mSortedNodes) n->mDirty = false;
+}
+
+std::ostream& operator<<(std::ostream& os, const NodeGraph& g) {
+  const NodeGraph::Graph& graph = g.graph();
+  boost::property_map<NodeGraph::Graph, NodeGraph::node_t>::const_type nodes =
+      boost::get(NodeGraph::node_t(), graph);
+  boost::graph_traits<NodeGraph::Graph>::vertex_iterator vi, vend;
+  for (boost::tie(vi, vend) = boost::vertices(graph); vi != vend; ++vi)
+    os << static_cast<unsigned>(*vi) << "( " << *nodes[*vi] << ")\n";
+  os << "\n" << std::flush;
+  for (boost::tie(vi, vend) = boost::vertices(graph); vi != vend; ++vi) {
+    boost::graph_traits<NodeGraph::Graph>::out_edge_iterator ei, eend;
+    for (boost::tie(ei, eend) = boost::out_edges(*vi, graph); ei != eend; ++ei)
+      os << boost::source(*ei, graph) << "->" << boost::target(*ei, graph) << "\n";
+  }
+  os << "\n" << std::flush;
+  return os;
+}
+
+}  // namespace jx

@@ -1,0 +1,101 @@
+#ifndef JX_SCRIPT_UNIVERSE_H
+#define JX_SCRIPT_UNIVERSE_H
+
+#include <iosfwd>
+#include <list>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/tuple/tuple.hpp>
+
+#include "jx/scene/meshnode.h"
+#include "jx/scene/node.h"
+#include "jx/scene/nodegraph.h"
+
+struct lua_State;
+
+namespace jx {
+
+class Mesh;
+
+/* The script host and root of the scene: owns the Lua state with the script
+   interface, the loaded modules' update functions, the node graph and the
+   lists of the nodes and mesh nodes that scripts add.
+
+   Loading and stepping throw std::runtime_error; single commands and the
+   command list report their failures on std::cerr and carry on. */
+class Universe {
+public:
+  typedef boost::tuple<std::string, std::string, std::string> Command;  // category, name, docstring
+  typedef std::list<Command> CommandList;
+
+  /* folder is the executable's folder with a trailing "/": its "?.lua" goes
+     in front of the module search path before "core.main" is required.
+     Throws std::runtime_error (Lua's message) when that require fails. */
+  explicit Universe(std::string folder);
+  /* Closes the Lua state first, so script objects let go of what they hold. */
+  ~Universe();
+  Universe(const Universe&) = delete;
+  Universe& operator=(const Universe&) = delete;
+
+  /* Puts a search pattern (a folder followed by "?.lua") in front of
+     package.path; the newest pattern is searched first. */
+  void addScriptDirectory(std::string pattern) { setLuaPath(pattern); }
+  void setLuaPath(std::string pattern);
+
+  /* Requires the module, sets its field jxu, runs its setup() and keeps its
+     update as the global <moduleName>_update. */
+  void loadScript(std::string moduleName);
+  /* One step: every module's update(dt) in load order, then the graph's
+     sort and propagation; then the time advances by dt. */
+  void update(double dt);
+  /* Runs one command with the global jxu set; failures go to std::cerr. */
+  void runScript(std::string code);
+  /* The (category, name, docstring) triples of command_list_by_category();
+     failures go to std::cerr and give an empty list. Never throws. */
+  CommandList commandListByCategory() const;
+
+  double time() const { return mTime; }
+
+  void add(boost::shared_ptr<Node> node);
+  void add(boost::shared_ptr<MeshNode> node);
+  void addMesh(boost::shared_ptr<Mesh> mesh);
+  /* Both nodes must have been added to this universe; throws
+     std::runtime_error otherwise, leaving the graph untouched. */
+  void makeChildOf(boost::shared_ptr<Node> parent, boost::shared_ptr<Node> child);
+
+  std::list<boost::shared_ptr<Node> >& nodes() { return mNodes; }
+  std::list<boost::shared_ptr<MeshNode> >& meshNodes() { return mMeshNodes; }
+  /* Throws the string "Universe::meshes() is deprecated!". */
+  std::list<boost::shared_ptr<Mesh> >& meshes();
+
+  const NodeGraph& nodeGraph() const { return mNodeGraph; }
+  /* The interpreter, owned by the universe (the shell registers its own
+     globals in it). */
+  lua_State* luaState() const { return mLuaState; }
+
+  /* The message handler "jxerrorfunc": prefixes the message with
+     "(namewhat name)" of the function that raised it, then a blank. */
+  static int debugFileAndLine(lua_State* L);
+
+private:
+  void _pushSelf();
+  void _setGlobalUniverse();
+
+  lua_State* mLuaState;
+  std::list<std::string> mModuleNames;
+  std::list<boost::shared_ptr<Mesh> > mMeshes;
+  double mTime;
+  NodeGraph mNodeGraph;
+  bool mDirty;
+  std::list<boost::shared_ptr<Node> > mNodes;
+  std::list<boost::shared_ptr<MeshNode> > mMeshNodes;
+  std::string mFolder;
+};
+
+/* "universe " and the universe's address. */
+std::ostream& operator<<(std::ostream& os, const Universe& u);
+
+}  // namespace jx
+
+#endif
