@@ -1,0 +1,103 @@
+#ifndef JEXA_QREDIRECTOR_H
+#define JEXA_QREDIRECTOR_H
+
+#include <QSemaphore>
+#include <QString>
+#include <QThread>
+
+#include <climits>
+#include <ostream>
+#include <streambuf>
+
+#include "jexa/pipecapture.h"
+
+/* A stream buffer without put or get area that hands every piece written to
+   its stream to a callback, on the writing thread. It takes the place of the
+   stream's buffer for its lifetime. A flush forwards nothing. */
+template <class Elem = char, class Tr = std::char_traits<Elem> >
+class StdRedirector : public std::basic_streambuf<Elem, Tr> {
+public:
+  typedef void (*Callback)(const Elem* text, int length, void* userData);
+  typedef typename Tr::int_type int_type;
+
+  StdRedirector(std::basic_ostream<Elem, Tr>& stream, Callback callback, void* userData)
+      : mStream(&stream), mOldBuffer(stream.rdbuf()), mCallback(callback), mUserData(userData) {
+    stream.rdbuf(this);
+  }
+  ~StdRedirector() override { mStream->rdbuf(mOldBuffer); }
+
+protected:
+  std::streamsize xsputn(const Elem* s, std::streamsize n) override {
+    for (std::streamsize left = n; left > 0;) {
+      int piece = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+      mCallback(s, piece, mUserData);
+      s += piece;
+      left -= piece;
+    }
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (Tr::eq_int_type(c, Tr::eof())) return Tr::not_eof(c);
+    Elem ch = Tr::to_char_type(c);
+    mCallback(&ch, 1, mUserData);
+    return c;
+  }
+
+private:
+  StdRedirector(const StdRedirector&) = delete;
+  StdRedirector& operator=(const StdRedirector&) = delete;
+
+  std::basic_ostream<Elem, Tr>* mStream;
+  std::basic_streambuf<Elem, Tr>* mOldBuffer;
+  Callback mCallback;
+  void* mUserData;
+};
+
+/* The stream-capture thread. Once started, std::cout and std::cerr are
+   forwarded as out() and err() on the writing thread, and the C runtime's
+   stdout goes into a pipe that a 100 ms timer on this thread polls, 99 bytes
+   a tick, emitting out(). C stderr is left alone. */
+class QRedirector : public QThread {
+  Q_OBJECT
+public:
+  struct Pipe {
+    PipeCapture capture;  // its read and write ends
+    char buffer[100];
+  };
+
+  explicit QRedirector(QObject* parent = nullptr);
+  ~QRedirector() override;
+
+  /* Starts the thread and returns once the streams are redirected, so that
+     no write of another thread races the replacement. */
+  void start(Priority priority = InheritPriority);
+
+  /* Ends the thread and gives stdout its former file back. The forwarding
+     buffers stay until the destructor. Returns promptly: polls never wait. */
+  void stop();
+
+  void _sendOut(QString text) { emit out(text); }
+  void _sendErr(QString text) { emit err(text); }
+
+signals:
+  void out(QString str);
+  void err(QString str);
+
+public slots:
+  void _update();
+
+protected:
+  void run() override;
+  void _run();
+
+private:
+  static void outcallback(const char* text, int length, void* userData);
+  static void errcallback(const char* text, int length, void* userData);
+
+  Pipe* mPipe;
+  StdRedirector<char>* mOutRedirector;
+  StdRedirector<char>* mErrRedirector;
+  QSemaphore mReady;
+};
+
+#endif
