@@ -1,0 +1,41 @@
+#ifndef JX_SCRIPT_BINDINGS_DETAIL_H
+#define JX_SCRIPT_BINDINGS_DETAIL_H
+
+/* The registration groups of loadLuaBindings. Each group lives in its own
+   unit so that the heavy luabind templates compile in parallel; a new group
+   is a function here, a unit beside the others and one line in
+   loadLuaBindings. */
+
+#include <luabind/scope.hpp>
+
+#include "jx/common/error.h"
+
+namespace jx {
+namespace bindings {
+
+/* luabind hands nil to a shared-pointer parameter as a null pointer; the
+   core never expects one, so the bindings refuse it with a script error. */
+template <class Ptr>
+const Ptr& notNil(const Ptr& p, const char* operation, const char* what) {
+  if (!p)
+    error("%s: expected a %s, got nil", operation, what);
+  return p;
+}
+
+// Into the global table.
+luabind::scope mathFunctions();   // noise, random, shaping, spheroid functions
+luabind::scope vectorFunctions(); // normalise, cross, dot, distance, length, lerp, slerp on vec3
+luabind::scope vec3Class();
+luabind::scope mat4Class();
+luabind::scope quatClass();
+luabind::scope primitiveFactories(); // cube, sphere, ..., iso
+
+// Into the table jx.
+luabind::scope universeClass();
+luabind::scope nodeClasses();     // node, meshnode
+luabind::scope meshClasses();     // mesh with load and primitives nested
+
+}  // namespace bindings
+}  // namespace jx
+
+#endif

@@ -1,0 +1,70 @@
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+#include <luabind/luabind.hpp>
+#include <luabind/operator.hpp>
+
+#include "jx/math/mat4.h"
+#include "jx/mesh/mesh.h"
+#include "jx/script/bindings_detail.h"
+
+namespace jx {
+namespace bindings {
+namespace {
+
+typedef boost::shared_ptr<Mesh> MeshPtr;
+typedef Mesh::Primitives P;
+
+MeshPtr load(const std::string& name) { return Mesh::Load(name); }
+// Iso takes the function by non-const reference, which luabind cannot bind.
+MeshPtr iso(int n, luabind::object f) { return P::Iso(n, f); }
+
+}  // namespace
+
+/* The mesh class is registered once with all its rows: the rows that hand
+   out vertices and faces belong in this same class_ chain. */
+luabind::scope meshClasses() {
+  using namespace luabind;
+  return
+    class_<Mesh, MeshPtr>("mesh")
+      .def("sync", &Mesh::sync)
+      .def("subdivide", &Mesh::subdivide)
+      .def("smoothSubdivide", &Mesh::smoothSubdivide)
+      .def("smooth_subdivide", &Mesh::smoothSubdivide)
+      .def("applyTransform", &Mesh::applyTransform)
+      .def("apply_transform", &Mesh::applyTransform)
+      .def("clone", &Mesh::clone)
+      .def(tostring(const_self))
+      .scope[
+        def("load", &load),
+        // No iso here: it exists only as a global.
+        class_<P>("primitives")
+          .scope[
+            def("cube", &P::Cube),
+            def("tetrahedron", &P::Tetrahedron),
+            def("octahedron", &P::Octahedron),
+            def("dodecahedron", &P::Dodecahedron),
+            def("icosahedron", &P::Icosahedron),
+            def("sphere", &P::Sphere),
+            def("cone", &P::Cone),
+            def("cylinder", &P::Cylinder)
+          ]
+      ];
+}
+
+luabind::scope primitiveFactories() {
+  using luabind::def;
+  return
+    def("cube", &P::Cube),
+    def("tetrahedron", &P::Tetrahedron),
+    def("octahedron", &P::Octahedron),
+    def("dodecahedron", &P::Dodecahedron),
+    def("icosahedron", &P::Icosahedron),
+    def("sphere", &P::Sphere),
+    def("cone", &P::Cone),
+    def("cylinder", &P::Cylinder),
+    def("iso", &iso);
+}
+
+}  // namespace bindings
+}  // namespace jx
