@@ -1,0 +1,169 @@
+/* The mesh object and its whole-mesh operations. */
+
+#include "jx/mesh/mesh.h"
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+
+#include "vcg/complex/algorithms/refine.h"
+#include "vcg/complex/algorithms/update/normal.h"
+#include "vcg/complex/algorithms/update/topology.h"
+
+#include "jx/mesh/meshimpl.h"
+
+namespace jx {
+
+namespace {
+
+typedef vcg::tri::Allocator<MeshImpl> Allocator;
+typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
+typedef vcg::tri::UpdateNormal<MeshImpl> Normals;
+
+/* Refinement moves the element vectors without re-pointing anything it was
+   not told about, but it appends: every old element keeps its index. So a
+   handle is pinned by index before and put back on the same slot after. */
+template <class T>
+class IndexPin {
+public:
+  IndexPin(ProxyList<T>& list, const std::vector<T>& storage) : mEntries(list.getUpdateList()) {
+    mIndices.reserve(mEntries.size());
+    std::less<const T*> before;
+    for (T** e : mEntries) {
+      long i = -1;
+      if (*e && !storage.empty() && !before(*e, &storage.front()) && !before(&storage.back(), *e))
+        i = static_cast<long>(*e - &storage.front());
+      mIndices.push_back(i);
+    }
+  }
+  void restore(std::vector<T>& storage) {
+    for (size_t k = 0; k < mEntries.size(); ++k)
+      if (mIndices[k] >= 0) *mEntries[k] = &storage[mIndices[k]];
+  }
+
+private:
+  std::vector<T**> mEntries;
+  std::vector<long> mIndices;
+};
+
+/* The butterfly rule leaves the texture coordinate alone; average it as the
+   midpoint rule does. */
+struct ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
+  explicit ButterflyPoint(MeshImpl& m) : vcg::tri::MidPointButterfly<MeshImpl>(m) {}
+  void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
+    vcg::tri::MidPointButterfly<MeshImpl>::operator()(nv, ep);
+    nv.T().P() = (ep.V()->T().P() + ep.VFlip()->T().P()) / 2.0;
+  }
+};
+
+template <class Rule>
+void refine(Mesh& mesh, Rule& rule, int n) {
+  MeshImpl& m = *mesh._impl();
+  IndexPin<VertexImpl> vertices(mesh._vpl(), m.vert);
+  IndexPin<FaceImpl> faces(mesh._fpl(), m.face);
+  Topology::FaceFace(m);
+  Topology::VertexFace(m);
+  // Threshold 0: every edge of some length is split.
+  vcg::tri::EdgeLen<MeshImpl, double> everyEdge(0);
+  for (int i = 0; i < n; ++i) vcg::tri::RefineE(m, rule, everyEdge);
+  Topology::VertexFace(m);
+  Topology::FaceFace(m);
+  vertices.restore(m.vert);
+  faces.restore(m.face);
+}
+
+}  // namespace
+
+Mesh::Mesh() : mImpl(new MeshImpl) {}
+
+Mesh::~Mesh() {
+  for (VertexImpl** e : mVertexProxies.getUpdateList()) *e = 0;
+  for (FaceImpl** e : mFaceProxies.getUpdateList()) *e = 0;
+  delete mImpl;
+}
+
+boost::shared_ptr<Mesh> Mesh::clone() const {
+  boost::shared_ptr<Mesh> copy(new Mesh);
+  _copyMeshIntoMesh(*mImpl, *copy->mImpl);
+  return copy;
+}
+
+void Mesh::sync() {
+  Normals::PerVertexPerFace(*mImpl);
+  Normals::NormalizePerVertex(*mImpl);
+  Normals::NormalizePerFace(*mImpl);
+}
+
+void Mesh::applyTransform(const Mat4& m) {
+  for (VertexImpl& v : mImpl->vert)
+    if (!v.IsD()) v.P() = static_cast<const Mat4::Base&>(m) * v.P();
+
+  /* Normals go through the upper 3x3 with a uniform scale taken off its
+     diagonal. The cube root is of the determinant's magnitude, so a mirror
+     keeps its normals finite; a singular block is used as it is. */
+  Mat4 n = m;
+  double d = vcg::Matrix33<double>(m, 3).Determinant();
+  if (d != 0 && std::isfinite(d)) {
+    float s = static_cast<float>(std::cbrt(std::fabs(d)));
+    if (s > 0 && std::isfinite(s))
+      for (int i = 0; i < 3; ++i) n.ElementAt(i, i) /= s;
+  }
+  Normals::PerVertexMatrix(*mImpl, n, false);
+  Normals::PerFaceMatrix(*mImpl, n, false);
+}
+
+void Mesh::subdivide(int n) {
+  if (n <= 0) return;
+  vcg::tri::MidPoint<MeshImpl> rule(mImpl);
+  refine(*this, rule, n);
+  sync();
+}
+
+void Mesh::smoothSubdivide(int n) {
+  if (n <= 0) return;
+  ButterflyPoint rule(*mImpl);
+  refine(*this, rule, n);
+  sync();
+}
+
+void Mesh::getBounds(double& minX, double& minY, double& minZ,
+                     double& maxX, double& maxY, double& maxZ) {
+  vcg::Box3<double>& b = mImpl->bbox;
+  b.SetNull();
+  for (const VertexImpl& v : mImpl->vert)
+    if (!v.IsD()) b.Add(v.cP());
+  minX = b.min[0]; minY = b.min[1]; minZ = b.min[2];
+  maxX = b.max[0]; maxY = b.max[1]; maxZ = b.max[2];
+}
+
+std::ostream& operator<<(std::ostream& os, const Mesh& m) {
+  return os << "mesh " << static_cast<const void*>(&m);
+}
+
+void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
+  Allocator::AddVertices(target, source.vert.size());
+  for (size_t i = 0; i < source.vert.size(); ++i) {
+    const VertexImpl& s = source.vert[i];
+    VertexImpl& t = target.vert[i];
+    t.P() = s.cP();
+    t.N() = s.cN();
+    t.C() = s.cC();
+    t.T().P() = s.cT().P();
+    if (s.IsD()) t.SetD();
+  }
+  Allocator::AddFaces(target, source.face.size());
+  for (size_t j = 0; j < source.face.size(); ++j) {
+    const FaceImpl& s = source.face[j];
+    FaceImpl& t = target.face[j];
+    for (int k = 0; k < 3; ++k)
+      t.V(k) = s.cV(k) ? &target.vert[vcg::tri::Index(source, s.cV(k))] : 0;
+    t.N() = s.cN();
+    if (s.IsD()) t.SetD();
+  }
+  target.vn = source.vn;
+  target.fn = source.fn;
+  Topology::VertexFace(target);
+  Topology::FaceFace(target);
+}
+
+}  // namespace jx

@@ -1,0 +1,139 @@
+#ifndef JX_MESH_MESH_H
+#define JX_MESH_MESH_H
+
+/* The shared, editable triangle mesh of doubles. The storage (MeshImpl)
+   lives in meshimpl.h; this header keeps the mesh library out of the way of
+   code that only passes meshes around. */
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/tuple/tuple.hpp>
+
+#include <luabind/object_fwd.hpp>
+
+#include "jx/math/mat4.h"
+#include "jx/math/vec3.h"
+#include "jx/mesh/proxy.h"
+
+namespace boost {
+namespace filesystem {
+class path;
+}
+}  // namespace boost
+
+namespace jx {
+
+class Bone;
+class VertexImpl;
+class FaceImpl;
+class MeshImpl;
+
+class Mesh {
+public:
+  Mesh();
+  /* Clears the element pointer of every handle it made, so that handles
+     that outlive the mesh report themselves invalid. */
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  MeshImpl* _impl() { return mImpl; }
+  const MeshImpl* _impl() const { return mImpl; }
+  ProxyList<VertexImpl>& _vpl() { return mVertexProxies; }
+  ProxyList<FaceImpl>& _fpl() { return mFaceProxies; }
+
+  /* Deep copy of the storage; the copy has no handles. */
+  boost::shared_ptr<Mesh> clone() const;
+
+  /* Unit face and vertex normals. */
+  void sync();
+  /* Positions by the full matrix, normals by its upper 3x3 with a uniform
+     scale taken out; normals are not renormalised. */
+  void applyTransform(const Mat4& m);
+  /* n passes of midpoint (subdivide) or butterfly (smoothSubdivide)
+     refinement; nothing for n <= 0. Old elements keep their indices and
+     the mesh's handles follow them. */
+  void subdivide(int n);
+  void smoothSubdivide(int n);
+  /* Bounds of the live vertices; 1, 1, 1, -1, -1, -1 when there are none. */
+  void getBounds(double& minX, double& minY, double& minZ,
+                 double& maxX, double& maxY, double& maxZ);
+  /* Draws the mesh straight through OpenGL (needs a current context). */
+  void drawGL();
+
+  /* File import, chosen by the name's extension (meshload.cpp). */
+  static boost::shared_ptr<Mesh> Load(const boost::filesystem::path& p);
+  static boost::shared_ptr<Mesh> Load(const std::string& name);
+
+  /* Collects positions, colours, texture coordinates and index triangles,
+     then makes a mesh of them. Colour channels are clamped to 0..1. */
+  class MeshBuilder {
+  public:
+    MeshBuilder();
+    ~MeshBuilder();
+
+    void addVertex(double x, double y, double z);
+    void addVertex(Vec3 p);
+    void addVertexColour(Vec3 c);
+    void addVertexUV(double u, double v);
+    void addFace(int i, int j, int k);
+    /* The index the next vertex will get; both spellings are in use. */
+    int getNumVerticies() const;
+    int getNumVertices() const;
+
+    /* A new mesh with adjacency and normals. A triangle with an index
+       outside the positions or a repeated corner is refused with a plain
+       string, and nothing is built. */
+    boost::shared_ptr<Mesh> createMesh() const;
+    static boost::shared_ptr<Mesh> createMesh(const std::vector<Vec3>& positions,
+                                              const std::vector<boost::tuple<int, int, int> >& triangles);
+
+  private:
+    std::vector<Vec3> mPositions;
+    std::vector<Vec3> mColours;
+    std::vector<std::pair<double, double> > mUVs;
+    std::vector<boost::tuple<int, int, int> > mTriangles;
+  };
+
+  /* Factories of basic solids; each returns a complete new mesh. */
+  class Primitives {
+  public:
+    static boost::shared_ptr<Mesh> Cube();
+    static boost::shared_ptr<Mesh> Tetrahedron();
+    static boost::shared_ptr<Mesh> Octahedron();
+    static boost::shared_ptr<Mesh> Dodecahedron();
+    static boost::shared_ptr<Mesh> Icosahedron();
+    /* The icosahedron refined three times onto the unit sphere. */
+    static boost::shared_ptr<Mesh> Sphere();
+    /* Radii r1 (at y = -1) and r2 (at y = 1), n segments; refuses both radii
+       0 and n below 0 with a plain string. */
+    static boost::shared_ptr<Mesh> Cone(double r1, double r2, int n);
+    static boost::shared_ptr<Mesh> Cylinder(int n);
+    /* The zero set of the script function f(x, y, z) sampled n times per
+       axis over [-1, 1]^3. Throws luabind::error when f fails and
+       luabind::cast_failed when it returns no number; refuses n below 0. */
+    static boost::shared_ptr<Mesh> Iso(int n, luabind::object& f);
+    /* Builds adjacency and normals of m and hands it to a new shared
+       pointer, which owns it from then on. */
+    static boost::shared_ptr<Mesh> sync(Mesh* m);
+  };
+
+private:
+  MeshImpl* mImpl;
+  ProxyList<VertexImpl> mVertexProxies;
+  ProxyList<FaceImpl> mFaceProxies;
+};
+
+/* "mesh " and the object's address. */
+std::ostream& operator<<(std::ostream& os, const Mesh& m);
+
+/* Copies source into the empty target: every slot, deleted ones marked so. */
+void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target);
+
+}  // namespace jx
+
+#endif

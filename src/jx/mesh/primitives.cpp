@@ -1,0 +1,162 @@
+/* Factories of basic solids and of an implicit surface sampled from a script
+   function. Every mesh leaves here with adjacency and normals built. */
+
+#include "jx/mesh/mesh.h"
+
+#include <memory>
+
+#include <luabind/luabind.hpp>
+
+#include "jx/mesh/meshimpl.h"
+
+// The optimiser sees through the library's marching cubes and misreads its
+// case tables as reads of unset variables.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "vcg/complex/algorithms/create/marching_cubes.h"
+#include "vcg/complex/algorithms/create/mc_trivial_walker.h"
+#pragma GCC diagnostic pop
+#include "vcg/complex/algorithms/create/platonic.h"
+#include "vcg/complex/algorithms/refine.h"
+#include "vcg/complex/algorithms/update/flag.h"
+#include "vcg/complex/algorithms/update/topology.h"
+
+namespace jx {
+
+namespace {
+
+typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
+typedef std::unique_ptr<Mesh> MeshPtr;
+
+void scale(Mesh& m, double s) {
+  Mat4 t;
+  t.setScale(s);
+  m.applyTransform(t);
+}
+
+/* Puts the vertices from index first on onto the unit sphere. */
+void project(MeshImpl& m, size_t first) {
+  for (size_t i = first; i < m.vert.size(); ++i) {
+    vcg::Point3d& p = m.vert[i].P();
+    const double l = p.Norm();
+    if (l > 0) p /= l;
+  }
+}
+
+typedef vcg::SimpleVolume<vcg::SimpleVoxel<float> > Volume;
+
+/* The library's walker never frees its slice tables. */
+class Walker : public vcg::tri::TrivialWalker<MeshImpl, Volume> {
+public:
+  ~Walker() {
+    if (_slice_dimension == 0) return;
+    delete[] _x_cs;
+    delete[] _y_cs;
+    delete[] _z_cs;
+    delete[] _x_ns;
+    delete[] _z_ns;
+  }
+};
+
+/* n^3 samples must fit the library's int indices. */
+const int MAX_ISO_GRID = 1290;
+
+}  // namespace
+
+boost::shared_ptr<Mesh> Mesh::Primitives::sync(Mesh* m) {
+  boost::shared_ptr<Mesh> r(m);  // deletes m should this fail
+  Topology::VertexFace(*m->_impl());
+  Topology::FaceFace(*m->_impl());
+  m->sync();
+  return r;
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Cube() {
+  MeshPtr m(new Mesh);
+  vcg::tri::Hexahedron(*m->_impl());
+  return sync(m.release());
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Tetrahedron() {
+  MeshPtr m(new Mesh);
+  vcg::tri::Tetrahedron(*m->_impl());
+  return sync(m.release());
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Octahedron() {
+  MeshPtr m(new Mesh);
+  vcg::tri::Octahedron(*m->_impl());
+  return sync(m.release());
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Dodecahedron() {
+  MeshPtr m(new Mesh);
+  vcg::tri::Dodecahedron(*m->_impl());
+  scale(*m, 1 / 4.2);
+  return sync(m.release());
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Icosahedron() {
+  MeshPtr m(new Mesh);
+  vcg::tri::Icosahedron(*m->_impl());
+  scale(*m, 1 / 1.7);
+  return sync(m.release());
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Sphere() {
+  MeshPtr m(new Mesh);
+  MeshImpl& s = *m->_impl();
+  vcg::tri::Icosahedron(s);
+  project(s, 0);
+  vcg::tri::UpdateFlags<MeshImpl>::FaceBorderFromNone(s);
+  Topology::FaceFace(s);
+  vcg::tri::MidPoint<MeshImpl> mid(&s);
+  vcg::tri::EdgeLen<MeshImpl, double> everyEdge(0);
+  for (int pass = 0; pass < 3; ++pass) {
+    // Midpoints fall inside the sphere: lift this pass's new vertices.
+    const size_t first = pass == 0 ? 0 : s.vert.size();
+    vcg::tri::RefineE(s, mid, everyEdge);
+    project(s, first);
+  }
+  return sync(m.release());
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
+  // The library would make faces of ring vertices that do not exist.
+  if (r1 == 0 && r2 == 0) throw "Cone: Both radii are zero!";
+  if (n < 0) throw "Cone: Negative number of segments!";
+  MeshPtr m(new Mesh);
+  vcg::tri::Cone(*m->_impl(), r1, r2, 2.0, n);
+  return sync(m.release());
+}
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Cylinder(int n) { return Cone(1, 1, n); }
+
+boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
+  if (n < 0) throw "Iso: Negative grid size!";
+  if (n > MAX_ISO_GRID) throw "Iso: Grid too large!";
+  MeshPtr m(new Mesh);
+  Volume volume;
+  volume.Init(vcg::Point3i(n, n, n), vcg::Box3f(vcg::Point3f(0, 0, 0), vcg::Point3f(n, n, n)));
+
+  // Sample (i, j, k) sits at grid point (i, j, k); z varies fastest.
+  const double step = 2.0 / (n - 1);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k)
+        volume.Val(i, j, k) = luabind::call_function<float>(f, step * i - 1, step * j - 1, step * k - 1);
+
+  // The walker visits cells below n - 2 on each axis: none on smaller grids.
+  if (n >= 3) {
+    Walker walker;
+    vcg::tri::MarchingCubes<MeshImpl, Walker> mc(*m->_impl(), walker);
+    walker.BuildMesh(*m->_impl(), volume, mc, 0);
+    Mat4 t, s;
+    t.setTranslate(-1, -1, -1);
+    s.setScale(2.0 / (n - 1));
+    m->applyTransform(t * s);
+  }
+  return sync(m.release());
+}
+
+}  // namespace jx

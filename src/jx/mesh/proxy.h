@@ -1,0 +1,73 @@
+#ifndef JX_MESH_PROXY_H
+#define JX_MESH_PROXY_H
+
+/* Handles to single elements of a mesh. A handle holds a raw pointer into
+   the mesh's storage; the mesh keeps every handle it made in a ProxyList so
+   that it can re-point them when the storage moves, and clear them when the
+   mesh goes. */
+
+#include <iosfwd>
+#include <list>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+namespace jx {
+
+class Mesh;
+
+/* Debug switch of the handle layer: when on, every access through a handle
+   without an element first writes a warning. */
+struct ProxySettings {
+  static bool DEBUG_CHECK_IS_VALID;
+  static std::ostream* DEBUG_OSTREAM;
+};
+
+/* Writes the warning for the handle at address proxy (proxy.cpp). */
+void _warnInvalidProxy(const void* proxy);
+
+template <class T> class ProxyList;
+
+template <class T>
+class Proxy {
+public:
+  Proxy(Mesh* mesh, T* element) : mElement(element), mMesh(mesh) {}
+
+  /* True when the handle has an element; reads nothing through it. */
+  bool isValid() const { return mElement != 0; }
+
+  /* The checked accessor every element access goes through. */
+  T* _element() const {
+    if (ProxySettings::DEBUG_CHECK_IS_VALID && !mElement) _warnInvalidProxy(this);
+    return mElement;
+  }
+  Mesh* _mesh() const { return mMesh; }
+
+protected:
+  T* mElement;
+  Mesh* mMesh;
+
+  friend class ProxyList<T>;
+};
+
+/* Every handle a mesh handed out, in order of creation; it only grows. */
+template <class T>
+class ProxyList : public std::list<boost::shared_ptr<Proxy<T> > > {
+public:
+  /* The addresses of the handles' element pointers, in list order, handles
+     without an element included: the mesh library's allocator rewrites them
+     when the storage moves. Good only until the next handle is made. */
+  std::vector<T**> getUpdateList() {
+    std::vector<T**> r;
+    r.reserve(this->size());
+    for (typename ProxyList::iterator it = this->begin(); it != this->end(); ++it) {
+      (*it)->_element();
+      r.push_back(&(*it)->mElement);
+    }
+    return r;
+  }
+};
+
+}  // namespace jx
+
+#endif
