@@ -1,0 +1,333 @@
+#include "jx/script/universe.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#include <luabind/object.hpp>
+
+#include "jx/common/error.h"
+#include "jx/script/bindings.h"
+
+namespace jx {
+
+namespace {
+
+// An error value that is neither a string nor a number still gets a text.
+const char* const kNonTextError = "(error object is a %s value)";
+
+// Restores the stack height on every way out, throws included.
+class StackGuard {
+public:
+  explicit StackGuard(lua_State* L) : mL(L), mTop(lua_gettop(L)) {}
+  ~StackGuard() { lua_settop(mL, mTop); }
+
+private:
+  lua_State* mL;
+  int mTop;
+};
+
+int absIndex(lua_State* L, int i) { return (i > 0 || i <= LUA_REGISTRYINDEX) ? i : lua_gettop(L) + i + 1; }
+
+std::string errorText(lua_State* L, int i) {
+  size_t len = 0;
+  if (const char* s = lua_tolstring(L, i, &len)) return std::string(s, len);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, kNonTextError, luaL_typename(L, i));
+  return buf;
+}
+
+// Throws the error value on top of the stack through the one-"%s" format.
+[[noreturn]] void throwTop(lua_State* L, const char* format) {
+  std::string msg = errorText(L, -1);
+  lua_pop(L, 1);
+  jx::error(format, msg.c_str());
+}
+
+/* Field access honours metamethods, and a script's metamethod may raise an
+   error; outside a protected call that would reach Lua's panic handler and
+   end the program, so every access to a script's tables goes through these. */
+int getTableFn(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+int setTableFn(lua_State* L) {
+  lua_settable(L, 1);
+  return 0;
+}
+
+// Pushes t[key].
+void getField(lua_State* L, int t, const char* key) {
+  t = absIndex(L, t);
+  lua_pushcfunction(L, getTableFn);
+  lua_pushvalue(L, t);
+  lua_pushstring(L, key);
+  if (lua_pcall(L, 2, 1, 0) != 0) throwTop(L, "%s");
+}
+
+// t[key] = the value on top, which is popped.
+void setField(lua_State* L, int t, const char* key) {
+  t = absIndex(L, t);
+  lua_pushcfunction(L, setTableFn);
+  lua_pushvalue(L, t);
+  lua_pushstring(L, key);
+  lua_pushvalue(L, -4);
+  if (lua_pcall(L, 3, 0, 0) != 0) throwTop(L, "%s");
+  lua_pop(L, 1);
+}
+
+// Pushes require(name); no message handler, so Lua's message stays as it is.
+void require(lua_State* L, const std::string& name) {
+  getField(L, LUA_GLOBALSINDEX, "require");
+  lua_pushlstring(L, name.data(), name.size());
+  if (lua_pcall(L, 1, 1, 0) != 0) throwTop(L, "%s");
+}
+
+/* (list) -> a flat array of strings, category, name and docstring of each
+   entry that is a table. Runs in protected mode: reading the fields may run
+   metamethods. A field that is not a string reads as "". */
+int collectCommandsFn(lua_State* L) {
+  static const char* const fields[] = {"category", "name", "docstring"};
+  lua_newtable(L);
+  int n = 0;
+  lua_pushnil(L);
+  while (lua_next(L, 1) != 0) {
+    if (lua_istable(L, -1)) {
+      for (const char* f : fields) {
+        lua_getfield(L, -1, f);
+        if (lua_type(L, -1) != LUA_TSTRING) {
+          lua_pop(L, 1);
+          lua_pushliteral(L, "");
+        }
+        lua_rawseti(L, 2, ++n);
+      }
+    }
+    lua_pop(L, 1);
+  }
+  return 1;
+}
+
+std::string rawString(lua_State* L, int t, int i) {
+  lua_rawgeti(L, t, i);
+  size_t len = 0;
+  const char* s = lua_tolstring(L, -1, &len);
+  std::string text(s ? s : "", s ? len : 0);
+  lua_pop(L, 1);
+  return text;
+}
+
+}  // namespace
+
+Universe::Universe(std::string folder)
+    : mLuaState(nullptr), mTime(0), mDirty(false), mFolder(folder) {
+  // One generator for the native random functions and Lua's math.random.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  mLuaState = luaL_newstate();
+  if (!mLuaState) jx::error("Cannot create the Lua state");
+  try {
+    luaL_openlibs(mLuaState);
+    loadLuaBindings(mLuaState);
+    lua_register(mLuaState, "jxerrorfunc", debugFileAndLine);
+    setLuaPath(mFolder + "?.lua");
+    StackGuard guard(mLuaState);
+    require(mLuaState, "core.main");
+  } catch (...) {
+    // No universe results, so nothing else would close the state.
+    lua_close(mLuaState);
+    mLuaState = nullptr;
+    throw;
+  }
+}
+
+Universe::~Universe() {
+  // First, so that collected script objects release their nodes and meshes
+  // while the lists below still exist.
+  lua_close(mLuaState);
+}
+
+void Universe::setLuaPath(std::string pattern) {
+  lua_State* L = mLuaState;
+  StackGuard guard(L);
+  getField(L, LUA_GLOBALSINDEX, "package");
+  int package = lua_gettop(L);
+  getField(L, package, "path");
+  size_t len = 0;
+  const char* old = lua_tolstring(L, -1, &len);
+  std::string path = pattern + ";" + std::string(old ? old : "", old ? len : 0);
+  lua_pushlstring(L, path.data(), path.size());
+  setField(L, package, "path");
+}
+
+void Universe::_pushSelf() {
+  // Without a registered universe class luabind would read an absent class
+  // table; refuse with a message instead.
+  lua_State* L = mLuaState;
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &luabind::detail::class_map_tag);
+  const luabind::detail::class_map* classes =
+      static_cast<const luabind::detail::class_map*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (!classes || !classes->get(luabind::detail::registered_class<Universe>::id))
+    jx::error("The script interface has no universe class");
+  // A raw pointer: the script object refers to the universe without owning it.
+  luabind::object(L, this).push(L);
+}
+
+void Universe::_setGlobalUniverse() {
+  _pushSelf();
+  setField(mLuaState, LUA_GLOBALSINDEX, "jxu");
+}
+
+void Universe::loadScript(std::string moduleName) {
+  lua_State* L = mLuaState;
+  StackGuard guard(L);
+  const char* name = moduleName.c_str();
+
+  require(L, moduleName);
+  int module = lua_gettop(L);
+  if (!lua_istable(L, module)) jx::error("Script %s is not a module", name);
+
+  getField(L, module, "jxu");
+  if (!lua_isnil(L, -1)) jx::error("Script \"%s\" overrides the \"jxu\" universe!", name);
+  lua_pop(L, 1);
+  _pushSelf();
+  setField(L, module, "jxu");
+
+  getField(L, module, "setup");
+  if (lua_isfunction(L, -1)) {
+    lua_pushcfunction(L, debugFileAndLine);
+    lua_insert(L, -2);
+    if (lua_pcall(L, 0, 0, lua_gettop(L) - 1) != 0) {
+      std::string msg = errorText(L, -1);
+      jx::error("Lua error in %s.setup()\n! %s", name, msg.c_str());
+    }
+  } else {
+    std::cout << "Warning: " << moduleName << " doesn't have a setup function!" << std::endl;
+  }
+  lua_settop(L, module);
+
+  getField(L, module, "update");
+  if (lua_isfunction(L, -1)) {
+    setField(L, LUA_GLOBALSINDEX, (moduleName + "_update").c_str());
+    mModuleNames.push_back(moduleName);
+  } else {
+    std::cout << "Warning: " << moduleName << " doesn't have an update function!" << std::endl;
+  }
+}
+
+void Universe::update(double dt) {
+  lua_State* L = mLuaState;
+  StackGuard guard(L);
+  for (const std::string& name : mModuleNames) {
+    getField(L, LUA_GLOBALSINDEX, (name + "_update").c_str());
+    if (!lua_isfunction(L, -1)) jx::error("Script \"%s\" doesn't have a update function", name.c_str());
+    lua_pushnumber(L, dt);
+    if (lua_pcall(L, 1, 0, 0) != 0) throwTop(L, "Lua error: %s");
+  }
+  if (mDirty) {
+    mNodeGraph.mIsSorted = false;
+    mDirty = false;
+  }
+  mNodeGraph.update();
+  mTime += dt;
+}
+
+void Universe::runScript(std::string code) {
+  lua_State* L = mLuaState;
+  StackGuard guard(L);
+  try {
+    _setGlobalUniverse();
+    if (luaL_loadbuffer(L, code.data(), code.size(), "line") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+      throwTop(L, "%s");
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+  }
+}
+
+Universe::CommandList Universe::commandListByCategory() const {
+  CommandList list;
+  lua_State* L = mLuaState;
+  StackGuard guard(L);
+  try {
+    int base = lua_gettop(L);
+    if (luaL_loadstring(L, "return command_list_by_category()") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+      throwTop(L, "%s");
+    if (lua_gettop(L) == base || !lua_istable(L, -1)) {
+      std::cerr << "Can't execute command_list_by_category() for some reason...";
+      return list;
+    }
+    lua_pushcfunction(L, collectCommandsFn);
+    lua_insert(L, -2);
+    if (lua_pcall(L, 1, 1, 0) != 0) throwTop(L, "%s");
+    int flat = lua_gettop(L);
+    int n = static_cast<int>(lua_objlen(L, flat));
+    for (int i = 1; i + 2 <= n; i += 3)
+      list.push_back(Command(rawString(L, flat, i), rawString(L, flat, i + 1), rawString(L, flat, i + 2)));
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    list.clear();
+  }
+  return list;
+}
+
+void Universe::add(boost::shared_ptr<Node> node) {
+  if (!node) jx::error("Universe::add: no node given");
+  mNodeGraph.addNode(node);
+  mNodes.push_back(node);
+  mDirty = true;
+}
+
+void Universe::add(boost::shared_ptr<MeshNode> node) {
+  if (!node) jx::error("Universe::add: no mesh node given");
+  mNodeGraph.addNode(node);
+  mNodes.push_back(node);
+  mMeshNodes.push_back(node);
+  mDirty = true;
+}
+
+void Universe::addMesh(boost::shared_ptr<Mesh> mesh) {
+  if (!mesh) jx::error("Universe::addMesh: no mesh given");
+  add(boost::shared_ptr<MeshNode>(new MeshNode(mesh)));
+}
+
+void Universe::makeChildOf(boost::shared_ptr<Node> parent, boost::shared_ptr<Node> child) {
+  if (!mNodeGraph.contains(parent))
+    jx::error("makeChildOf: the parent node has not been added to this universe");
+  if (!mNodeGraph.contains(child))
+    jx::error("makeChildOf: the child node has not been added to this universe");
+  // A node that is its own parent would multiply its transform into itself
+  // at every step.
+  if (parent == child) jx::error("makeChildOf: a node cannot be its own parent");
+  mNodeGraph.addEdge(parent, child);
+  mDirty = true;
+}
+
+std::list<boost::shared_ptr<Mesh> >& Universe::meshes() {
+  throw "Universe::meshes() is deprecated!";
+}
+
+int Universe::debugFileAndLine(lua_State* L) {
+  lua_Debug ar;
+  bool named = lua_getstack(L, 1, &ar) && lua_getinfo(L, "n", &ar) && ar.name;
+  const char* msg = lua_tostring(L, 1);
+  if (!msg) msg = lua_pushfstring(L, kNonTextError, luaL_typename(L, 1));
+  if (named)
+    lua_pushfstring(L, "(%s %s) %s", ar.namewhat, ar.name, msg);
+  else
+    lua_pushfstring(L, " %s", msg);
+  return 1;
+}
+
+std::ostream& operator<<(std::ostream& os, const Universe& u) {
+  return os << "universe " << static_cast<const void*>(&u);
+}
+
+}  // namespace jx
