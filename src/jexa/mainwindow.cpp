@@ -1,0 +1,435 @@
+#include "jexa/mainwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+#include "jexa/jxview.h"
+#include "jexa/mainwindowform.h"
+#include "jexa/qredirector.h"
+#include "jexa/shellguard.h"
+#include "jx/script/universe.h"
+
+#include <Qsci/qsciscintilla.h>
+
+MainWindow* MainWindow::sInstance = nullptr;
+
+namespace {
+
+const char* const kOrganisation = "VarnholmUniversity";
+const char* const kApplication = "Jexa";
+
+// The build identifier of the About box: twelve hex digits, given by the
+// build (JEXA_BUILD_ID) or else taken from the moment of compilation.
+#ifdef JEXA_BUILD_ID
+const char* buildId() { return JEXA_BUILD_ID; }
+#else
+const char* buildId() {
+  static char text[13];
+  if (!text[0]) {
+    unsigned long long h = 1469598103934665603ULL;  // FNV-1a
+    for (const char* p = __DATE__ " " __TIME__; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ULL;
+    static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 12; ++i) text[i] = digits[(h >> (4 * i)) & 15];
+  }
+  return text;
+}
+#endif
+
+const double kTimeStep = 0.01;
+const int kTickMilliseconds = 10;
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      mEditors(nullptr),
+      mLexer(nullptr),
+      mActiveScriptEditor(nullptr),
+      mKeywordSet(nullptr),
+      mView(nullptr),
+      mConsole(nullptr),
+      mConsoleDock(nullptr),
+      mControlDock(nullptr),
+      mSlidersPanel(nullptr),
+      mControlDockShown(false),
+      mExportDialog(nullptr),
+      mUniverse(nullptr),
+      mPlayState(STATE_PAUSED),
+      mPreviousPlayState(STATE_PAUSED),
+      mPlayTimer(nullptr),
+      mRedirector(nullptr) {
+  sInstance = this;
+
+  // The form is not kept: from here on widgets and actions are found by name.
+  {
+    Ui_MainWindow form;
+    form.setupUi(this);
+  }
+
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/res/jx_logo_16.png"), QSize(16, 16), QIcon::Normal, QIcon::Off);
+  icon.addFile(QStringLiteral(":/res/jx_logo_32.png"), QSize(32, 32), QIcon::Normal, QIcon::Off);
+  icon.addFile(QStringLiteral(":/res/jx_logo_64.png"), QSize(64, 64), QIcon::Normal, QIcon::Off);
+  setWindowIcon(icon);
+
+  _buildConsoleDock();
+
+  mView = findChild<JXView*>(QStringLiteral("jxview"));
+  mEditors = findChild<QTabWidget*>(QStringLiteral("editors"));
+
+  redirectStreams();
+
+  mControlDock = new QDockWidget(tr("Control"), this);
+  mControlDock->setAllowedAreas(Qt::NoDockWidgetArea);
+  QWidget* controls = new QWidget();
+  QVBoxLayout* controlsLayout = new QVBoxLayout(controls);
+  QPushButton* reset = new QPushButton(QStringLiteral("Reset"));
+  connect(reset, &QPushButton::clicked, this, &MainWindow::resetSlidersToDefaults);
+  controlsLayout->addWidget(reset);
+  mSlidersPanel = new QWidget();
+  mSlidersPanel->setLayout(new QGridLayout());
+  controlsLayout->addWidget(mSlidersPanel);
+  mControlDock->setWidget(controls);
+  addDockWidget(Qt::RightDockWidgetArea, mControlDock);
+  mControlDock->setFloating(true);
+  mControlDock->hide();
+  QMenu* menuView = findChild<QMenu*>(QStringLiteral("menuView"));
+  menuView->addAction(mControlDock->toggleViewAction());
+
+  auto group = [this](std::initializer_list<const char*> names, const char* checked) {
+    QActionGroup* actions = new QActionGroup(this);
+    actions->setExclusive(true);
+    for (const char* name : names) actions->addAction(findChild<QAction*>(QString::fromLatin1(name)));
+    findChild<QAction*>(QString::fromLatin1(checked))->setChecked(true);
+  };
+  group({"actionSetDrawSmooth", "actionSetDrawFlat", "actionSetDrawWire", "actionSetDrawPoints",
+         "actionSetDrawTextured", "actionSetDrawPhong"},
+        "actionSetDrawFlat");
+  group({"actionSetSubdivs0", "actionSetSubdivs1", "actionSetSubdivs2", "actionSetSubdivs3"}, "actionSetSubdivs0");
+  group({"actionSetColourNone", "actionSetColourVertex"}, "actionSetColourVertex");
+
+  findChild<QAction*>(QStringLiteral("actionToggleOrigin"))->setChecked(mView->mDrawOrigin);
+  findChild<QAction*>(QStringLiteral("actionToggleGround"))->setChecked(mView->mDrawGround);
+  findChild<QAction*>(QStringLiteral("actionToggleShowNodeOrigins"))->setChecked(mView->mShowNodeAxes);
+  findChild<QAction*>(QStringLiteral("actionToggleLighting"))->setChecked(mView->mLighting);
+  findChild<QAction*>(QStringLiteral("actionToggleShowOverWire"))->setChecked(mView->mShowOverWire);
+
+  {
+    QSettings settings(kOrganisation, kApplication);
+    findChild<QAction*>(QStringLiteral("actionShowLineNumbers"))
+        ->setChecked(settings.value(QStringLiteral("editor/showLineNumbers"), false).toBool());
+  }
+
+  // Their shortcuts must work while the menu bar or the tool bars are hidden.
+  for (const char* name : {"actionToolBar", "actionMenuBar", "actionFull_Screen", "actionReload"})
+    addAction(findChild<QAction*>(QString::fromLatin1(name)));
+
+  buildJexaKeywordSet();
+  buildExamplesMenu();
+  newEditor(new QFile(_scriptsFolder() + QStringLiteral("ex/basic/intro_ex.lua")));
+}
+
+MainWindow::~MainWindow() {
+  {
+    QSettings settings(kOrganisation, kApplication);
+    settings.setValue(QStringLiteral("window/maximised"), isMaximized());
+    settings.setValue(QStringLiteral("editor/showLineNumbers"),
+                      findChild<QAction*>(QStringLiteral("actionShowLineNumbers"))->isChecked());
+  }
+  if (mRedirector) {
+    mRedirector->stop();
+    delete mRedirector;
+    mRedirector = nullptr;
+  }
+  if (mUniverse) {
+    mView->unsetUniverse();
+    delete mUniverse;
+    mUniverse = nullptr;
+  }
+  if (sInstance == this) sInstance = nullptr;
+}
+
+// Fixed places ---------------------------------------------------------------
+
+QString MainWindow::_scriptsFolder() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral(".//scripts/");
+}
+
+std::string MainWindow::_universeFolder() {
+  return QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/")).toStdString();
+}
+
+QString MainWindow::websiteAddress() {
+  const QString local =
+      QUrl::fromLocalFile(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../doc/ref")) +
+                          QStringLiteral("/"))
+          .toString();
+  QSettings settings(kOrganisation, kApplication);
+  return settings.value(QStringLiteral("help/website"), local).toString();
+}
+
+QString MainWindow::_moduleName() const {
+  QString name = QFileInfo(mEditorFilePaths.value(mActiveScriptEditor)).completeBaseName();
+  if (name.endsWith(QStringLiteral(".lua"))) name.chop(4);
+  return name;
+}
+
+// Window commands ------------------------------------------------------------
+
+void MainWindow::about() {
+  QMessageBox::about(this, tr("About jexa"),
+                     tr("<p><b>jexa</b>: procedural modelling and animation with Lua scripts. "
+                        "Written by the jexa developers.</p>"
+                        "<p>Version: <b>%1.%2.%3</b><br/>Build: <b>%4</b></p>")
+                         .arg(0)
+                         .arg(2)
+                         .arg(2)
+                         .arg(QString::fromLatin1(buildId())));
+}
+
+void MainWindow::newWindow() {
+  // This very executable, not whatever "jexa" the search path finds.
+  QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+}
+
+void MainWindow::quit() {
+  if (_maySaveUnsavedEditors()) QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (_maySaveUnsavedEditors())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool MainWindow::_maySaveUnsavedEditors() {
+  if (mUnsavedEditors.isEmpty()) return true;
+  QMessageBox::StandardButton answer =
+      QMessageBox::question(this, tr("Unsaved scripts"), tr("Some scripts have unsaved changes; save them now?"),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  for (int i = 0; i < mEditors->count(); ++i) {
+    QWidget* editor = mEditors->widget(i);
+    if (mUnsavedEditors.contains(editor) && !_saveEditor(editor)) return false;
+  }
+  return mUnsavedEditors.isEmpty();
+}
+
+void MainWindow::toggleFullScreen(bool on) {
+  if (on)
+    showFullScreen();
+  else
+    showNormal();
+}
+
+void MainWindow::tabChanged(int) {}
+
+void MainWindow::chooseDrawMode(QString name) {
+  if (name == QLatin1String("points"))
+    mView->setDrawPoints();
+  else if (name == QLatin1String("wireframe"))
+    mView->setDrawWire();
+  else if (name == QLatin1String("flat shaded"))
+    mView->setDrawFlat();
+  else if (name == QLatin1String("phong shaded"))
+    mView->setDrawPhong();
+  else if (name == QLatin1String("textured"))
+    mView->setDrawTextured();
+}
+
+void MainWindow::setBackgroundHorizonColour() {
+  QColor colour = QColorDialog::getColor(mView->getBackgroundHorizonColour(), this);
+  if (colour.isValid()) mView->setBackgroundHorizonColour(colour);
+}
+
+void MainWindow::setBackgroundSkyColour() {
+  QColor colour = QColorDialog::getColor(mView->getBackgroundSkyColour(), this);
+  if (colour.isValid()) mView->setBackgroundSkyColour(colour);
+}
+
+void MainWindow::resetToFactorySettings() {
+  QMessageBox::StandardButton answer = QMessageBox::question(
+      this, QStringLiteral("Reset To Factory Settings"),
+      QStringLiteral("Resetting to Factory Settings. This will close Jexa. (You will need to restart manually.) "
+                     "Proceed?"),
+      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
+  if (answer != QMessageBox::Ok) return;
+  if (!_maySaveUnsavedEditors()) return;
+  QSettings settings(kOrganisation, kApplication);
+  settings.clear();
+  mView->mSaveSettingsOnExit = false;
+  QCoreApplication::exit(0);
+}
+
+void MainWindow::openJexaWebsite() { QDesktopServices::openUrl(QUrl(websiteAddress())); }
+
+void MainWindow::openJexaReference() {
+  QDesktopServices::openUrl(QUrl(websiteAddress() + QStringLiteral("reference.html")));
+}
+
+// Loading and playback -------------------------------------------------------
+
+void MainWindow::makeCurrentScriptActive() {
+  QWidget* current = mEditors->currentWidget();
+  if (current == mActiveScriptEditor) return;
+  if (mActiveScriptEditor) {
+    int index = mEditors->indexOf(mActiveScriptEditor);
+    if (index >= 0) mEditors->setTabIcon(index, QIcon());
+  }
+  mActiveScriptEditor = current;
+  if (!current) return;
+  mEditors->setTabIcon(mEditors->currentIndex(), QIcon(QStringLiteral(":/res/control_main_small.png")));
+  resetSliders();
+  reload();
+}
+
+void MainWindow::reload() {
+  mPreviousPlayState = mPlayState == STATE_ERROR ? STATE_PAUSED : mPlayState;
+  mPlayState = STATE_LOADED;
+  load();
+}
+
+void MainWindow::load() {
+  if (!mActiveScriptEditor) {
+    QMessageBox::warning(this, tr("No Active Script"),
+                         tr("There must be an active script in order to run a simulation."), QMessageBox::Ok);
+    return;
+  }
+  if (mUnsavedEditors.contains(mActiveScriptEditor)) {
+    QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Loading unsaved script"),
+        tr("The active script is not saved, save it now? (If not then the last saved version will be reloaded "
+           "instead.)"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
+      mPlayState = mPreviousPlayState;
+      return;
+    }
+    if (answer == QMessageBox::Yes) _saveEditor(mActiveScriptEditor);
+  }
+  if (mUniverse) {
+    mView->unsetUniverse();
+    delete mUniverse;
+    mUniverse = nullptr;
+  }
+  const QString path = mEditorFilePaths.value(mActiveScriptEditor);
+  const QString module = _moduleName();
+  bool loaded = shellGuard([&] {
+    mUniverse = new jx::Universe(_universeFolder());
+    mUniverse->addScriptDirectory(
+        QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/?.lua")).toStdString());
+    mUniverse->addScriptDirectory(QFile::encodeName(_scriptsFolder() + QStringLiteral("?.lua")).toStdString());
+    setupAddSliderCallback(mUniverse->luaState());
+    mUniverse->loadScript(QFile::encodeName(module).toStdString());
+    mView->setUniverse(mUniverse);
+  });
+  if (!loaded) {
+    mPlayState = STATE_ERROR;
+    mView->unsetUniverse();
+    delete mUniverse;
+    mUniverse = nullptr;
+  }
+}
+
+void MainWindow::unload() {
+  if (!mUniverse) return;
+  if (mPlayTimer) mPlayTimer->stop();
+  findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
+  mView->unsetUniverse();
+  delete mUniverse;
+  mUniverse = nullptr;
+}
+
+void MainWindow::togglePlay(bool on) {
+  if (on) {
+    play();
+  } else if (mPlayState != STATE_ERROR) {
+    pause();
+    findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
+  }
+}
+
+void MainWindow::play() {
+  if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR) return;
+  if (!mPlayTimer) {
+    mPlayTimer = new QTimer(this);
+    connect(mPlayTimer, &QTimer::timeout, this, &MainWindow::simulateOneStep);
+  }
+  mPlayTimer->start(kTickMilliseconds);
+  mPlayState = STATE_PLAYING;
+}
+
+void MainWindow::pause() {
+  if (mPlayState == STATE_ERROR) return;
+  if (mPlayTimer) mPlayTimer->stop();
+  mPlayState = STATE_PAUSED;
+}
+
+bool MainWindow::_updateUniverse() {
+  if (shellGuard([this] { mUniverse->update(kTimeStep); })) return true;
+  unload();
+  mPlayState = STATE_ERROR;
+  return false;
+}
+
+void MainWindow::simulateOneStep() {
+  if (!mUniverse) return;
+  _updateUniverse();
+  mView->update();
+}
+
+void MainWindow::simulateOneStepNoViewUpdate() {
+  if (!mUniverse) return;
+  _updateUniverse();
+}
+
+void MainWindow::step() {
+  if (mPlayState == STATE_ERROR) return;
+  if (mPlayTimer) mPlayTimer->stop();
+  mPlayState = STATE_STEPPING;
+  bool ok = true;
+  if (mUniverse) {
+    ok = _updateUniverse();
+    mView->update();
+  }
+  if (ok) {
+    mPlayState = STATE_PAUSED;
+    findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
+  }
+}
+
+void MainWindow::runScript(QString code) {
+  const std::string text = code.toLatin1().toStdString();
+  if (mUniverse && mPlayTimer && mPlayTimer->isActive()) {
+    mPlayTimer->stop();
+    shellGuard([&] { mUniverse->runScript(text); });
+    mPlayTimer->start(mPlayTimer->interval());
+  } else if (mPlayState == STATE_ERROR || !mUniverse) {
+    std::cerr << "Script must be active and universe successfully loaded to run a command.\n";
+  } else {
+    shellGuard([&] { mUniverse->runScript(text); });
+  }
+}

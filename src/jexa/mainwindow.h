@@ -1,0 +1,175 @@
+#ifndef JEXA_MAINWINDOW_H
+#define JEXA_MAINWINDOW_H
+
+// The one main window: editor tabs, the view, the console and control docks,
+// and the road from the active script to a running simulation.
+//
+// Its members are spread over a few files by concern:
+//   mainwindow.cpp            start-up, window commands, loading and playback
+//   mainwindow_editor.cpp     editor tabs and script files
+//   mainwindow_console.cpp    the console and the capture of the streams
+//   mainwindow_sliders.cpp    add_slider and the Control dock's sliders
+//   mainwindow_export.cpp     the OBJ frame export
+//   mainwindow_reference.cpp  the keyword set and the HTML command reference
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSet>
+#include <QString>
+
+#include <string>
+
+#include <luabind/object_fwd.hpp>
+
+class ConsoleWidget;
+class JXLexer;
+class JXView;
+class QCloseEvent;
+class QDialog;
+class QDockWidget;
+class QFile;
+class QLabel;
+class QRedirector;
+class QSlider;
+class QTabWidget;
+class QTimer;
+class QsciScintilla;
+struct lua_State;
+
+namespace jx {
+class Universe;
+}
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  enum PlayState {
+    STATE_PLAYING = 0,
+    STATE_PAUSED = 1,
+    STATE_STEPPING = 2,
+    STATE_LOADED = 3,
+    STATE_ERROR = 4
+  };
+
+  // The binding of one slider to a script variable.
+  struct BoundVariable {
+    std::string name;
+    double scale;
+    double low;
+    double high;
+    double value;
+  };
+
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // How add_slider, called from the interpreter, finds the window.
+  static MainWindow* sInstance;
+
+ public slots:
+  void about();
+  void newWindow();
+  void newFile();
+  void open();
+  void openExample();
+  void save();
+  void saveAs();
+  void closeFile();
+  void quit();
+  void load();
+  void unload();
+  void togglePlay(bool on);
+  void play();
+  void pause();
+  void step();
+  void reload();
+  void resetSliders();
+  void simulateOneStep();
+  void simulateOneStepNoViewUpdate();
+  void undo();
+  void redo();
+  void runScript(QString code);
+  void redirectStreams();
+  void makeCurrentScriptActive();
+  void showLineNumbers(bool on);
+  void toggleFullScreen(bool on);
+  void tabChanged(int index);
+  void exportSimulation();
+  void exportSimulationChooseDir();
+  void buildJexaKeywordSet();
+  void buildReference();
+  void buildExamplesMenu();
+  void textChanged();
+  void paramSliderValueChanged(int position);
+  void resetSlidersToDefaults();
+  void chooseDrawMode(QString name);
+  void setBackgroundHorizonColour();
+  void setBackgroundSkyColour();
+  void resetToFactorySettings();
+  void openJexaWebsite();
+  void openJexaReference();
+
+ public:
+  // Editor tabs (mainwindow_editor.cpp). newEditor takes the file (may be
+  // null) and deletes it.
+  void newEditor(QFile* file);
+  void openFile(const QString& path);
+  bool saveFile(QsciScintilla* editor, QString path);
+
+  // Sliders (mainwindow_sliders.cpp).
+  void setupAddSliderCallback(lua_State* L);
+  static void lua_add_slider(luabind::object const& params);
+
+  // The web site; the reference page is this address followed by
+  // "reference.html".
+  static QString websiteAddress();
+
+ protected:
+  // Asks before unsaved tabs are lost.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Fixed places, built the same way at every use so they compare equal.
+  static QString _scriptsFolder();
+  static std::string _universeFolder();
+  // The module name of the active script (its base name without ".lua").
+  QString _moduleName() const;
+
+  // Writes one tab the way Save does; true when it is saved afterwards.
+  bool _saveEditor(QWidget* editor);
+  // Save, Discard or Cancel for unsaved tabs; true when they may be lost.
+  bool _maySaveUnsavedEditors();
+
+  // One update of the universe under the shell's guard; false after a
+  // failure (reported, universe unloaded, failed state).
+  bool _updateUniverse();
+
+  // The Console dock and its console (mainwindow_console.cpp).
+  void _buildConsoleDock();
+
+  QTabWidget* mEditors;
+  JXLexer* mLexer;
+  QHash<QWidget*, QString> mEditorFilePaths;
+  QWidget* mActiveScriptEditor;
+  QSet<QWidget*> mUnsavedEditors;
+  char* mKeywordSet;
+  JXView* mView;
+  ConsoleWidget* mConsole;
+  QDockWidget* mConsoleDock;
+  QDockWidget* mControlDock;
+  QWidget* mSlidersPanel;
+  QHash<QSlider*, BoundVariable> mSliderVariables;
+  QHash<QSlider*, QLabel*> mSliderValueLabels;
+  bool mControlDockShown;
+  QDialog* mExportDialog;
+  jx::Universe* mUniverse;
+  PlayState mPlayState;
+  PlayState mPreviousPlayState;
+  QTimer* mPlayTimer;
+  QRedirector* mRedirector;
+
+  friend class MainWindowTestAccess;
+};
+
+#endif
