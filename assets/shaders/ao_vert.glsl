@@ -1,0 +1,8 @@
+// The window-covering quad of the ambient-occlusion composite.
+#version 120
+
+void main()
+{
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_Position = ftransform();
+}
