@@ -104,8 +104,12 @@ Vec3 operator*(const Vec3& v, const Mat4& m) {
               x * m.ElementAt(0, 2) + y * m.ElementAt(1, 2) + z * m.ElementAt(2, 2));
 }
 
+Vec3 operator*(const Mat4& m, const vcg::Point3<double>& p) {
+  return Vec3(static_cast<const Mat4::Base&>(m) * p);
+}
+
 Vec3 operator*(const Mat4& m, const Vec3& p) {
-  return Vec3(static_cast<const Mat4::Base&>(m) * static_cast<const Vec3::Base&>(p));
+  return m * static_cast<const Vec3::Base&>(p);
 }
 
 std::ostream& operator<<(std::ostream& os, const Mat4& m) {

@@ -64,8 +64,9 @@ public:
 Vec3 operator*(const Vec3& v, const Mat4& m);
 
 /* The library's point transform M·(p, 1), divided by the fourth coordinate
-   when that is not 0. */
+   when that is not 0. The library-point form keeps m * v.P() unambiguous. */
 Vec3 operator*(const Mat4& m, const Vec3& p);
+Vec3 operator*(const Mat4& m, const vcg::Point3<double>& p);
 
 /* "mat4\n" and four rows of ", "-separated elements at precision 3; the
    stream keeps precision 3 afterwards. */
