@@ -1,0 +1,341 @@
+#include "jx/mesh/meshtest.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+using jx::FaceImpl;
+using jx::Mat4;
+using jx::Mesh;
+using jx::MeshImpl;
+using jx::Proxy;
+using jx::Vec3;
+using jx::VertexImpl;
+using jxtest::impl;
+
+namespace {
+
+typedef boost::shared_ptr<Mesh> MeshP;
+
+/* A 4 x 4 grid of points (i, j, 0) at index 4j + i, two triangles per cell
+   split along the (i, j)-(i+1, j+1) diagonal, counter-clockwise from +z. */
+MeshP grid(double lift6 = 0, double lift1 = 0) {
+  Mesh::MeshBuilder b;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      b.addVertex(i, j, 0);
+      b.addVertexUV(i, j);
+    }
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const int v = 4 * j + i;
+      b.addFace(v, v + 1, v + 5);
+      b.addFace(v, v + 5, v + 4);
+    }
+  MeshP m = b.createMesh();
+  impl(m).vert[6].P()[2] = lift6;
+  impl(m).vert[1].P()[2] = lift1;
+  return m;
+}
+
+}  // namespace
+
+TEST(MeshSync, LeavesUnusedVerticesAndZeroNormalsAlone) {
+  MeshP empty(new Mesh);
+  empty->sync();
+  EXPECT_EQ(0, impl(empty).vn);
+
+  // A unit right triangle, a degenerate one and a vertex that no face uses.
+  Mesh::MeshBuilder b;
+  b.addVertex(0, 0, 0);
+  b.addVertex(2, 0, 0);
+  b.addVertex(0, 2, 0);
+  b.addVertex(4, 0, 0);  // on the line through 0 and 1
+  b.addVertex(9, 9, 9);
+  b.addFace(0, 1, 2);
+  b.addFace(0, 1, 3);
+  MeshP m = b.createMesh();
+  MeshImpl& s = impl(m);
+  EXPECT_EQ(vcg::Point3d(0, 0, 1), s.face[0].N());
+  EXPECT_EQ(vcg::Point3d(0, 0, 0), s.face[1].N());
+  EXPECT_EQ(vcg::Point3d(0, 0, 0), s.vert[4].N()) << "fresh vertices start with a zero normal";
+  EXPECT_EQ(vcg::Point3d(0, 0, 0), s.vert[3].N()) << "only a degenerate face uses it";
+
+  s.vert[4].N() = vcg::Point3d(0, 3, 0);
+  m->sync();
+  EXPECT_EQ(vcg::Point3d(0, 1, 0), s.vert[4].N()) << "kept, but made unit";
+  EXPECT_TRUE(s.vert[4].IsV());
+  EXPECT_FALSE(s.vert[0].IsV());
+}
+
+TEST(MeshSubdivide, CountsOfTheCube) {
+  MeshP c = Mesh::Primitives::Cube();
+  c->subdivide(1);
+  EXPECT_EQ(48, impl(c).fn);
+  EXPECT_EQ(26, impl(c).vn);
+  EXPECT_TRUE(jxtest::isClosed(impl(c)));
+  c->subdivide(1);
+  EXPECT_EQ(192, impl(c).fn);
+
+  MeshP two = Mesh::Primitives::Cube();
+  two->subdivide(2);
+  EXPECT_EQ(192, impl(two).fn);
+  EXPECT_EQ(98, impl(two).vn);
+  for (const VertexImpl& v : impl(two).vert) EXPECT_NEAR(1.0, jxtest::length(v.cN()), 1e-12);
+
+  MeshP s = Mesh::Primitives::Cube();
+  s->smoothSubdivide(1);
+  EXPECT_EQ(48, impl(s).fn);
+  EXPECT_EQ(26, impl(s).vn);
+}
+
+TEST(MeshSubdivide, NonPositiveCountsChangeNothing) {
+  for (int n : {0, -3}) {
+    MeshP c = Mesh::Primitives::Cube();
+    impl(c).vert[0].N() = vcg::Point3d(5, 5, 5);  // a stale normal stays stale
+    c->subdivide(n);
+    c->smoothSubdivide(n);
+    EXPECT_EQ(8, impl(c).vn);
+    EXPECT_EQ(12, impl(c).fn);
+    EXPECT_EQ(vcg::Point3d(5, 5, 5), impl(c).vert[0].N());
+  }
+}
+
+TEST(MeshSubdivide, MidpointAveragesColoursAndTextureCoordinates) {
+  Mesh::MeshBuilder b;
+  b.addVertex(0, 0, 0);
+  b.addVertex(2, 0, 0);
+  b.addVertex(0, 2, 0);
+  b.addVertexColour(Vec3(1, 0, 0));
+  b.addVertexColour(Vec3(0, 1, 0));
+  b.addVertexUV(0, 0);
+  b.addVertexUV(1, 0.5);
+  b.addFace(0, 1, 2);
+  MeshP m = b.createMesh();
+  m->subdivide(1);
+  MeshImpl& s = impl(m);
+  EXPECT_EQ(6, s.vn);
+  EXPECT_EQ(4, s.fn);
+  const int mid01 = jxtest::findVertexXY(s, 1, 0, 3);
+  ASSERT_GE(mid01, 0);
+  EXPECT_EQ(vcg::Color4b(127, 127, 0, 255), s.vert[mid01].C());
+  EXPECT_EQ(vcg::Point2d(0.5, 0.25), s.vert[mid01].T().P());
+  const int mid12 = jxtest::findVertexXY(s, 1, 1, 3);
+  ASSERT_GE(mid12, 0);
+  EXPECT_EQ(vcg::Color4b(127, 255, 127, 255), s.vert[mid12].C());
+  EXPECT_EQ(vcg::Point2d(0.5, 0.25), s.vert[mid12].T().P());
+}
+
+TEST(MeshSubdivide, ButterflyOnAnOpenGrid) {
+  // Vertex 6 is (2, 1), a corner opposite the inner edge (1, 1)-(2, 2);
+  // vertex 1 is (1, 0), across one of that face's other edges, and an end
+  // of the border edge (0, 0)-(1, 0).
+  MeshP m = grid(8, 32);
+  m->smoothSubdivide(1);
+  MeshImpl& s = impl(m);
+  EXPECT_EQ(16 + 33, s.vn);
+  EXPECT_EQ(72, s.fn);
+
+  // Inner edge: (a + b)/2 + (c + d)/8 - (e + f + g + h)/16.
+  const int inner = jxtest::findVertexXY(s, 1.5, 1.5, 16);
+  ASSERT_GE(inner, 0);
+  EXPECT_NEAR(8.0 / 8 - 32.0 / 16, s.vert[inner].P()[2], 1e-12);
+  EXPECT_EQ(vcg::Point2d(1.5, 1.5), s.vert[inner].T().P());
+
+  // Border edge (0, 0)-(1, 0), the border going on to (0, 1) and (2, 0):
+  // (a + b)·9/16 - (a' + b')/16.
+  const double x = 9.0 / 16 - 2.0 / 16, y = -1.0 / 16;
+  const int border = jxtest::findVertexXY(s, x, y, 16);
+  ASSERT_GE(border, 0);
+  EXPECT_NEAR(32 * 9.0 / 16, s.vert[border].P()[2], 1e-12);
+  EXPECT_EQ(vcg::Point2d(0.5, 0), s.vert[border].T().P());
+}
+
+TEST(MeshApplyTransform, PositionsAndNormals) {
+  struct Case {
+    const char* name;
+    Mat4 m;
+    Vec3 p;  // where (1, 1, 1) goes
+    Vec3 n;  // where the normal (0, 0, 1) goes
+  };
+  Mat4 mirror = Mat4::Identity();
+  mirror.ElementAt(0, 0) = -1;
+  mirror.ElementAt(2, 2) = 8;
+  Mat4 flat;
+  flat.setScale(1, 1, 0);
+  Mat4 projective = Mat4::Identity();
+  projective.ElementAt(3, 0) = 1;  // w = x + 1
+  Mat4 translate, uniform, nonUniform;
+  translate.setTranslate(1, 2, 3);
+  uniform.setScale(2);
+  nonUniform.setScale(1, 2, 4);
+  const Case cases[] = {
+      {"translation", translate, Vec3(2, 3, 4), Vec3(0, 0, 1)},
+      {"uniform scale", uniform, Vec3(2, 2, 2), Vec3(0, 0, 1)},
+      {"non-uniform scale", nonUniform, Vec3(1, 2, 4), Vec3(0, 0, 2)},
+      // det -8, cube root 2 of its magnitude: diagonal (-1/2, 1/2, 4)
+      {"mirror", mirror, Vec3(-1, 1, 8), Vec3(0, 0, 4)},
+      {"singular", flat, Vec3(1, 1, 0), Vec3(0, 0, 0)},
+      {"projective", projective, Vec3(0.5, 0.5, 0.5), Vec3(0, 0, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh::MeshBuilder b;
+    b.addVertex(1, 1, 1);
+    b.addVertex(2, 1, 1);
+    b.addVertex(1, 2, 1);
+    MeshP m = b.createMesh();
+    impl(m).vert[0].N() = vcg::Point3d(0, 0, 1);
+    m->applyTransform(c.m);
+    const VertexImpl& v = impl(m).vert[0];
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(c.p[i], v.cP()[i], 1e-12);
+      EXPECT_NEAR(c.n[i], v.cN()[i], 1e-6);
+    }
+  }
+}
+
+TEST(MeshApplyTransform, FaceNormalsFollowAndStayFinite) {
+  MeshP c = Mesh::Primitives::Cube();
+  Mat4 mirror;
+  mirror.setScale(-1, 1, 1);
+  c->applyTransform(mirror);
+  for (const FaceImpl& f : impl(c).face) EXPECT_NEAR(1.0, jxtest::length(f.cN()), 1e-12);
+  for (const VertexImpl& v : impl(c).vert) EXPECT_NEAR(1.0, jxtest::length(v.cN()), 1e-12);
+}
+
+TEST(MeshClone, DeepAndIndependent) {
+  MeshP empty(new Mesh);
+  MeshP emptyCopy = empty->clone();
+  EXPECT_EQ(0u, impl(emptyCopy).vert.size());
+  EXPECT_EQ(0u, impl(emptyCopy).face.size());
+
+  Mesh::MeshBuilder b;
+  for (int i = 0; i < 4; ++i) {
+    b.addVertex(i, i * i, 1);
+    b.addVertexColour(Vec3(0.25 * i, 1, 0));
+    b.addVertexUV(i, -i);
+  }
+  b.addFace(0, 1, 2);
+  b.addFace(0, 2, 3);
+  b.addFace(1, 3, 2);
+  MeshP m = b.createMesh();
+  MeshImpl& s = impl(m);
+  s.vert[2].C()[3] = 7;
+  // What an edge split leaves: a deleted slot that is no longer counted.
+  s.face[1].SetD();
+  --s.fn;
+  m->_vpl().push_back(boost::shared_ptr<Proxy<VertexImpl> >(new Proxy<VertexImpl>(m.get(), &s.vert[0])));
+
+  MeshP c = m->clone();
+  MeshImpl& t = impl(c);
+  ASSERT_EQ(s.vert.size(), t.vert.size());
+  ASSERT_EQ(s.face.size(), t.face.size());
+  EXPECT_EQ(s.vn, t.vn);
+  EXPECT_EQ(2, t.fn);
+  for (size_t i = 0; i < s.vert.size(); ++i) {
+    EXPECT_EQ(s.vert[i].P(), t.vert[i].P());
+    EXPECT_EQ(s.vert[i].N(), t.vert[i].N());
+    EXPECT_EQ(s.vert[i].C(), t.vert[i].C());
+    EXPECT_EQ(s.vert[i].T().P(), t.vert[i].T().P());
+  }
+  for (size_t j = 0; j < s.face.size(); ++j) {
+    EXPECT_EQ(s.face[j].IsD(), t.face[j].IsD());
+    EXPECT_EQ(s.face[j].N(), t.face[j].N());
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(vcg::tri::Index(s, s.face[j].V(k)), vcg::tri::Index(t, t.face[j].V(k)));
+  }
+  EXPECT_EQ(&t.face[2], t.vert[3].VFp()) << "adjacency is the copy's own";
+  EXPECT_TRUE(c->_vpl().empty());
+
+  t.vert[0].P() = vcg::Point3d(7, 7, 7);
+  EXPECT_EQ(vcg::Point3d(0, 0, 1), s.vert[0].P());
+
+  std::ostringstream a, z;
+  a << *m;
+  z << *c;
+  EXPECT_NE(a.str(), z.str());
+}
+
+TEST(MeshBounds, EmptyAndCube) {
+  double b[6];
+  MeshP empty(new Mesh);
+  empty->getBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+  EXPECT_EQ((std::vector<double>{1, 1, 1, -1, -1, -1}), std::vector<double>(b, b + 6));
+  MeshP c = Mesh::Primitives::Cube();
+  Mat4 t;
+  t.setTranslate(1, 2, 3);
+  c->applyTransform(t);
+  c->getBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+  EXPECT_EQ((std::vector<double>{0, 1, 2, 2, 3, 4}), std::vector<double>(b, b + 6));
+}
+
+TEST(MeshPrint, WordAndAddress) {
+  MeshP m(new Mesh);
+  std::ostringstream os;
+  os << *m;
+  EXPECT_TRUE(std::regex_match(os.str(), std::regex("mesh 0x[0-9a-f]+"))) << os.str();
+  std::ostringstream address;
+  address << static_cast<const void*>(m.get());
+  EXPECT_EQ("mesh " + address.str(), os.str());
+}
+
+TEST(VertexImplBones, FourAtMost) {
+  VertexImpl v;
+  boost::shared_ptr<jx::Bone> none;
+  for (int i = 0; i < 4; ++i) {
+    v.P() = vcg::Point3d(i, 0, 0);
+    v.bindBone(none, 0.25 * i);
+    EXPECT_EQ(i + 1, v.mNumBones);
+    EXPECT_EQ(Vec3(i, 0, 0), v.mRestPosition);
+  }
+  v.P() = vcg::Point3d(9, 9, 9);
+  try {
+    v.bindBone(none, 1);
+    FAIL() << "a fifth bone was bound";
+  } catch (const char* e) {
+    EXPECT_STREQ("VertexImpl: Attempting to bind too many bones!", e);
+  }
+  EXPECT_EQ(4, v.mNumBones);
+  EXPECT_EQ(Vec3(3, 0, 0), v.mRestPosition);
+  EXPECT_EQ(0.75, v.mBoneWeights[3]);
+}
+
+TEST(MeshHandles, FollowSubdivisionAndAreClearedWithTheMesh) {
+  typedef boost::shared_ptr<Proxy<VertexImpl> > VP;
+  typedef boost::shared_ptr<Proxy<FaceImpl> > FP;
+  for (bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth ? "smoothSubdivide" : "subdivide");
+    MeshP m = Mesh::Primitives::Cube();
+    MeshImpl& s = impl(m);
+    VP v(new Proxy<VertexImpl>(m.get(), &s.vert[5]));
+    VP none(new Proxy<VertexImpl>(m.get(), 0));
+    FP f(new Proxy<FaceImpl>(m.get(), &s.face[3]));
+    m->_vpl().push_back(v);
+    m->_vpl().push_back(none);
+    m->_fpl().push_back(f);
+    const vcg::Point3d p = s.vert[5].P();
+    const VertexImpl* oldStorage = &s.vert[0];
+
+    std::vector<VertexImpl**> list = m->_vpl().getUpdateList();
+    ASSERT_EQ(2u, list.size());
+    EXPECT_EQ(&s.vert[5], *list[0]);
+    EXPECT_EQ(nullptr, *list[1]);
+
+    if (smooth)
+      m->smoothSubdivide(2);
+    else
+      m->subdivide(2);
+    ASSERT_NE(oldStorage, &s.vert[0]) << "the storage did not move; the case proves nothing";
+    EXPECT_EQ(&s.vert[5], v->_element());
+    EXPECT_EQ(p, v->_element()->P());
+    EXPECT_EQ(&s.face[3], f->_element());
+    EXPECT_FALSE(none->isValid());
+
+    m.reset();
+    EXPECT_FALSE(v->isValid());
+    EXPECT_FALSE(f->isValid());
+  }
+}
