@@ -1,0 +1,121 @@
+#include "host_support.h"
+
+#include <boost/weak_ptr.hpp>
+
+#include "jx/mesh/mesh.h"
+
+namespace {
+
+using hosttest::HostTest;
+using jx::Mat4;
+typedef boost::shared_ptr<jx::Node> NodePtr;
+typedef boost::shared_ptr<jx::MeshNode> MeshNodePtr;
+
+TEST_F(HostTest, AddedNodesAreListedInOrderAndPropagatedAtTheNextStep) {
+  NodePtr a(new jx::Node());
+  MeshNodePtr m(new jx::MeshNode(jx::Mesh::Primitives::Cube()));
+  boost::shared_ptr<jx::Mesh> mesh = jx::Mesh::Primitives::Tetrahedron();
+  universe->add(a);
+  universe->add(m);
+  universe->addMesh(mesh);
+  ASSERT_EQ(3u, universe->nodes().size());
+  ASSERT_EQ(2u, universe->meshNodes().size());
+  EXPECT_EQ(a, universe->nodes().front());
+  EXPECT_EQ(m, universe->meshNodes().front());
+  EXPECT_EQ(mesh, universe->meshNodes().back()->mMesh);
+  EXPECT_EQ(universe->meshNodes().back(), universe->nodes().back());
+
+  a->setRelativeTransform(Mat4().setTranslate(1, 2, 3));
+  m->setRelativeTransform(Mat4().setScale(2));
+  universe->makeChildOf(a, m);
+  universe->update(0.01);
+  EXPECT_EQ(a.get(), m->mParent);
+  EXPECT_EQ(Mat4().setTranslate(1, 2, 3) * Mat4().setScale(2), m->getCompoundTransform());
+  EXPECT_EQ(universe->nodeGraph().root().get(), universe->meshNodes().back()->mParent);
+}
+
+TEST_F(HostTest, NodesAddedByUpdateAreSortedInTheSameStep) {
+  module("m",
+         "local M = {}\n"
+         "function M.setup() end\n"
+         "function M.update(dt)\n"
+         "  if M.n then return end\n"
+         "  M.n = jx.node(); M.jxu:add(M.n)\n"
+         "  local t = mat4(); t:set_translate(0, 5, 0); M.n:set_transform(t)\n"
+         "end\n"
+         "return M\n");
+  universe->loadScript("m");
+  universe->update(0.01);
+  ASSERT_EQ(1u, universe->nodes().size());
+  EXPECT_EQ(Mat4().setTranslate(0, 5, 0), universe->nodes().front()->getCompoundTransform());
+}
+
+TEST_F(HostTest, MakeChildOfRefusesNodesNotAddedToThisUniverse) {
+  NodePtr a(new jx::Node()), b(new jx::Node()), stray(new jx::Node());
+  universe->add(a);
+  universe->add(b);
+  hosttest::TempFolder otherFolder;
+  otherFolder.write("core/main.lua", hosttest::kCore);
+  jx::Universe other(otherFolder.path() + "/");
+  NodePtr foreign(new jx::Node());
+  other.add(foreign);  // its index names a vertex here too
+
+  const std::string parentMissing = "makeChildOf: the parent node has not been added to this universe";
+  const std::string childMissing = "makeChildOf: the child node has not been added to this universe";
+  EXPECT_EQ(parentMissing, thrown([&] { universe->makeChildOf(stray, a); }));
+  EXPECT_EQ(childMissing, thrown([&] { universe->makeChildOf(a, stray); }));
+  EXPECT_EQ(parentMissing, thrown([&] { universe->makeChildOf(foreign, a); }));
+  EXPECT_EQ(childMissing, thrown([&] { universe->makeChildOf(a, NodePtr()); }));
+  EXPECT_EQ("makeChildOf: a node cannot be its own parent", thrown([&] { universe->makeChildOf(a, a); }));
+  EXPECT_EQ(3u, boost::num_vertices(universe->nodeGraph().graph()));
+  EXPECT_EQ(2u, boost::num_edges(universe->nodeGraph().graph()));
+
+  // From a script the failure is a script error of the command.
+  hosttest::Capture err(std::cerr);
+  universe->runScript("jxu:make_child_of(jx.node(), jx.node())");
+  EXPECT_EQ("std::runtime_error: '" + parentMissing + "'\n", err.text());
+}
+
+TEST_F(HostTest, NullNodesAndMeshesAreRefused) {
+  EXPECT_EQ("Universe::add: no node given", thrown([&] { universe->add(NodePtr()); }));
+  EXPECT_EQ("Universe::add: no mesh node given", thrown([&] { universe->add(MeshNodePtr()); }));
+  EXPECT_EQ("Universe::addMesh: no mesh given",
+            thrown([&] { universe->addMesh(boost::shared_ptr<jx::Mesh>()); }));
+  EXPECT_TRUE(universe->nodes().empty());
+}
+
+TEST(HostLifetime, DestructionReleasesEveryNodeAndMesh) {
+  hosttest::TempFolder f;
+  f.write("core/main.lua", hosttest::kCore);
+  f.write("m.lua",
+          "local M = {}\n"
+          "function M.setup() M.kept = jx.node(); M.jxu:add(M.kept) end\n"
+          "return M\n");
+  NodePtr a(new jx::Node());
+  boost::shared_ptr<jx::Mesh> mesh = jx::Mesh::Primitives::Cube();
+  boost::weak_ptr<jx::Node> scripted;
+  {
+    hosttest::Capture out(std::cout);
+    jx::Universe u(f.path() + "/");
+    u.loadScript("m");
+    u.add(a);
+    u.addMesh(mesh);
+    u.makeChildOf(a, u.meshNodes().front());
+    u.update(0.01);
+    scripted = u.nodes().front();
+  }
+  EXPECT_TRUE(scripted.expired());
+  EXPECT_EQ(1, a.use_count());
+  EXPECT_EQ(1, mesh.use_count());
+}
+
+TEST_F(HostTest, DeprecatedMeshListThrowsAString) {
+  try {
+    universe->meshes();
+    FAIL() << "no throw";
+  } catch (const char* s) {
+    EXPECT_STREQ("Universe::meshes() is deprecated!", s);
+  }
+}
+
+}  // namespace
