@@ -1,9 +1,8 @@
 #include "jx/script/bindings.h"
 
-#include <string>
-
 #include <lua.hpp>
-#include <luabind/luabind.hpp>
+#include <luabind/open.hpp>
+#include <luabind/scope.hpp>
 
 #include "jx/script/bindings_detail.h"
 
@@ -38,22 +37,18 @@ int loadLuaBindings(lua_State* L) {
 }
 
 int debugFileAndLine(lua_State* L) {
-  std::string msg;
-  if (const char* s = lua_tostring(L, -1))
-    msg = s;
-  else
-    msg = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-
-  std::string text;
+  // The texts stay on the stack, so the pointers stay valid; nothing here
+  // owns memory that an error of Lua's own would skip past.
+  const char* msg = lua_tostring(L, -1);
+  if (!msg)
+    msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, -1));
   lua_Debug ar;
-  if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "nSl", &ar)) {
-    text = ar.short_src;
-    text += ":" + std::to_string(ar.currentline);
-    if (ar.name)
-      text += std::string("(") + (ar.namewhat ? ar.namewhat : "") + " " + ar.name + ")";
-  }
-  text += " " + msg;
-  lua_pushlstring(L, text.data(), text.size());
+  if (!lua_getstack(L, 1, &ar) || !lua_getinfo(L, "nSl", &ar))
+    lua_pushfstring(L, " %s", msg);
+  else if (ar.name)
+    lua_pushfstring(L, "%s:%d(%s %s) %s", ar.short_src, ar.currentline, ar.namewhat, ar.name, msg);
+  else
+    lua_pushfstring(L, "%s:%d %s", ar.short_src, ar.currentline, msg);
   return 1;
 }
 

@@ -8,19 +8,8 @@
 
 #include <luabind/scope.hpp>
 
-#include "jx/common/error.h"
-
 namespace jx {
 namespace bindings {
-
-/* luabind hands nil to a shared-pointer parameter as a null pointer; the
-   core never expects one, so the bindings refuse it with a script error. */
-template <class Ptr>
-const Ptr& notNil(const Ptr& p, const char* operation, const char* what) {
-  if (!p)
-    error("%s: expected a %s, got nil", operation, what);
-  return p;
-}
 
 // Into the global table.
 luabind::scope mathFunctions();   // noise, random, shaping, spheroid functions

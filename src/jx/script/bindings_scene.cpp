@@ -17,36 +17,28 @@ typedef boost::shared_ptr<Node> NodePtr;
 typedef boost::shared_ptr<MeshNode> MeshNodePtr;
 typedef boost::shared_ptr<Mesh> MeshPtr;
 
-/* Every operation that takes nodes is registered once per holder type.
-   Given a meshnode, a shared_ptr<Node> parameter would receive a pointer
-   whose deleter holds the script object ("life support") and so must not
-   outlive the Lua state; the universe keeps its nodes past that. Taking the
-   exact holder and converting here shares ownership properly. */
-void addNode(Universe& u, const NodePtr& n) { u.add(notNil(n, "add", "node")); }
-void addMeshNode(Universe& u, const MeshNodePtr& n) { u.add(notNil(n, "add", "meshnode")); }
-void addMesh(Universe& u, const MeshPtr& m) { u.addMesh(notNil(m, "add_mesh", "mesh")); }
+/* Every operation that takes nodes is registered once per holder type:
+   luabind matches a shared_ptr parameter only to a script object holding
+   exactly that shared_ptr, so a meshnode does not match shared_ptr<Node>.
+   (Its converter for base holders, luabind/shared_ptr_converter.hpp, is not
+   used: it would keep such pointers alive through the Lua state, which dies
+   before the universe's graph, and would let nil through as a null pointer.)
+   Nil matches no holder, so no null node or mesh gets this far. */
+void addNode(Universe& u, const NodePtr& n) { u.add(n); }
+void addMeshNode(Universe& u, const MeshNodePtr& n) { u.add(n); }
+void addMesh(Universe& u, const MeshPtr& m) { u.addMesh(m); }
 
 template <class Parent, class Child>
 void makeChildOf(Universe& u, const boost::shared_ptr<Parent>& parent,
                  const boost::shared_ptr<Child>& child) {
-  u.makeChildOf(NodePtr(notNil(parent, "make_child_of", "parent node")),
-                NodePtr(notNil(child, "make_child_of", "child node")));
+  u.makeChildOf(NodePtr(parent), NodePtr(child));
 }
 
 // A copy: a reference would alias the node and dangle after collection.
 Mat4 getTransform(const Node& n) { return n.getRelativeTransform(); }
 void setTransform(Node& n, const Mat4& m) { n.setRelativeTransform(m); }
 
-void setMesh(MeshNode& n, const MeshPtr& m) { n.setMesh(notNil(m, "set_mesh", "mesh")); }
-
-/* The meshnode constructor, with the nil check before the node exists; the
-   rest is what luabind's own constructor registration does. */
-void constructMeshNode(const luabind::argument& self, const MeshPtr& m) {
-  notNil(m, "meshnode", "mesh");
-  luabind::detail::construct<
-      MeshNode, MeshNodePtr,
-      boost::mpl::vector3<void, const luabind::argument&, const MeshPtr&> >()(self, m);
-}
+void setMesh(MeshNode& n, const MeshPtr& m) { n.setMesh(m); }
 
 }  // namespace
 
@@ -81,7 +73,7 @@ luabind::scope nodeClasses() {
       .def("set_transform", &setTransform)
       .def(tostring(const_self)),
     class_<MeshNode, bases<Node>, MeshNodePtr>("meshnode")
-      .def("__init", &constructMeshNode)
+      .def(constructor<const MeshPtr&>())
       .def("setMesh", &setMesh)
       .def("set_mesh", &setMesh)
       .def(tostring(const_self));

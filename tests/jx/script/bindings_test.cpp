@@ -1,0 +1,200 @@
+// The binding conventions as scripts see them, in a plain Lua state with the
+// script interface: texts of tostring, operators, overload and property
+// errors, the setters that return their own matrix, nil refused where a mesh
+// is expected, and the error text of every kind of native exception.
+
+#include <new>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+#include "jx/script/bindings.h"
+#include "jx/script/bindings_lua.h"
+
+namespace {
+
+using jxtest::Case;
+
+void throwLogic() { throw std::out_of_range("index 9"); }
+void throwRuntime() { throw std::runtime_error("it failed"); }
+void throwException() { throw std::bad_alloc(); }
+void throwCString() { throw "Edge loop is either not connected or not closed."; }
+void throwInt() { throw 42; }
+
+class Bindings : public ::testing::Test {
+protected:
+  Bindings() : L(luaL_newstate()) {
+    luaL_openlibs(L);
+    EXPECT_EQ(jx::loadLuaBindings(L), 0);
+    // Natives that throw each kind of exception, beside the real interface.
+    luabind::module(L, "throwing")[
+      luabind::def("logic", &throwLogic),
+      luabind::def("runtime", &throwRuntime),
+      luabind::def("exception", &throwException),
+      luabind::def("cstring", &throwCString),
+      luabind::def("int", &throwInt)
+    ];
+  }
+  ~Bindings() override { lua_close(L); }
+
+  lua_State* L;
+};
+
+TEST_F(Bindings, Vec3) {
+  jxtest::checkCases(L, {
+    {"return tostring(vec3(1,2,3))", "vec3(1,2,3)", false},
+    {"return vec3(1,2,3) == vec3(1,2,3), vec3(1,2,3) == vec3(1,2,4)", "true false", false},
+    {"return vec3()", "vec3(0,0,0)", false},
+    {"return vec3(1,2,3) * 2, vec3(1,2,3) / 2", "vec3(2,4,6) vec3(0.5,1,1.5)", false},
+    {"return vec3(1,2,3) + vec3(1,1,1), vec3(1,2,3) - vec3(1,1,1), -vec3(1,2,3)",
+     "vec3(2,3,4) vec3(0,1,2) vec3(-1,-2,-3)", false},
+    // The class object must be the left operand.
+    {"return 2 * vec3(1,2,3)", "error: No matching overload found, candidates:\n", true},
+    {"local v = vec3(1,2,3) v.r = 7 v.z = 9 return v.x, v.g, v.b, v", "7 2 9 vec3(7,2,9)", false},
+    {"local v = vec3(3,0,4) return select('#', v:normalise()), v", "0 vec3(0.6,0,0.8)", false},
+    {"return vec3(1,2)", "error: No matching overload found, candidates:\n", true},
+  });
+}
+
+TEST_F(Bindings, Mat4SettersReturnTheirOwnMatrix) {
+  jxtest::checkCases(L, {
+    {"local m = mat4() local r = m:set_translate(1,2,3) return rawequal(r, m), m:get(0,3), m:get(2,3)",
+     "true 1 3", false},
+    // Setters replace: chaining leaves a pure scale, and it is still m.
+    {"local m = mat4() local r = m:set_translate(1,2,3):set_scale(2)\n"
+     "return rawequal(r, m), m == mat4():set_scale(2,2,2), m:get(0,3), m:get(0,0), m:get(3,3)",
+     "true true 0 2 1", false},
+    // A new matrix kept only through a setter's result stays alive.
+    {"local m = mat4():setScale(vec3(1,2,3)) collectgarbage() collectgarbage() return m:get(1,1)", "2", false},
+    {"local m = mat4() return select('#', m:set(vec3(1,0,0), vec3(0,1,0), vec3(0,0,1))), m == mat4():set_scale(1)",
+     "0 true", false},
+    {"local m = mat4() return rawequal(m:set_basis(vec3(1,0,0), vec3(0,1,0), vec3(0,0,1)), m)", "true", false},
+    {"local m = mat4() return rawequal(m:setRotate(vec3(1,0,0), vec3(0,1,0)), m), rawequal(m:setRotateRad(1, 0,0,1), m)",
+     "true true", false},
+    {"local m = mat4():set_rotate_rad(math.pi/2, 0, 0, 1)\n"
+     "local a, b = m * vec3(1,0,0), vec3(1,0,0) * m\n"
+     "return string.format('%.6f %.6f %.6f | %.6f %.6f %.6f', a.x, a.y, a.z, b.x, b.y, b.z)",
+     "0.000000 1.000000 0.000000 | 0.000000 -1.000000 0.000000", false},
+    {"return mat4():set_scale(1)", "mat4\n1, 0, 0, 0\n0, 1, 0, 0\n0, 0, 1, 0\n0, 0, 0, 1\n", false},
+    {"local a, b = mat4():set_scale(2), mat4():set_translate(1,2,3) local p = a * b\n"
+     "return p:get(0,3), (a + a):get(0,0), (a - a):get(0,0), (-a):get(1,1), (a * 3):get(2,2)",
+     "2 4 0 -2 6", false},
+    {"return mat4():get(4, 0)", "error: std::logic_error: '", true},
+  });
+}
+
+TEST_F(Bindings, Quat) {
+  jxtest::checkCases(L, {
+    {"return quat()", "vec3(1,0,0) @ 0deg", false},
+    {"return quat(vec3(0,0,1), math.pi/2)", "vec3(0,0,1) @ 90deg", false},
+    {"return quat(1, 0, 0, 0), quat(vec3(1,0,0), vec3(1,0,0))", "vec3(1,0,0) @ 0deg vec3(1,0,0) @ 0deg", false},
+    {"local v = quat(vec3(0,0,1), math.pi/2) * vec3(1,0,0)\n"
+     "return string.format('%.6f %.6f %.6f', v.x, v.y, v.z)", "0.000000 1.000000 0.000000", false},
+    // q1 * q2 rotates by q1 first.
+    {"local v = (quat(vec3(0,0,1), math.pi/2) * quat(vec3(1,0,0), math.pi/2)) * vec3(1,0,0)\n"
+     "return string.format('%.6f %.6f %.6f', v.x, v.y, v.z)", "0.000000 0.000000 1.000000", false},
+    {"local q = quat(mat4():set_rotate_rad(math.pi/2, 0, 1, 0)) return q", "vec3(0,1,0) @ 90deg", false},
+    {"return quat(vec3(1,0,0), vec3(0,1,0), vec3(0,0,1)), quat(0, 0, 0)", "vec3(1,0,0) @ 0deg vec3(1,0,0) @ 0deg", false},
+    {"return (quat() * 2).x", "nil", false},
+    {"return quat(vec3(1,0,0))", "error: No matching overload found, candidates:\n", true},
+  });
+}
+
+TEST_F(Bindings, GlobalFunctionsTakeTheirArgumentsInOrder) {
+  jxtest::checkCases(L, {
+    {"return noise(1), noise(1, 2), noise(1, 2, 3)", "0 0 0", false},
+    {"return noise(0.3, 0.2) == noise(0.3, 0.2, 0), noise(0.3) == noise(0.3, 0, 0)", "true true", false},
+    {"return frac_sum(1, 2, 3, 4, 0.5), turbulence(1, 2, 3, 4, 0.5)", "0 0", false},
+    {"local r = random() return r >= 0 and r <= 1, random(2, 2), randomN(5, 0), gauss(5, 0)", "true 2 5 5", false},
+    {"return sign(-3), sqr(3), inv_sqrt(4), gamma(2, 4), bias(0.5, 0.3), gain(0.5, 0.3)", "-1 9 0.5 2 0.3 0.3", false},
+    {"return smoothstep(0, 1, 0.5), pulse(0, 1, 0.5), pulse(0, 1, 1), step(1, 1), step(1, 0.5)", "0.5 1 0 1 0", false},
+    {"return clamp(5, 0, 1), clamp(0.5, 1, 0), mix(0, 10, 0.25), lerp(0, 10, 0.5)", "1 0 2.5 5", false},
+    {"return math.abs(get_ellipse_area(2, 1, -1)) < 1e-9, find_ellipse_h(2, 1, -5), get_angle_from_h(1, 2, 0) == 0",
+     "true 0 true", false},
+    {"return lerp(vec3(0,0,0), vec3(2,4,6), 0.5), slerp(vec3(2,0,0), vec3(0,3,0), 0)", "vec3(1,2,3) vec3(1,0,0)", false},
+    {"return normalise(vec3(0,0,5)), cross(vec3(1,0,0), vec3(0,1,0)), dot(vec3(1,2,3), vec3(4,5,6))",
+     "vec3(0,0,1) vec3(0,0,1) 32", false},
+    {"return distance(vec3(1,1,1), vec3(1,4,5)), length(vec3(3,4,0))", "5 5", false},
+    {"return noise('a')", "error: No matching overload found, candidates:\n", true},
+  });
+}
+
+TEST_F(Bindings, MeshAndPrimitives) {
+  jxtest::checkCases(L, {
+    {"return tostring(cube())", "mesh 0x", true},
+    {"local m = cube() local c = m:clone() return rawequal(m, c), tostring(c) ~= tostring(m)", "false true", false},
+    {"local m = icosahedron() m:sync() m:subdivide(1) m:smooth_subdivide(1) m:apply_transform(mat4():set_scale(2))\n"
+     "m:smoothSubdivide(0) m:applyTransform(mat4():set_scale(1)) return 'ok'", "ok", false},
+    {"return type(tetrahedron()), type(octahedron()), type(dodecahedron()), type(sphere()), type(cone(1, 0, 8)), type(cylinder(8))",
+     "userdata userdata userdata userdata userdata userdata", false},
+    {"local p = jx.mesh.primitives return type(p.cube()), type(p.tetrahedron()), type(p.octahedron()), type(p.dodecahedron()),\n"
+     "  type(p.icosahedron()), type(p.sphere()), type(p.cone(1, 0.5, 8)), type(p.cylinder(8))",
+     "userdata userdata userdata userdata userdata userdata userdata userdata", false},
+    {"return jx.mesh.primitives.iso", "error: no static 'iso' in class 'primitives'", false},
+    {"return type(iso(3, function(x, y, z) return x + y + z end))", "userdata", false},
+    {"return tostring(jx.mesh.load('/nonexistent/no.ply')):sub(1, 5)", "mesh ", false},
+    // No script constructors for meshes and universes.
+    {"return jx.mesh()", "error: ", true},
+    {"return jx.universe()", "error: ", true},
+  });
+}
+
+TEST_F(Bindings, NodesAndMeshNodes) {
+  jxtest::checkCases(L, {
+    {"return tostring(jx.node())", "Node@", true},
+    {"return tostring(jx.meshnode(cube()))", "MeshNode@", true},
+    // get_transform hands out a copy.
+    {"local n = jx.node() local t = n:get_transform() n:set_transform(mat4():set_scale(2))\n"
+     "return t == mat4():set_scale(1), n:getTransform() == mat4():set_scale(2)", "true true", false},
+    {"local n = jx.meshnode(cube()) n:setTransform(mat4():set_translate(1,2,3)) local t = n:get_transform()\n"
+     "t:set_scale(5) return n:get_transform():get(0,3)", "1", false},
+    {"local n = jx.meshnode(cube()) n:set_mesh(sphere()) n:setMesh(cube()) return 'ok'", "ok", false},
+    // A meshnode never holds no mesh: nil matches no mesh parameter.
+    {"return jx.meshnode(nil)", "error: No matching overload found, candidates:\n", true},
+    {"return jx.meshnode()", "error: No matching overload found, candidates:\n", true},
+    {"jx.meshnode(cube()):set_mesh(nil)", "error: No matching overload found, candidates:\n", true},
+    {"jx.meshnode(cube()):setMesh()", "error: No matching overload found, candidates:\n", true},
+  });
+}
+
+TEST_F(Bindings, NativeExceptionsBecomeScriptErrors) {
+  jxtest::checkCases(L, {
+    {"throwing.logic()", "error: std::logic_error: 'index 9'", false},
+    {"throwing.runtime()", "error: std::runtime_error: 'it failed'", false},
+    {"throwing.exception()", "error: std::exception: 'std::bad_alloc'", false},
+    {"throwing.cstring()", "error: c-string: 'Edge loop is either not connected or not closed.'", false},
+    {"throwing.int()", "error: Unknown C++ exception", false},
+    // The same path for the real interface: a mesh factory's plain string...
+    {"cone(0, 0, 8)", "error: c-string: '", true},
+    // ...the cast failure of a script function that returns no number...
+    {"iso(3, function() return nil end)", "error: std::exception: 'unable to make cast'", false},
+    // ...and a script error inside that function passes through unchanged.
+    {"iso(3, function() error('boom', 0) end)", "error: boom", false},
+    {"iso(3, function() error('boom') end)", "error: [string \"snippet\"]:1: boom", false},
+    // The error is raised in the calling script, so pcall catches it.
+    {"local ok, e = pcall(throwing.runtime) return ok, e", "false std::runtime_error: 'it failed'", false},
+  });
+}
+
+/* debugFileAndLine as the handler of a protected call: source and line of
+   the function that raised the error, its name when known, the message. */
+TEST_F(Bindings, DebugFileAndLine) {
+  lua_pushcfunction(L, jx::debugFileAndLine);
+  lua_setglobal(L, "handler");
+  jxtest::checkCases(L, {
+    {"function f()\n local x = nil + 1\nend\n"
+     "local ok, e = xpcall(function() f() end, handler) return e",
+     "[string \"snippet\"]:2(global f) [string \"snippet\"]:2: attempt to perform arithmetic on a nil value", false},
+    {"local ok, e = xpcall(function() error({}) end, handler) return e", "[C]:-1(global error) (error object is a table value)", false},
+  });
+  // No call level 1: only the message, after one blank.
+  lua_pushcfunction(L, jx::debugFileAndLine);
+  lua_pushliteral(L, "alone");
+  lua_call(L, 1, 1);
+  EXPECT_STREQ(lua_tostring(L, -1), " alone");
+  lua_pop(L, 1);
+}
+
+}  // namespace

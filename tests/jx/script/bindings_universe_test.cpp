@@ -1,0 +1,225 @@
+// The bindings inside a real universe: the universe class that scripts get
+// as jxu, nodes and mesh nodes crossing into the scene graph, the command
+// list of the core module against what is registered, and the first example.
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <functional>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <luabind/detail/class_rep.hpp>
+
+#include "jx/scene/meshnode.h"
+#include "jx/scene/node.h"
+#include "jx/script/bindings.h"
+#include "jx/script/universe.h"
+#include "jx/script/bindings_lua.h"
+
+namespace {
+
+using jxtest::Case;
+
+// The folder of this test binary, where core/ and scripts/ are staged.
+std::string exeFolder() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string path(buf, n);
+  return path.substr(0, path.rfind('/'));
+}
+
+class InUniverse : public ::testing::Test {
+protected:
+  InUniverse() : u(new jx::Universe(exeFolder() + "/")), L(u->luaState()) {
+    u->runScript("");  // sets the global jxu
+  }
+
+  std::unique_ptr<jx::Universe> u;
+  lua_State* L;
+};
+
+TEST_F(InUniverse, UniverseClass) {
+  jxtest::checkCases(L, {
+    {"jxu.t = 5", "error: property 't' is read only", false},
+    {"return jxu.t, jxu:time()", "0 0", false},
+    {"return tostring(jxu)", "universe 0x", true},
+    {"jxu:add_mesh(cube()) jxu:addMesh(sphere()) jxu:add(jx.node()) jxu:add(jx.meshnode(cube())) return 'ok'", "ok", false},
+    // Nil is refused where a node or mesh is expected.
+    {"jxu:add_mesh(nil)", "error: No matching overload found, candidates:\n", true},
+    {"jxu:add(nil)", "error: ", true},
+    {"jxu:make_child_of(nil, jx.node())", "error: ", true},
+    // Nodes never added to this universe: the universe's own error passes through.
+    {"local a = jx.node() jxu:add(a) jxu:make_child_of(a, jx.meshnode(cube()))",
+     "error: std::runtime_error: 'makeChildOf: the child node has not been added to this universe'", false},
+    {"local a = jx.node() jxu:add(a) jxu:makeChildOf(jx.node(), a)",
+     "error: std::runtime_error: 'makeChildOf: the parent node has not been added to this universe'", false},
+  });
+  u->update(0.25);
+  EXPECT_EQ(jxtest::runLua(L, "return jxu.t, jxu:time()"), "0.25 0.25");
+  EXPECT_EQ(u->meshNodes().size(), 3u);  // the node of each add_mesh, then the meshnode
+  EXPECT_EQ(u->nodes().size(), 6u);      // those, the node, and the two nodes a
+}
+
+/* Each of the four registrations of make_child_of reaches the graph. */
+TEST_F(InUniverse, MakeChildOfTakesEveryPairing) {
+  ASSERT_EQ(jxtest::runLua(L,
+    "local a, b = jx.node(), jx.meshnode(cube())\n"
+    "local c, d, e, f = jx.node(), jx.meshnode(cube()), jx.meshnode(cube()), jx.node()\n"
+    "for _, n in ipairs({a, b, c, d, e, f}) do jxu:add(n) end\n"
+    "jxu:make_child_of(a, c)\n"  // node, node
+    "jxu:make_child_of(b, d)\n"  // meshnode, meshnode
+    "jxu:makeChildOf(a, e)\n"    // node, meshnode
+    "jxu:makeChildOf(b, f)\n"    // meshnode, node
+    "b:set_transform(mat4():set_translate(1, 0, 0))\n"
+    "return 'ok'"), "ok");
+  u->update(0.01);
+  std::vector<jx::Node*> n;
+  for (auto& p : u->nodes()) n.push_back(p.get());
+  ASSERT_EQ(n.size(), 6u);
+  EXPECT_EQ(n[2]->mParent, n[0]);
+  EXPECT_EQ(n[3]->mParent, n[1]);
+  EXPECT_EQ(n[4]->mParent, n[0]);
+  EXPECT_EQ(n[5]->mParent, n[1]);
+  EXPECT_EQ(n[3]->getCompoundTransform().get(0, 3), 1);
+  EXPECT_EQ(n[5]->getCompoundTransform().get(0, 3), 1);
+  EXPECT_EQ(n[4]->getCompoundTransform().get(0, 3), 0);
+}
+
+TEST_F(InUniverse, NodesOutliveTheirScriptObjects) {
+  jxtest::runLua(L, "local n = jx.meshnode(cube()) jxu:add(n) n:set_transform(mat4():set_scale(3))");
+  jxtest::runLua(L, "collectgarbage() collectgarbage()");
+  u->update(0.01);
+  ASSERT_EQ(u->meshNodes().size(), 1u);
+  EXPECT_EQ(u->meshNodes().front()->getCompoundTransform().get(1, 1), 3);
+  EXPECT_TRUE(u->meshNodes().front()->mMesh);
+}
+
+/* Every name the interface registers has a row in the command list, under the
+   category of its class for members, and every row names something that
+   exists. */
+TEST_F(InUniverse, CommandListCoversTheInterface) {
+  const jx::Universe::CommandList list = u->commandListByCategory();
+  std::set<std::pair<std::string, std::string> > rows;
+  std::set<std::string> names;
+  for (const auto& c : list) {
+    const std::string& category = c.get<0>();
+    const std::string& name = c.get<1>();
+    const std::string& doc = c.get<2>();
+    EXPECT_TRUE(rows.insert(std::make_pair(category, name)).second) << "twice: " << category << " " << name;
+    names.insert(name);
+    EXPECT_FALSE(doc.empty()) << name;
+    EXPECT_EQ(doc.find('\n'), std::string::npos) << name;
+  }
+
+  std::set<std::string> missing;
+  // Members of a class object at idx, under category, and its statics as path.name.
+  std::function<void(int, const std::string&)> visitClass = [&](int idx, const std::string& path) {
+    auto* crep = static_cast<luabind::detail::class_rep*>(lua_touserdata(L, idx));
+    const std::string category = crep->name();
+    crep->get_table(L);
+    int members = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, members); lua_pop(L, 1)) {
+      if (lua_type(L, -2) != LUA_TSTRING) continue;
+      std::string key = lua_tostring(L, -2);
+      if (key.compare(0, 2, "__") == 0) continue;
+      bool inherited = false;  // copied in from a base class
+      for (auto* base : crep->bases()) {
+        base->get_table(L);
+        lua_getfield(L, -1, key.c_str());
+        inherited = inherited || lua_rawequal(L, -1, -3);
+        lua_pop(L, 2);
+      }
+      if (!inherited && !rows.count(std::make_pair(category, key))) missing.insert(category + ": " + key);
+    }
+    lua_pop(L, 1);
+    crep->get_default_table(L);
+    int statics = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, statics); lua_pop(L, 1)) {
+      if (lua_type(L, -2) != LUA_TSTRING) continue;
+      std::string key = lua_tostring(L, -2);
+      if (key.compare(0, 2, "__") == 0) continue;
+      if (!names.count(path + "." + key)) missing.insert(path + "." + key);
+      if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), path + "." + key);
+    }
+    lua_pop(L, 1);
+  };
+
+  // Globals that a bare state does not have are the interface's (but for the
+  // universe's own ones).
+  lua_State* bare = luaL_newstate();
+  luaL_openlibs(bare);
+  // Besides the universe's own globals, luabind's class, property and super
+  // (its facility for classes written in Lua) are no commands of ours.
+  const std::set<std::string> own = {"jxerrorfunc", "jxu", "command_list_by_category", "jx",
+                                     "class", "property", "super"};
+  for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX); lua_pop(L, 1)) {
+    if (lua_type(L, -2) != LUA_TSTRING) continue;
+    std::string key = lua_tostring(L, -2);
+    lua_getglobal(bare, key.c_str());
+    bool builtin = !lua_isnil(bare, -1);
+    lua_pop(bare, 1);
+    if (builtin || own.count(key)) continue;
+    if (!names.count(key)) missing.insert(key);
+    if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), key);
+  }
+  lua_close(bare);
+  lua_getglobal(L, "jx");
+  int jx = lua_gettop(L);
+  for (lua_pushnil(L); lua_next(L, jx); lua_pop(L, 1)) {
+    std::string key = std::string("jx.") + lua_tostring(L, -2);
+    if (!names.count(key)) missing.insert(key);
+    if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), key);
+  }
+  lua_pop(L, 1);
+  std::string text;
+  for (const auto& m : missing) text += m + "\n";
+  EXPECT_TRUE(missing.empty()) << "registered but not in the command list:\n" << text;
+
+  // The other way round: each row names a global (or a path from one), or a
+  // member of the class its category names.
+  for (const auto& c : list) {
+    const std::string code =
+      "local cat, name = ...\n"
+      "local v = _G\n"
+      "for part in name:gmatch('[^.]+') do v = v[part] end\n"
+      "if v ~= nil then return true end\n"
+      "local cls = ({ vec3 = vec3(), mat4 = mat4(), quat = quat(), universe = jxu, node = jx.node(),\n"
+      "  meshnode = jx.meshnode(cube()), mesh = cube() })[cat]\n"
+      "return cls ~= nil and cls[name] ~= nil";
+    luaL_loadstring(L, code.c_str());
+    lua_pushstring(L, c.get<0>().c_str());
+    lua_pushstring(L, c.get<1>().c_str());
+    bool found = lua_pcall(L, 2, 1, 0) == 0 && lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    EXPECT_TRUE(found) << "listed but not registered: " << c.get<0>() << " " << c.get<1>();
+  }
+}
+
+TEST(IntroExample, LoadsAndMovesItsNodesFor100Steps) {
+  jx::Universe u(exeFolder() + "/");
+  u.addScriptDirectory(exeFolder() + "/scripts/ex/basic/?.lua");
+  ASSERT_NO_THROW(u.loadScript("intro_ex"));
+  ASSERT_GE(u.meshNodes().size(), 3u);
+
+  u.update(0.01);
+  std::vector<jx::Mat4> first;
+  for (auto& n : u.meshNodes()) first.push_back(n->getCompoundTransform());
+  for (int i = 1; i < 100; ++i) ASSERT_NO_THROW(u.update(0.01));
+  size_t k = 0;
+  for (auto& n : u.meshNodes()) {
+    EXPECT_TRUE(n->mMesh);
+    EXPECT_NE(n->getCompoundTransform(), first[k]) << "mesh node " << k << " did not move";
+    ++k;
+  }
+  EXPECT_NEAR(u.time(), 1.0, 1e-9);
+}
+
+}  // namespace
