@@ -1,0 +1,52 @@
+#ifndef JX_MESH_MESHLOAD_H
+#define JX_MESH_MESHLOAD_H
+
+/* The single-precision mesh that the file importers read into. It lives only
+   for one Mesh::Load; the conversion then copies it into a new Mesh. */
+
+#include <vector>
+
+#include "vcg/complex/complex.h"
+
+namespace jx {
+
+class MeshImpl;
+class _FloatVertexImpl;
+class _FloatFaceImpl;
+
+struct _FloatMyUsedTypes
+    : public vcg::UsedTypes<vcg::Use<_FloatVertexImpl>::AsVertexType,
+                            vcg::Use<_FloatFaceImpl>::AsFaceType> {};
+
+/* Position, colour (opaque white when new), texture coordinate, normal,
+   flags, vertex-face link, mark. */
+class _FloatVertexImpl
+    : public vcg::Vertex<_FloatMyUsedTypes, vcg::vertex::Coord3f, vcg::vertex::Color4b,
+                         vcg::vertex::TexCoord2f, vcg::vertex::Normal3f,
+                         vcg::vertex::BitFlags, vcg::vertex::VFAdj, vcg::vertex::Mark> {
+public:
+  /* Importers fill in only what their format holds: start from zeros so
+     that nothing unread is garbage. */
+  _FloatVertexImpl() {
+    P() = vcg::Point3f(0, 0, 0);
+    N() = vcg::Point3f(0, 0, 0);
+    T().P() = vcg::Point2f(0, 0);
+    T().N() = 0;
+  }
+};
+
+class _FloatFaceImpl
+    : public vcg::Face<_FloatMyUsedTypes, vcg::face::FFAdj, vcg::face::VFAdj, vcg::face::Mark,
+                       vcg::face::VertexRef, vcg::face::BitFlags, vcg::face::Normal3d> {};
+
+class _FloatMeshImpl
+    : public vcg::tri::TriMesh<std::vector<_FloatVertexImpl>, std::vector<_FloatFaceImpl> > {};
+
+/* Copies an import mesh into an empty storage: every vertex slot, and every
+   face whose corners are three distinct vertices of the source (any other
+   face is dropped). Builds vertex-face, then face-face adjacency. */
+void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target);
+
+}  // namespace jx
+
+#endif

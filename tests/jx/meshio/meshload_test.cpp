@@ -1,0 +1,400 @@
+/* Mesh file import: every format, the extension rules, and malformed files
+   that must give an empty or cleaned mesh and a warning, never a crash. */
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "wrap/io_trimesh/export_vmi.h"
+
+#include "jx/mesh/mesh.h"
+#include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshload.h"
+
+namespace {
+
+using boost::shared_ptr;
+using jx::Mesh;
+using jx::MeshImpl;
+
+/* ---- small binary writer ---- */
+struct Bytes {
+  std::string s;
+  bool bigEndian = false;
+  template <class T>
+  Bytes& put(T v) {
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    if (bigEndian) std::reverse(b, b + sizeof(T));
+    s.append(b, sizeof(T));
+    return *this;
+  }
+  Bytes& text(const std::string& t) {
+    s += t;
+    return *this;
+  }
+};
+
+const char* kTetraPly =
+    "ply\nformat ascii 1.0\ncomment a tetrahedron\n"
+    "element vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+    "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
+    "element face 4\nproperty list uchar int vertex_indices\nend_header\n"
+    "0 0 0 255 0 0 10\n1 0 0 0 255 0 20\n0 1 0 0 0 255 30\n0 0 1 10 20 30 0\n"
+    "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
+
+const float kTetra[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const int kTetraFaces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+
+std::string binaryTetraPly(bool bigEndian) {
+  Bytes b;
+  b.bigEndian = bigEndian;
+  b.text(std::string("ply\nformat ") + (bigEndian ? "binary_big_endian" : "binary_little_endian") +
+         " 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+         "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+         "element face 4\nproperty list uchar int vertex_indices\nend_header\n");
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 3; ++k) b.put(kTetra[i][k]);
+    b.put<uint8_t>(10 * i).put<uint8_t>(20 * i).put<uint8_t>(30 * i);
+  }
+  for (int j = 0; j < 4; ++j) {
+    b.put<uint8_t>(3);
+    for (int k = 0; k < 3; ++k) b.put<int32_t>(kTetraFaces[j][k]);
+  }
+  return b.s;
+}
+
+std::string asciiStlFacet(const char* a, const char* b, const char* c) {
+  return std::string("facet normal 0 0 1\n outer loop\n  vertex ") + a + "\n  vertex " + b + "\n  vertex " + c +
+         "\n endloop\nendfacet\n";
+}
+
+std::string asciiStl() {
+  return "solid two\n" + asciiStlFacet("0 0 0", "1 0 0", "0 1 0") + asciiStlFacet("1 0 0", "1 1 0", "0 1 0") +
+         "endsolid two\n";
+}
+
+/* A cube of 12 facets, as a binary STL claiming `claimed` facets. */
+std::string binaryCubeStl(uint32_t claimed = 12, int written = 12) {
+  static const float c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  static const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                               {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  Bytes b;
+  b.text(std::string(80, ' '));
+  b.put<uint32_t>(claimed);
+  for (int f = 0; f < written; ++f) {
+    for (int k = 0; k < 3; ++k) b.put<float>(0);
+    for (int v = 0; v < 3; ++v)
+      for (int k = 0; k < 3; ++k) b.put<float>(c[t[f][v]][k]);
+    b.put<uint16_t>(0);
+  }
+  return b.s;
+}
+
+const char* kTetraOff = "OFF\n# a tetrahedron\n4 4 6\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
+const char* kQuadObj = "# a unit quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1 2 3 4\n";
+
+/* A VMI image of the tetrahedron, written by the library's own exporter. */
+std::string tetraVmi(const std::string& path) {
+  jx::_FloatMeshImpl m;
+  vcg::tri::Allocator<jx::_FloatMeshImpl>::AddVertices(m, 4);
+  vcg::tri::Allocator<jx::_FloatMeshImpl>::AddFaces(m, 4);
+  for (int i = 0; i < 4; ++i) m.vert[i].P() = vcg::Point3f(kTetra[i][0], kTetra[i][1], kTetra[i][2]);
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < 3; ++k) m.face[j].V(k) = &m.vert[kTetraFaces[j][k]];
+  vcg::tri::io::ExporterVMI<jx::_FloatMeshImpl>::Save(m, path.c_str());
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/* Runs in a fresh temporary folder, which is also the current directory,
+   and catches what a load writes to std::cout. */
+class MeshLoad : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/jexa-meshio-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    mDir = tmpl;
+    ASSERT_TRUE(getcwd(mOldDir, sizeof mOldDir));
+    ASSERT_EQ(0, chdir(mDir.c_str()));
+  }
+  void TearDown() override {
+    if (chdir(mOldDir) != 0) ADD_FAILURE() << "cannot return to " << mOldDir;
+    boost::filesystem::remove_all(mDir);
+  }
+
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream out(name.c_str(), std::ios::binary);
+    out << content;
+  }
+
+  shared_ptr<Mesh> load(const std::string& name) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    shared_ptr<Mesh> m = Mesh::Load(name);
+    std::cout.rdbuf(old);
+    mOutput = captured.str();
+    return m;
+  }
+
+  static size_t vertices(const shared_ptr<Mesh>& m) { return m->_impl()->vert.size(); }
+  static size_t faces(const shared_ptr<Mesh>& m) { return m->_impl()->face.size(); }
+
+  /* Adjacency is built and every normal that a face decides is of unit length. */
+  static void expectReady(const shared_ptr<Mesh>& m) {
+    MeshImpl& impl = *m->_impl();
+    EXPECT_EQ(impl.vn, static_cast<int>(impl.vert.size()));
+    EXPECT_EQ(impl.fn, static_cast<int>(impl.face.size()));
+    for (jx::FaceImpl& f : impl.face) {
+      EXPECT_NEAR(1.0, f.N().Norm(), 1e-9);
+      for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(f.FFp(i) != nullptr);
+        EXPECT_TRUE(f.FFp(i)->FFp(f.FFi(i)) == &f);
+        EXPECT_TRUE(f.V(i)->VFp() != nullptr);
+        EXPECT_NEAR(1.0, f.V(i)->N().Norm(), 1e-9);
+      }
+    }
+  }
+
+  void expectWarning(const std::string& name) {
+    EXPECT_EQ(0u, mOutput.rfind("Warning: ", 0)) << mOutput;
+    EXPECT_NE(std::string::npos, mOutput.find(name)) << mOutput;
+    EXPECT_EQ(1, std::count(mOutput.begin(), mOutput.end(), '\n')) << mOutput;
+  }
+
+  std::string mDir;
+  char mOldDir[4096];
+  std::string mOutput;
+};
+
+TEST_F(MeshLoad, EveryFormatGivesAReadyMesh) {
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t vertices, faces;
+  } cases[] = {
+      {"tetra.ply", kTetraPly, 4, 4},
+      {"tetra_le.ply", binaryTetraPly(false), 4, 4},
+      {"tetra_be.ply", binaryTetraPly(true), 4, 4},
+      {"two.stl", asciiStl(), 6, 2},
+      {"cube.stl", binaryCubeStl(), 36, 12},
+      {"tetra.off", kTetraOff, 4, 4},
+      {"quad.obj", kQuadObj, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.content);
+    shared_ptr<Mesh> m = load(c.name);
+    EXPECT_EQ("", mOutput);
+    EXPECT_EQ(c.vertices, vertices(m));
+    EXPECT_EQ(c.faces, faces(m));
+    expectReady(m);
+  }
+
+  shared_ptr<Mesh> m = load("tetra_be.ply");
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(kTetra[i][k], m->_impl()->vert[i].P()[k]);
+  EXPECT_EQ(60, m->_impl()->vert[3].C()[1]);
+}
+
+TEST_F(MeshLoad, VmiImageWrittenByTheLibrary) {
+  tetraVmi("tetra.vmi");
+  shared_ptr<Mesh> m = load("tetra.vmi");
+  EXPECT_EQ("", mOutput);
+  ASSERT_EQ(4u, vertices(m));
+  ASSERT_EQ(4u, faces(m));
+  expectReady(m);
+  MeshImpl& impl = *m->_impl();
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(&impl.vert[kTetraFaces[j][k]], impl.face[j].V(k));
+}
+
+TEST_F(MeshLoad, PlyColoursKeepRgbAndBecomeOpaque) {
+  write("tetra.ply", kTetraPly);
+  shared_ptr<Mesh> m = load("tetra.ply");
+  const int rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}};
+  for (int i = 0; i < 4; ++i) {
+    const vcg::Color4b& c = m->_impl()->vert[i].C();
+    EXPECT_EQ(rgb[i][0], c[0]);
+    EXPECT_EQ(rgb[i][1], c[1]);
+    EXPECT_EQ(rgb[i][2], c[2]);
+    EXPECT_EQ(255, c[3]);
+  }
+}
+
+TEST_F(MeshLoad, StlFacetsShareNoVertex) {
+  write("cube.stl", binaryCubeStl());
+  shared_ptr<Mesh> m = load("cube.stl");
+  for (jx::FaceImpl& f : m->_impl()->face)
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.FFp(i) == &f) << "every edge is a border";
+}
+
+TEST_F(MeshLoad, ObjQuadAndRelativeIndices) {
+  write("rel.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf -4 -3 -2 -1\n");
+  shared_ptr<Mesh> m = load("rel.obj");
+  EXPECT_EQ("", mOutput);
+  ASSERT_EQ(2u, faces(m));
+  MeshImpl& impl = *m->_impl();
+  // A fan from the first corner: the two halves of the quad.
+  EXPECT_EQ(&impl.vert[0], impl.face[0].V(0));
+  EXPECT_EQ(&impl.vert[0], impl.face[1].V(0));
+  EXPECT_EQ(&impl.vert[3], impl.face[1].V(2));
+}
+
+TEST_F(MeshLoad, ExtensionRules) {
+  write("tetra.ply", kTetraPly);
+  struct Case {
+    const char* name;
+    bool loads;
+  } cases[] = {
+      {"TETRA.PLY", true},    // case does not matter
+      {"tetraply", true},     // nor does a dot
+      {"Tetra.Ply", true},
+      {"ly", false},          // shorter than any extension
+      {"tetra.plyx", false},  // other extension
+      {"missing.ply", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) != "missing.ply") write(c.name, kTetraPly);
+    shared_ptr<Mesh> m = load(c.name);
+    ASSERT_TRUE(m);
+    if (c.loads) {
+      EXPECT_EQ("", mOutput);
+      EXPECT_EQ(4u, faces(m));
+    } else {
+      expectWarning(c.name);
+      EXPECT_EQ(0u, vertices(m));
+      EXPECT_EQ(0u, faces(m));
+    }
+  }
+}
+
+TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
+  const std::string plyHead =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+      "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n";
+  const std::string binHead =
+      "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nelement face 1\n";
+  Bytes vertices3;
+  for (int i = 0; i < 9; ++i) vertices3.put<float>(i == 3 || i == 7 ? 1.f : 0.f);
+
+  Bytes longSkippedList;  // a skipped list of 200 ints overruns a 512-byte buffer
+  longSkippedList.text(binHead + "property list uchar int vertex_indices\nproperty list uchar int extra\nend_header\n")
+      .text(vertices3.s)
+      .put<uint8_t>(3).put<int32_t>(0).put<int32_t>(1).put<int32_t>(2)
+      .put<uint8_t>(200);
+  for (int i = 0; i < 200; ++i) longSkippedList.put<int32_t>(0);
+
+  Bytes truncatedBinary;
+  truncatedBinary.text(binHead + "property list uchar int vertex_indices\nend_header\n")
+      .text(vertices3.s)
+      .put<uint8_t>(3).put<int32_t>(0);
+
+  std::string longList = plyHead + "1000";
+  for (int i = 0; i < 1000; ++i) longList += " 0";
+
+  const std::string offHead = "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n";
+  const std::string objVerts = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+
+  std::string vmi = tetraVmi("source.vmi");
+  std::string vmiTruncated = vmi.substr(0, vmi.size() / 2);
+  std::string vmiLongString = vmi;
+  vmiLongString.replace(0, 4, std::string("\xf0\xff\xff\xff", 4));
+  std::string vmiBadCorner = vmi;
+  {
+    // The image ends with three attribute sections; the last face is before.
+    size_t tail = (4 + 23 + 4) + (4 + 21 + 4) + (4 + 21 + 4);
+    size_t at = vmi.size() - tail - sizeof(jx::_FloatFaceImpl);
+    std::memset(&vmiBadCorner[at], 0xab, sizeof(jx::_FloatFaceImpl));
+  }
+  std::string vmiHugeCount = vmi;
+  {
+    size_t at = vmi.find("SIZE_VECTOR_VERTS") + std::strlen("SIZE_VECTOR_VERTS");
+    vmiHugeCount.replace(at, 4, std::string("\xff\xff\xff\x7f", 4));
+  }
+
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t faces;  // the faces that survive; 0 with no vertex means refused
+    size_t vertices;
+  } cases[] = {
+      // PLY
+      {"trunc.ply", plyHead.substr(0, plyHead.size() - 6), 0, 0},
+      {"range.ply", plyHead + "3 0 1 7\n", 0, 0},
+      {"repeat.ply", plyHead + "3 0 1 1\n", 0, 3},
+      {"fanrange.ply",
+       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+       "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n4 0 1 2 99\n",
+       0, 0},
+      {"absurd.ply", "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\nproperty float y\n"
+                     "property float z\nend_header\n0 0 0\n", 0, 0},
+      {"nocount.ply", "ply\nformat ascii 1.0\nelement vertex\nproperty float x\nend_header\n", 0, 0},
+      {"negative.ply", "ply\nformat ascii 1.0\nelement vertex -3\nproperty float x\nend_header\n", 0, 0},
+      {"longlist.ply", longList, 0, 0},
+      {"skipped.ply", longSkippedList.s, 0, 0},
+      {"truncbin.ply", truncatedBinary.s, 0, 0},
+      {"strips.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                     "property float z\nelement tristrips 1\nproperty list int int vertex_indices\nend_header\n"
+                     "0 0 0\n1 0 0\n0 1 0\n4 0 1 2 9\n", 0, 0},
+      {"noheader.ply", "ply\nformat ascii 1.0\nelement vertex 1\n", 0, 0},
+      // STL
+      {"short.stl", binaryCubeStl(1000, 2), 0, 0},
+      {"endless.stl", "solid nothing", 0, 0},
+      {"cut.stl", "solid cut\nfacet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1", 0, 0},
+      // OFF
+      {"absurd.off", "OFF\n2000000000 1 0\n0 0 0\n", 0, 0},
+      {"range.off", offHead + "3 0 1 5\n", 0, 0},
+      {"polyrange.off", offHead + "4 0 1 2 1000000\n", 0, 0},
+      {"nofaces.off", offHead, 0, 0},
+      {"colour.off", "COFF\n3 1 0\n0 0 0 500\n1 0 0 1\n0 1 0 1\n3 0 1 2\n", 0, 0},
+      {"repeat.off", offHead + "3 0 2 2\n", 0, 3},
+      {"header.off", "nothing here\n", 0, 0},
+      // OBJ
+      {"range.obj", objVerts + "f 1 2 9\n", 0, 0},
+      {"negrange.obj", objVerts + "f -9 1 2\n", 0, 0},
+      {"zero.obj", objVerts + "f 0 1 2\n", 0, 0},
+      {"repeat.obj", objVerts + "f 1 1 2\nf 1 2 3\n", 1, 3},
+      {"indented.obj", objVerts + " v 1 1 1\nf 1 2 3\n", 0, 0},
+      {"continued.obj", objVerts + "f 1 2 3 \\", 0, 0},
+      {"lines.obj", objVerts + "l 1 2\n", 0, 0},
+      {"mrgb.obj", "#MRGB ff0000ff\n" + objVerts + "f 1 2 3\n", 0, 0},
+      {"normals.obj", objVerts + "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\nf 1//1 2//2 3//9\n", 0, 0},
+      {"empty.obj", "", 0, 0},
+      // VMI
+      {"trunc.vmi", vmiTruncated, 0, 0},
+      {"string.vmi", vmiLongString, 0, 0},
+      {"corner.vmi", vmiBadCorner, 0, 0},
+      {"count.vmi", vmiHugeCount, 0, 0},
+      {"text.vmi", "not an image", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.content);
+    shared_ptr<Mesh> m = load(c.name);
+    ASSERT_TRUE(m);
+    expectWarning(c.name);
+    EXPECT_EQ(c.vertices, vertices(m));
+    EXPECT_EQ(c.faces, faces(m));
+    if (faces(m) > 0) expectReady(m);
+  }
+}
+
+}  // namespace
