@@ -24,7 +24,9 @@ int loadLuaBindings(lua_State* L) {
     mat4Class(),
     quatClass()
   ];
-  // meshnode names node as its base, so node comes first.
+  // A class names its bases at registration, so they must exist by then
+  // (node before meshnode). The element classes (vertex, face, pos) belong
+  // after meshnode; the set classes after mesh.
   luabind::module(L, "jx")[
     universeClass(),
     nodeClasses(),
@@ -33,6 +35,8 @@ int loadLuaBindings(lua_State* L) {
   luabind::module(L)[
     primitiveFactories()
   ];
+  // Then the mesh operators and the turtle into jx, and last the point
+  // distances into the global table.
   return 0;
 }
 

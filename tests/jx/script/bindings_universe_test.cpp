@@ -2,14 +2,11 @@
 // as jxu, nodes and mesh nodes crossing into the scene graph, the command
 // list of the core module against what is registered, and the first example.
 
-#include <limits.h>
-#include <unistd.h>
-
-#include <map>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <functional>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -19,22 +16,14 @@
 
 #include "jx/scene/meshnode.h"
 #include "jx/scene/node.h"
-#include "jx/script/bindings.h"
 #include "jx/script/universe.h"
 #include "jx/script/bindings_lua.h"
 
 namespace {
 
-using jxtest::Case;
 
 // The folder of this test binary, where core/ and scripts/ are staged.
-std::string exeFolder() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string path(buf, n);
-  return path.substr(0, path.rfind('/'));
-}
+std::string exeFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
 
 class InUniverse : public ::testing::Test {
 protected:
