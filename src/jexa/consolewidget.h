@@ -1,0 +1,58 @@
+#ifndef JEXA_CONSOLEWIDGET_H
+#define JEXA_CONSOLEWIDGET_H
+
+#include <QString>
+#include <QWidget>
+
+#include <Qsci/qsciscintilla.h>
+
+class QKeyEvent;
+
+/* The console: a read-only, Lua-coloured editor that every captured piece of
+   output is appended to as it comes. Output and errors look alike. */
+class ConsoleWidget : public QWidget {
+  Q_OBJECT
+public:
+  explicit ConsoleWidget(QWidget* parent = nullptr);
+
+signals:
+  void emitCommand(QString command);
+
+public slots:
+  // Echoes "> cmd" on a line of its own, then emits emitCommand(cmd).
+  void processCommand(QString cmd);
+  void print(QString p);
+  void error(QString p);
+  void textChanged();
+  void cursorPositionChanged(int line, int index);
+  void selectionChanged();
+  void linesChanged();
+
+private:
+  void _append(const QString& text);
+
+  QsciScintilla* mConsole;
+};
+
+/* A one-line prompt: what the user types behind "> " is emitted as a command
+   on Return, and the prompt itself cannot be edited or selected. */
+class CommandLineWidget : public QsciScintilla {
+  Q_OBJECT
+public:
+  explicit CommandLineWidget(QWidget* parent = nullptr);
+
+signals:
+  void emitCommand(QString command);
+
+public slots:
+  void cursorPositionChanged(int line, int index);
+  void selectionChanged();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  int mPromptLength;
+};
+
+#endif
