@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The folder of this test binary, where core/ and scripts/ are staged.
 std::string exeFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
 
@@ -108,55 +107,56 @@ TEST_F(InUniverse, CommandListCoversTheInterface) {
     EXPECT_EQ(doc.find('\n'), std::string::npos) << name;
   }
 
-  std::set<std::string> missing;
-  // Members of a class object at idx, under category, and its statics as path.name.
+  // What the state holds: class members as (class name, member) and the
+  // paths of globals, of the members of jx and of the functions and classes
+  // kept in classes ("jx.mesh.load").
+  std::set<std::pair<std::string, std::string> > members;
+  std::set<std::string> paths = {"jxu"};  // set by the universe, listed for scripts
   std::function<void(int, const std::string&)> visitClass = [&](int idx, const std::string& path) {
     auto* crep = static_cast<luabind::detail::class_rep*>(lua_touserdata(L, idx));
-    const std::string category = crep->name();
     crep->get_table(L);
-    int members = lua_gettop(L);
-    for (lua_pushnil(L); lua_next(L, members); lua_pop(L, 1)) {
+    int table = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
       if (lua_type(L, -2) != LUA_TSTRING) continue;
       std::string key = lua_tostring(L, -2);
-      if (key.compare(0, 2, "__") == 0) continue;
-      bool inherited = false;  // copied in from a base class
+      if (key.compare(0, 2, "__") == 0) continue;  // constructors, operators
+      bool inherited = false;  // copied in from a base class, listed there
       for (auto* base : crep->bases()) {
         base->get_table(L);
         lua_getfield(L, -1, key.c_str());
         inherited = inherited || lua_rawequal(L, -1, -3);
         lua_pop(L, 2);
       }
-      if (!inherited && !rows.count(std::make_pair(category, key))) missing.insert(category + ": " + key);
+      if (!inherited) members.insert(std::make_pair(std::string(crep->name()), key));
     }
     lua_pop(L, 1);
     crep->get_default_table(L);
-    int statics = lua_gettop(L);
-    for (lua_pushnil(L); lua_next(L, statics); lua_pop(L, 1)) {
+    table = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
       if (lua_type(L, -2) != LUA_TSTRING) continue;
       std::string key = lua_tostring(L, -2);
       if (key.compare(0, 2, "__") == 0) continue;
-      if (!names.count(path + "." + key)) missing.insert(path + "." + key);
+      paths.insert(path + "." + key);
       if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), path + "." + key);
     }
     lua_pop(L, 1);
   };
 
-  // Globals that a bare state does not have are the interface's (but for the
-  // universe's own ones).
+  // Globals that a bare state lacks are the interface's, but for the
+  // universe's own ones and luabind's class, property and super (its
+  // facility for classes written in Lua).
+  const std::set<std::string> notOurs = {"jxerrorfunc", "jxu", "command_list_by_category", "jx",
+                                         "class", "property", "super"};
   lua_State* bare = luaL_newstate();
   luaL_openlibs(bare);
-  // Besides the universe's own globals, luabind's class, property and super
-  // (its facility for classes written in Lua) are no commands of ours.
-  const std::set<std::string> own = {"jxerrorfunc", "jxu", "command_list_by_category", "jx",
-                                     "class", "property", "super"};
   for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX); lua_pop(L, 1)) {
     if (lua_type(L, -2) != LUA_TSTRING) continue;
     std::string key = lua_tostring(L, -2);
     lua_getglobal(bare, key.c_str());
     bool builtin = !lua_isnil(bare, -1);
     lua_pop(bare, 1);
-    if (builtin || own.count(key)) continue;
-    if (!names.count(key)) missing.insert(key);
+    if (builtin || notOurs.count(key)) continue;
+    paths.insert(key);
     if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), key);
   }
   lua_close(bare);
@@ -164,32 +164,20 @@ TEST_F(InUniverse, CommandListCoversTheInterface) {
   int jx = lua_gettop(L);
   for (lua_pushnil(L); lua_next(L, jx); lua_pop(L, 1)) {
     std::string key = std::string("jx.") + lua_tostring(L, -2);
-    if (!names.count(key)) missing.insert(key);
+    paths.insert(key);
     if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), key);
   }
   lua_pop(L, 1);
-  std::string text;
-  for (const auto& m : missing) text += m + "\n";
-  EXPECT_TRUE(missing.empty()) << "registered but not in the command list:\n" << text;
 
-  // The other way round: each row names a global (or a path from one), or a
-  // member of the class its category names.
-  for (const auto& c : list) {
-    const std::string code =
-      "local cat, name = ...\n"
-      "local v = _G\n"
-      "for part in name:gmatch('[^.]+') do v = v[part] end\n"
-      "if v ~= nil then return true end\n"
-      "local cls = ({ vec3 = vec3(), mat4 = mat4(), quat = quat(), universe = jxu, node = jx.node(),\n"
-      "  meshnode = jx.meshnode(cube()), mesh = cube() })[cat]\n"
-      "return cls ~= nil and cls[name] ~= nil";
-    luaL_loadstring(L, code.c_str());
-    lua_pushstring(L, c.get<0>().c_str());
-    lua_pushstring(L, c.get<1>().c_str());
-    bool found = lua_pcall(L, 2, 1, 0) == 0 && lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    EXPECT_TRUE(found) << "listed but not registered: " << c.get<0>() << " " << c.get<1>();
-  }
+  std::string unlisted, unknown;
+  for (const auto& m : members)
+    if (!rows.count(m)) unlisted += m.first + ": " + m.second + "\n";
+  for (const auto& p : paths)
+    if (!names.count(p)) unlisted += p + "\n";
+  for (const auto& r : rows)
+    if (!members.count(r) && !paths.count(r.second)) unknown += r.first + ": " + r.second + "\n";
+  EXPECT_EQ(unlisted, "") << "registered but not in the command list";
+  EXPECT_EQ(unknown, "") << "in the command list but not registered";
 }
 
 TEST(IntroExample, LoadsAndMovesItsNodesFor100Steps) {
