@@ -1,5 +1,5 @@
-// The window-covering quad of the ambient-occlusion composite.
 #version 120
+// The window-covering quad of the ambient-occlusion composite.
 
 void main()
 {

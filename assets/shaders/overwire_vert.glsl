@@ -1,8 +1,8 @@
+#version 120
 // The wire cage over a shaded mesh. Its lines lie exactly on the faces
 // they outline, so the depth is pulled a little toward the camera: the
 // cage then wins the depth test against its own faces but stays hidden
 // behind faces that are really in front of it.
-#version 120
 
 void main()
 {

@@ -1,5 +1,5 @@
-// The interpolated colour, unlit.
 #version 120
+// The interpolated colour, unlit.
 
 void main()
 {

@@ -1,5 +1,5 @@
-// Blinn-Phong shading under the view's directional light 0.
 #version 120
+// Blinn-Phong shading under the view's directional light 0.
 
 uniform float shininess;
 uniform int useVertexColour;

@@ -1,6 +1,6 @@
+#version 120
 // Per-pixel lighting: hand the eye-space normal and position to the
 // fragment stage.
-#version 120
 
 varying vec3 normal;
 varying vec3 eyePosition;

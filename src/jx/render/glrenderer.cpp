@@ -107,6 +107,7 @@ GLuint tex = 0;
 }  // namespace
 
 void GLRenderer::renderMesh(jx::Mesh* mesh, RenderMeshMode mode, ColourMode colour) {
+  if (!mesh) return;
   MeshImpl& m = *mesh->_impl();
   switch (mode) {
     case RENDER_FLAT:

@@ -31,7 +31,7 @@ class GLRenderer {
   static std::string sTexturePath;
 
   // Throws std::runtime_error when the texture of the textured mode cannot
-  // be read.
+  // be read. A null mesh draws nothing.
   static void renderMesh(jx::Mesh* mesh, RenderMeshMode mode, ColourMode colour);
   static void renderMesh(boost::shared_ptr<jx::Mesh> mesh, RenderMeshMode mode, ColourMode colour);
   // Draws the node's mesh under its compound transform; a node without a

@@ -1,0 +1,351 @@
+// What the view draws, read back from its window: the sky, the draw modes,
+// transforms, the overlay, the subdivision preview, failures inside a
+// frame and the ambient-occlusion composite.
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "jx/math/mat4.h"
+#include "jx/mesh/mesh.h"
+#include "jx/mesh/meshimpl.h"
+#include "jx/render/glrenderer.h"
+#include "jx/scene/meshnode.h"
+#include "jx/script/universe.h"
+#include "trackball.h"
+#include "viewaccess.h"
+
+using A = JXViewTestAccess;
+
+namespace {
+
+const int SIZE = 128;
+const QColor BACKGROUND(0, 0, 80);
+
+// Collects what is written to std::cerr while it lives.
+struct CerrCapture {
+  std::ostringstream text;
+  std::streambuf* old;
+  CerrCapture() : old(std::cerr.rdbuf(text.rdbuf())) {}
+  ~CerrCapture() { std::cerr.rdbuf(old); }
+  int count(const std::string& what) const {
+    int n = 0;
+    const std::string s = text.str();
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+bool near(QRgb c, int r, int g, int b, int tol = 10) {
+  return std::abs(qRed(c) - r) <= tol && std::abs(qGreen(c) - g) <= tol && std::abs(qBlue(c) - b) <= tol;
+}
+
+int count(const QImage& img, int r, int g, int b, int tol = 10) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += near(img.pixel(x, y), r, g, b, tol);
+  return n;
+}
+
+int differing(const QImage& a, const QImage& b, int tol) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += !near(a.pixel(x, y), qRed(b.pixel(x, y)), qGreen(b.pixel(x, y)),
+                                                    qBlue(b.pixel(x, y)), tol);
+  return n;
+}
+
+boost::shared_ptr<jx::Mesh> cube(int r, int g, int b) {
+  boost::shared_ptr<jx::Mesh> m = jx::Mesh::Primitives::Cube();
+  for (jx::VertexImpl& v : m->_impl()->vert) v.C() = vcg::Color4b(r, g, b, 255);
+  return m;
+}
+
+// A square of side 2 facing the camera, its texture coordinates spanning
+// the unit square.
+boost::shared_ptr<jx::Mesh> texturedSquare() {
+  jx::Mesh::MeshBuilder b;
+  b.addVertex(-1, -1, 0);
+  b.addVertex(1, -1, 0);
+  b.addVertex(1, 1, 0);
+  b.addVertex(-1, 1, 0);
+  b.addVertexUV(0, 0);
+  b.addVertexUV(1, 0);
+  b.addVertexUV(1, 1);
+  b.addVertexUV(0, 1);
+  b.addFace(0, 1, 2);
+  b.addFace(0, 2, 3);
+  return b.createMesh();
+}
+
+class ViewRender : public ::testing::Test {
+ protected:
+  std::unique_ptr<jx::Universe> universe;
+  std::unique_ptr<JXView> view;
+
+  void SetUp() override {
+    universe.reset(new jx::Universe((QCoreApplication::applicationDirPath() + "/").toStdString()));
+    view.reset(new JXView(nullptr));
+    view->mSaveSettingsOnExit = false;
+    view->resize(SIZE, SIZE);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // A plain background, lit meshes off, no overlay unless asked for.
+    view->setBackgroundHorizonColour(BACKGROUND);
+    view->setBackgroundSkyColour(BACKGROUND);
+    view->toggleLighting(false);
+    view->toggleShowOverWire(false);
+    view->toggleSSAO(false);
+  }
+  void TearDown() override {
+    if (view) view->unsetUniverse();
+    view.reset();
+    universe.reset();
+  }
+
+  boost::shared_ptr<jx::MeshNode> add(boost::shared_ptr<jx::Mesh> mesh, const jx::Mat4& transform = jx::Mat4::Identity()) {
+    boost::shared_ptr<jx::MeshNode> node(new jx::MeshNode(mesh));
+    node->setRelativeTransform(transform);
+    universe->add(node);
+    universe->update(0.01);
+    view->setUniverse(universe.get());
+    return node;
+  }
+
+  QImage frame() {
+    view->updateGL();
+    return view->grabFrameBuffer();
+  }
+};
+
+TEST_F(ViewRender, WithoutUniverseTheCornersShowTheSky) {
+  view->setBackgroundSkyColour(QColor(0, 0, 200));
+  view->setBackgroundHorizonColour(QColor(200, 0, 0));
+  for (bool ssao : {false, true}) {
+    view->toggleSSAO(ssao);
+    QImage img = frame();
+    EXPECT_TRUE(near(img.pixel(1, 1), 0, 0, 200)) << ssao;
+    EXPECT_TRUE(near(img.pixel(SIZE - 2, 1), 0, 0, 200)) << ssao;
+    // Below the horizon the sky blends toward the horizon colour.
+    QRgb low = img.pixel(1, SIZE - 2);
+    EXPECT_GT(qRed(low), 40) << ssao;
+    EXPECT_GT(qBlue(low), 40) << ssao;
+  }
+}
+
+TEST_F(ViewRender, UnlitRedCubeShowsRed) {
+  add(boost::shared_ptr<jx::Mesh>());  // a node without a mesh is left out
+  add(cube(255, 0, 0));
+  QImage img = frame();
+  EXPECT_TRUE(near(img.pixel(SIZE / 2, SIZE / 2), 255, 0, 0));
+  EXPECT_TRUE(near(img.pixel(3, 3), BACKGROUND.red(), BACKGROUND.green(), BACKGROUND.blue()));
+  // Without vertex colours the mesh is white.
+  view->setColourModeNone();
+  EXPECT_TRUE(near(frame().pixel(SIZE / 2, SIZE / 2), 255, 255, 255));
+}
+
+TEST_F(ViewRender, DrawModesGiveDistinctPictures) {
+  add(cube(255, 0, 0));
+  // Unlit: points are single pixels at the eight corners, the wireframe
+  // outlines every edge, the fill covers the front face.
+  view->setDrawPoints();
+  const int points = count(frame(), 255, 0, 0);
+  view->setDrawWire();
+  QImage wire = frame();
+  const int lines = count(wire, 255, 0, 0);
+  view->setDrawFlat();
+  const int filled = count(frame(), 255, 0, 0);
+  EXPECT_GE(points, 6);
+  EXPECT_LE(points, 16);
+  EXPECT_GT(lines, 300);
+  EXPECT_LT(lines, 2000);
+  EXPECT_GT(filled, 4500);
+  EXPECT_TRUE(near(wire.pixel(80, 50), BACKGROUND.red(), BACKGROUND.green(), BACKGROUND.blue()));
+
+  // Lit from the upper right: the face normal gives one shade, the corner
+  // normals a gradient, the Phong program a white highlight.
+  view->toggleLighting(true);
+  view->setDrawFlat();
+  QImage flat = frame();
+  view->setDrawSmooth();
+  QImage smooth = frame();
+  const int lo = 36, hi = 92;  // toward the lower left and upper right corners
+  EXPECT_NEAR(qRed(flat.pixel(lo, hi)), qRed(flat.pixel(hi, lo)), 2);
+  EXPECT_NEAR(qRed(flat.pixel(lo, hi)), qRed(flat.pixel(SIZE / 2, SIZE / 2)), 2);
+  EXPECT_GT(qRed(smooth.pixel(hi, lo)), qRed(smooth.pixel(lo, hi)) + 100);
+  EXPECT_EQ(0, qGreen(smooth.pixel(hi, lo)));
+
+  ASSERT_TRUE(A::shadersSupported(*view));
+  view->setDrawPhong();
+  QImage phong = frame();
+  int brightest = 0;
+  for (int y = 30; y < 100; ++y)
+    for (int x = 30; x < 100; ++x) brightest = std::max(brightest, qGreen(phong.pixel(x, y)));
+  EXPECT_GT(brightest, 100);
+  EXPECT_GT(differing(phong, smooth, 10), 1000);
+}
+
+TEST_F(ViewRender, TranslatedNodeMovesItsPixels) {
+  boost::shared_ptr<jx::MeshNode> node = add(cube(255, 0, 0));
+  EXPECT_TRUE(near(frame().pixel(SIZE / 2, SIZE / 2), 255, 0, 0));
+  node->setRelativeTransform(jx::Mat4().setTranslate(1.5, 0, 0));
+  universe->update(0.01);
+  QImage img = frame();
+  EXPECT_TRUE(near(img.pixel(SIZE / 2, SIZE / 2), BACKGROUND.red(), BACKGROUND.green(), BACKGROUND.blue()));
+  EXPECT_TRUE(near(img.pixel(SIZE / 2 + 40, SIZE / 2), 255, 0, 0));
+}
+
+TEST_F(ViewRender, OverlayShowsOverAFlatMeshButNotThroughIt) {
+  add(cube(255, 0, 0));
+  const int grey = 26;  // the cage's colour, 0.1
+  EXPECT_EQ(0, count(frame(), grey, grey, grey, 6));
+  view->toggleShowOverWire(true);
+  QImage img = frame();
+  // The front face's four edges and its diagonal.
+  EXPECT_GT(count(img, grey, grey, grey, 6), 200);
+  // The back face's right edge lies behind the front face: hidden.
+  for (int y = 44; y < 84; ++y) {
+    if (std::abs(y - 64) < 6) continue;  // where the diagonals cross it
+    EXPECT_TRUE(near(img.pixel(86, y), 255, 0, 0)) << y;
+  }
+  // No overlay in the wireframe and points modes.
+  view->setDrawWire();
+  EXPECT_EQ(0, count(frame(), grey, grey, grey, 6));
+}
+
+TEST_F(ViewRender, PreviewDrawsARefinedMeshAndPutsTheMeshBack) {
+  boost::shared_ptr<jx::Mesh> own = cube(255, 0, 0);
+  boost::shared_ptr<jx::MeshNode> node = add(own);
+  view->toggleShowOverWire(true);
+  const int grey = 26;
+  const int coarse = count(frame(), grey, grey, grey, 6);
+  view->setSubdivs2();
+  const int refined = count(frame(), grey, grey, grey, 6);
+  EXPECT_GT(refined, 2 * coarse);
+  EXPECT_EQ(own.get(), node->mMesh.get());
+  EXPECT_EQ(12, own->_impl()->fn);
+  view->setNumberOfSubdivs(-1);
+  EXPECT_NEAR(coarse, count(frame(), grey, grey, grey, 6), coarse / 20);
+}
+
+// This test must run before anything in the process loads the texture.
+TEST_F(ViewRender, FailingDrawIsReportedOnceAndTheFrameGoesOn) {
+  boost::shared_ptr<jx::Mesh> first = cube(255, 0, 0), second = cube(0, 255, 0);
+  boost::shared_ptr<jx::MeshNode> a = add(first);
+  boost::shared_ptr<jx::MeshNode> b = add(second, jx::Mat4().setTranslate(0, 5, 0));
+  view->toggleShowNodeAxes(true);
+  view->toggleSSAO(true);
+  view->setSubdivs1();
+  view->setDrawTextured();
+  const std::string saved = jx::GLRenderer::sTexturePath;
+  jx::GLRenderer::sTexturePath = "/no/such/texture.ppm";
+
+  QImage img;
+  CerrCapture errors;
+  img = frame();
+  frame();
+  if (errors.count("Can't load") == 0) {
+    jx::GLRenderer::sTexturePath = saved;
+    GTEST_SKIP() << "the texture was loaded earlier in this process";
+  }
+  // One report for the run of failing frames.
+  EXPECT_EQ(1, errors.count("Can't load /no/such/texture.ppm"));
+  // Each node holds its own mesh again.
+  EXPECT_EQ(first.get(), a->mMesh.get());
+  EXPECT_EQ(second.get(), b->mMesh.get());
+  // The rest of the frame: the node axes (red along x from the centre),
+  // the background through the composite.
+  int red = 0;
+  for (int x = SIZE / 2 + 5; x < SIZE / 2 + 30; ++x)
+    for (int y = SIZE / 2 - 1; y <= SIZE / 2 + 1; ++y) red += near(img.pixel(x, y), 255, 0, 0, 40);
+  EXPECT_GT(red, 10);
+  EXPECT_TRUE(near(img.pixel(2, 2), BACKGROUND.red(), BACKGROUND.green(), BACKGROUND.blue()));
+  // The GL is back as a frame leaves it.
+  view->makeCurrent();
+  GLint depth = 0, program = -1;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(1, depth);
+  EXPECT_EQ(0, program);
+
+  // A clean frame ends the run; the next failure is reported again.
+  view->setDrawFlat();
+  frame();
+  view->setDrawTextured();
+  frame();
+  EXPECT_EQ(2, errors.count("Can't load /no/such/texture.ppm"));
+  jx::GLRenderer::sTexturePath = saved;
+}
+
+TEST_F(ViewRender, TexturedModeShowsTheTexture) {
+  add(texturedSquare());
+  view->setDrawTextured();
+  QImage img = frame();
+  // Red grows with u (to the right), green with v (upward).
+  EXPECT_GT(qRed(img.pixel(90, 64)), qRed(img.pixel(38, 64)) + 60);
+  EXPECT_GT(qGreen(img.pixel(64, 38)), qGreen(img.pixel(64, 90)) + 60);
+  view->setDrawFlat();
+  EXPECT_TRUE(near(frame().pixel(90, 64), 255, 255, 255));
+}
+
+TEST_F(ViewRender, AmbientOcclusionDarkensNearOccluders) {
+  // A small cube in front of a wide, flat slab.
+  add(cube(255, 255, 255), jx::Mat4().setScale(0.4));
+  add(cube(255, 255, 255), jx::Mat4().setTranslate(0, 0, -1.5) * jx::Mat4().setScale(3, 3, 0.2));
+  view->setColourModeNone();
+  QImage plain = frame();
+  ASSERT_TRUE(A::hasAllPrograms(*view));
+  ASSERT_TRUE(A::hasFramebuffer(*view));
+  view->toggleSSAO(true);
+  QImage occluded = frame();
+  // Around the small cube's outline the slab is darker...
+  EXPECT_GT(differing(plain, occluded, 12), 50);
+  EXPECT_LT(qRed(occluded.pixel(SIZE / 2, 44)), qRed(plain.pixel(SIZE / 2, 44)));
+  // ...far from it the flat slab is untouched.
+  EXPECT_TRUE(near(occluded.pixel(12, 12), qRed(plain.pixel(12, 12)), qGreen(plain.pixel(12, 12)),
+                   qBlue(plain.pixel(12, 12)), 3));
+}
+
+TEST_F(ViewRender, IntroExampleScreenshot) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  universe->addScriptDirectory((dir + "/scripts/ex/basic/?.lua").toStdString());
+  universe->addScriptDirectory((dir + "/scripts/?.lua").toStdString());
+  universe->loadScript("intro_ex");
+  for (int i = 0; i < 50; ++i) universe->update(0.01);
+  ASSERT_EQ(5u, universe->meshNodes().size());
+
+  view->resize(480, 360);
+  view->setBackgroundSkyColour(QColor(16, 16, 16));
+  view->setBackgroundHorizonColour(QColor(79, 79, 79));
+  view->toggleLighting(true);
+  view->toggleShowOverWire(true);
+  view->toggleSSAO(true);
+  view->toggleGround(true);
+  // Out far enough to see the ring of shapes, from a little above.
+  A::zoom(*view) = 1.3f;
+  float axis[3] = {1, 0, 0};
+  axis_to_quat(axis, -0.5f, A::quat(*view));
+  build_rotmatrix(A::rotation(*view), A::quat(*view));
+  QCoreApplication::processEvents();
+
+  QImage empty;
+  view->unsetUniverse();
+  empty = frame();
+  view->setUniverse(universe.get());
+  QImage shot = frame();
+  ASSERT_EQ(480, shot.width());
+  EXPECT_TRUE(shot.save(dir + "/../view_intro_ex.png"));
+  // The five shapes cover a fair part of the picture.
+  EXPECT_GT(differing(shot, empty, 20), 3000);
+}
+
+}  // namespace
