@@ -297,6 +297,15 @@ TEST_F(FormTest, WidgetTreeSizesAndStyleSheet) {
   EXPECT_EQ(pictures, 5);
 }
 
+TEST(Pictures, EveryNamedPictureIsCompiledIn) {
+  for (const char* name :
+       {"control_play", "control_pause", "control_start", "control_step", "control_main", "control_main_small",
+        "lightbulb", "lightbulb_off", "subdiv0", "subdiv1", "subdiv2", "subdiv3", "axes", "ground", "nodeaxes",
+        "arrow_up", "arrow_down", "cross", "float", "jx_logo_16", "jx_logo_32", "jx_logo_64"})
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/res/%1.png").arg(QString::fromLatin1(name))).isNull()) << name;
+  EXPECT_EQ(QPixmap(QStringLiteral(":/res/jx_logo_64.png")).size(), QSize(64, 64));
+}
+
 TEST_F(FormTest, ToolBarMenuBarAndCodeSwitchVisibility) {
   mWindow.show();
   QToolBar* bar1 = child<QToolBar>(mWindow, "toolBar");
