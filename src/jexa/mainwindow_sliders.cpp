@@ -1,20 +1,177 @@
 // add_slider and the sliders of the main window's Control dock.
 //
-// Today add_slider exists in every universe so that scripts calling it load;
-// the sliders themselves come with the Control dock's rows.
+// Each slider change becomes a script command that assigns the new value to
+// the field of the script's module. The names travel as Lua string literals
+// made of escapes only, so no name a script or a file system can hold changes
+// what the command runs.
+
+#include <QDockWidget>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QSlider>
+
+#include <climits>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+#include <string>
 
 #include <luabind/luabind.hpp>
 
 #include "jexa/mainwindow.h"
 
+namespace {
+
+// A Lua string literal for any bytes: every byte but letters, digits and the
+// underscore as a decimal escape.
+QString luaStringLiteral(const std::string& bytes) {
+  QString lit = QStringLiteral("\"");
+  for (unsigned char c : bytes) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+      lit += QLatin1Char(char(c));
+    else
+      lit += QStringLiteral("\\%1").arg(unsigned(c), 3, 10, QLatin1Char('0'));
+  }
+  return lit + QLatin1Char('"');
+}
+
+// A slider position: cut toward zero and kept in the integer range.
+int toPosition(double v) {
+  if (v >= double(INT_MAX)) return INT_MAX;
+  if (v <= double(INT_MIN)) return INT_MIN;
+  return int(v);
+}
+
+double scaleFor(double d) {
+  if (d < 1) return 100;
+  if (d < 10) return 10;
+  if (d < 100) return 100;
+  return 1000;
+}
+
+// Reads one field as a finite number; the strict cast throws on any other
+// type, and a value that is not finite is refused the same way.
+double finiteField(const luabind::object& params, const char* key) {
+  double v = luabind::object_cast<double>(luabind::rawget(params, key));
+  if (!std::isfinite(v))
+    throw std::runtime_error(std::string("add_slider: \"") + key + "\" is not a finite number");
+  return v;
+}
+
+// The command that assigns x to the field name of the module's table.
+QString sliderCommand(const QString& module, const std::string& name, double x) {
+  return QStringLiteral("package.loaded[%1][%2]=%3")
+      .arg(luaStringLiteral(QFile::encodeName(module).toStdString()), luaStringLiteral(name),
+           QString::number(x, 'g', 6));
+}
+
+}  // namespace
+
 void MainWindow::setupAddSliderCallback(lua_State* L) {
   luabind::module(L)[luabind::def("add_slider", &MainWindow::lua_add_slider)];
 }
 
-void MainWindow::lua_add_slider(luabind::object const&) {}
+void MainWindow::lua_add_slider(luabind::object const& params) {
+  MainWindow* w = sInstance;
+  if (!w) return;
+  if (!w->mControlDockShown) {
+    w->mControlDockShown = true;
+    w->mControlDock->setVisible(true);
+  }
+  // Indexing a value that is not a table could raise a Lua error, which would
+  // jump over the C++ frames below: refuse it here with the interpreter's
+  // words, raised once luabind has unwound.
+  if (luabind::type(params) != LUA_TTABLE) {
+    lua_State* L = params.interpreter();
+    lua_pushfstring(L, "attempt to index a %s value", lua_typename(L, luabind::type(params)));
+    throw luabind::error(L);
+  }
+  for (const char* key : {"var", "low", "high", "value"}) {
+    luabind::object field = luabind::rawget(params, key);
+    if (!field.is_valid() || luabind::type(field) == LUA_TNIL ||
+        (luabind::type(field) == LUA_TBOOLEAN && !luabind::object_cast<bool>(field))) {
+      std::cerr << "add_slider needs the following params: \"var\", \"value\", \"low\", \"high\"\n";
+      return;
+    }
+  }
+  const std::string var = luabind::object_cast<std::string>(luabind::rawget(params, "var"));
+  const double value = finiteField(params, "value");
+  const double low = finiteField(params, "low");
+  const double high = finiteField(params, "high");
 
-void MainWindow::paramSliderValueChanged(int) {}
+  QSlider* slider = nullptr;
+  for (auto it = w->mSliderVariables.constBegin(); it != w->mSliderVariables.constEnd(); ++it)
+    if (it.value().name == var) {
+      slider = it.key();
+      break;
+    }
+  if (slider) {
+    const BoundVariable& b = w->mSliderVariables[slider];
+    if (b.low == low && b.high == high && b.value == value) {
+      // Unchanged: the position tuned by hand goes to the fresh script.
+      double x = slider->value() / b.scale;
+      w->mSliderValueLabels.value(slider)->setNum(x);
+      w->runScript(sliderCommand(w->_moduleName(), var, x));
+      return;
+    }
+  }
 
-void MainWindow::resetSlidersToDefaults() {}
+  const double d = high - low;
+  if (d < 0) {
+    std::cerr << "add_slider parameter error (high < low)";
+    return;
+  }
+  const double scale = scaleFor(d);
+  const bool isNew = !slider;
+  if (isNew) slider = new QSlider(Qt::Horizontal);
+  slider->setMinimum(toPosition(scale * low));
+  slider->setMaximum(toPosition(scale * high));
+  if (isNew) {
+    QLabel* nameLabel = new QLabel(QString::fromStdString(var));
+    QLabel* valueLabel = new QLabel(QStringLiteral("0"));
+    valueLabel->setMinimumWidth(QFontMetrics(valueLabel->font()).tightBoundingRect(QStringLiteral("000000")).width());
+    QGridLayout* grid = static_cast<QGridLayout*>(w->mSlidersPanel->layout());
+    const int row = grid->rowCount();
+    grid->addWidget(nameLabel, row, 0);
+    grid->addWidget(slider, row, 1);
+    grid->addWidget(valueLabel, row, 2);
+    connect(slider, &QSlider::valueChanged, w, &MainWindow::paramSliderValueChanged);
+    w->mSliderValueLabels.insert(slider, valueLabel);
+  }
+  w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value});
+  slider->setValue(toPosition(scale * value));
+}
 
-void MainWindow::resetSliders() {}
+void MainWindow::paramSliderValueChanged(int position) {
+  QSlider* slider = qobject_cast<QSlider*>(sender());
+  if (!slider || !mSliderVariables.contains(slider)) return;
+  const BoundVariable b = mSliderVariables.value(slider);
+  const double x = position / b.scale;
+  mSliderValueLabels.value(slider)->setNum(x);
+  runScript(sliderCommand(_moduleName(), b.name, x));
+}
+
+void MainWindow::resetSlidersToDefaults() {
+  const QList<QSlider*> sliders = mSliderVariables.keys();
+  for (QSlider* slider : sliders) {
+    const BoundVariable b = mSliderVariables.value(slider);
+    slider->setValue(toPosition(b.value * b.scale));
+    mSliderValueLabels.value(slider)->setNum(b.value);
+    // The exact default, also where the slider cannot show it.
+    runScript(sliderCommand(_moduleName(), b.name, b.value));
+  }
+}
+
+void MainWindow::resetSliders() {
+  std::cout << "Resetting sliders\n";
+  QLayout* grid = mSlidersPanel->layout();
+  while (QLayoutItem* item = grid->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  mSliderVariables.clear();
+  mSliderValueLabels.clear();
+}

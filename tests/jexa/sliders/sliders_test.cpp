@@ -1,0 +1,262 @@
+// Script sliders: add_slider from a script's setup, the Control dock's rows,
+// the commands sent back to the script's module, Reset and Reload.
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <lua.hpp>
+
+#include <climits>
+#include <cstdio>
+#include <cmath>
+#include <string>
+
+#include "jexa/app/app_fixture.h"
+
+namespace {
+
+// While a window lives, stdout is the capture's pipe and the runner's failure
+// messages would end in the console: repeat them on C stderr, which stays.
+struct FailuresToStderr : ::testing::EmptyTestEventListener {
+  void OnTestPartResult(const ::testing::TestPartResult& r) override {
+    if (r.failed())
+      std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
+                   r.message());
+  }
+};
+const bool kFailuresToStderr = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresToStderr);
+  return true;
+}();
+
+class SliderTest : public WindowTest {
+ protected:
+  QDockWidget* dock() const { return MainWindowTestAccess::controlDock(*mWindow); }
+  QList<QSlider*> sliders() const { return dock()->findChildren<QSlider*>(); }
+  QGridLayout* grid() const {
+    for (QWidget* wdg : dock()->findChildren<QWidget*>())
+      if (auto* g = qobject_cast<QGridLayout*>(wdg->layout())) return g;
+    return nullptr;
+  }
+  // The row whose name label reads name, as (name label, slider, value label).
+  QSlider* slider(const char* name, QLabel** value = nullptr) const {
+    QGridLayout* g = grid();
+    for (int r = 0; g && r < g->rowCount(); ++r) {
+      QLayoutItem* n = g->itemAtPosition(r, 0);
+      auto* label = n ? qobject_cast<QLabel*>(n->widget()) : nullptr;
+      if (label && label->text() == QString::fromUtf8(name)) {
+        if (value) *value = qobject_cast<QLabel*>(g->itemAtPosition(r, 2)->widget());
+        return qobject_cast<QSlider*>(g->itemAtPosition(r, 1)->widget());
+      }
+    }
+    return nullptr;
+  }
+  QString valueText(const char* name) const {
+    QLabel* l = nullptr;
+    return slider(name, &l) && l ? l->text() : QString("<none>");
+  }
+  // package.loaded[module][field] of the loaded universe; NaN when absent.
+  double field(const char* module, const char* key) const {
+    if (!universe()) return NAN;
+    lua_State* L = universe()->luaState();
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaded");
+    lua_getfield(L, -1, module);
+    double v = NAN;
+    if (lua_istable(L, -1)) {
+      lua_getfield(L, -1, key);
+      if (lua_type(L, -1) == LUA_TNUMBER) v = lua_tonumber(L, -1);
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 3);
+    return v;
+  }
+  QString console() const {
+    auto* e = mWindow->findChild<QsciScintilla*>(QStringLiteral("console"));
+    return e ? e->text() : QString();
+  }
+  // A new window in place of the fixture's: one window, one capture at a time.
+  void freshWindow() {
+    mWindow.reset();
+    mWindow.reset(new MainWindow());
+    mView = apptest::child<JXView>(*mWindow, "jxview");
+    mEditors = apptest::child<QTabWidget>(*mWindow, "editors");
+  }
+  // A module returning a local table whose setup runs body.
+  void load(const char* module, const std::string& body) {
+    std::string text = "local M = {}\nfunction M.setup()\n" + body + "\nend\nfunction M.update(dt) end\nreturn M\n";
+    openScript(module, text.c_str());
+    mWindow->makeCurrentScriptActive();
+  }
+};
+
+TEST_F(SliderTest, SliderFollowsScaleRuleAndSetsModuleField) {
+  EXPECT_TRUE(dock()->isHidden());
+  load("sl", "add_slider{var='x', value=0.5, low=0, high=1}");
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  EXPECT_FALSE(dock()->isHidden());
+  QSlider* s = slider("x");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->orientation(), Qt::Horizontal);
+  EXPECT_EQ(s->minimum(), 0);
+  EXPECT_EQ(s->maximum(), 10);  // d = 1: ten positions per unit
+  EXPECT_EQ(s->value(), 5);
+  EXPECT_EQ(valueText("x"), "0.5");
+  EXPECT_EQ(field("sl", "x"), 0.5);
+
+  s->setValue(7);
+  EXPECT_DOUBLE_EQ(field("sl", "x"), 0.7);
+  EXPECT_EQ(valueText("x"), "0.7");
+
+  dock()->findChild<QPushButton*>()->click();  // Reset
+  EXPECT_EQ(s->value(), 5);
+  EXPECT_EQ(field("sl", "x"), 0.5);
+}
+
+TEST_F(SliderTest, ScaleAndRangeTable) {
+  load("sc",
+       "add_slider{var='half', value=0.25, low=0, high=0.5}\n"
+       "add_slider{var='five', value=1, low=0, high=5}\n"
+       "add_slider{var='fifty', value=1, low=0, high=50}\n"
+       "add_slider{var='big', value=1, low=0, high=500}\n"
+       "add_slider{var='flat', value=2, low=2, high=2}\n"
+       "add_slider{var='neg', value=0, low=-0.555, high=0}\n"
+       "add_slider{var='huge', value=0, low=-1e300, high=1e300}\n");
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  struct Row {
+    const char* name;
+    int min, max, pos;
+  } rows[] = {
+      {"half", 0, 50, 25},  {"five", 0, 50, 10},    {"fifty", 0, 5000, 100},
+      {"big", 0, 500000, 1000}, {"flat", 200, 200, 200}, {"neg", -55, 0, 0},  // cut toward zero
+      {"huge", INT_MIN, INT_MAX, 0},                                        // kept in range
+  };
+  for (const Row& r : rows) {
+    QSlider* s = slider(r.name);
+    ASSERT_NE(s, nullptr) << r.name;
+    EXPECT_EQ(s->minimum(), r.min) << r.name;
+    EXPECT_EQ(s->maximum(), r.max) << r.name;
+    EXPECT_EQ(s->value(), r.pos) << r.name;
+  }
+  EXPECT_EQ(sliders().size(), 7);
+  EXPECT_EQ(field("sc", "half"), 0.25);
+}
+
+TEST_F(SliderTest, DefaultAtRangeStartSendsNothing) {
+  load("st", "M.y = 42\nadd_slider{var='y', value=1, low=1, high=5}");
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  EXPECT_EQ(slider("y")->value(), 10);
+  EXPECT_EQ(valueText("y"), "0");
+  EXPECT_EQ(field("st", "y"), 42);
+  slider("y")->setValue(25);
+  EXPECT_EQ(field("st", "y"), 2.5);
+}
+
+TEST_F(SliderTest, ResetSendsExactDefaultsRoundedToSixDigits) {
+  load("rs",
+       "add_slider{var='p', value=0.123456789, low=0, high=1}\n"
+       "add_slider{var='out', value=3, low=0, high=1}");
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  slider("p")->setValue(9);
+  slider("out")->setValue(0);
+  EXPECT_DOUBLE_EQ(field("rs", "p"), 0.9);
+  dock()->findChild<QPushButton*>()->click();
+  EXPECT_EQ(slider("p")->value(), 1);
+  EXPECT_EQ(field("rs", "p"), 0.123457);
+  EXPECT_EQ(valueText("p"), "0.123457");
+  EXPECT_EQ(slider("out")->value(), 10);  // the nearest end
+  EXPECT_EQ(field("rs", "out"), 3);       // but the exact default
+}
+
+TEST_F(SliderTest, ReloadKeepsTunedPositionsAndTakesNewRanges) {
+  load("rl",
+       "add_slider{var='x', value=0.5, low=0, high=1}\n"
+       "add_slider{var='z', value=0.5, low=0, high=1}");
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  QSlider* x = slider("x");
+  QSlider* z = slider("z");
+  x->setValue(8);
+  z->setValue(8);
+
+  // Unchanged parameters: the fresh script gets the tuned value.
+  mWindow->reload();
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  EXPECT_EQ(slider("x"), x);
+  EXPECT_EQ(x->value(), 8);
+  EXPECT_DOUBLE_EQ(field("rl", "x"), 0.8);
+  EXPECT_EQ(valueText("x"), "0.8");
+
+  // A changed range: same row and slider, new range and default.
+  apptest::writeFile(scriptPath("rl"),
+                     "local M = {}\nfunction M.setup()\n"
+                     "add_slider{var='x', value=0.5, low=0, high=1}\n"
+                     "add_slider{var='z', value=1.5, low=0, high=2}\n"
+                     "end\nfunction M.update(dt) end\nreturn M\n");
+  mWindow->reload();
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  EXPECT_EQ(slider("z"), z);
+  EXPECT_EQ(z->maximum(), 20);
+  EXPECT_EQ(z->value(), 15);
+  EXPECT_EQ(field("rl", "z"), 1.5);
+  EXPECT_DOUBLE_EQ(field("rl", "x"), 0.8);
+  EXPECT_EQ(sliders().size(), 2);
+
+  // Another script made active removes every slider.
+  load("other", "");
+  EXPECT_TRUE(sliders().isEmpty());
+  EXPECT_EQ(grid()->count(), 0);
+  EXPECT_TRUE(console().contains("Resetting sliders\n"));
+}
+
+TEST_F(SliderTest, ParameterErrors) {
+  struct Case {
+    const char* call;
+    const char* message;  // expected in the console
+    bool loads;           // false: a script error fails the load
+    bool showsDock;
+  } cases[] = {
+      {"add_slider{var='a', value=0.5, low=0}", "add_slider needs the following params: \"var\", \"value\", \"low\", \"high\"\n", true, true},
+      {"add_slider{var='a', value=0.5, low=0, high=false}", "add_slider needs the following params", true, true},
+      {"add_slider{var='a', value=0.5, low=1, high=0}", "add_slider parameter error (high < low)", true, true},
+      {"add_slider{var=1, value=0.5, low=0, high=1}", "unable to make cast", false, true},
+      {"add_slider{var='a', value='0.5', low=0, high=1}", "unable to make cast", false, true},
+      {"add_slider{var='a', value=0/0, low=0, high=1}", "\"value\" is not a finite number", false, true},
+      {"add_slider{var='a', value=0.5, low=-math.huge, high=1}", "\"low\" is not a finite number", false, true},
+      {"add_slider(5)", "attempt to index a number value", false, true},
+      {"add_slider('var')", "attempt to index a string value", false, true},
+      {"add_slider()", "No matching overload", false, false},
+      {"add_slider({var='a', value=0.5, low=0, high=1}, 2)", "No matching overload", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    freshWindow();
+    load("pe", c.call);
+    const QString text = console();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.message))) << text.toStdString();
+    EXPECT_EQ(universe() != nullptr, c.loads);
+    EXPECT_EQ(!dock()->isHidden(), c.showsDock);
+    EXPECT_TRUE(sliders().isEmpty());
+  }
+  // The message without a line end runs on into the next text.
+  freshWindow();
+  load("pe", "add_slider{var='a', value=0.5, low=1, high=0}\nerror('next')");
+  EXPECT_TRUE(console().contains("add_slider parameter error (high < low)Lua error in")) << console().toStdString();
+}
+
+TEST_F(SliderTest, NamesNeverBecomeSource) {
+  // A file name with a hyphen, and a variable name that would run code if
+  // it were pasted into a command.
+  const char* evil = "y]=1 os.exit(3) --'\"";
+  load("my-sliders", "add_slider{var='x', value=0.5, low=0, high=1}\n"
+                     "add_slider{var='y]=1 os.exit(3) --\\'\"', value=0.3, low=0, high=1}");
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  EXPECT_EQ(field("my-sliders", "x"), 0.5);
+  EXPECT_EQ(field("my-sliders", evil), 0.3);
+  slider("x")->setValue(3);
+  EXPECT_DOUBLE_EQ(field("my-sliders", "x"), 0.3);
+  EXPECT_FALSE(console().contains("Lua error")) << console().toStdString();
+}
+
+}  // namespace
