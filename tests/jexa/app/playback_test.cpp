@@ -229,6 +229,19 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScript{"jexa_app_no_table", "x = 1\n", true, "is not a module"}),
     [](const ::testing::TestParamInfo<BrokenScript>& info) { return std::string(info.param.module + 9); });
 
+TEST_F(WindowTest, ScriptsLoadFromAFolderWithANonAsciiName) {
+  QDir dir(mDir.path());
+  const QString folder = QStringLiteral("skripte_\u00fc\u00df");
+  ASSERT_TRUE(dir.mkdir(folder));
+  const QString path = dir.filePath(folder + QStringLiteral("/jexa_app_umlaut.lua"));
+  apptest::writeFile(path, kGoodScript);
+  w().newEditor(new QFile(path));
+  CerrCapture cerr;
+  w().makeCurrentScriptActive();
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED) << cerr.text();
+  EXPECT_NE(universe(), nullptr);
+}
+
 TEST_F(WindowTest, AFailingStepUnloadsAndLeavesTheFailedState) {
   openScript("jexa_app_step_fails",
              "local M = {}\nfunction M.setup() end\n"
