@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "jexa/app/app_fixture.h"
+#include "jexa/console/failures_to_stderr.h"
 
 namespace {
 

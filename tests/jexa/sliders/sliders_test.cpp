@@ -9,27 +9,13 @@
 #include <lua.hpp>
 
 #include <climits>
-#include <cstdio>
 #include <cmath>
 #include <string>
 
 #include "jexa/app/app_fixture.h"
+#include "jexa/console/failures_to_stderr.h"
 
 namespace {
-
-// While a window lives, stdout is the capture's pipe and the runner's failure
-// messages would end in the console: repeat them on C stderr, which stays.
-struct FailuresToStderr : ::testing::EmptyTestEventListener {
-  void OnTestPartResult(const ::testing::TestPartResult& r) override {
-    if (r.failed())
-      std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
-                   r.message());
-  }
-};
-const bool kFailuresToStderr = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresToStderr);
-  return true;
-}();
 
 class SliderTest : public WindowTest {
  protected:
