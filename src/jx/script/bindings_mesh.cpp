@@ -16,7 +16,7 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
 typedef Mesh::Primitives P;
 
 MeshPtr load(const std::string& name) { return Mesh::Load(name); }
-// Iso takes the function by non-const reference, which luabind cannot bind.
+// Iso takes the function by non-const reference; this copy lives for the call.
 MeshPtr iso(int n, luabind::object f) { return P::Iso(n, f); }
 
 }  // namespace
