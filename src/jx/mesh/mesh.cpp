@@ -63,6 +63,12 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   IndexPin<FaceImpl> faces(mesh._fpl(), m.face);
   Topology::FaceFace(m);
   Topology::VertexFace(m);
+  // Refinement walks each edge to the one face across it; an edge shared by
+  // three or more faces would send it astray.
+  for (const FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i)
+        if (!vcg::face::IsManifold(f, i)) throw "Mesh: Cannot subdivide a mesh with non-manifold edges!";
   // Threshold 0: every edge of some length is split.
   vcg::tri::EdgeLen<MeshImpl, double> everyEdge(0);
   for (int i = 0; i < n; ++i) vcg::tri::RefineE(m, rule, everyEdge);

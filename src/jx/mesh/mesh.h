@@ -56,7 +56,8 @@ public:
   void applyTransform(const Mat4& m);
   /* n passes of midpoint (subdivide) or butterfly (smoothSubdivide)
      refinement; nothing for n <= 0. Old elements keep their indices and
-     the mesh's handles follow them. */
+     the mesh's handles follow them. A mesh with an edge shared by more
+     than two faces is refused with a plain string. */
   void subdivide(int n);
   void smoothSubdivide(int n);
   /* Bounds of the live vertices; 1, 1, 1, -1, -1, -1 when there are none. */
@@ -110,7 +111,7 @@ public:
     /* The icosahedron refined three times onto the unit sphere. */
     static boost::shared_ptr<Mesh> Sphere();
     /* Radii r1 (at y = -1) and r2 (at y = 1), n segments; refuses both radii
-       0 and n below 0 with a plain string. */
+       0, n below 0 and n = 1 with a plain string. */
     static boost::shared_ptr<Mesh> Cone(double r1, double r2, int n);
     static boost::shared_ptr<Mesh> Cylinder(int n);
     /* The zero set of the script function f(x, y, z) sampled n times per

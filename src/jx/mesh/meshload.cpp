@@ -117,6 +117,20 @@ Format formatOf(const std::string& name) {
   return UNKNOWN;
 }
 
+/* The OBJ importer hangs its materials on the mesh as attributes, which the
+   mesh does not free by itself. */
+struct ObjAttributes {
+  explicit ObjAttributes(_FloatMeshImpl& m) : mMesh(m) {}
+  ~ObjAttributes() {
+    typedef vcg::tri::Allocator<_FloatMeshImpl> A;
+    auto materials = A::FindPerMeshAttribute<std::vector<vcg::tri::io::Material> >(mMesh, "materialVector");
+    if (A::IsValidHandle(mMesh, materials)) A::DeletePerMeshAttribute(mMesh, materials);
+    auto indices = A::FindPerFaceAttribute<int>(mMesh, "materialIndex");
+    if (A::IsValidHandle(mMesh, indices)) A::DeletePerFaceAttribute(mMesh, indices);
+  }
+  _FloatMeshImpl& mMesh;
+};
+
 bool readWholeFile(const std::string& name, std::string& data) {
   std::ifstream in(name.c_str(), std::ios::binary);
   if (!in) return false;
@@ -167,6 +181,7 @@ std::string importFile(const std::string& name, _FloatMeshImpl& m, std::size_t& 
       std::string objName = name.size() < 4 ? "./" + name : name;
       if (!(problem = _checkObj(data, objName, skipped)).empty()) return problem;
       std::string().swap(data);
+      ObjAttributes attributes(m);
       ImporterOBJ::Info info;
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
       r = ImporterOBJ::Open(m, objName.c_str(), info);

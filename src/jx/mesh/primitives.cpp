@@ -125,6 +125,8 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
   // The library would make faces of ring vertices that do not exist.
   if (r1 == 0 && r2 == 0) throw "Cone: Both radii are zero!";
   if (n < 0) throw "Cone: Negative number of segments!";
+  // One segment would give faces that use a ring vertex twice.
+  if (n == 1) throw "Cone: A single segment makes no solid!";
   MeshPtr m(new Mesh);
   vcg::tri::Cone(*m->_impl(), r1, r2, 2.0, n);
   return sync(m.release());

@@ -158,4 +158,5 @@ TEST(MeshPrimitives, ConeRefusals) {
   EXPECT_THROW(Mesh::Primitives::Cone(0, 0, 8), const char*);
   EXPECT_THROW(Mesh::Primitives::Cone(1, 1, -1), const char*);
   EXPECT_THROW(Mesh::Primitives::Cylinder(-2), const char*);
+  EXPECT_THROW(Mesh::Primitives::Cone(1, 2, 1), const char*) << "faces would repeat a ring vertex";
 }

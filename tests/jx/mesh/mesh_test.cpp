@@ -103,6 +103,27 @@ TEST(MeshSubdivide, NonPositiveCountsChangeNothing) {
   }
 }
 
+TEST(MeshSubdivide, RefusesNonManifoldEdges) {
+  // Three triangles on the edge 0-1.
+  Mesh::MeshBuilder b;
+  b.addVertex(0, 0, 0);
+  b.addVertex(1, 0, 0);
+  b.addVertex(0, 1, 0);
+  b.addVertex(0, -1, 0);
+  b.addVertex(0, 0, 1);
+  b.addFace(0, 1, 2);
+  b.addFace(1, 0, 3);
+  b.addFace(0, 1, 4);
+  MeshP fan = b.createMesh();
+  MeshP flatCone = Mesh::Primitives::Cone(1, 1, 2);
+  for (const MeshP& m : {fan, flatCone}) {
+    const int faces = impl(m).fn;
+    EXPECT_THROW(m->subdivide(1), const char*);
+    EXPECT_THROW(m->smoothSubdivide(1), const char*);
+    EXPECT_EQ(faces, impl(m).fn);
+  }
+}
+
 TEST(MeshSubdivide, MidpointAveragesColoursAndTextureCoordinates) {
   Mesh::MeshBuilder b;
   b.addVertex(0, 0, 0);
