@@ -188,6 +188,8 @@ TEST_F(SliderTest, ReloadKeepsTunedPositionsAndTakesNewRanges) {
   EXPECT_EQ(field("rl", "z"), 1.5);
   EXPECT_DOUBLE_EQ(field("rl", "x"), 0.8);
   EXPECT_EQ(sliders().size(), 2);
+  z->setValue(3);  // still connected
+  EXPECT_DOUBLE_EQ(field("rl", "z"), 0.3);
 
   // Another script made active removes every slider.
   load("other", "");
