@@ -19,6 +19,20 @@ MeshPtr load(const std::string& name) { return Mesh::Load(name); }
 // Iso takes the function by non-const reference; this copy lives for the call.
 MeshPtr iso(int n, luabind::object f) { return P::Iso(n, f); }
 
+// The factories that exist both as globals and inside jx.mesh.primitives.
+luabind::scope factories() {
+  using luabind::def;
+  return
+    def("cube", &P::Cube),
+    def("tetrahedron", &P::Tetrahedron),
+    def("octahedron", &P::Octahedron),
+    def("dodecahedron", &P::Dodecahedron),
+    def("icosahedron", &P::Icosahedron),
+    def("sphere", &P::Sphere),
+    def("cone", &P::Cone),
+    def("cylinder", &P::Cylinder);
+}
+
 }  // namespace
 
 /* The mesh class is registered once with all its rows: the rows that hand
@@ -38,32 +52,12 @@ luabind::scope meshClasses() {
       .scope[
         def("load", &load),
         // No iso here: it exists only as a global.
-        class_<P>("primitives")
-          .scope[
-            def("cube", &P::Cube),
-            def("tetrahedron", &P::Tetrahedron),
-            def("octahedron", &P::Octahedron),
-            def("dodecahedron", &P::Dodecahedron),
-            def("icosahedron", &P::Icosahedron),
-            def("sphere", &P::Sphere),
-            def("cone", &P::Cone),
-            def("cylinder", &P::Cylinder)
-          ]
+        class_<P>("primitives").scope[factories()]
       ];
 }
 
 luabind::scope primitiveFactories() {
-  using luabind::def;
-  return
-    def("cube", &P::Cube),
-    def("tetrahedron", &P::Tetrahedron),
-    def("octahedron", &P::Octahedron),
-    def("dodecahedron", &P::Dodecahedron),
-    def("icosahedron", &P::Icosahedron),
-    def("sphere", &P::Sphere),
-    def("cone", &P::Cone),
-    def("cylinder", &P::Cylinder),
-    def("iso", &iso);
+  return factories(), luabind::def("iso", &iso);
 }
 
 }  // namespace bindings
