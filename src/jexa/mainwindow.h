@@ -10,7 +10,9 @@
 //   mainwindow_console.cpp    the console and the capture of the streams
 //   mainwindow_sliders.cpp    add_slider and the Control dock's sliders
 //   mainwindow_export.cpp     the OBJ frame export
-//   mainwindow_reference.cpp  the keyword set and the HTML command reference
+//   mainwindow_keywords.cpp   the keyword set, and the universe the command
+//                             list is taken from
+//   mainwindow_reference.cpp  the HTML command reference
 
 #include <QHash>
 #include <QMainWindow>
@@ -144,6 +146,13 @@ class MainWindow : public QMainWindow {
   // One update of the universe under the shell's guard; false after a
   // failure (reported, universe unloaded, failed state).
   bool _updateUniverse();
+
+  // The universe the command list is read from (mainwindow_keywords.cpp):
+  // the loaded one, or a temporary one held in mUniverse until
+  // _endListUniverse deletes it. Null when none can be made (reported,
+  // failed state).
+  jx::Universe* _beginListUniverse(bool* temporary);
+  void _endListUniverse(bool temporary);
 
   // The Console dock and its console (mainwindow_console.cpp).
   void _buildConsoleDock();

@@ -1,32 +1,76 @@
-// Editor tabs and script files of the main window.
+// Editor tabs and script files of the main window: one QsciScintilla per
+// tab, all coloured by one shared lexer; opening, saving and closing
+// scripts; the Examples menu; Undo, Redo and line numbers.
 //
-// What the window needs today: a tab per script that shows its text, the
-// unsaved mark, and writing a tab back. Opening through dialogs, the
-// Examples menu, Save As, Close, Undo, Redo, line numbers and the shared
-// lexer come with the editor commands and fill in the bodies below.
+// Scripts are UTF-8 both ways, so a file opened and saved keeps its bytes
+// (but for CR LF pairs, which come in as line feeds). A tab that has never
+// been saved records an empty path, so Save asks for a name instead of
+// writing a placeholder into the working folder.
 
 #include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QTabWidget>
+#include <QTextCodec>
 #include <QTextStream>
+
+#include <iostream>
 
 #include <Qsci/qsciscintilla.h>
 
+#include "jexa/jxlexer.h"
 #include "jexa/mainwindow.h"
+
+namespace {
+
+const char* const kUnnamed = "unnamed.lua";
+
+// The tab title of a path: its file name; a tab never saved is unnamed.
+QString fileTitle(const QString& path) {
+  return path.isEmpty() ? QString::fromLatin1(kUnnamed) : QFileInfo(path).fileName();
+}
+
+QString lineNumbersWidth() { return QStringLiteral("9999"); }
+
+// The script text of a file's bytes: up to the first NUL, decoded as UTF-8
+// with a byte order mark kept as a character, so writing gives it back.
+QString scriptText(QByteArray bytes, const QString& path) {
+  const int nul = bytes.indexOf('\0');
+  if (nul >= 0) {
+    bytes.truncate(nul);
+    std::cerr << "Warning: " << QFile::encodeName(path).constData() << " holds a NUL byte; its text was cut there."
+              << std::endl;
+  }
+  QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+  QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+  if (state.invalidChars > 0)
+    std::cerr << "Warning: " << QFile::encodeName(path).constData()
+              << " is not UTF-8; saving it replaces the bytes that are not." << std::endl;
+  return text;
+}
+
+}  // namespace
 
 void MainWindow::newEditor(QFile* file) {
   QsciScintilla* editor = new QsciScintilla();
-  // The shared lexer (mLexer, keyword set 5 from mKeywordSet) is made here
-  // with the first tab.
+  if (!mLexer) {
+    mLexer = new JXLexer(this);
+    mLexer->mKeywords = mKeywordSet;
+  }
+  editor->setUtf8(true);
+  editor->setLexer(mLexer);
   editor->setTabWidth(2);
   editor->setAutoIndent(true);
   editor->setMarginLineNumbers(1, true);
   if (findChild<QAction*>(QStringLiteral("actionShowLineNumbers"))->isChecked())
-    editor->setMarginWidth(1, QStringLiteral("9999"));
+    editor->setMarginWidth(1, lineNumbersWidth());
   else
     editor->setMarginWidth(1, 0);
   editor->setMarginWidth(2, 8);
@@ -36,12 +80,14 @@ void MainWindow::newEditor(QFile* file) {
   editor->setMarginsForegroundColor(QColor(QStringLiteral("#959595")));
 
   if (file) {
-    bool opened = file->open(QIODevice::ReadOnly | QIODevice::Text);
+    // Text mode: CR LF pairs come in as line feeds.
+    const bool opened = file->open(QIODevice::ReadOnly | QIODevice::Text);
     if (opened) {
-      mEditors->addTab(editor, QFileInfo(file->fileName()).fileName());
-      // Text up to the first NUL byte, one character per byte.
-      editor->setText(QString::fromLatin1(file->readAll().constData()));
-      mEditorFilePaths.insert(editor, file->fileName());
+      const QString path = file->fileName();
+      mEditors->addTab(editor, fileTitle(path));
+      // Before the connection below, so it is no change.
+      editor->setText(scriptText(file->readAll(), path));
+      mEditorFilePaths.insert(editor, path);
     }
     delete file;
     if (!opened) {
@@ -49,8 +95,8 @@ void MainWindow::newEditor(QFile* file) {
       editor = nullptr;
     }
   } else {
-    mEditors->addTab(editor, QStringLiteral("unnamed.lua"));
-    mEditorFilePaths.insert(editor, QStringLiteral("unnamed.lua"));
+    mEditors->addTab(editor, QString::fromLatin1(kUnnamed));
+    mEditorFilePaths.insert(editor, QString());
   }
   if (editor) {
     mEditors->setCurrentWidget(editor);
@@ -61,37 +107,86 @@ void MainWindow::newEditor(QFile* file) {
 
 void MainWindow::newFile() { newEditor(nullptr); }
 
-void MainWindow::open() {}
+void MainWindow::open() { openFile(QString()); }
 
-void MainWindow::openFile(const QString&) {}
+void MainWindow::openFile(const QString& path) {
+  QStringList paths;
+  if (path.isNull())
+    paths = QFileDialog::getOpenFileNames(this, tr("Open File"), _scriptsFolder(),
+                                          QStringLiteral("jexa scripts (*.lua)"));
+  else
+    paths << path;
+  for (const QString& p : paths) {
+    int found = -1;
+    // An unsaved new tab's empty path names no file and matches nothing.
+    for (int i = 0; i < mEditors->count() && found < 0 && !p.isEmpty(); ++i)
+      if (mEditorFilePaths.value(mEditors->widget(i)) == p) found = i;
+    if (found >= 0)
+      mEditors->setCurrentIndex(found);
+    else
+      newEditor(new QFile(p));
+  }
+}
 
-void MainWindow::openExample() {}
+void MainWindow::openExample() {
+  if (QAction* action = qobject_cast<QAction*>(sender())) openFile(action->data().toString());
+}
 
-void MainWindow::buildExamplesMenu() {}
+void MainWindow::buildExamplesMenu() {
+  QMenu* menuFile = findChild<QMenu*>(QStringLiteral("menuFile"));
+  QMenu* examples = menuFile ? menuFile->findChild<QMenu*>(QStringLiteral("menuExamples")) : nullptr;
+  if (!examples) return;
+  examples->clear();
+  // clear() leaves the submenus of an earlier build alive.
+  qDeleteAll(examples->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+
+  // Paths are joined by hand (QDir would clean them), so the first script's
+  // entry gives the very path its tab was opened with.
+  const QString tree = _scriptsFolder() + QStringLiteral("ex");
+  const QStringList folders =
+      QDir(tree).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QString& name : folders) {
+    const QString folder = tree + QStringLiteral("/") + name;
+    QMenu* submenu = new QMenu(name, examples);
+    const QStringList scripts =
+        QDir(folder).entryList(QStringList(QStringLiteral("*.lua")), QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& script : scripts) {
+      QAction* action = new QAction(script.left(script.size() - 4), submenu);
+      action->setData(folder + QStringLiteral("/") + script);
+      connect(action, &QAction::triggered, this, &MainWindow::openExample);
+      submenu->addAction(action);
+    }
+    examples->addMenu(submenu);
+  }
+}
 
 void MainWindow::textChanged() {
   QWidget* editor = mEditors->currentWidget();
   if (!editor || mUnsavedEditors.contains(editor)) return;
   mUnsavedEditors.insert(editor);
-  mEditors->setTabText(mEditors->currentIndex(),
-                       QFileInfo(mEditorFilePaths.value(editor)).fileName() + QStringLiteral("*"));
+  mEditors->setTabText(mEditors->currentIndex(), fileTitle(mEditorFilePaths.value(editor)) + QStringLiteral("*"));
 }
 
 bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Written beside the old file and moved over it only when complete, so a
+  // failed write leaves the old file as it was.
+  QSaveFile file(path);
+  bool written = file.open(QIODevice::WriteOnly);
+  if (written) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << editor->text();
+    out.flush();
+    written = out.status() == QTextStream::Ok && file.commit();
+    QApplication::restoreOverrideCursor();
+  }
+  if (!written) {
     QMessageBox::warning(this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(path, file.errorString()),
                          QMessageBox::Ok);
     return false;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QTextStream out(&file);
-  // The codec scripts are read with, so a file comes back as it was written.
-  out.setCodec("ISO-8859-1");
-  out << editor->text();
-  out.flush();
-  QApplication::restoreOverrideCursor();
-  mEditors->setTabText(mEditors->indexOf(editor), QFileInfo(path).fileName());
+  mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
   return true;
 }
 
@@ -116,12 +211,55 @@ void MainWindow::save() {
   _saveEditor(editor);
 }
 
-void MainWindow::saveAs() {}
+void MainWindow::saveAs() {
+  QWidget* editor = mEditors->currentWidget();
+  if (!editor) {
+    QMessageBox::critical(this, tr("Application"), tr("There is no open file to save!"), QMessageBox::Ok);
+    return;
+  }
+  const QString path =
+      QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
+  if (path.isEmpty()) return;
+  if (saveFile(static_cast<QsciScintilla*>(editor), path)) {
+    mEditorFilePaths.insert(editor, path);
+    mUnsavedEditors.remove(editor);
+  }
+}
 
-void MainWindow::closeFile() {}
+void MainWindow::closeFile() {
+  QWidget* editor = mEditors->currentWidget();
+  if (!editor) {
+    QMessageBox::critical(this, tr("Close"), tr("No selected file to close!"), QMessageBox::Ok);
+    return;
+  }
+  if (mUnsavedEditors.contains(editor) &&
+      QMessageBox::question(this, tr("Close"), tr("Script hasn't been saved, are you sure you want to close it?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes)
+    return;
+  mEditorFilePaths.remove(editor);
+  if (editor == mActiveScriptEditor) {
+    unload();
+    mActiveScriptEditor = nullptr;
+  }
+  mEditors->removeTab(mEditors->indexOf(editor));
+  mUnsavedEditors.remove(editor);
+  delete editor;
+}
 
-void MainWindow::undo() {}
+void MainWindow::undo() {
+  if (QsciScintilla* editor = qobject_cast<QsciScintilla*>(mEditors->currentWidget())) editor->undo();
+}
 
-void MainWindow::redo() {}
+void MainWindow::redo() {
+  if (QsciScintilla* editor = qobject_cast<QsciScintilla*>(mEditors->currentWidget())) editor->redo();
+}
 
-void MainWindow::showLineNumbers(bool) {}
+void MainWindow::showLineNumbers(bool on) {
+  for (int i = 0; i < mEditors->count(); ++i)
+    if (QsciScintilla* editor = qobject_cast<QsciScintilla*>(mEditors->widget(i))) {
+      if (on)
+        editor->setMarginWidth(1, lineNumbersWidth());
+      else
+        editor->setMarginWidth(1, 0);
+    }
+}
