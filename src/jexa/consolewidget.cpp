@@ -7,13 +7,7 @@
 
 #include <algorithm>
 
-// Until the script lexer is in the tree the console is uncoloured.
-#if __has_include("jexa/jxlexer.h")
 #include "jexa/jxlexer.h"
-#define JEXA_HAVE_LEXER 1
-#else
-#define JEXA_HAVE_LEXER 0
-#endif
 
 // The dark editor look shared by the console and the prompt.
 static void setDarkMargins(QsciScintilla* e) {
@@ -27,9 +21,7 @@ static void setDarkMargins(QsciScintilla* e) {
 
 ConsoleWidget::ConsoleWidget(QWidget* parent) : QWidget(parent), mConsole(new QsciScintilla) {
   // No command names: the console's keyword set 5 stays empty.
-#if JEXA_HAVE_LEXER
   mConsole->setLexer(new JXLexer(mConsole));
-#endif
   mConsole->setObjectName("console");
   setDarkMargins(mConsole);
   mConsole->setWrapMode(QsciScintilla::WrapCharacter);
@@ -68,13 +60,10 @@ void ConsoleWidget::linesChanged() {}
 
 CommandLineWidget::CommandLineWidget(QWidget* parent) : QsciScintilla(parent), mPromptLength(2) {
   setObjectName("commandline");
-#if JEXA_HAVE_LEXER
   QsciLexer* lexer = new JXLexer(this);
   setLexer(lexer);
+  // One line of the lexer's base font.
   int h = QFontMetrics(lexer->QsciLexer::defaultFont()).height();
-#else
-  int h = QFontMetrics(font()).height();
-#endif
   setText("> ");
   setCursorPosition(0, mPromptLength);
   connect(this, &QsciScintilla::selectionChanged, this, &CommandLineWidget::selectionChanged);
