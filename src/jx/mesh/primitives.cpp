@@ -28,11 +28,6 @@ namespace {
 typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
 typedef std::unique_ptr<Mesh> MeshPtr;
 
-void scale(Mesh& m, double s) {
-  Mat4 t;
-  t.setScale(s);
-  m.applyTransform(t);
-}
 
 /* Puts the vertices from index first on onto the unit sphere. */
 void project(MeshImpl& m, size_t first) {
@@ -61,6 +56,18 @@ public:
 /* n^3 samples must fit the library's int indices. */
 const int MAX_ISO_GRID = 1290;
 
+/* One of the library's solids, scaled about the origin when asked. */
+boost::shared_ptr<Mesh> solid(void (*build)(MeshImpl&), double scale = 1) {
+  MeshPtr m(new Mesh);
+  build(*m->_impl());
+  if (scale != 1) {
+    Mat4 t;
+    t.setScale(scale);
+    m->applyTransform(t);
+  }
+  return Mesh::Primitives::sync(m.release());
+}
+
 }  // namespace
 
 boost::shared_ptr<Mesh> Mesh::Primitives::sync(Mesh* m) {
@@ -71,37 +78,11 @@ boost::shared_ptr<Mesh> Mesh::Primitives::sync(Mesh* m) {
   return r;
 }
 
-boost::shared_ptr<Mesh> Mesh::Primitives::Cube() {
-  MeshPtr m(new Mesh);
-  vcg::tri::Hexahedron(*m->_impl());
-  return sync(m.release());
-}
-
-boost::shared_ptr<Mesh> Mesh::Primitives::Tetrahedron() {
-  MeshPtr m(new Mesh);
-  vcg::tri::Tetrahedron(*m->_impl());
-  return sync(m.release());
-}
-
-boost::shared_ptr<Mesh> Mesh::Primitives::Octahedron() {
-  MeshPtr m(new Mesh);
-  vcg::tri::Octahedron(*m->_impl());
-  return sync(m.release());
-}
-
-boost::shared_ptr<Mesh> Mesh::Primitives::Dodecahedron() {
-  MeshPtr m(new Mesh);
-  vcg::tri::Dodecahedron(*m->_impl());
-  scale(*m, 1 / 4.2);
-  return sync(m.release());
-}
-
-boost::shared_ptr<Mesh> Mesh::Primitives::Icosahedron() {
-  MeshPtr m(new Mesh);
-  vcg::tri::Icosahedron(*m->_impl());
-  scale(*m, 1 / 1.7);
-  return sync(m.release());
-}
+boost::shared_ptr<Mesh> Mesh::Primitives::Cube() { return solid(vcg::tri::Hexahedron<MeshImpl>); }
+boost::shared_ptr<Mesh> Mesh::Primitives::Tetrahedron() { return solid(vcg::tri::Tetrahedron<MeshImpl>); }
+boost::shared_ptr<Mesh> Mesh::Primitives::Octahedron() { return solid(vcg::tri::Octahedron<MeshImpl>); }
+boost::shared_ptr<Mesh> Mesh::Primitives::Dodecahedron() { return solid(vcg::tri::Dodecahedron<MeshImpl>, 1 / 4.2); }
+boost::shared_ptr<Mesh> Mesh::Primitives::Icosahedron() { return solid(vcg::tri::Icosahedron<MeshImpl>, 1 / 1.7); }
 
 boost::shared_ptr<Mesh> Mesh::Primitives::Sphere() {
   MeshPtr m(new Mesh);
