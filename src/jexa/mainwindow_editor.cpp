@@ -19,7 +19,6 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTextCodec>
-#include <QTextStream>
 
 #include <iostream>
 
@@ -39,8 +38,11 @@ QString fileTitle(const QString& path) {
 
 QString lineNumbersWidth() { return QStringLiteral("9999"); }
 
-// The script text of a file's bytes: up to the first NUL, decoded as UTF-8
-// with a byte order mark kept as a character, so writing gives it back.
+// Set on an editor whose file began with a UTF-8 byte order mark: the
+// editor's text drops it, writing puts it back.
+const char* const kByteOrderMark = "jexaByteOrderMark";
+
+// The script text of a file's bytes: up to the first NUL, decoded as UTF-8.
 QString scriptText(QByteArray bytes, const QString& path) {
   const int nul = bytes.indexOf('\0');
   if (nul >= 0) {
@@ -48,7 +50,7 @@ QString scriptText(QByteArray bytes, const QString& path) {
     std::cerr << "Warning: " << QFile::encodeName(path).constData() << " holds a NUL byte; its text was cut there."
               << std::endl;
   }
-  QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+  QTextCodec::ConverterState state;
   QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
   if (state.invalidChars > 0)
     std::cerr << "Warning: " << QFile::encodeName(path).constData()
@@ -86,7 +88,9 @@ void MainWindow::newEditor(QFile* file) {
       const QString path = file->fileName();
       mEditors->addTab(editor, fileTitle(path));
       // Before the connection below, so it is no change.
-      editor->setText(scriptText(file->readAll(), path));
+      const QByteArray bytes = file->readAll();
+      editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
+      editor->setText(scriptText(bytes, path));
       mEditorFilePaths.insert(editor, path);
     }
     delete file;
@@ -174,11 +178,9 @@ bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
   bool written = file.open(QIODevice::WriteOnly);
   if (written) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << editor->text();
-    out.flush();
-    written = out.status() == QTextStream::Ok && file.commit();
+    QByteArray bytes = editor->text().toUtf8();
+    if (editor->property(kByteOrderMark).toBool()) bytes.prepend("\xEF\xBB\xBF");
+    written = file.write(bytes) == bytes.size() && file.commit();
     QApplication::restoreOverrideCursor();
   }
   if (!written) {

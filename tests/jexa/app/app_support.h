@@ -38,6 +38,8 @@ class MainWindowTestAccess {
   static QString path(const MainWindow& w, QWidget* editor) { return w.mEditorFilePaths.value(editor); }
   static QDockWidget* consoleDock(const MainWindow& w) { return w.mConsoleDock; }
   static QDockWidget* controlDock(const MainWindow& w) { return w.mControlDock; }
+  static const char* keywordSet(const MainWindow& w) { return w.mKeywordSet; }
+  static void forgetKeywordSet(MainWindow& w) { w.mKeywordSet = nullptr; }  // it is never freed
 };
 
 class JXViewTestAccess {

@@ -1,0 +1,433 @@
+// Editor tabs and script files: new, open, edit, save, save as and close
+// with the unsaved mark; the bytes of files both ways; failed writes; the
+// tab settings; Undo, Redo and line numbers.
+#include <QTest>
+
+#include "jexa/editor/editor_fixture.h"
+#include "jexa/jxlexer.h"
+
+using editortest::bytesOf;
+using editortest::Dialogs;
+
+namespace {
+
+const QMessageBox::StandardButton kOk = QMessageBox::Ok;
+const QMessageBox::StandardButton kYes = QMessageBox::Yes;
+const QMessageBox::StandardButton kNo = QMessageBox::No;
+
+TEST_F(EditorTest, EveryTabSharesTheLexerAndTakesTheSettings) {
+  QWidget* intro = mEditors->widget(0);
+  QsciScintilla* a = tab(0);
+  ASSERT_NE(a, nullptr);
+  act("actionNew_2")->trigger();
+  QsciScintilla* b = current();
+  ASSERT_NE(b, a);
+  auto* lexer = qobject_cast<JXLexer*>(a->lexer());
+  ASSERT_NE(lexer, nullptr);
+  EXPECT_EQ(b->lexer(), lexer);
+  EXPECT_EQ(lexer->parent(), &w());
+  EXPECT_EQ(lexer->mKeywords, MainWindowTestAccess::keywordSet(w()));
+  for (QsciScintilla* e : {a, b}) {
+    EXPECT_TRUE(e->isUtf8());
+    EXPECT_EQ(e->tabWidth(), 2);
+    EXPECT_TRUE(e->autoIndent());
+    EXPECT_TRUE(e->marginLineNumbers(1));
+    EXPECT_EQ(e->marginWidth(1), 0);  // line numbers are off in an empty store
+    EXPECT_EQ(e->marginWidth(2), 8);
+    EXPECT_EQ(e->wrapMode(), QsciScintilla::WrapCharacter);
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_GETCARETFORE), 0x959595);  // BGR of a grey
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 33UL), 0x272727);  // line number margin
+    EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 33UL), 0x959595);
+  }
+  // The script command names are coloured in the first script: cube() is
+  // one (style 16), local a keyword (5).
+  const QByteArray text = a->text().toUtf8();
+  a->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+  auto styleAt = [&](const char* word) {
+    return a->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(text.indexOf(word)));
+  };
+  EXPECT_EQ(styleAt("cube()"), 16);
+  EXPECT_EQ(styleAt("local"), 5);
+  EXPECT_EQ(active(), intro);
+}
+
+TEST_F(EditorTest, NewTabsSaveThroughSaveAsAndNeverWriteAPlaceholder) {
+  act("actionNew_2")->trigger();
+  QsciScintilla* first = current();
+  EXPECT_EQ(currentTitle(), "unnamed.lua");
+  EXPECT_EQ(path(first), "");
+  first->setText("-- one\n");
+  EXPECT_EQ(currentTitle(), "unnamed.lua*");
+
+  {
+    Dialogs d;
+    d.pick({});  // cancelled
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+    EXPECT_EQ(d.seen().front().filters, QStringList("jexa script (*.lua)"));
+  }
+  EXPECT_TRUE(unsaved(first));
+  EXPECT_EQ(currentTitle(), "unnamed.lua*");
+  EXPECT_EQ(workEntries(), QStringList());
+
+  const QString one = mDir.filePath("one.lua"), two = mDir.filePath("two.lua");
+  {
+    Dialogs d;
+    d.pick({one});
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+  }
+  EXPECT_EQ(bytesOf(one), "-- one\n");
+  EXPECT_FALSE(unsaved(first));
+  EXPECT_EQ(currentTitle(), "one.lua");
+  EXPECT_EQ(path(first), one);
+
+  // A second new tab is a file of its own.
+  act("actionNew_2")->trigger();
+  QsciScintilla* second = current();
+  second->setText("-- two\n");
+  {
+    Dialogs d;
+    d.pick({two});
+    act("action_Save")->trigger();
+  }
+  EXPECT_EQ(bytesOf(one), "-- one\n");
+  EXPECT_EQ(bytesOf(two), "-- two\n");
+  EXPECT_EQ(currentTitle(), "two.lua");
+
+  // Once named, Save writes without asking.
+  second->setText("-- two again\n");
+  {
+    Dialogs d;
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log(), "");
+  }
+  EXPECT_EQ(bytesOf(two), "-- two again\n");
+  EXPECT_EQ(workEntries(), QStringList());
+}
+
+TEST_F(EditorTest, OpenEditSaveAndCloseWithTheUnsavedMark) {
+  const QString p = file("edit_me.lua", "x = 1\n");
+  const int before = mEditors->count();
+  w().openFile(p);
+  ASSERT_EQ(mEditors->count(), before + 1);
+  QsciScintilla* e = current();
+  EXPECT_EQ(currentTitle(), "edit_me.lua");
+  EXPECT_EQ(e->text(), "x = 1\n");
+  EXPECT_EQ(path(e), p);
+  EXPECT_FALSE(unsaved(e));
+  EXPECT_NE(active(), e);  // the first script stays the active one
+
+  // The same path string again switches to its tab; another spelling of it
+  // is another tab.
+  mEditors->setCurrentIndex(0);
+  w().openFile(p);
+  EXPECT_EQ(mEditors->count(), before + 1);
+  EXPECT_EQ(current(), e);
+  w().openFile(mDir.path() + "/./edit_me.lua");
+  EXPECT_EQ(mEditors->count(), before + 2);
+  act("actionClose")->trigger();
+  EXPECT_EQ(mEditors->count(), before + 1);
+  mEditors->setCurrentWidget(e);
+
+  // A path that names no file: no tab, no message.
+  {
+    Dialogs d;
+    w().openFile(mDir.filePath("missing.lua"));
+    w().openFile("");
+    EXPECT_EQ(d.log(), "");
+  }
+  EXPECT_EQ(mEditors->count(), before + 1);
+
+  e->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+  e->insert("y = 2\n");
+  EXPECT_EQ(currentTitle(), "edit_me.lua*");
+  EXPECT_TRUE(unsaved(e));
+  e->insert("-- more\n");
+  EXPECT_EQ(currentTitle(), "edit_me.lua*");
+  EXPECT_EQ(bytesOf(p), "x = 1\n");  // nothing written yet
+
+  act("action_Save")->trigger();
+  EXPECT_EQ(currentTitle(), "edit_me.lua");
+  EXPECT_FALSE(unsaved(e));
+  EXPECT_EQ(bytesOf(p), "x = 1\n-- more\ny = 2\n");
+
+  // Closing an unsaved tab asks; No keeps it, Yes closes it unwritten.
+  e->setText("changed\n");
+  {
+    Dialogs d;
+    d.press(kNo);
+    act("actionClose")->trigger();
+    EXPECT_EQ(d.log(), "box: Close / Script hasn't been saved, are you sure you want to close it?\n");
+  }
+  EXPECT_EQ(current(), e);
+  EXPECT_EQ(currentTitle(), "edit_me.lua*");
+  {
+    Dialogs d;
+    d.press(kYes);
+    act("actionClose")->trigger();
+    EXPECT_EQ(d.seen().size(), 1u);
+  }
+  EXPECT_EQ(mEditors->count(), before);
+  EXPECT_EQ(mEditors->indexOf(e), -1);
+  EXPECT_EQ(bytesOf(p), "x = 1\n-- more\ny = 2\n");
+
+  // A saved tab closes without a question.
+  w().openFile(p);
+  {
+    Dialogs d;
+    act("actionClose")->trigger();
+    EXPECT_EQ(d.log(), "");
+  }
+  EXPECT_EQ(mEditors->count(), before);
+}
+
+TEST_F(EditorTest, OpenDialogOpensEachChosenFileInItsOrder) {
+  const QString a = file("a.lua", "a = 1\n"), b = file("b.lua", "b = 2\n");
+  const int before = mEditors->count();
+  {
+    Dialogs d;
+    d.pick({});
+    act("action_Open")->trigger();
+    ASSERT_EQ(d.seen().size(), 1u);
+    EXPECT_EQ(d.seen()[0].title, "Open File");
+    EXPECT_EQ(d.seen()[0].filters, QStringList("jexa scripts (*.lua)"));
+    EXPECT_EQ(d.seen()[0].directory, QDir::cleanPath(QCoreApplication::applicationDirPath() + "/scripts"));
+  }
+  EXPECT_EQ(mEditors->count(), before);
+  {
+    Dialogs d;
+    d.pick({b, a});
+    act("action_Open")->trigger();
+  }
+  ASSERT_EQ(mEditors->count(), before + 2);
+  EXPECT_EQ(title(before), "b.lua");
+  EXPECT_EQ(title(before + 1), "a.lua");
+  EXPECT_EQ(current(), tab(before + 1));
+  EXPECT_EQ(path(tab(before)), b);
+}
+
+TEST_F(EditorTest, SaveAsRecordsTheNewPathAndKeepsTheOldFile) {
+  const QString p = file("orig.lua", "orig\n");
+  w().openFile(p);
+  QsciScintilla* e = current();
+  e->setText("copy\n");
+  const QString q = mDir.filePath("copy.lua");
+  {
+    Dialogs d;
+    d.pick({q});
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+  }
+  EXPECT_EQ(bytesOf(q), "copy\n");
+  EXPECT_EQ(bytesOf(p), "orig\n");
+  EXPECT_EQ(path(e), q);
+  EXPECT_EQ(currentTitle(), "copy.lua");
+  EXPECT_FALSE(unsaved(e));
+  // Cancelled: nothing changes.
+  e->setText("more\n");
+  {
+    Dialogs d;
+    d.pick({});
+    act("actionSave_As")->trigger();
+  }
+  EXPECT_EQ(path(e), q);
+  EXPECT_EQ(currentTitle(), "copy.lua*");
+  EXPECT_EQ(bytesOf(q), "copy\n");
+}
+
+/* A write that cannot happen warns with the path and the reason, leaves the
+   old file as it was and the tab unsaved under its old name and path. (Tests
+   run as root, which writes into read-only folders: these paths fail for
+   everyone.) */
+TEST_F(EditorTest, AFailedWriteWarnsAndKeepsTheFileAndTheMark) {
+  const QString plain = file("plain.lua", "plain\n");
+  w().openFile(plain);
+  QsciScintilla* e = current();
+  e->setText("new text\n");
+
+  // Save As into a folder that takes no new files.
+  {
+    Dialogs d;
+    d.pick({"/proc/jexa_test.lua"}).press(kOk);
+    act("actionSave_As")->trigger();
+    ASSERT_EQ(d.seen().size(), 2u) << d.log().toStdString();
+    EXPECT_EQ(d.seen()[1].title, "Application");
+    EXPECT_TRUE(d.seen()[1].text.startsWith("Cannot write file /proc/jexa_test.lua:\n")) << d.log().toStdString();
+  }
+  // Into a "folder" that is a regular file.
+  const QString bad = plain + "/sub.lua";
+  {
+    Dialogs d;
+    d.press(kOk);
+    EXPECT_FALSE(w().saveFile(e, bad));
+    ASSERT_EQ(d.seen().size(), 1u);
+    const QString text = d.seen()[0].text;
+    EXPECT_EQ(d.seen()[0].title, "Application");
+    EXPECT_TRUE(text.startsWith("Cannot write file " + bad + ":\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".")) << text.toStdString();
+    EXPECT_GT(text.size(), ("Cannot write file " + bad + ":\n.").size());  // with the reason
+  }
+  EXPECT_EQ(currentTitle(), "plain.lua*");
+  EXPECT_TRUE(unsaved(e));
+  EXPECT_EQ(path(e), plain);
+  EXPECT_EQ(bytesOf(plain), "plain\n");
+  EXPECT_FALSE(QFileInfo::exists("/proc/jexa_test.lua"));
+
+  // Save of a file that exists but whose folder takes no new files: the old
+  // file stays whole.
+  const QByteArray version = bytesOf("/proc/version");
+  w().openFile("/proc/version");
+  QsciScintilla* v = current();
+  ASSERT_EQ(path(v), "/proc/version");
+  v->setText("overwritten\n");
+  {
+    Dialogs d;
+    d.press(kOk);
+    act("action_Save")->trigger();
+    ASSERT_EQ(d.seen().size(), 1u);
+    EXPECT_TRUE(d.seen()[0].text.startsWith("Cannot write file /proc/version:\n"));
+  }
+  EXPECT_EQ(currentTitle(), "version*");
+  EXPECT_TRUE(unsaved(v));
+  EXPECT_EQ(bytesOf("/proc/version"), version);
+}
+
+/* Files are UTF-8 both ways: opened and saved, a file keeps its bytes; CR LF
+   pairs come in as line feeds (so they go out as line feeds). */
+TEST_F(EditorTest, OpenAndSaveKeepTheBytes) {
+  struct Case {
+    const char* name;
+    QByteArray in;
+    QString text;  // as the editor holds it
+    QByteArray out;
+  } cases[] = {
+      {"ascii", "a = 1\n", "a = 1\n", "a = 1\n"},
+      {"umlauts", "-- Grüße, naïve café\ns = \"€ 5\"\n", QString::fromUtf8("-- Grüße, naïve café\ns = \"€ 5\"\n"),
+       "-- Grüße, naïve café\ns = \"€ 5\"\n"},
+      {"astral", "-- \xF0\x9F\x8C\xB3 tree", QString::fromUtf8("-- \xF0\x9F\x8C\xB3 tree"),
+       "-- \xF0\x9F\x8C\xB3 tree"},
+      // The editor does not show a byte order mark; writing puts it back.
+      {"bom", "\xEF\xBB\xBFx = 'ä'\n", QString::fromUtf8("x = 'ä'\n"), "\xEF\xBB\xBFx = 'ä'\n"},
+      {"tabs_no_newline", "\tx = 1\t", "\tx = 1\t", "\tx = 1\t"},
+      {"crlf", "a = 'ö'\r\nb = 2\r\n", QString::fromUtf8("a = 'ö'\nb = 2\n"), "a = 'ö'\nb = 2\n"},
+      {"empty", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const QString p = file((std::string(c.name) + ".lua").c_str(), c.in);
+    w().openFile(p);
+    ASSERT_EQ(path(current()), p) << c.name;
+    EXPECT_EQ(current()->text(), c.text) << c.name;
+    act("action_Save")->trigger();
+    EXPECT_EQ(bytesOf(p), c.out) << c.name;
+    act("actionClose")->trigger();
+  }
+  // Typed text goes out as UTF-8 too.
+  const QString p = file("typed.lua", "");
+  w().openFile(p);
+  current()->setText(QString::fromUtf8("-- ½ ∑ 東\n"));
+  act("action_Save")->trigger();
+  EXPECT_EQ(bytesOf(p), "-- \xC2\xBD \xE2\x88\x91 \xE6\x9D\xB1\n");
+}
+
+TEST_F(EditorTest, AFileWithANulByteIsCutThereWithAWarning) {
+  const QString p = file("nul.lua", QByteArray("before\0after\n", 13));
+  std::string err;
+  {
+    apptest::CerrCapture cerr;
+    w().openFile(p);
+    err = cerr.text();
+  }
+  EXPECT_EQ(current()->text(), "before");
+  EXPECT_NE(err.find("Warning: "), std::string::npos) << err;
+  EXPECT_NE(err.find("NUL"), std::string::npos) << err;
+  EXPECT_NE(err.find("nul.lua"), std::string::npos) << err;
+
+  // Bytes that are not UTF-8 are warned about too, since saving replaces them.
+  const QString latin = file("latin1.lua", "caf\xE9\n");
+  {
+    apptest::CerrCapture cerr;
+    w().openFile(latin);
+    err = cerr.text();
+  }
+  EXPECT_NE(err.find("Warning: "), std::string::npos) << err;
+  EXPECT_NE(err.find("latin1.lua"), std::string::npos) << err;
+  // A clean file says nothing.
+  const QString clean = file("clean.lua", "ok = 'ü'\n");
+  {
+    apptest::CerrCapture cerr;
+    w().openFile(clean);
+    err = cerr.text();
+  }
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(EditorTest, WithoutTabsTheCommandsSayWhatIsMissing) {
+  // Closing the active first script unloads it and leaves no active script.
+  ASSERT_NE(universe(), nullptr);
+  act("actionClose")->trigger();
+  EXPECT_EQ(mEditors->count(), 0);
+  EXPECT_EQ(universe(), nullptr);
+  EXPECT_EQ(active(), nullptr);
+  {
+    Dialogs d;
+    d.press(kOk).press(kOk).press(kOk);
+    act("action_Save")->trigger();
+    act("actionSave_As")->trigger();
+    act("actionClose")->trigger();
+    act("actionUndo")->trigger();
+    act("actionRedo")->trigger();
+    act("actionShowLineNumbers")->toggle();
+    EXPECT_EQ(d.log(),
+              "box: Application / No code to save!\n"
+              "box: Application / There is no open file to save!\n"
+              "box: Close / No selected file to close!\n");
+  }
+  // The next tab opened becomes the active script and is loaded.
+  const QString p = file("next.lua", "local m = {} function m.setup() end function m.update() end return m\n");
+  w().openFile(p);
+  EXPECT_EQ(active(), current());
+  EXPECT_NE(universe(), nullptr);
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+}
+
+TEST_F(EditorTest, UndoAndRedoActOnTheCurrentTab) {
+  const QString p = file("undo.lua", "a\n");
+  w().openFile(p);
+  QsciScintilla* e = current();
+  e->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+  e->insert("b");
+  EXPECT_EQ(e->text(), "a\nb");
+  act("actionUndo")->trigger();
+  EXPECT_EQ(e->text(), "a\n");
+  act("actionUndo")->trigger();  // nothing more to undo: the loaded text stays
+  EXPECT_EQ(e->text(), "a\n");
+  act("actionRedo")->trigger();
+  EXPECT_EQ(e->text(), "a\nb");
+  // Another tab's history is its own.
+  mEditors->setCurrentIndex(0);
+  const QString intro = tab(0)->text();
+  act("actionUndo")->trigger();
+  EXPECT_EQ(tab(0)->text(), intro);
+  EXPECT_EQ(e->text(), "a\nb");
+}
+
+TEST_F(EditorTest, LineNumbersFollowTheAction) {
+  w().openFile(file("ln.lua", "a\n"));
+  QAction* numbers = act("actionShowLineNumbers");
+  ASSERT_FALSE(numbers->isChecked());
+  numbers->setChecked(true);
+  const int width = tab(0)->marginWidth(1);
+  EXPECT_GT(width, 0);
+  for (int i = 0; i < mEditors->count(); ++i) EXPECT_EQ(tab(i)->marginWidth(1), width) << i;
+  act("actionNew_2")->trigger();  // made while on: with numbers
+  EXPECT_EQ(current()->marginWidth(1), width);
+  numbers->setChecked(false);
+  for (int i = 0; i < mEditors->count(); ++i) EXPECT_EQ(tab(i)->marginWidth(1), 0) << i;
+  act("actionNew_2")->trigger();  // made while off: without
+  EXPECT_EQ(current()->marginWidth(1), 0);
+  // Margin 2 is untouched either way.
+  for (int i = 0; i < mEditors->count(); ++i) EXPECT_EQ(tab(i)->marginWidth(2), 8) << i;
+}
+
+}  // namespace
