@@ -57,9 +57,9 @@ std::vector<std::string> splitOn(const std::string& line, const char* seps) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && std::strchr(seps, line[i])) ++i;
+    while (i < line.size() && line[i] && std::strchr(seps, line[i])) ++i;
     size_t j = i;
-    while (j < line.size() && !std::strchr(seps, line[j])) ++j;
+    while (j < line.size() && !(line[j] && std::strchr(seps, line[j]))) ++j;
     if (j > i) out.push_back(line.substr(i, j - i));
     i = j;
   }
@@ -422,6 +422,8 @@ private:
 }  // namespace
 
 std::string _checkOff(const std::string& data) {
+  // The importer's tokens end at a zero byte; a text file has none.
+  if (data.find('\0') != std::string::npos) return "zero byte in a text file";
   OffLines lines(data);
   std::vector<std::string> tokens = lines.next();
   if (tokens.empty()) return "not an OFF file";
@@ -573,6 +575,7 @@ std::string checkMaterialFile(const std::string& name) {
   std::ifstream in(name.c_str(), std::ios::binary);
   if (!in) return std::string();  // a missing library is no fault
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.find('\0') != std::string::npos) return "zero byte in material library \"" + name + "\"";
   ObjLines lines(data);
   long long materials = 0;
   std::string line;
@@ -589,6 +592,7 @@ std::string checkMaterialFile(const std::string& name) {
 
 std::string _checkObj(const std::string& data, const std::string& fileName, std::size_t& facesSkipped) {
   facesSkipped = 0;
+  if (data.find('\0') != std::string::npos) return "zero byte in a text file";
   // The importer's first pass counts vertices and faces line by line.
   long long maskVertices = 0, maskFaces = 0, maskTexCoords = 0, maskNormals = 0;
   {
@@ -622,7 +626,8 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
     const std::string& h = t[0];
     if (h == "v") {
       if (t.size() < 4) return std::string();  // refused by the importer
-      ++vertices;
+      // The importer writes into the vertices its first pass counted.
+      if (++vertices > maskVertices) return "vertex lines the importer counts differently";
     } else if (h == "vt") {
       if (t.size() < 3) return std::string();
       ++texCoords;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -373,6 +375,8 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
       {"zero.obj", objVerts + "f 0 1 2\n", 0, 0},
       {"repeat.obj", objVerts + "f 1 1 2\nf 1 2 3\n", 1, 3},
       {"indented.obj", objVerts + " v 1 1 1\nf 1 2 3\n", 0, 0},
+      {"overrun.obj", objVerts + " v 1 1 1\nf 1 2 4\nvt 1\n", 0, 0},
+      {"zerobyte.obj", objVerts + std::string("vt \0 1\nf 1 2 -9\n", 16), 0, 0},
       {"continued.obj", objVerts + "f 1 2 3 \\", 0, 0},
       {"lines.obj", objVerts + "l 1 2\n", 0, 0},
       {"mrgb.obj", "#MRGB ff0000ff\n" + objVerts + "f 1 2 3\n", 0, 0},
@@ -394,6 +398,57 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
     EXPECT_EQ(c.vertices, vertices(m));
     EXPECT_EQ(c.faces, faces(m));
     if (faces(m) > 0) expectReady(m);
+  }
+
+  // A folder opens like a file but reads as nothing.
+  for (const char* name : {"folder.ply", "folder.stl", "folder.off", "folder.obj", "folder.vmi"}) {
+    SCOPED_TRACE(name);
+    boost::filesystem::create_directory(name);
+    shared_ptr<Mesh> m = load(name);
+    expectWarning(name);
+    EXPECT_EQ(0u, vertices(m));
+  }
+}
+
+/* Hundreds of damaged copies of good files: each load must return a mesh
+   whose corners all lie in its own vertices, and never crash (this is what
+   the sanitizer build is for). */
+TEST_F(MeshLoad, DamagedFilesNeverBreakTheLoader) {
+  const std::pair<const char*, std::string> seeds[] = {
+      {"a.ply", kTetraPly},
+      {"b.ply", binaryTetraPly(false)},
+      {"c.ply", binaryTetraPly(true)},
+      {"d.stl", asciiStl()},
+      {"e.stl", binaryCubeStl()},
+      {"f.off", "COFF\n4 3 0\n0 0 0 255 0 0\n1 0 0 3\n0 1 0 1 1 1 1\n0 0 1\n3 0 2 1\n4 0 1 3 2\n5 1 2 3 0 1\n"},
+      {"g.obj", "v 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\nvn 0 0 1\n"
+                "f 1/1/1 3/3/1 2/2/1\nf 1/1 2/2 4/4\nf -4 -1 \\\n-2\nf 2 3 4 1\n"},
+      {"h.vmi", tetraVmi("seed.vmi")},
+  };
+  std::mt19937 rng(20240601);
+  for (int round = 0; round < 600; ++round) {
+    const auto& seed = seeds[rng() % (sizeof seeds / sizeof seeds[0])];
+    std::string s = seed.second;
+    for (int n = 1 + rng() % 6; n > 0 && !s.empty(); --n) {
+      size_t at = rng() % s.size();
+      switch (rng() % 6) {
+        case 0: s[at] = static_cast<char>(rng()); break;
+        case 1: s.resize(at); break;
+        case 2: s.insert(at, std::to_string(static_cast<int>(rng() % 200000) - 100000)); break;
+        case 3: s.insert(at, "4294967295"); break;
+        case 4: s.insert(at, s.substr(rng() % s.size(), rng() % 64)); break;
+        default: s.erase(at, rng() % 16); break;
+      }
+    }
+    write(seed.first, s);
+    shared_ptr<Mesh> m = load(seed.first);
+    ASSERT_TRUE(m);
+    MeshImpl& impl = *m->_impl();
+    for (jx::FaceImpl& f : impl.face)
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(f.V(k) >= &impl.vert.front() && f.V(k) <= &impl.vert.back()) << "round " << round;
+        ASSERT_TRUE(f.FFp(k) != nullptr);
+      }
   }
 }
 
