@@ -1,0 +1,266 @@
+// File > Export... driven through the main window: the dialog filled in
+// from a timer, the files of every frame, the steps taken, and what the
+// user sees when something is wrong.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+#include "jexa/app/app_fixture.h"
+#include "jexa/console/failures_to_stderr.h"
+#include "jx/mesh/mesh.h"
+#include "jx/mesh/meshimpl.h"
+
+namespace {
+
+// Two mesh nodes; the second moves along x with the time.
+const char* const kTwoNodes =
+    "local M = {}\n"
+    "local moving\n"
+    "function M.setup()\n"
+    "  M.jxu:add(jx.meshnode(cube()))\n"
+    "  moving = jx.meshnode(icosahedron())\n"
+    "  M.jxu:add(moving)\n"
+    "end\n"
+    "function M.update(dt)\n"
+    "  moving:set_transform(mat4():set_translate(vec3(100 * (M.jxu:time() + dt), 0, 0)))\n"
+    "end\n"
+    "return M\n";
+
+/* Answers what comes up modally while the command runs: fills the export
+   dialog and presses one of its buttons, records and confirms message
+   boxes, picks a folder in a directory chooser, and presses Abort on a
+   progress dialog. */
+class Operator : public QObject {
+ public:
+  QString dir;
+  QString frames = QStringLiteral("3");
+  bool accept = true;
+  QString chosenDir;     // for the directory chooser; empty: cancel it
+  bool pressChooser = false;
+  bool abortProgress = false;
+  std::deque<QString> boxes;  // "title: text"
+  QString dirAfterChooser;
+
+  // Two timers: a timer does not fire again while its own slot runs, and
+  // the directory chooser runs inside the poll that pressed its button.
+  Operator() {
+    for (QTimer* t : {&mTimer, &mNestedTimer}) {
+      connect(t, &QTimer::timeout, this, &Operator::poll);
+      t->start(5);
+    }
+  }
+
+ private:
+  void poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxes.push_back(box->windowTitle() + QStringLiteral(": ") + box->text());
+      box->button(QMessageBox::Ok)->click();
+    } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+      if (chosenDir.isEmpty()) {
+        chooser->reject();
+      } else {
+        chooser->setDirectory(chosenDir);
+        chooser->selectFile(chosenDir);
+        static_cast<QDialog*>(chooser)->accept();
+      }
+    } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+      if (abortProgress) progress->cancel();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      auto* dirField = dialog->findChild<QLineEdit*>(QStringLiteral("dirLineEdit"));
+      auto* framesField = dialog->findChild<QLineEdit*>(QStringLiteral("numFramesLineEdit"));
+      if (!dirField || !framesField) return;
+      mDefaultDir = dirField->text();
+      if (pressChooser) {
+        pressChooser = false;
+        // The chooser opens when the button goes down; it runs its own loop.
+        QTest::mousePress(dialog->findChild<QPushButton*>(QStringLiteral("chooseDirectoryPushButton")),
+                          Qt::LeftButton);
+        dirAfterChooser = dirField->text();
+        QTest::mouseRelease(dialog->findChild<QPushButton*>(QStringLiteral("chooseDirectoryPushButton")),
+                            Qt::LeftButton);
+      }
+      if (!dir.isEmpty()) dirField->setText(dir);
+      framesField->setText(frames);
+      dialog->findChild<QDialogButtonBox*>()
+          ->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+          ->click();
+    }
+  }
+
+  QTimer mTimer;
+  QTimer mNestedTimer;
+
+ public:
+  QString mDefaultDir;
+};
+
+class ExportCommandTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(mOut.isValid());
+    load("twonodes", kTwoNodes);
+  }
+  void load(const char* module, const char* text) {
+    openScript(module, text);
+    w().makeCurrentScriptActive();
+    ASSERT_NE(universe(), nullptr);
+  }
+  QStringList files() const { return QDir(mOut.path()).entryList(QDir::Files, QDir::Name); }
+  QString outDir() const { return mOut.path(); }
+
+  QTemporaryDir mOut;
+};
+
+TEST_F(ExportCommandTest, WritesEveryNodeOfEveryFrameThenLeavesTheSimulationStepsLaterAndPaused) {
+  act("actionPlay")->setChecked(true);
+  ASSERT_EQ(state(), MainWindow::STATE_PLAYING);
+  const double before = time();
+  Operator op;
+  op.dir = outDir();
+  w().exportSimulation();
+
+  EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().toStdString();
+  EXPECT_EQ(op.mDefaultDir, QDir(QCoreApplication::applicationDirPath()).absolutePath() + QStringLiteral("/export"));
+  EXPECT_NEAR(time() - before, 0.03, 1e-12);
+  EXPECT_FALSE(act("actionPlay")->isChecked());
+  EXPECT_EQ(state(), MainWindow::STATE_PAUSED);
+  EXPECT_FALSE(timer()->isActive());
+  // The dialog went with the command.
+  EXPECT_EQ(w().findChild<QDialog*>(QStringLiteral("ExportDialog")), nullptr);
+
+  const QStringList names = files();
+  ASSERT_EQ(names.size(), 6);
+  const QRegularExpression pattern(QStringLiteral("^obj_\\d{6}_([01])_([012])\\.obj$"));
+  std::vector<jx::MeshImpl*> meshes;
+  for (const auto& node : universe()->meshNodes()) meshes.push_back(node->mMesh->_impl());
+  QSet<QString> seen;
+  for (const QString& name : names) {
+    const QRegularExpressionMatch m = pattern.match(name);
+    ASSERT_TRUE(m.hasMatch()) << name.toStdString();
+    seen << m.captured(1) + m.captured(2);
+    const int node = m.captured(1).toInt(), frame = m.captured(2).toInt();
+    boost::shared_ptr<jx::Mesh> back = jx::Mesh::Load(QFile::encodeName(QDir(outDir()).filePath(name)).toStdString());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->_impl()->vn, meshes[node]->vn) << name.toStdString();
+    EXPECT_EQ(back->_impl()->fn, meshes[node]->fn) << name.toStdString();
+    // Each frame is the state before its step: the moving node sits at
+    // x = 100 * its time, advancing by one per frame.
+    if (node == 1) {
+      double minX, minY, minZ, maxX, maxY, maxZ;
+      back->getBounds(minX, minY, minZ, maxX, maxY, maxZ);
+      EXPECT_NEAR((minX + maxX) / 2, 100 * before + frame, 1e-4) << name.toStdString();
+    }
+  }
+  EXPECT_EQ(seen.size(), 6);
+}
+
+TEST_F(ExportCommandTest, CancelInvalidFrameCountsAndNoUniverseWriteNothing) {
+  act("actionPlay")->setChecked(true);
+  const double before = time();
+  {
+    Operator op;
+    op.dir = outDir();
+    op.accept = false;
+    w().exportSimulation();
+    EXPECT_TRUE(op.boxes.empty());
+  }
+  EXPECT_FALSE(act("actionPlay")->isChecked());
+  for (const char* frames : {"0", "-2", "abc", ""}) {
+    Operator op;
+    op.dir = outDir();
+    op.frames = QString::fromLatin1(frames);
+    w().exportSimulation();
+    EXPECT_EQ(op.boxes, std::deque<QString>{QStringLiteral("Export: Number of frames is invalid or less than 1!")})
+        << frames;
+  }
+  EXPECT_EQ(time(), before);
+  EXPECT_TRUE(files().isEmpty());
+  EXPECT_EQ(w().findChild<QDialog*>(QStringLiteral("ExportDialog")), nullptr);
+
+  w().unload();
+  Operator op;
+  w().exportSimulation();
+  EXPECT_EQ(op.boxes, std::deque<QString>{QStringLiteral("Export: There is no simulation to export!")});
+}
+
+TEST_F(ExportCommandTest, AnUnwritableFolderShowsTheOpenErrorAndStepsNothing) {
+  QFile blocker(QDir(outDir()).filePath(QStringLiteral("file")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const double before = time();
+  Operator op;
+  op.dir = QDir(outDir()).filePath(QStringLiteral("file/export"));
+  w().exportSimulation();
+  EXPECT_EQ(op.boxes, std::deque<QString>{QStringLiteral("Export: Can't open file")});
+  EXPECT_EQ(time(), before);
+  EXPECT_NE(universe(), nullptr);
+}
+
+TEST_F(ExportCommandTest, AFailingStepUnloadsAndEndsTheExport) {
+  load("breaks",
+       "local M = {}\n"
+       "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+       "function M.update(dt) if M.jxu:time() > 0.015 then error('boom') end end\n"
+       "return M\n");
+  apptest::CerrCapture err;
+  Operator op;
+  op.dir = outDir();
+  op.frames = QStringLiteral("10");
+  w().exportSimulation();
+  EXPECT_EQ(op.boxes, std::deque<QString>{QStringLiteral("Export: The universe imploded, sorry.")});
+  EXPECT_NE(err.text().find("boom"), std::string::npos) << err.text();
+  EXPECT_EQ(universe(), nullptr);
+  EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+  // Frames 0, 1 and 2 were written; the step after frame 2 failed.
+  EXPECT_EQ(files().size(), 3);
+}
+
+TEST_F(ExportCommandTest, AbortStopsBeforeTheNextFrame) {
+  // Slow steps make the progress dialog appear; the operator aborts it.
+  load("slow",
+       "local M = {}\n"
+       "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+       "function M.update(dt) local t = os.clock() while os.clock() - t < 0.25 do end end\n"
+       "return M\n");
+  const double before = time();
+  Operator op;
+  op.dir = outDir();
+  op.frames = QStringLiteral("40");
+  op.abortProgress = true;
+  w().exportSimulation();
+  EXPECT_TRUE(op.boxes.empty());
+  const int written = files().size();
+  EXPECT_GE(written, 1);
+  EXPECT_LT(written, 40);
+  // One step per written frame.
+  EXPECT_NEAR(time() - before, 0.01 * written, 1e-12);
+}
+
+TEST_F(ExportCommandTest, TheChooserPutsTheChosenFolderIntoTheField) {
+  QDir(outDir()).mkdir(QStringLiteral("picked"));
+  Operator op;
+  op.pressChooser = true;
+  op.chosenDir = QDir(outDir()).filePath(QStringLiteral("picked"));
+  op.frames = QStringLiteral("1");
+  w().exportSimulation();
+  EXPECT_EQ(op.dirAfterChooser, op.chosenDir);
+  EXPECT_EQ(QDir(op.chosenDir).entryList(QDir::Files).size(), 2);
+}
+
+}  // namespace
