@@ -368,32 +368,14 @@ std::string _checkPly(const std::string& data, const std::string& /*fileName*/) 
 
 namespace {
 
-/* The importer's line reader: std::getline over the bytes, with its eof
-   and fail states, and its tokens split at blanks and tabs. */
-class OffLines {
+/* std::getline over the bytes, with a stream's eof and fail states: the
+   importers' text readers decide on both. */
+class Lines {
 public:
-  explicit OffLines(const std::string& data) : mData(data), mPos(0), mEof(false), mFail(false) {}
-
+  explicit Lines(const std::string& data) : mData(data), mPos(0), mEof(false), mFail(false) {}
+  bool eof() const { return mEof; }
   bool fail() const { return mFail; }
 
-  std::vector<std::string>& next() {
-    std::string line;
-    do line = getline();
-    while ((line.empty() || line[0] == '#' || line[0] == '\r') && !mEof);
-    mTokens.clear();
-    size_t from = 0, n = line.size();
-    while (from < n) {
-      while (from != n && (line[from] == ' ' || line[from] == '\t' || line[from] == '\r')) ++from;
-      if (from == n) break;
-      size_t to = from + 1;
-      while (to != n && line[to] != ' ' && line[to] != '\t') ++to;
-      mTokens.push_back(line.substr(from, to - from));
-      from = to;
-    }
-    return mTokens;
-  }
-
-private:
   std::string getline() {
     if (mFail) return std::string();
     if (mPos >= mData.size()) {
@@ -413,9 +395,36 @@ private:
     return line;
   }
 
+private:
   const std::string& mData;
   size_t mPos;
   bool mEof, mFail;
+};
+
+/* The OFF importer's line reader: comment and blank lines skipped, tokens
+   split at blanks and tabs. */
+class OffLines : public Lines {
+public:
+  explicit OffLines(const std::string& data) : Lines(data) {}
+
+  std::vector<std::string>& next() {
+    std::string line;
+    do line = getline();
+    while ((line.empty() || line[0] == '#' || line[0] == '\r') && !eof());
+    mTokens.clear();
+    size_t from = 0, n = line.size();
+    while (from < n) {
+      while (from != n && (line[from] == ' ' || line[from] == '\t' || line[from] == '\r')) ++from;
+      if (from == n) break;
+      size_t to = from + 1;
+      while (to != n && line[to] != ' ' && line[to] != '\t') ++to;
+      mTokens.push_back(line.substr(from, to - from));
+      from = to;
+    }
+    return mTokens;
+  }
+
+private:
   std::vector<std::string> mTokens;
 };
 
@@ -496,16 +505,15 @@ namespace {
 /* The OBJ importer's line reader, with its continuation lines, its carriage
    returns and its per-vertex colours in "#MRGB" comments. ok turns false
    where the importer's own reader would step outside a string. */
-class ObjLines {
+class ObjLines : public Lines {
 public:
-  explicit ObjLines(const std::string& data) : mData(data), mPos(0), mEof(false), mFail(false), ok(true), mrgb(0) {}
+  explicit ObjLines(const std::string& data) : Lines(data), ok(true), mrgb(0) {}
 
-  bool eof() const { return mEof; }
-
-  /* The importer's TokenizeNextLine; false once it has nothing more. */
+  /* The importer's TokenizeNextLine: the tokens of the next line that is
+     neither empty nor a comment, or none at the end. */
   std::vector<std::string>& next(std::string& line) {
     mTokens.clear();
-    if (mEof) return mTokens;
+    if (eof()) return mTokens;
     do {
       line = getline();
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -525,36 +533,13 @@ public:
       }
       if (line.size() >= 5 && line.compare(0, 5, "#MRGB") == 0)
         for (size_t i = 6; i + 7 < line.size(); i += 8) ++mrgb;
-    } while ((line.empty() || line[0] == '#') && !mEof);
+    } while ((line.empty() || line[0] == '#') && !eof());
     if (line.empty() || line[0] == '#') return mTokens;
     mTokens = splitOn(line, " \t\r");
     return mTokens;
   }
 
-  /* std::getline, as the importer's mask pass reads the file. */
-  std::string getline() {
-    if (mFail) return std::string();
-    if (mPos >= mData.size()) {
-      mEof = mFail = true;
-      return std::string();
-    }
-    size_t nl = mData.find('\n', mPos);
-    std::string line;
-    if (nl == std::string::npos) {
-      line.assign(mData, mPos, std::string::npos);
-      mPos = mData.size();
-      mEof = true;
-    } else {
-      line.assign(mData, mPos, nl - mPos);
-      mPos = nl + 1;
-    }
-    return line;
-  }
-
 private:
-  const std::string& mData;
-  size_t mPos;
-  bool mEof, mFail;
   std::vector<std::string> mTokens;
 
 public:
