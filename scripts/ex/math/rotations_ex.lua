@@ -12,9 +12,9 @@ local arrows = {}
 -- An arrow along +y: a cylinder shaft under a cone tip.
 local function arrow()
   local shaft = cylinder(16)
-  shaft:apply_transform(mat4():set_translate(0, 0.8, 0) * mat4():set_scale(0.08, 0.8, 0.08))
-  local tip = cone(0.2, 0, 16)
-  tip:apply_transform(mat4():set_translate(0, 1.8, 0) * mat4():set_scale(1, 0.2, 1))
+  shaft:apply_transform(mat4():set_translate(0, 0.6, 0) * mat4():set_scale(0.05, 0.6, 0.05))
+  local tip = cone(0.15, 0, 16)
+  tip:apply_transform(mat4():set_translate(0, 1.35, 0) * mat4():set_scale(1, 0.15, 1))
   return shaft, tip
 end
 
@@ -32,7 +32,7 @@ function rotations_ex.setup()
       parts[#parts + 1] = node
     end
     -- Each arrow turns from straight up towards its target and back.
-    arrows[i] = { parts = parts, turn = quat(vec3(0, 1, 0), normalise(target)), place = vec3(3 * i - 7.5, 0, 0) }
+    arrows[i] = { parts = parts, turn = quat(vec3(0, 1, 0), normalise(target)), place = vec3(1.5 * i - 3.75, -0.7, 0) }
   end
   rotations_ex.update(0)
 end

@@ -33,9 +33,9 @@ end
 
 function iso_ex.update(dt)
   local t = iso_ex.jxu:time() + dt
-  local scale = mat4():set_scale(2)
-  torus:set_transform(mat4():set_translate(-2.5, 0, 0) * mat4():set_rotate_rad(0.6 * t, vec3(1, 0, 0)) * scale)
-  blobs:set_transform(mat4():set_translate(2.5, 0, 0) * mat4():set_rotate_rad(0.6 * t, vec3(0, 1, 0)) * scale)
+  local scale = mat4():set_scale(1.2)
+  torus:set_transform(mat4():set_translate(-1.4, 0, 0) * mat4():set_rotate_rad(0.6 * t, vec3(1, 0, 0)) * scale)
+  blobs:set_transform(mat4():set_translate(1.4, 0, 0) * mat4():set_rotate_rad(0.6 * t, vec3(0, 1, 0)) * scale)
 end
 
 return iso_ex

@@ -1,9 +1,9 @@
 -- subdivision_ex: a cube refined zero to three times, two ways.
 --
--- The front row splits every edge at its midpoint (m:subdivide(n)): the
--- shape stays a cube, only its triangles get smaller. The back row uses the
--- butterfly scheme (m:smooth_subdivide(n)), which moves the new vertices
--- and rounds the cube off a little more with every pass.
+-- The top row splits every edge at its midpoint (m:subdivide(n)): the
+-- shape stays a cube, only its triangles get smaller. The bottom row uses
+-- the butterfly scheme (m:smooth_subdivide(n)), which moves the new
+-- vertices and rounds the cube off a little more with every pass.
 
 local subdivision_ex = {}
 
@@ -16,10 +16,12 @@ function subdivision_ex.setup()
     local smooth = cube()
     smooth:smooth_subdivide(level)
     for row, mesh in ipairs({ flat, smooth }) do
+      -- The unit cube spans -1 to 1: make it smaller.
+      mesh:apply_transform(mat4():set_scale(0.4))
       mesh:sync()
       local node = jx.meshnode(mesh)
       subdivision_ex.jxu:add(node)
-      rows[#rows + 1] = { node = node, place = vec3(3 * level - 4.5, 0, 3 * row - 4.5) }
+      rows[#rows + 1] = { node = node, place = vec3(1.3 * level - 1.95, 1.4 * (1.5 - row), 0) }
     end
   end
   subdivision_ex.update(0)

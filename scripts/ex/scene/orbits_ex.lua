@@ -26,11 +26,11 @@ end
 function orbits_ex.setup()
   local round = sphere()
   round:smooth_subdivide(1)
-  sun = body(round, 1.5)
+  sun = body(round, 0.6)
   planetOrbit = pivot()
-  planet = body(icosahedron(), 0.5)
+  planet = body(icosahedron(), 0.25)
   moonOrbit = pivot()
-  moon = body(cube(), 0.15)
+  moon = body(cube(), 0.07)
 
   -- sun -> orbit -> planet -> orbit -> moon
   orbits_ex.jxu:make_child_of(sun, planetOrbit)
@@ -43,13 +43,15 @@ end
 function orbits_ex.update(dt)
   local t = orbits_ex.jxu:time() + dt
   local up = vec3(0, 1, 0)
-  sun:set_transform(mat4():set_rotate_rad(0.2 * t, up))
+  -- The whole system leans towards the viewer, so the orbits show round.
+  local lean = mat4():set_rotate_rad(0.35, vec3(1, 0, 0))
+  sun:set_transform(lean * mat4():set_rotate_rad(0.2 * t, up))
   planetOrbit:set_transform(mat4():set_rotate_rad(0.8 * t, up))
   -- The planet sits out on its orbit and spins; its moon's orbit is tilted.
-  planet:set_transform(mat4():set_translate(5, 0, 0) * mat4():set_rotate_rad(2 * t, up))
+  planet:set_transform(mat4():set_translate(2, 0, 0) * mat4():set_rotate_rad(2 * t, up))
   local tilt = mat4():set_rotate_rad(0.4, vec3(1, 0, 0))
   moonOrbit:set_transform(tilt * mat4():set_rotate_rad(-3 * t, up))
-  moon:set_transform(mat4():set_translate(1.2, 0, 0))
+  moon:set_transform(mat4():set_translate(0.5, 0, 0))
 end
 
 return orbits_ex
