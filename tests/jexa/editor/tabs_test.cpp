@@ -331,35 +331,24 @@ TEST_F(EditorTest, OpenAndSaveKeepTheBytes) {
 }
 
 TEST_F(EditorTest, AFileWithANulByteIsCutThereWithAWarning) {
-  const QString p = file("nul.lua", QByteArray("before\0after\n", 13));
-  std::string err;
-  {
+  // What opening a file writes to std::cerr.
+  auto openedSaying = [this](const QString& p) {
     apptest::CerrCapture cerr;
     w().openFile(p);
-    err = cerr.text();
-  }
+    return cerr.text();
+  };
+  std::string err = openedSaying(file("nul.lua", QByteArray("before\0after\n", 13)));
   EXPECT_EQ(current()->text(), "before");
   EXPECT_NE(err.find("Warning: "), std::string::npos) << err;
   EXPECT_NE(err.find("NUL"), std::string::npos) << err;
   EXPECT_NE(err.find("nul.lua"), std::string::npos) << err;
 
   // Bytes that are not UTF-8 are warned about too, since saving replaces them.
-  const QString latin = file("latin1.lua", "caf\xE9\n");
-  {
-    apptest::CerrCapture cerr;
-    w().openFile(latin);
-    err = cerr.text();
-  }
+  err = openedSaying(file("latin1.lua", "caf\xE9\n"));
   EXPECT_NE(err.find("Warning: "), std::string::npos) << err;
   EXPECT_NE(err.find("latin1.lua"), std::string::npos) << err;
   // A clean file says nothing.
-  const QString clean = file("clean.lua", "ok = 'ü'\n");
-  {
-    apptest::CerrCapture cerr;
-    w().openFile(clean);
-    err = cerr.text();
-  }
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(openedSaying(file("clean.lua", "ok = '\xC3\xBC'\n")), "");
 }
 
 TEST_F(EditorTest, WithoutTabsTheCommandsSayWhatIsMissing) {
