@@ -34,12 +34,6 @@ target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_DIR}" "${LUABIND_GEN
 target_link_libraries(luabind PUBLIC lua51 Boost::boost)
 target_compile_options(luabind PRIVATE -w)
 set_target_properties(luabind PROPERTIES POSITION_INDEPENDENT_CODE ON)
-if(JEXA_SANITIZE)
-  # Lua 5.1 aligns userdata to 8 bytes and luabind places its object record,
-  # whose inline buffer asks for 16, there. Nothing stored in it needs more
-  # than 8 on x86-64, so this one check is off for luabind's own sources.
-  target_compile_options(luabind PRIVATE -fno-sanitize=alignment)
-endif()
 
 # vcglib, header-only, plus the PLY parser that its importer needs.
 if(NOT EXISTS "${VCGLIB_DIR}/vcg/complex/complex.h")
