@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,24 +12,13 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "jexa/formutil.h"
+
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("ExportDialog", text); }
 
-// The main window's dark sheet with narrow buttons and dark line edits.
-QString styleSheet() {
-  QFile file(QStringLiteral(":/res/exportdialog.qss"));
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  return QString::fromUtf8(file.readAll());
-}
-
-void setPolicy(QWidget* w, QSizePolicy::Policy h, QSizePolicy::Policy v) {
-  QSizePolicy policy(h, v);
-  policy.setHorizontalStretch(0);
-  policy.setVerticalStretch(0);
-  policy.setHeightForWidth(w->sizePolicy().hasHeightForWidth());
-  w->setSizePolicy(policy);
-}
+using formutil::setPolicy;
 
 }  // namespace
 
@@ -38,7 +26,8 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName(QString::fromUtf8("ExportDialog"));
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->resize(357, 129);
-  dialog->setStyleSheet(styleSheet());
+  // The main window's dark sheet with narrow buttons and dark line edits.
+  dialog->setStyleSheet(formutil::styleSheet(QStringLiteral(":/res/exportdialog.qss")));
 
   frame = new QFrame(dialog);
   frame->setObjectName(QString::fromUtf8("frame"));

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "jexa/formutil.h"
 #include "jexa/jxview.h"
 
 namespace {
@@ -30,21 +30,7 @@ QIcon onOffIcon(const char* off, const char* on) {
   return icon;
 }
 
-QString styleSheet() {
-  QFile file(QStringLiteral(":/res/jexa.qss"));
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  return QString::fromUtf8(file.readAll());
-}
-
-// The given policy with both stretch factors 0 and the widget's own
-// height-for-width flag.
-void setPolicy(QWidget* w, QSizePolicy::Policy h, QSizePolicy::Policy v) {
-  QSizePolicy policy(h, v);
-  policy.setHorizontalStretch(0);
-  policy.setVerticalStretch(0);
-  policy.setHeightForWidth(w->sizePolicy().hasHeightForWidth());
-  w->setSizePolicy(policy);
-}
+using formutil::setPolicy;
 
 }  // namespace
 
@@ -53,7 +39,7 @@ void Ui_MainWindow::setupUi(QMainWindow* window) {
   window->resize(1024, 768);
   setPolicy(window, QSizePolicy::Preferred, QSizePolicy::Preferred);
   window->setMinimumSize(QSize(800, 600));
-  window->setStyleSheet(styleSheet());
+  window->setStyleSheet(formutil::styleSheet(QStringLiteral(":/res/jexa.qss")));
   window->setIconSize(QSize(24, 24));
   window->setUnifiedTitleAndToolBarOnMac(false);
 

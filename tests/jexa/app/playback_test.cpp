@@ -25,20 +25,6 @@ class UrlCatcher : public QObject {
 
 namespace {
 
-// While a window lives, stdout is the console's pipe: failures are written
-// to the uncaptured C stderr as well, so they reach the test log.
-class FailuresToStderr : public ::testing::EmptyTestEventListener {
-  void OnTestPartResult(const ::testing::TestPartResult& r) override {
-    if (r.failed())
-      std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
-                   r.message());
-  }
-};
-const bool kListening = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresToStderr);
-  return true;
-}();
-
 const char* const kGoodScript =
     "local M = {}\n"
     "function M.setup() end\n"

@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "jexa/app/app_fixture.h"
-#include "jexa/console/failures_to_stderr.h"
 #include "jexa/consolewidget.h"
 #include "jexa/qredirector.h"
 

@@ -19,7 +19,6 @@
 #include <functional>
 
 #include "jexa/app/app_fixture.h"
-#include "jexa/console/failures_to_stderr.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 

@@ -14,7 +14,6 @@
 #include <cstdio>
 
 #include "jexa/app/app_fixture.h"
-#include "jexa/console/failures_to_stderr.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "jexa/app/app_fixture.h"
-#include "jexa/console/failures_to_stderr.h"
 
 namespace {
 
