@@ -56,28 +56,32 @@ struct ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
   }
 };
 
-template <class T>
-void span(std::vector<T>& v, T*& begin, T*& end) {
-  if (!v.empty()) {
-    begin = &v.front();
-    end = &v.back() + 1;
-  }
-}
-
 /* Moves both element vectors into blocks with room for `more` elements
    each and re-points what points into them, as the library's allocator does
    when it grows a vector: corners, face-face and vertex-face links of live
    elements. Growing once here lets a refinement pass fill fresh memory that
    was set up for it instead of growing the vectors itself. */
 void makeRoom(MeshImpl& m, size_t more) {
-  Allocator::PointerUpdater<VertexImpl*> vu;
-  Allocator::PointerUpdater<FaceImpl*> fu;
-  span(m.vert, vu.oldBase, vu.oldEnd);
-  span(m.face, fu.oldBase, fu.oldEnd);
+  vcg::tri::Allocator<MeshImpl>::PointerUpdater<VertexImpl*> vu;
+  vcg::tri::Allocator<MeshImpl>::PointerUpdater<FaceImpl*> fu;
+  if (!m.vert.empty()) {
+    vu.oldBase = &m.vert.front();
+    vu.oldEnd = &m.vert.back() + 1;
+  }
+  if (!m.face.empty()) {
+    fu.oldBase = &m.face.front();
+    fu.oldEnd = &m.face.back() + 1;
+  }
   _reserveFresh(m.vert, m.vert.size() + more);
   _reserveFresh(m.face, m.face.size() + more);
-  span(m.vert, vu.newBase, vu.newEnd);
-  span(m.face, fu.newBase, fu.newEnd);
+  if (!m.vert.empty()) {
+    vu.newBase = &m.vert.front();
+    vu.newEnd = &m.vert.back() + 1;
+  }
+  if (!m.face.empty()) {
+    fu.newBase = &m.face.front();
+    fu.newEnd = &m.face.back() + 1;
+  }
   const bool verticesMoved = vu.NeedUpdate(), facesMoved = fu.NeedUpdate();
   if (!verticesMoved && !facesMoved) return;
   for (FaceImpl& f : m.face)
@@ -90,6 +94,15 @@ void makeRoom(MeshImpl& m, size_t more) {
   if (facesMoved)
     for (VertexImpl& v : m.vert)
       if (!v.IsD() && v.cVFp()) fu.Update(v.VFp());
+}
+
+/* The library's test of every live edge on the current face-face links. */
+bool manifold(const MeshImpl& m) {
+  for (const FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i)
+        if (!vcg::face::IsManifold(f, i)) return false;
+  return true;
 }
 
 const char* const kNonManifold = "Mesh: Cannot subdivide a mesh with non-manifold edges!";
@@ -112,7 +125,7 @@ void refine(Mesh& mesh, Rule& rule, int n) {
     // (a double-sided triangle) give four faces on each inner edge. The
     // library's pass would then write through unset corners, so stop here;
     // the links are the ones the last pass built.
-    if (i > 0 && !_manifoldLinks(m)) {
+    if (i > 0 && !manifold(m)) {
       refused = true;
       break;
     }

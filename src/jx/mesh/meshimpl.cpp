@@ -38,20 +38,18 @@ struct StarEdge {
 
 bool lessFar(const StarEdge& a, const StarEdge& b) { return a.far < b.far; }
 
+/* The library's rebuild, then its own test of every edge: a link that does
+   not come back marks an edge with more than two faces. */
 bool libraryFaceFace(MeshImpl& m) {
   vcg::tri::UpdateTopology<MeshImpl>::FaceFace(m);
-  return _manifoldLinks(m);
-}
-
-}  // namespace
-
-bool _manifoldLinks(const MeshImpl& m) {
   for (const FaceImpl& f : m.face)
     if (!f.IsD())
       for (int i = 0; i < 3; ++i)
         if (!vcg::face::IsManifold(f, i)) return false;
   return true;
 }
+
+}  // namespace
 
 bool _updateTopology(MeshImpl& m) {
   vcg::tri::UpdateTopology<MeshImpl>::VertexFace(m);

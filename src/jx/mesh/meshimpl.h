@@ -66,11 +66,6 @@ class MeshImpl : public vcg::tri::TriMesh<std::vector<VertexImpl>, std::vector<F
    IsManifold test), which refinement cannot handle. */
 bool _updateTopology(MeshImpl& m);
 
-/* The library's IsManifold test of every edge of a live face on the current
-   face-face links: a link that does not come back marks an edge with more
-   than two faces. */
-bool _manifoldLinks(const MeshImpl& m);
-
 /* Room for n elements in v, which may move; the caller re-points whatever
    pointed into the old block. The new block is fresh memory about to be
    filled in full, and first touching fresh pages is much of the cost of
