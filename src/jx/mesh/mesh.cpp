@@ -56,89 +56,26 @@ struct ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
   }
 };
 
-/* Moves both element vectors into blocks with room for `more` elements
-   each and re-points what points into them, as the library's allocator does
-   when it grows a vector: corners, face-face and vertex-face links of live
-   elements. Growing once here lets a refinement pass fill fresh memory that
-   was set up for it instead of growing the vectors itself. */
-void makeRoom(MeshImpl& m, size_t more) {
-  vcg::tri::Allocator<MeshImpl>::PointerUpdater<VertexImpl*> vu;
-  vcg::tri::Allocator<MeshImpl>::PointerUpdater<FaceImpl*> fu;
-  if (!m.vert.empty()) {
-    vu.oldBase = &m.vert.front();
-    vu.oldEnd = &m.vert.back() + 1;
-  }
-  if (!m.face.empty()) {
-    fu.oldBase = &m.face.front();
-    fu.oldEnd = &m.face.back() + 1;
-  }
-  _reserveFresh(m.vert, m.vert.size() + more);
-  _reserveFresh(m.face, m.face.size() + more);
-  if (!m.vert.empty()) {
-    vu.newBase = &m.vert.front();
-    vu.newEnd = &m.vert.back() + 1;
-  }
-  if (!m.face.empty()) {
-    fu.newBase = &m.face.front();
-    fu.newEnd = &m.face.back() + 1;
-  }
-  const bool verticesMoved = vu.NeedUpdate(), facesMoved = fu.NeedUpdate();
-  if (!verticesMoved && !facesMoved) return;
-  for (FaceImpl& f : m.face)
-    if (!f.IsD())
-      for (int i = 0; i < 3; ++i) {
-        if (verticesMoved && f.cV(i)) vu.Update(f.V(i));
-        if (facesMoved && f.cFFp(i)) fu.Update(f.FFp(i));
-        if (facesMoved && f.cVFp(i)) fu.Update(f.VFp(i));
-      }
-  if (facesMoved)
-    for (VertexImpl& v : m.vert)
-      if (!v.IsD() && v.cVFp()) fu.Update(v.VFp());
-}
-
-/* The library's test of every live edge on the current face-face links. */
-bool manifold(const MeshImpl& m) {
-  for (const FaceImpl& f : m.face)
-    if (!f.IsD())
-      for (int i = 0; i < 3; ++i)
-        if (!vcg::face::IsManifold(f, i)) return false;
-  return true;
-}
-
-const char* const kNonManifold = "Mesh: Cannot subdivide a mesh with non-manifold edges!";
-
-/* n refinement passes, then vertex-face links, handles and normals brought
-   up to date. */
 template <class Rule>
 void refine(Mesh& mesh, Rule& rule, int n) {
   MeshImpl& m = *mesh._impl();
   IndexPin<VertexImpl> vertices(mesh._vpl(), m.vert);
   IndexPin<FaceImpl> faces(mesh._fpl(), m.face);
+  Topology::FaceFace(m);
+  Topology::VertexFace(m);
   // Refinement walks each edge to the one face across it; an edge shared by
   // three or more faces would send it astray.
-  if (!_updateTopology(m)) throw kNonManifold;
+  for (const FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i)
+        if (!vcg::face::IsManifold(f, i)) throw "Mesh: Cannot subdivide a mesh with non-manifold edges!";
   // Threshold 0: every edge of some length is split.
   vcg::tri::EdgeLen<MeshImpl, double> everyEdge(0);
-  bool refused = false;
-  for (int i = 0; i < n; ++i) {
-    // A pass can make such edges too: two faces on the same three vertices
-    // (a double-sided triangle) give four faces on each inner edge. The
-    // library's pass would then write through unset corners, so stop here;
-    // the links are the ones the last pass built.
-    if (i > 0 && !manifold(m)) {
-      refused = true;
-      break;
-    }
-    // A pass adds at most one vertex per edge and three faces per face.
-    makeRoom(m, 3 * static_cast<size_t>(m.fn));
-    vcg::tri::RefineE(m, rule, everyEdge);
-  }
-  // The refinement leaves face-face adjacency rebuilt; vertex-face is stale.
+  for (int i = 0; i < n; ++i) vcg::tri::RefineE(m, rule, everyEdge);
   Topology::VertexFace(m);
+  Topology::FaceFace(m);
   vertices.restore(m.vert);
   faces.restore(m.face);
-  mesh.sync();
-  if (refused) throw kNonManifold;
 }
 
 }  // namespace
@@ -185,12 +122,14 @@ void Mesh::subdivide(int n) {
   if (n <= 0) return;
   vcg::tri::MidPoint<MeshImpl> rule(mImpl);
   refine(*this, rule, n);
+  sync();
 }
 
 void Mesh::smoothSubdivide(int n) {
   if (n <= 0) return;
   ButterflyPoint rule(*mImpl);
   refine(*this, rule, n);
+  sync();
 }
 
 void Mesh::getBounds(double& minX, double& minY, double& minZ,
@@ -208,8 +147,6 @@ std::ostream& operator<<(std::ostream& os, const Mesh& m) {
 }
 
 void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
-  _reserveFresh(target.vert, source.vert.size());
-  _reserveFresh(target.face, source.face.size());
   Allocator::AddVertices(target, source.vert.size());
   for (size_t i = 0; i < source.vert.size(); ++i) {
     const VertexImpl& s = source.vert[i];
@@ -231,7 +168,8 @@ void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
   }
   target.vn = source.vn;
   target.fn = source.fn;
-  _updateTopology(target);
+  Topology::VertexFace(target);
+  Topology::FaceFace(target);
 }
 
 }  // namespace jx

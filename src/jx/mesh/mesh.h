@@ -57,9 +57,7 @@ public:
   /* n passes of midpoint (subdivide) or butterfly (smoothSubdivide)
      refinement; nothing for n <= 0. Old elements keep their indices and
      the mesh's handles follow them. A mesh with an edge shared by more
-     than two faces is refused with a plain string, and so is a further
-     pass once a pass has made such an edge (two faces on the same three
-     corners do); the passes done by then are kept. */
+     than two faces is refused with a plain string. */
   void subdivide(int n);
   void smoothSubdivide(int n);
   /* Bounds of the live vertices; 1, 1, 1, -1, -1, -1 when there are none. */

@@ -6,7 +6,6 @@
    renderer, the exporter, the topology operators) includes this; everyone
    else gets by with mesh.h. */
 
-#include <iterator>
 #include <vector>
 
 #include <boost/weak_ptr.hpp>
@@ -55,32 +54,6 @@ class FaceImpl
                        vcg::face::VertexRef, vcg::face::Normal3d, vcg::face::BitFlags> {};
 
 class MeshImpl : public vcg::tri::TriMesh<std::vector<VertexImpl>, std::vector<FaceImpl> > {};
-
-/* Rebuilds vertex-face, then face-face adjacency. The face-face links come
-   out exactly as the library's FaceFace makes them, but are found by walking
-   each vertex's faces instead of sorting a copy of every edge (tens of
-   megabytes of fresh memory for a large mesh). Where a face repeats a corner
-   or an edge has more than two faces, the library's own rebuild runs
-   instead: how it links the faces around such an edge is its own. Returns
-   false when some edge of a live face has more than two faces (the library's
-   IsManifold test), which refinement cannot handle. */
-bool _updateTopology(MeshImpl& m);
-
-/* Room for n elements in v, which may move; the caller re-points whatever
-   pointed into the old block. The new block is fresh memory about to be
-   filled in full, and first touching fresh pages is much of the cost of
-   building a large mesh: on large blocks the kernel is asked for huge pages,
-   which cuts the number of those page faults up to 512-fold. */
-void _adviseHugePages(void* begin, void* end);
-template <class T>
-void _reserveFresh(std::vector<T>& v, size_t n) {
-  if (n <= v.capacity()) return;
-  std::vector<T> fresh;
-  fresh.reserve(n);
-  _adviseHugePages(fresh.data(), fresh.data() + n);
-  fresh.insert(fresh.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
-  v.swap(fresh);
-}
 
 /* A colour channel as a byte: clamped to 0..1 (not-a-number gives 0), times
    255, truncated. Used wherever a double colour is stored in a vertex. */

@@ -134,18 +134,6 @@ struct ObjAttributes {
 bool readWholeFile(const std::string& name, std::string& data) {
   std::ifstream in(name.c_str(), std::ios::binary);
   if (!in) return false;
-  // One read of the known size; a stream without one is read to its end.
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size >= 0 && in) {
-    data.resize(static_cast<size_t>(size));
-    in.read(&data[0], size);
-    if (in.gcount() == size && in.peek() == std::char_traits<char>::eof()) return !in.bad();
-    in.clear();
-    in.seekg(0, std::ios::beg);
-  }
-  in.clear();
   data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
@@ -216,7 +204,6 @@ std::string importFile(const std::string& name, _FloatMeshImpl& m, std::size_t& 
 void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target) {
   typedef vcg::tri::Allocator<MeshImpl> Allocator;
   const size_t nv = source.vert.size();
-  _reserveFresh(target.vert, nv);
   Allocator::AddVertices(target, nv);
   for (size_t i = 0; i < nv; ++i) {
     const _FloatVertexImpl& s = source.vert[i];
@@ -237,22 +224,22 @@ void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target) {
     if (d % sizeof(_FloatVertexImpl) != 0 || d / sizeof(_FloatVertexImpl) >= nv) return -1;
     return static_cast<long>(d / sizeof(_FloatVertexImpl));
   };
-  auto usable = [&](const _FloatFaceImpl& f) {
+  std::vector<long> corners;
+  corners.reserve(source.face.size() * 3);
+  for (const _FloatFaceImpl& f : source.face) {
     long a = indexOf(f.cV(0)), b = indexOf(f.cV(1)), c = indexOf(f.cV(2));
-    return a >= 0 && b >= 0 && c >= 0 && a != b && a != c && b != c;
-  };
-  size_t nf = 0;
-  for (const _FloatFaceImpl& f : source.face) nf += usable(f) ? 1 : 0;
-  _reserveFresh(target.face, nf);
+    if (a < 0 || b < 0 || c < 0 || a == b || a == c || b == c) continue;
+    corners.push_back(a);
+    corners.push_back(b);
+    corners.push_back(c);
+  }
+  const size_t nf = corners.size() / 3;
   Allocator::AddFaces(target, nf);
-  size_t j = 0;
-  for (const _FloatFaceImpl& f : source.face)
-    if (usable(f)) {
-      for (int k = 0; k < 3; ++k) target.face[j].V(k) = &target.vert[indexOf(f.cV(k))];
-      ++j;
-    }
+  for (size_t j = 0; j < nf; ++j)
+    for (int k = 0; k < 3; ++k) target.face[j].V(k) = &target.vert[corners[3 * j + k]];
 
-  _updateTopology(target);
+  vcg::tri::UpdateTopology<MeshImpl>::VertexFace(target);
+  if (nf > 0) vcg::tri::UpdateTopology<MeshImpl>::FaceFace(target);
 }
 
 boost::shared_ptr<Mesh> Mesh::Load(const boost::filesystem::path& p) {
