@@ -56,6 +56,18 @@ struct ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
   }
 };
 
+/* Refinement walks each edge to the one face across it; an edge shared by
+   three or more faces would send it astray. */
+bool manifold(const MeshImpl& m) {
+  for (const FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i)
+        if (!vcg::face::IsManifold(f, i)) return false;
+  return true;
+}
+
+const char* const kNonManifold = "Mesh: Cannot subdivide a mesh with non-manifold edges!";
+
 template <class Rule>
 void refine(Mesh& mesh, Rule& rule, int n) {
   MeshImpl& m = *mesh._impl();
@@ -63,19 +75,29 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   IndexPin<FaceImpl> faces(mesh._fpl(), m.face);
   Topology::FaceFace(m);
   Topology::VertexFace(m);
-  // Refinement walks each edge to the one face across it; an edge shared by
-  // three or more faces would send it astray.
-  for (const FaceImpl& f : m.face)
-    if (!f.IsD())
-      for (int i = 0; i < 3; ++i)
-        if (!vcg::face::IsManifold(f, i)) throw "Mesh: Cannot subdivide a mesh with non-manifold edges!";
+  if (!manifold(m)) throw kNonManifold;
   // Threshold 0: every edge of some length is split.
   vcg::tri::EdgeLen<MeshImpl, double> everyEdge(0);
-  for (int i = 0; i < n; ++i) vcg::tri::RefineE(m, rule, everyEdge);
+  bool refused = false;
+  for (int i = 0; i < n; ++i) {
+    // A pass can make such edges too: two faces on the same three corners
+    // leave four faces on each inner edge, and the next pass would write
+    // through unset corners. Keep the passes done and stop.
+    if (i > 0 && !manifold(m)) {
+      refused = true;
+      break;
+    }
+    vcg::tri::RefineE(m, rule, everyEdge);
+  }
+  // The refinement rebuilds face-face adjacency as its last step; only
+  // vertex-face adjacency is stale here.
   Topology::VertexFace(m);
-  Topology::FaceFace(m);
   vertices.restore(m.vert);
   faces.restore(m.face);
+  if (refused) {
+    mesh.sync();
+    throw kNonManifold;
+  }
 }
 
 }  // namespace
