@@ -221,6 +221,17 @@ void Universe::loadScript(std::string moduleName) {
   } else {
     std::cout << "Warning: " << moduleName << " doesn't have an update function!" << std::endl;
   }
+  // What setup built and placed is drawn where it stands before the first
+  // step, not at the origin.
+  _propagate();
+}
+
+void Universe::_propagate() {
+  if (mDirty) {
+    mNodeGraph.mIsSorted = false;
+    mDirty = false;
+  }
+  mNodeGraph.update();
 }
 
 void Universe::update(double dt) {
@@ -232,11 +243,7 @@ void Universe::update(double dt) {
     lua_pushnumber(L, dt);
     if (lua_pcall(L, 1, 0, 0) != 0) throwTop(L, "Lua error: %s");
   }
-  if (mDirty) {
-    mNodeGraph.mIsSorted = false;
-    mDirty = false;
-  }
-  mNodeGraph.update();
+  _propagate();
   mTime += dt;
 }
 

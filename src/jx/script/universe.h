@@ -44,7 +44,8 @@ public:
   void setLuaPath(std::string pattern);
 
   /* Requires the module, sets its field jxu, runs its setup() and keeps its
-     update as the global <moduleName>_update. */
+     update as the global <moduleName>_update; then sorts and propagates the
+     graph, so the nodes stand where setup put them before the first step. */
   void loadScript(std::string moduleName);
   /* One step: every module's update(dt) in load order, then the graph's
      sort and propagation; then the time advances by dt. */
@@ -81,6 +82,8 @@ public:
 private:
   void _pushSelf();
   void _setGlobalUniverse();
+  /* Sorts the graph when nodes or edges were added, then propagates it. */
+  void _propagate();
 
   lua_State* mLuaState;
   std::list<std::string> mModuleNames;

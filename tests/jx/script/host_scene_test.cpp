@@ -50,6 +50,33 @@ TEST_F(HostTest, NodesAddedByUpdateAreSortedInTheSameStep) {
   EXPECT_EQ(Mat4().setTranslate(0, 5, 0), universe->nodes().front()->getCompoundTransform());
 }
 
+// Before the first step the nodes stand where setup placed them, children
+// following their parents, and the clock has not moved.
+TEST_F(HostTest, NodesPlacedBySetupStandThereBeforeTheFirstStep) {
+  module("placed",
+         "local M = {}\n"
+         "function M.setup()\n"
+         "  M.parent, M.child = jx.node(), jx.meshnode(cube())\n"
+         "  M.jxu:add(M.parent); M.jxu:add(M.child)\n"
+         "  M.jxu:make_child_of(M.parent, M.child)\n"
+         "  M.parent:set_transform(mat4():set_translate(1, 0, 0))\n"
+         "  M.child:set_transform(mat4():set_scale(2))\n"
+         "end\n"
+         "function M.update(dt)\n"
+         "  M.parent:set_transform(mat4():set_translate(0, 3, 0))\n"
+         "end\n"
+         "return M\n");
+  universe->loadScript("placed");
+  ASSERT_EQ(1u, universe->meshNodes().size());
+  const MeshNodePtr child = universe->meshNodes().front();
+  EXPECT_EQ(Mat4().setTranslate(1, 0, 0) * Mat4().setScale(2), child->getCompoundTransform());
+  EXPECT_EQ(0.0, universe->time());
+
+  universe->update(0.01);
+  EXPECT_EQ(Mat4().setTranslate(0, 3, 0) * Mat4().setScale(2), child->getCompoundTransform());
+  EXPECT_EQ(universe->nodes().front().get(), child->mParent);
+}
+
 TEST_F(HostTest, MakeChildOfRefusesNodesNotAddedToThisUniverse) {
   NodePtr a(new jx::Node()), b(new jx::Node()), stray(new jx::Node());
   universe->add(a);
