@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/render/glrenderer.h"
@@ -30,6 +31,13 @@ namespace {
 
 const char* const ORGANISATION = "VarnholmUniversity";
 const char* const APPLICATION = "Jexa";
+
+// The camera: the eye on the z axis looking at the origin, the vertical
+// field of view in degrees, the depth range.
+const double EYE_DISTANCE = 4.0;
+const double FIELD_OF_VIEW = 60.0;
+const double NEAR_PLANE = 0.1;
+const double FAR_PLANE = 100.0;
 
 QString assetPath(const QString& name) {
   return QCoreApplication::applicationDirPath() + "/" + "./" + "assets/" + name;
@@ -168,6 +176,34 @@ void JXView::unsetUniverse() {
 QColor JXView::getBackgroundHorizonColour() const { return mBackgroundHorizonColour; }
 
 QColor JXView::getBackgroundSkyColour() const { return mBackgroundSkyColour; }
+
+bool JXView::projectToWidget(const jx::Vec3& scenePoint, QPointF& at) const {
+  const jx::Vec3 eye = _sceneToEye() * scenePoint;
+  if (eye.getZ() > -NEAR_PLANE) return false;
+  const jx::Vec3 ndc = _projection() * eye;
+  at = QPointF((ndc.getX() + 1.0) / 2.0 * width(), (1.0 - ndc.getY()) / 2.0 * height());
+  return true;
+}
+
+jx::Mat4 JXView::_sceneToEye() const {
+  // The GL reads the rotation array column by column.
+  jx::Mat4 rotation;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) rotation.get(r, c) = mRotationMatrix[c][r];
+  const float s = std::exp(-mZoom);
+  return jx::Mat4().setTranslate(0, 0, -EYE_DISTANCE) * rotation *
+         jx::Mat4().setTranslate(mTranslation[0], mTranslation[1], mTranslation[2]) * jx::Mat4().setScale(s);
+}
+
+jx::Mat4 JXView::_projection() const {
+  const double f = 1.0 / std::tan(FIELD_OF_VIEW / 2.0 * M_PI / 180.0);
+  const double aspect = (double)width() / (double)height();
+  const double depth = NEAR_PLANE - FAR_PLANE;
+  return jx::Mat4(f / aspect, 0, 0, 0,
+                  0, f, 0, 0,
+                  0, 0, (FAR_PLANE + NEAR_PLANE) / depth, 2.0 * FAR_PLANE * NEAR_PLANE / depth,
+                  0, 0, -1, 0);
+}
 
 // ---- slots
 
@@ -379,7 +415,7 @@ void JXView::initializeGL() {
 void JXView::resizeGL(int w, int h) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(60.0, (double)w / (double)h, 0.1, 100.0);
+  gluPerspective(FIELD_OF_VIEW, (double)w / (double)h, NEAR_PLANE, FAR_PLANE);
   glViewport(0, 0, w, h);
   glMatrixMode(GL_MODELVIEW);
 
@@ -497,7 +533,7 @@ void JXView::paintGL() {
 
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(0.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+  gluLookAt(0.0, 0.0, EYE_DISTANCE, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
   glPushMatrix();
   glMultMatrixf(&mRotationMatrix[0][0]);
@@ -642,7 +678,7 @@ void JXView::_composite() {
   else
     std::cerr << "Couldn't find texture1\n";
   if (camerarange >= 0)
-    mAOShader->setUniformValue(camerarange, 0.1f, 100.0f);
+    mAOShader->setUniformValue(camerarange, (GLfloat)NEAR_PLANE, (GLfloat)FAR_PLANE);
   else
     std::cerr << "Couldn't find camerarange\n";
   if (screensize >= 0)

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QGLWidget>
+#include <QPointF>
 #include <QSize>
 
 class QGLFramebufferObject;
@@ -17,8 +18,10 @@ class QGLShaderProgram;
 class QMouseEvent;
 
 namespace jx {
+class Mat4;
 class MeshNode;
 class Universe;
+class Vec3;
 }
 
 class JXView : public QGLWidget {
@@ -46,6 +49,10 @@ class JXView : public QGLWidget {
 
   QColor getBackgroundHorizonColour() const;
   QColor getBackgroundSkyColour() const;
+
+  // Where the camera draws a scene point, in widget pixels with y downwards;
+  // false, leaving at alone, when the point lies before the near plane.
+  bool projectToWidget(const jx::Vec3& scenePoint, QPointF& at) const;
 
   // Option flags the main window reads when it builds its toggle actions.
   bool mDrawOrigin;
@@ -103,6 +110,10 @@ class JXView : public QGLWidget {
   void _drawScene();
   void _drawMeshNode(const boost::shared_ptr<jx::MeshNode>& node);
   void _composite();
+  // The camera as paintGL and resizeGL hand it to the GL: scene to eye
+  // coordinates (eye, trackball rotation, pan, zoom), eye to clip.
+  jx::Mat4 _sceneToEye() const;
+  jx::Mat4 _projection() const;
   // Runs one part of a frame; a failure is reported and the GL state put
   // back, so the rest of the frame is still drawn. False when it failed.
   bool _guarded(const std::function<void()>& draw);

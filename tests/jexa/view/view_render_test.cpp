@@ -194,6 +194,68 @@ TEST_F(ViewRender, DrawModesGiveDistinctPictures) {
   EXPECT_GT(differing(phong, smooth, 10), 1000);
 }
 
+// A box's silhouette is the hull of its corners, so the box around its drawn
+// pixels is the box around its projected corners, whatever the camera does.
+TEST_F(ViewRender, ProjectedCornersBoundTheDrawnPixels) {
+  const int w = 160, h = 100;  // not square: the aspect counts
+  view->resize(w, h);
+  const jx::Mat4 place = jx::Mat4().setTranslate(0.7, -0.3, 0.4) * jx::Mat4().setRotateRad(0.7, jx::Vec3(1, 2, 0)) *
+                         jx::Mat4().setScale(0.4);
+  add(cube(255, 0, 0), place);
+  struct Camera {
+    const char* name;
+    float zoom;
+    float axis[3];
+    float angle;
+    float pan[3];
+  } cameras[] = {
+      {"default", 0, {0, 1, 0}, 0, {0, 0, 0}},
+      {"turned, out", 0.6f, {1, 1, 0}, 0.9f, {0, 0, 0}},
+      {"panned, in", -0.3f, {0, 0, 1}, -0.4f, {-0.5f, 0.3f, 0.2f}},
+  };
+  for (Camera& c : cameras) {
+    A::zoom(*view) = c.zoom;
+    axis_to_quat(c.axis, c.angle, A::quat(*view));
+    build_rotmatrix(A::rotation(*view), A::quat(*view));
+    for (int i = 0; i < 3; ++i) A::translation(*view)[i] = c.pan[i];
+
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (int k = 0; k < 8; ++k) {
+      QPointF at;
+      ASSERT_TRUE(view->projectToWidget(place * jx::Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1), at));
+      left = std::min(left, at.x());
+      right = std::max(right, at.x());
+      top = std::min(top, at.y());
+      bottom = std::max(bottom, at.y());
+    }
+    ASSERT_TRUE(left > 1 && right < w - 1 && top > 1 && bottom < h - 1) << c.name << ": the box left the view";
+
+    const QImage img = frame();
+    int minX = w, maxX = -1, minY = h, maxY = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (near(img.pixel(x, y), 255, 0, 0)) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    // Pixel x covers x .. x + 1; a pixel is drawn when its centre is inside.
+    EXPECT_NEAR(minX + 0.5, left, 1.0) << c.name;
+    EXPECT_NEAR(maxX + 0.5, right, 1.0) << c.name;
+    EXPECT_NEAR(minY + 0.5, top, 1.0) << c.name;
+    EXPECT_NEAR(maxY + 0.5, bottom, 1.0) << c.name;
+  }
+
+  // The eye itself lies before the near plane: no position, at left alone.
+  view->resetCamera();
+  QPointF at(-7, -7);
+  EXPECT_FALSE(view->projectToWidget(jx::Vec3(0, 0, 4), at));
+  EXPECT_EQ(QPointF(-7, -7), at);
+  EXPECT_TRUE(view->projectToWidget(jx::Vec3(0, 0, 0), at));
+  EXPECT_EQ(QPointF(w / 2.0, h / 2.0), at);
+}
+
 TEST_F(ViewRender, TranslatedNodeMovesItsPixels) {
   boost::shared_ptr<jx::MeshNode> node = add(cube(255, 0, 0));
   EXPECT_TRUE(near(frame().pixel(SIZE / 2, SIZE / 2), 255, 0, 0));
