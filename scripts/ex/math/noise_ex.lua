@@ -11,7 +11,7 @@ noise_ex.speed = 0.5
 
 local columns = {}
 local size = 12
-local spacing = 0.3
+local spacing = 0.24
 
 function noise_ex.setup()
   add_slider{var = "speed", value = noise_ex.speed, low = 0, high = 2}
@@ -19,7 +19,7 @@ function noise_ex.setup()
   -- are its children, placed in its frame.
   local field = jx.node()
   noise_ex.jxu:add(field)
-  field:set_transform(mat4():set_translate(0, -0.8, 0) * mat4():set_rotate_rad(0.6, vec3(1, 0, 0)))
+  field:set_transform(mat4():set_translate(0, -0.5, 0) * mat4():set_rotate_rad(0.6, vec3(1, 0, 0)))
   for i = 1, size do
     for j = 1, size do
       local node = jx.meshnode(cube())
