@@ -1,5 +1,6 @@
-// A picture of the whole window with the intro example loaded: the view
-// must show more than its sky.
+// A picture of the whole window as Jexa opens on the intro example, before
+// Play: the view must show more than its sky. doc/jexa-intro.sh keeps this
+// picture as the README's.
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -53,7 +54,6 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area, int tol
 
 TEST_F(WindowTest, ScreenshotShowsTheIntroExampleInTheView) {
   ASSERT_NE(universe(), nullptr) << "the intro example did not load";
-  w().step();  // the shapes take their places in the first update
   w().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
   mView->updateGL();
