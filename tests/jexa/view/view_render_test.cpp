@@ -392,11 +392,7 @@ TEST_F(ViewRender, IntroExampleScreenshot) {
   view->toggleShowOverWire(true);
   view->toggleSSAO(true);
   view->toggleGround(true);
-  // Out far enough to see the ring of shapes, from a little above.
-  A::zoom(*view) = 1.3f;
-  float axis[3] = {1, 0, 0};
-  axis_to_quat(axis, -0.5f, A::quat(*view));
-  build_rotmatrix(A::rotation(*view), A::quat(*view));
+  // The default camera: the intro's ring is sized to it.
   QCoreApplication::processEvents();
 
   QImage empty;
