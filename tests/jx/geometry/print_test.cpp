@@ -153,7 +153,7 @@ TEST(Printers, UseAndKeepTheStreamState) {
   const std::ios::fmtflags flags = std::cout.flags();
   const double m[] = {1, 2, 3, 4};
   const bool l[] = {true};
-  const int v[] = {5};
+  const int v[] = {5, 6};
   geomtest::run([&] {
     r8mat_print(2, 2, m, "m");
     r8mat_transpose_print(2, 2, m, "m");
