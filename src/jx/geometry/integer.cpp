@@ -194,23 +194,32 @@ void i4vec2_sorted_unique(int n, int a1[], int a2[], int* nuniq) {
   }
 }
 
+/* A column of a matrix by columns is a run of stride 1, a row one of stride
+   m. */
+static int compare_runs(const int* u, const int* v, int count, int stride) {
+  for (int k = 0; k < count; ++k) {
+    if (u[k * stride] < v[k * stride]) return -1;
+    if (u[k * stride] > v[k * stride]) return 1;
+  }
+  return 0;
+}
+
+static void swap_runs(int* u, int* v, int count, int stride) {
+  for (int k = 0; k < count; ++k) i4_swap(&u[k * stride], &v[k * stride]);
+}
+
 int i4col_compare(int m, int n, const int a[], int i, int j) {
   if (i < 1 || n < i) report::fatal("I4COL_COMPARE", "  Column index I is out of bounds.\n");
   if (j < 1 || n < j) report::fatal("I4COL_COMPARE", "  Column index J is out of bounds.\n");
   if (i == j) return 0;
-  for (int k = 0; k < m; ++k) {
-    const int u = a[k + (i - 1) * m], v = a[k + (j - 1) * m];
-    if (u < v) return -1;
-    if (u > v) return 1;
-  }
-  return 0;
+  return compare_runs(a + (i - 1) * m, a + (j - 1) * m, m, 1);
 }
 
 void i4col_swap(int m, int n, int a[], int icol1, int icol2) {
   if (icol1 < 1 || n < icol1) report::fatal("I4COL_SWAP", "  ICOL1 is out of range.\n");
   if (icol2 < 1 || n < icol2) report::fatal("I4COL_SWAP", "  ICOL2 is out of range.\n");
   if (icol1 == icol2) return;
-  for (int k = 0; k < m; ++k) i4_swap(&a[k + (icol1 - 1) * m], &a[k + (icol2 - 1) * m]);
+  swap_runs(a + (icol1 - 1) * m, a + (icol2 - 1) * m, m, 1);
 }
 
 void i4col_sort_a(int m, int n, int a[]) {
@@ -271,19 +280,14 @@ int i4row_compare(int m, int n, const int a[], int i, int j) {
   check_row("I", i, m);
   check_row("J", j, m);
   if (i == j) return 0;
-  for (int k = 0; k < n; ++k) {
-    const int u = a[(i - 1) + k * m], v = a[(j - 1) + k * m];
-    if (u < v) return -1;
-    if (u > v) return 1;
-  }
-  return 0;
+  return compare_runs(a + (i - 1), a + (j - 1), n, m);
 }
 
 void i4row_swap(int m, int n, int a[], int irow1, int irow2) {
   if (irow1 < 1 || m < irow1) report::fatal("I4ROW_SWAP", "  IROW1 is out of range.\n");
   if (irow2 < 1 || m < irow2) report::fatal("I4ROW_SWAP", "  IROW2 is out of range.\n");
   if (irow1 == irow2) return;
-  for (int k = 0; k < n; ++k) i4_swap(&a[(irow1 - 1) + k * m], &a[(irow2 - 1) + k * m]);
+  swap_runs(a + (irow1 - 1), a + (irow2 - 1), n, m);
 }
 
 void i4row_sort_a(int m, int n, int a[]) {

@@ -80,11 +80,18 @@ const Layout kR8MatT = {5, "  Row: ", "  Col\n", ":", 14, ""};
 
 void i4mat_print(int m, int n, const int a[], std::string title) { i4mat_print_some(m, n, a, 1, 1, m, n, title); }
 
-void i4mat_print_some(int m, int n, const int a[], int ilo, int jlo, int ihi, int jhi, std::string title) {
+/* The plain printers: blocks of columns, a line per row. */
+template <class T>
+static void print_some(const Layout& f, int m, int n, const T a[], int ilo, int jlo, int ihi, int jhi,
+                       const std::string& title) {
   std::cout << "\n" << title << "\n";
   if (jhi < jlo) return;
-  print_blocks(kI4Mat, i4_max(jlo, 1), i4_min(jhi, n), i4_max(ilo, 1), i4_min(ihi, m),
+  print_blocks(f, i4_max(jlo, 1), i4_min(jhi, n), i4_max(ilo, 1), i4_min(ihi, m),
                [&](int i, int j) { return a[(i - 1) + (j - 1) * m]; });
+}
+
+void i4mat_print_some(int m, int n, const int a[], int ilo, int jlo, int ihi, int jhi, std::string title) {
+  print_some(kI4Mat, m, n, a, ilo, jlo, ihi, jhi, title);
 }
 
 void i4mat_transpose_print(int m, int n, const int a[], std::string title) {
@@ -101,10 +108,7 @@ void i4mat_transpose_print_some(int m, int n, const int a[], int ilo, int jlo, i
 void r8mat_print(int m, int n, const double a[], std::string title) { r8mat_print_some(m, n, a, 1, 1, m, n, title); }
 
 void r8mat_print_some(int m, int n, const double a[], int ilo, int jlo, int ihi, int jhi, std::string title) {
-  std::cout << "\n" << title << "\n";
-  if (jhi < jlo) return;
-  print_blocks(kR8Mat, i4_max(jlo, 1), i4_min(jhi, n), i4_max(ilo, 1), i4_min(ihi, m),
-               [&](int i, int j) { return a[(i - 1) + (j - 1) * m]; });
+  print_some(kR8Mat, m, n, a, ilo, jlo, ihi, jhi, title);
 }
 
 void r8mat_transpose_print(int m, int n, const double a[], std::string title) {
