@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "jx/geometry/geometry.h"
 
@@ -20,6 +21,8 @@ TEST(GeometryFatalDeathTest, EndsWithStatusOneAndTheReportOnStderr) {
               "^\nI4_MODP - Fatal error!\n  I4_MODP \\( I, J \\) called with J = 0\n$");
 }
 
+namespace {
+
 /* In the child: stdout goes to fd, something waits in its buffer, then the
    faulty permutation is reported. */
 void permuteBadlyInto(int fd) {
@@ -32,8 +35,11 @@ void permuteBadlyInto(int fd) {
   r82vec_permute(3, a, p);
 }
 
+}  // namespace
+
 TEST(GeometryFatalDeathTest, PendingStdoutAndTheFaultyPermutationReachTheFile) {
-  char path[] = "/tmp/jx_geometry_death_XXXXXX";
+  std::string name = ::testing::TempDir() + "jx_geometry_death_XXXXXX";
+  char* path = &name[0];
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   EXPECT_EXIT(permuteBadlyInto(fd), ::testing::ExitedWithCode(1), "^\nR82VEC_PERMUTE - Fatal error!\n");
@@ -56,5 +62,6 @@ void endThroughReturningHook() {
 }  // namespace
 
 TEST(GeometryFatalDeathTest, AHookThatReturnsStillEndsTheProcess) {
-  EXPECT_EXIT(endThroughReturningHook(), ::testing::ExitedWithCode(1), "I4_UNIFORM - Fatal error!\n  Input value of SEED = 0.\nhook 1\n$");
+  EXPECT_EXIT(endThroughReturningHook(), ::testing::ExitedWithCode(1),
+              "I4_UNIFORM - Fatal error!\n  Input value of SEED = 0.\nhook 1\n$");
 }

@@ -128,7 +128,8 @@ TEST(MatrixPrinters, ClipTheirRanges) {
        "\nC\n\n  Col:          1             2       \n  Row\n\n"
        "    1:            1             4  \n    2:            2             5  \n"},
       {"jlo below 1 starts at column 1", [&] { r8mat_print_some(3, 2, a, 1, -2, 3, 1, "C"); },
-       "\nC\n\n  Col:          1       \n  Row\n\n    1:            1  \n    2:            2  \n    3:            3  \n"},
+       "\nC\n\n  Col:          1       \n  Row\n\n"
+       "    1:            1  \n    2:            2  \n    3:            3  \n"},
       {"jlo > jhi: title only", [&] { r8mat_print_some(3, 2, a, 1, 2, 3, 1, "C"); }, "\nC\n"},
       {"integer jlo below 1", [&] { i4mat_print_some(3, 2, b, 2, 0, 3, 1, "E"); },
        "\nE\n\n  Col:          1       \n  Row\n\n    2:      2  \n    3:      3  \n"},
