@@ -15,7 +15,9 @@
      routine names a tolerance.
    - Bad input is a fatal error: "\n", "NAME - Fatal error!\n" and detail
      lines on std::cerr, then the process ends with status 1 through the exit
-     hook below. Warnings go to std::cout and the routine carries on.
+     hook below. Warnings (same layout, " - Warning!") go to std::cout, a
+     few named ones to std::cerr, and the routine carries on. Routines report
+     through jx/geometry/report.h.
    - Printers write to std::cout with the stream's own format, setting only
      the field width of each item.
    - Random routines advance a caller-owned seed (the 16807 generator); only
