@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "jx/geometry/geometry.h"
+
+using namespace jx::geometry;
+
+/* The real end of the process: status 1 through std::exit, report on
+   stderr, and what was written to stdout before it still arrives. */
+
+TEST(GeometryFatalDeathTest, EndsWithStatusOneAndTheReportOnStderr) {
+  EXPECT_EXIT(i4_modp(5, 0), ::testing::ExitedWithCode(1),
+              "^\nI4_MODP - Fatal error!\n  I4_MODP \\( I, J \\) called with J = 0\n$");
+}
+
+namespace {
+
+/* In the child: stdout goes to fd, something waits in its buffer, then the
+   faulty permutation is reported. */
+void permuteBadlyInto(int fd) {
+  std::cout.flush();
+  std::fflush(stdout);
+  dup2(fd, 1);
+  std::cout << "pending";
+  double a[6] = {0, 0, 1, 1, 2, 2};
+  int p[] = {3, 3, 1};
+  r82vec_permute(3, a, p);
+}
+
+}  // namespace
+
+TEST(GeometryFatalDeathTest, PendingStdoutAndTheFaultyPermutationReachTheFile) {
+  std::string name = ::testing::TempDir() + "jx_geometry_death_XXXXXX";
+  char* path = &name[0];
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  EXPECT_EXIT(permuteBadlyInto(fd), ::testing::ExitedWithCode(1), "^\nR82VEC_PERMUTE - Fatal error!\n");
+  close(fd);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(path);
+  EXPECT_EQ("pending\n  The faulty permutation:\n\n     0:        3\n     1:        3\n     2:        1\n", text.str());
+}
+
+namespace {
+void returningHook(int status) { std::cerr << "hook " << status << "\n"; }
+
+void endThroughReturningHook() {
+  set_fatal_exit_hook(returningHook);
+  int seed = 0;
+  i4_uniform(1, 2, &seed);
+}
+}  // namespace
+
+TEST(GeometryFatalDeathTest, AHookThatReturnsStillEndsTheProcess) {
+  EXPECT_EXIT(endThroughReturningHook(), ::testing::ExitedWithCode(1),
+              "I4_UNIFORM - Fatal error!\n  Input value of SEED = 0.\nhook 1\n$");
+}

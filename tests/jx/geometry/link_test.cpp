@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "jx/geometry/geometry.h"
+
+/* Every routine's address, taken through a cast to its exact signature: a
+   missing definition fails the link, a changed signature the build. One
+   table per family, each sized to the family's count, so a forgotten row
+   shows as an empty entry; a new family adds its table and a row in
+   `families`. */
+
+namespace {
+
+typedef void (*Address)();
+
+struct Routine {
+  const char* name;
+  Address address;
+};
+
+#define ROUTINE(name, signature) \
+  { #name, reinterpret_cast<Address>(static_cast<signature>(&jx::geometry::name)) }
+
+typedef std::string S;
+
+namespace routines {
+
+const Routine conventions[3] = {
+    ROUTINE(r8_pi, double (*)()),
+    ROUTINE(r8_epsilon, double (*)()),
+    ROUTINE(r8_huge, double (*)()),
+};
+
+/* Jexa's own additions around the collection. */
+const Routine support[3] = {
+    ROUTINE(set_fatal_exit_hook, jx::geometry::fatal_exit_hook (*)(jx::geometry::fatal_exit_hook)),
+    ROUTINE(seed_from_time, int (*)(const std::tm&)),
+    ROUTINE(timestamp_text, std::string (*)(const std::tm&)),
+};
+
+const Routine integer[36] = {
+    ROUTINE(i4_max, int (*)(int, int)),
+    ROUTINE(i4_min, int (*)(int, int)),
+    ROUTINE(i4_sign, int (*)(int)),
+    ROUTINE(i4_swap, void (*)(int*, int*)),
+    ROUTINE(i4_factorial2, int (*)(int)),
+    ROUTINE(i4_gcd, int (*)(int, int)),
+    ROUTINE(i4_lcm, int (*)(int, int)),
+    ROUTINE(i4_modp, int (*)(int, int)),
+    ROUTINE(i4_wrap, int (*)(int, int, int)),
+    ROUTINE(i4_dedekind_factor, double (*)(int, int)),
+    ROUTINE(i4_dedekind_sum, double (*)(int, int)),
+    ROUTINE(i4vec_copy, void (*)(int, const int[], int[])),
+    ROUTINE(i4vec_zero, void (*)(int, int[])),
+    ROUTINE(i4vec_indicator_new, int* (*)(int)),
+    ROUTINE(i4vec_product, int (*)(int, const int[])),
+    ROUTINE(i4vec_lcm, int (*)(int, const int[])),
+    ROUTINE(i4vec_reverse, void (*)(int, int[])),
+    ROUTINE(i4vec_heap_d, void (*)(int, int[])),
+    ROUTINE(i4vec_sort_heap_a, void (*)(int, int[])),
+    ROUTINE(i4vec_sorted_unique, void (*)(int, int[], int*)),
+    ROUTINE(i4vec2_compare, int (*)(int, const int[], const int[], int, int)),
+    ROUTINE(i4vec2_sort_a, void (*)(int, int[], int[])),
+    ROUTINE(i4vec2_sorted_unique, void (*)(int, int[], int[], int*)),
+    ROUTINE(i4col_compare, int (*)(int, int, const int[], int, int)),
+    ROUTINE(i4col_swap, void (*)(int, int, int[], int, int)),
+    ROUTINE(i4col_sort_a, void (*)(int, int, int[])),
+    ROUTINE(i4col_sorted_unique_count, int (*)(int, int, const int[])),
+    ROUTINE(i4col_find_item, void (*)(int, int, const int[], int, int*, int*)),
+    ROUTINE(i4col_find_pair_wrap, void (*)(int, int, const int[], int, int, int*, int*)),
+    ROUTINE(i4row_compare, int (*)(int, int, const int[], int, int)),
+    ROUTINE(i4row_swap, void (*)(int, int, int[], int, int)),
+    ROUTINE(i4row_sort_a, void (*)(int, int, int[])),
+    ROUTINE(perm_check, bool (*)(int, const int[])),
+    ROUTINE(perm_inv, void (*)(int, int[])),
+    ROUTINE(tuple_next2, void (*)(int, const int[], const int[], int[], int*)),
+    ROUTINE(sort_heap_external, void (*)(int, int*, int*, int*, int)),
+};
+
+const Routine scalar[34] = {
+    ROUTINE(r8_abs, double (*)(double)),
+    ROUTINE(r4_abs, float (*)(float)),
+    ROUTINE(r8_max, double (*)(double, double)),
+    ROUTINE(r8_min, double (*)(double, double)),
+    ROUTINE(r8_sign, double (*)(double)),
+    ROUTINE(r8_sign_opposite_strict, bool (*)(double, double)),
+    ROUTINE(r8_swap, void (*)(double*, double*)),
+    ROUTINE(r8_nint, int (*)(double)),
+    ROUTINE(r4_nint, int (*)(float)),
+    ROUTINE(r8_modp, double (*)(double, double)),
+    ROUTINE(atan4, double (*)(double, double)),
+    ROUTINE(sin_deg, double (*)(double)),
+    ROUTINE(cos_deg, double (*)(double)),
+    ROUTINE(tan_deg, double (*)(double)),
+    ROUTINE(cot_deg, double (*)(double)),
+    ROUTINE(cot_rad, double (*)(double)),
+    ROUTINE(csc_deg, double (*)(double)),
+    ROUTINE(sec_deg, double (*)(double)),
+    ROUTINE(degrees_to_radians, double (*)(double)),
+    ROUTINE(radians_to_degrees, double (*)(double)),
+    ROUTINE(dms_to_radians, double (*)(int, int, int)),
+    ROUTINE(radians_to_dms, void (*)(double, int*, int*, int*)),
+    ROUTINE(haversine, double (*)(double)),
+    ROUTINE(sin_power_int, double (*)(double, double, int)),
+    ROUTINE(arc_cosine, double (*)(double)),
+    ROUTINE(polar_to_xy, void (*)(double, double, double[2])),
+    ROUTINE(xy_to_polar, void (*)(const double[2], double*, double*)),
+    ROUTINE(rtp_to_xyz, void (*)(double, double, double, double[3])),
+    ROUTINE(xyz_to_rtp, void (*)(const double[3], double*, double*, double*)),
+    ROUTINE(tp_to_xyz, double* (*)(double, double)),
+    ROUTINE(xyz_to_tp, void (*)(const double[3], double*, double*)),
+    ROUTINE(radec_to_xyz, double* (*)(double, double)),
+    ROUTINE(xyz_to_radec, void (*)(const double[3], double*, double*)),
+    ROUTINE(radec_distance_3d, double (*)(double, double, double, double)),
+};
+
+const Routine vector[32] = {
+    ROUTINE(r8vec_copy, void (*)(int, const double[], double[])),
+    ROUTINE(r8vec_zero, void (*)(int, double[])),
+    ROUTINE(r8vec_swap, void (*)(int, double[], double[])),
+    ROUTINE(r8vec_norm, double (*)(int, const double[])),
+    ROUTINE(r8vec_normsq, double (*)(int, const double[])),
+    ROUTINE(r8vec_norm_affine, double (*)(int, const double[], const double[])),
+    ROUTINE(r8vec_normsq_affine, double (*)(int, const double[], const double[])),
+    ROUTINE(r8vec_distance, double (*)(int, const double[], const double[])),
+    ROUTINE(enorm0_nd, double (*)(int, const double[], const double[])),
+    ROUTINE(r8vec_dot_product, double (*)(int, const double[], const double[])),
+    ROUTINE(r8vec_dot_product_affine, double (*)(int, const double[], const double[], const double[])),
+    ROUTINE(r8vec_eq, bool (*)(int, const double[], const double[])),
+    ROUTINE(r8vec_gt, bool (*)(int, const double[], const double[])),
+    ROUTINE(r8vec_lt, bool (*)(int, const double[], const double[])),
+    ROUTINE(r8vec_positive_strict, bool (*)(int, const double[])),
+    ROUTINE(r8vec_negative_strict, bool (*)(int, const double[])),
+    ROUTINE(r8vec_max, double (*)(int, const double[])),
+    ROUTINE(r8vec_min, double (*)(int, const double[])),
+    ROUTINE(r8vec_mean, double (*)(int, const double[])),
+    ROUTINE(r8vec_variance, double (*)(int, const double[])),
+    ROUTINE(r8vec_bracket, void (*)(int, const double[], double, int*, int*)),
+    ROUTINE(r8vec_cross_product_2d, double (*)(const double[2], const double[2])),
+    ROUTINE(r8vec_cross_product_affine_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(r8vec_cross_product_3d, double* (*)(const double[3], const double[3])),
+    ROUTINE(r8vec_cross_product_affine_3d, double* (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(r8vec_scalar_triple_product, double (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(r8vec_angle_3d, double (*)(const double[3], const double[3])),
+    ROUTINE(r8vec_any_normal, double* (*)(int, const double[])),
+    ROUTINE(r82vec_part_quick_a, void (*)(int, double[], int*, int*)),
+    ROUTINE(r82vec_sort_quick_a, void (*)(int, double[])),
+    ROUTINE(r82vec_sort_heap_index_a, int* (*)(int, const double[])),
+    ROUTINE(r82vec_permute, void (*)(int, double[], int[])),
+};
+
+const Routine matrix[13] = {
+    ROUTINE(r8mat_copy, void (*)(int, int, const double[], double[])),
+    ROUTINE(r8mat_det_2d, double (*)(const double[4])),
+    ROUTINE(r8mat_det_3d, double (*)(const double[9])),
+    ROUTINE(r8mat_det_4d, double (*)(const double[16])),
+    ROUTINE(r8mat_det_5d, double (*)(const double[25])),
+    ROUTINE(r8mat_inverse_2d, double* (*)(const double[4])),
+    ROUTINE(r8mat_inverse_3d, double* (*)(const double[9])),
+    ROUTINE(r8mat_mv, double* (*)(int, int, const double[], const double[])),
+    ROUTINE(r8mat_solve, int (*)(int, int, double[])),
+    ROUTINE(r8mat_solve_2d, double* (*)(const double[4], const double[2], double*)),
+    ROUTINE(dge_fa, int (*)(int, double[], int[])),
+    ROUTINE(dge_sl, void (*)(int, const double[], const int[], double[], int)),
+    ROUTINE(dge_det, double (*)(int, const double[], const int[])),
+};
+
+const Routine random[14] = {
+    ROUTINE(r8_uniform_01, double (*)(int*)),
+    ROUTINE(r8_uniform, double (*)(double, double, int*)),
+    ROUTINE(i4_uniform, int (*)(int, int, int*)),
+    ROUTINE(r8_normal_01, double (*)(int*)),
+    ROUTINE(r8vec_uniform_01_new, double* (*)(int, int*)),
+    ROUTINE(r8vec_uniform_new, double* (*)(int, double, double, int*)),
+    ROUTINE(r8vec_normal_01_new, double* (*)(int, int*)),
+    ROUTINE(i4vec_uniform_new, int* (*)(int, int, int, int*)),
+    ROUTINE(r8mat_uniform_01, void (*)(int, int, int*, double[])),
+    ROUTINE(r8mat_uniform_01_new, double* (*)(int, int, int*)),
+    ROUTINE(r8mat_uniform_new, double* (*)(int, int, double, double, int*)),
+    ROUTINE(get_seed, int (*)()),
+    ROUTINE(random_initialize, unsigned long (*)(unsigned long)),
+    ROUTINE(timestamp, void (*)()),
+};
+
+const Routine transform[23] = {
+    ROUTINE(tmat_init, void (*)(double[16])),
+    ROUTINE(tmat_mxm, void (*)(const double[16], const double[16], double[16])),
+    ROUTINE(tmat_mxp, void (*)(const double[16], const double[3], double[3])),
+    ROUTINE(tmat_mxv, void (*)(const double[16], const double[3], double[3])),
+    ROUTINE(tmat_mxp2, void (*)(const double[16], const double[], double[], int)),
+    ROUTINE(tmat_rot_axis, void (*)(const double[16], double[16], double, char)),
+    ROUTINE(tmat_rot_vector, void (*)(const double[16], double[16], double, const double[3])),
+    ROUTINE(tmat_scale, void (*)(const double[16], double[16], const double[3])),
+    ROUTINE(tmat_shear, void (*)(const double[16], double[16], S, double)),
+    ROUTINE(tmat_trans, void (*)(const double[16], double[16], const double[3])),
+    ROUTINE(rotation_axis_vector_3d, void (*)(const double[3], double, const double[3], double[3])),
+    ROUTINE(rotation_axis2mat_3d, void (*)(const double[3], double, double[9])),
+    ROUTINE(rotation_axis2quat_3d, void (*)(const double[3], double, double[4])),
+    ROUTINE(rotation_mat_vector_3d, void (*)(const double[9], const double[3], double[3])),
+    ROUTINE(rotation_mat2axis_3d, void (*)(const double[9], double[3], double*)),
+    ROUTINE(rotation_mat2quat_3d, void (*)(const double[9], double[4])),
+    ROUTINE(rotation_quat_vector_3d, void (*)(const double[4], const double[3], double[3])),
+    ROUTINE(rotation_quat2axis_3d, void (*)(const double[4], double[3], double*)),
+    ROUTINE(rotation_quat2mat_3d, void (*)(const double[4], double[9])),
+    ROUTINE(quat_conj, double* (*)(const double[4])),
+    ROUTINE(quat_inv, double* (*)(const double[4])),
+    ROUTINE(quat_mul, double* (*)(const double[4], const double[4])),
+    ROUTINE(quat_norm, double (*)(const double[4])),
+};
+
+const Routine minimise[4] = {
+    ROUTINE(parabola_ex, int (*)(double, double, double, double, double, double, double*, double*)),
+    ROUTINE(parabola_ex2, int (*)(double, double, double, double, double, double, double*, double*, double*,
+                                  double*, double*)),
+    ROUTINE(minquad, bool (*)(double, double, double, double, double, double, double*, double*)),
+    ROUTINE(minabs, void (*)(double, double, double, double, double, double, double*, double*)),
+};
+
+const Routine print[15] = {
+    ROUTINE(i4vec_print, void (*)(int, const int[], S)),
+    ROUTINE(lvec_print, void (*)(int, const bool[], S)),
+    ROUTINE(r8vec_print, void (*)(int, const double[], S)),
+    ROUTINE(r82vec_print, void (*)(int, const double[], S)),
+    ROUTINE(r8vec_print_2d, void (*)(double, double, S)),
+    ROUTINE(r8vec_print_3d, void (*)(double, double, double, S)),
+    ROUTINE(i4mat_print, void (*)(int, int, const int[], S)),
+    ROUTINE(i4mat_print_some, void (*)(int, int, const int[], int, int, int, int, S)),
+    ROUTINE(i4mat_transpose_print, void (*)(int, int, const int[], S)),
+    ROUTINE(i4mat_transpose_print_some, void (*)(int, int, const int[], int, int, int, int, S)),
+    ROUTINE(r8mat_print, void (*)(int, int, const double[], S)),
+    ROUTINE(r8mat_print_some, void (*)(int, int, const double[], int, int, int, int, S)),
+    ROUTINE(r8mat_transpose_print, void (*)(int, int, const double[], S)),
+    ROUTINE(r8mat_transpose_print_some, void (*)(int, int, const double[], int, int, int, int, S)),
+    ROUTINE(s_len_trim, int (*)(S)),
+};
+
+}  // namespace routines
+
+#undef ROUTINE
+
+struct Family {
+  const char* name;
+  const Routine* routines;
+  size_t count;
+};
+
+#define FAMILY(table) \
+  { #table, routines::table, std::size(routines::table) }
+
+const Family families[] = {
+    FAMILY(conventions), FAMILY(support), FAMILY(integer),  FAMILY(scalar), FAMILY(vector),
+    FAMILY(matrix),      FAMILY(random),  FAMILY(transform), FAMILY(minimise), FAMILY(print),
+};
+
+#undef FAMILY
+
+}  // namespace
+
+TEST(LinkCompleteness, EveryRoutineOnceWithItsSignature) {
+  std::set<std::string> names;
+  size_t total = 0;
+  for (const Family& f : families)
+    for (size_t i = 0; i < f.count; ++i) {
+      const Routine& r = f.routines[i];
+      ASSERT_NE(nullptr, r.name) << f.name << " has an empty row " << i;
+      EXPECT_NE(nullptr, r.address) << r.name;
+      EXPECT_TRUE(names.insert(r.name).second) << r.name << " listed twice";
+      ++total;
+    }
+  EXPECT_EQ(total, names.size());
+}
