@@ -117,6 +117,8 @@ public:
   int getEndCap(int i) const;
 
 private:
+  friend class TurtleTestAccess;
+
   /* Appends the current frame and settings to the recording. */
   void _recordPoint(int n);
 
