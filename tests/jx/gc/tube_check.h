@@ -21,6 +21,7 @@ struct TubeReport {
   bool coherent = false;
   int components = 0;
   int borderEdges = 0;
+  int borderLoops = 0;
   bool finite = true;
   /* Vertices at v = 0: the points of every start ring. */
   int startRingPoints = 0;
@@ -30,8 +31,8 @@ struct TubeReport {
 inline std::ostream& operator<<(std::ostream& os, const TubeReport& r) {
   return os << "non-manifold edges " << r.nonManifoldEdges << ", vertices " << r.nonManifoldVertices
             << ", coherent " << r.coherent << ", components " << r.components << ", border edges "
-            << r.borderEdges << ", start ring points " << r.startRingPoints << ", finite " << r.finite
-            << ", closed volume " << r.closedVolume;
+            << r.borderEdges << ", border loops " << r.borderLoops << ", start ring points "
+            << r.startRingPoints << ", finite " << r.finite << ", closed volume " << r.closedVolume;
 }
 
 inline double signedVolume(const vcg::Point3d& a, const vcg::Point3d& b, const vcg::Point3d& c) {
@@ -69,14 +70,19 @@ inline TubeReport checkTube(jx::Mesh& mesh) {
       centre += v->cP();
     }
     centre /= static_cast<double>(loop.size());
+    ++r.borderLoops;
     for (const auto& e : loop) r.closedVolume += signedVolume(e.second->cP(), e.first->cP(), centre);
   }
   return r;
 }
 
-/* The checks every tube of n separate cylinders passes. */
+/* The checks every mesh of separate cylinders passes; each cylinder is one
+   component with one open end, its start. A count below 0 takes as many
+   cylinders as there are open ends. */
 inline void expectClosedTubes(jx::Mesh& mesh, int cylinders, const char* what) {
   const TubeReport r = checkTube(mesh);
+  if (cylinders < 0) cylinders = r.borderLoops;
+  EXPECT_EQ(r.borderLoops, cylinders) << what << ": " << r;
   EXPECT_EQ(r.nonManifoldEdges, 0) << what << ": " << r;
   EXPECT_EQ(r.nonManifoldVertices, 0) << what << ": " << r;
   EXPECT_TRUE(r.coherent) << what << ": " << r;
