@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,17 +101,10 @@ const char* kScript =
     "t:move(0.05) t:end_cylinder()\n"
     "bench_turtle_mesh = t:getMesh()\n";
 
-std::string programFolder() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  buf[n] = 0;
-  return boost::filesystem::path(buf).parent_path().string() + "/";
-}
-
 void BM_ScriptTurtle1000Segments(benchmark::State& state) {
   try {
-    jx::Universe u(programFolder());
+    // The core scripts are staged beside this program.
+    jx::Universe u(boost::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/");
     for (auto _ : state) u.runScript(kScript);
     u.runScript("jxu:add_mesh(bench_turtle_mesh)");
     u.update(0.01);

@@ -142,9 +142,7 @@ T BezInterp<T>::getSecondDerivative(double t) const {
 
 template <class T>
 BezInterp<T>* BezInterp<T>::scale(double s) const {
-  std::vector<T> points;
-  for (const T& p : this->mControlPoints) points.push_back(p * s);
-  return new BezInterp(points);
+  return new BezInterp(this->scaledControlPoints(s));
 }
 
 template class BezInterp<Vec3>;

@@ -89,9 +89,7 @@ T CRInterp<T>::getSecondDerivative(double t) const {
 
 template <class T>
 CRInterp<T>* CRInterp<T>::scale(double s) const {
-  CRInterp* c = new CRInterp;
-  for (const T& p : this->mControlPoints) c->appendControlPoint(p * s);
-  return c;
+  return new CRInterp(this->scaledControlPoints(s));
 }
 
 template class CRInterp<double>;

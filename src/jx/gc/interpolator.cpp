@@ -1,5 +1,8 @@
 #include "jx/gc/interpolator.h"
 
+#include <cmath>
+#include <limits>
+
 namespace jx {
 namespace gc {
 
@@ -7,6 +10,11 @@ int segmentOf(double t, int count) {
   if (count <= 1 || !(t > 0)) return 0;
   if (t >= count - 1) return count - 1;
   return static_cast<int>(t);
+}
+
+double toSingle(double x) {
+  if (!(std::fabs(x) <= std::numeric_limits<float>::max())) return x * std::numeric_limits<double>::infinity();
+  return static_cast<double>(static_cast<float>(x));
 }
 
 template <class T>
@@ -106,6 +114,13 @@ bool Interpolator<T>::isOpen() const {
 template <class T>
 void Interpolator<T>::setOpen(bool open) {
   mOpen = open;
+}
+
+template <class T>
+std::vector<T> Interpolator<T>::scaledControlPoints(double s) const {
+  std::vector<T> points(mControlPoints);
+  for (T& p : points) p = p * s;
+  return points;
 }
 
 template <class T>

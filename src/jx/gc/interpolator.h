@@ -17,6 +17,9 @@ namespace gc {
    Clamps before converting, so NaN and huge values are safe (NaN gives 0). */
 int segmentOf(double t, int count);
 
+/* x rounded to single precision; beyond its range infinite, NaN as it is. */
+double toSingle(double x);
+
 template <class T>
 class Interpolator {
 public:
@@ -56,6 +59,9 @@ public:
   virtual void deleteData();
 
 protected:
+  /* The control points times s, for the scaled copies. */
+  std::vector<T> scaledControlPoints(double s) const;
+
   std::vector<T> mControlPoints;
   bool mOpen;
 };

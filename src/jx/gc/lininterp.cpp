@@ -66,9 +66,7 @@ void LinInterp<T>::getDomain(double& t0, double& t1) const {
 
 template <class T>
 LinInterp<T>* LinInterp<T>::scale(double s) const {
-  LinInterp* c = new LinInterp;
-  for (const T& p : this->mControlPoints) c->appendControlPoint(p * s);
-  return c;
+  return new LinInterp(this->scaledControlPoints(s));
 }
 
 template class LinInterp<Vec3>;

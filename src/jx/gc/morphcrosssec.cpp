@@ -123,7 +123,7 @@ PBezInterpDiv MorphCrossSec::getCrossSectionInterp(double v) const {
   PBezInterpDiv c;
   if (m > 0) {
     const int k = segmentOf(v, m);
-    const double f = static_cast<float>(v - k);
+    const double f = toSingle(v - k);
     if (std::fabs(f) < 0.001) {
       c.setControlPoints(mStartPoints[k], mStartGradients[k]);
     } else if (std::fabs(f - 1) < 0.001) {

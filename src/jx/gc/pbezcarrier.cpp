@@ -9,8 +9,6 @@ namespace {
 
 const PBezCarrier::Stiffness DEFAULT_STIFFNESS(0.6, 0.6);
 
-double single(double x) { return static_cast<double>(static_cast<float>(x)); }
-
 /* The roots of one component of a vector quadratic: none at all, some, or
    the component vanishes for every s. */
 struct ComponentRoots {
@@ -125,7 +123,7 @@ void PBezCarrier::updateInflectionPoints(int i) {
   }
   double a = 0, b = 0;
   mInflectionCounts[i] = findInflectionPointsVec(p, a, b);
-  mInflectionParams[i] = std::make_pair(single(a), single(b));
+  mInflectionParams[i] = std::make_pair(toSingle(a), toSingle(b));
 }
 
 Quat PBezCarrier::orient(double t) const { return getFrenetFrame(t); }
@@ -172,11 +170,11 @@ int PBezCarrier::stiffnessToGrad(const std::vector<Mat4>& frames, const std::vec
     headings[k] = frameHeading(frames[k]);
   }
   auto stiff = [&](int k) { return k < static_cast<int>(stiffness.size()) ? stiffness[k] : DEFAULT_STIFFNESS; };
-  const double closing = single(distance(points[n - 1], points[0]));
+  const double closing = toSingle(distance(points[n - 1], points[0]));
   gradients[n - 1].second = headings[n - 1] * (closing * stiff(n - 1).first);
   gradients[0].first = headings[0] * (closing * stiff(0).second);
   for (int v = 0; v + 1 < n; ++v) {
-    const double chord = single(distance(points[v], points[v + 1]));
+    const double chord = toSingle(distance(points[v], points[v + 1]));
     gradients[v].second = headings[v] * (chord * stiff(v).second);
     gradients[v + 1].first = headings[v + 1] * (chord * stiff(v + 1).first);
   }
@@ -250,11 +248,11 @@ double PBezCarrier::rootLinear(double a, double b) { return -b / a; }
 double PBezCarrier::determinant(double a, double b, double c) { return b * b - 4 * a * c; }
 
 bool PBezCarrier::parallel(const Vec3& u, const Vec3& w) {
-  const double su = single(dot(u, u));
+  const double su = toSingle(dot(u, u));
   if (std::fabs(su) < 0.001) return true;
-  const double sw = single(dot(w, w));
+  const double sw = toSingle(dot(w, w));
   if (std::fabs(sw) < 0.001) return true;
-  const double c = single(dot(u, w) / (std::sqrt(su) * std::sqrt(sw)));
+  const double c = toSingle(dot(u, w) / (std::sqrt(su) * std::sqrt(sw)));
   return std::fabs(c - 1) < 0.001;
 }
 

@@ -137,6 +137,12 @@ TEST(Carriers, StraightPathsTurnNothing) {
   // default 0.6 makes the middle leg run back, a degenerate segment.
   PBezCarrier third(frames, std::vector<PBezCarrier::Stiffness>(3, {1.0 / 3, 1.0 / 3}));
   PBezCarrier sixth(frames);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(PBezCarrier::collinear(
+        dynamic_cast<const jx::gc::PBezInterpDiv&>(*third.getInterpolator()).getSegmentControlPoints(i)));
+    EXPECT_FALSE(PBezCarrier::collinear(
+        dynamic_cast<const jx::gc::PBezInterpDiv&>(*sixth.getInterpolator()).getSegmentControlPoints(i)));
+  }
   for (double t : {0.0, 0.5, 1.2, 2.0}) {
     expectIdentity(third.orient(t), "straight segments");
     expectIdentity(sixth.orient(t), "degenerate segments");
