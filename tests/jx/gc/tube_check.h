@@ -48,7 +48,10 @@ inline TubeReport checkTube(jx::Mesh& mesh) {
     r.startRingPoints += v.cT().P()[1] == 0;
   }
   if (m.fn == 0) return r;
-  r.nonManifoldEdges = Clean::CountNonManifoldEdgeFF(m);
+  // Not CountNonManifoldEdgeFF: it takes three face flag bits per call and
+  // never gives them back, so a few calls in one process use them all up.
+  int edges = 0, borders = 0;
+  Clean::CountEdgeNum(m, edges, borders, r.nonManifoldEdges);
   r.nonManifoldVertices = Clean::CountNonManifoldVertexFF(m, false);
   r.coherent = Clean::IsCoherentlyOrientedMesh(m);
   r.components = Clean::CountConnectedComponents(m);
