@@ -23,6 +23,7 @@ luabind::scope primitiveFactories(); // cube, sphere, ..., iso
 luabind::scope universeClass();
 luabind::scope nodeClasses();     // node, meshnode
 luabind::scope meshClasses();     // mesh with load and primitives nested
+luabind::scope turtleClass();
 
 }  // namespace bindings
 }  // namespace jx

@@ -407,3 +407,62 @@ TEST_F(ViewRender, IntroExampleScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The turtle's straight tube of radius 1, laid along x across the picture.
+TEST_F(ViewRender, TurtleTubeIsSolidAndLitFromAbove) {
+  universe->runScript(
+      "local t = jx.turtle() t:begin_cylinder() t:move(1):add_point():move(1) t:end_cylinder()\n"
+      "local n = jx.meshnode(t:mesh())\n"
+      "n:set_transform(mat4():set_rotate_rad(math.pi / 2, 0, 1, 0) * mat4():set_translate(0, 0, -1))\n"
+      "jxu:add(n)");
+  universe->update(0.01);
+  ASSERT_EQ(1u, universe->meshNodes().size());
+  view->setUniverse(universe.get());
+  view->toggleLighting(true);
+  view->setDrawSmooth();
+  QImage img = frame();
+  EXPECT_TRUE(img.save(QCoreApplication::applicationDirPath() + "/../view_turtle_tube.png"));
+  // Inside the outline (x and y within 0.7 of the axis) no background
+  // shows through.
+  const int inner = static_cast<int>(0.7 / (4 * std::tan(M_PI / 6)) * SIZE / 2);
+  int holes = 0;
+  for (int y = SIZE / 2 - inner; y <= SIZE / 2 + inner; ++y)
+    for (int x = SIZE / 2 - inner; x <= SIZE / 2 + inner; ++x)
+      holes += near(img.pixel(x, y), BACKGROUND.red(), BACKGROUND.green(), BACKGROUND.blue());
+  EXPECT_EQ(0, holes);
+  // The light comes from above: the upper side is the brighter one.
+  EXPECT_GT(qGray(img.pixel(SIZE / 2, SIZE / 2 - inner)), qGray(img.pixel(SIZE / 2, SIZE / 2 + inner)) + 30);
+}
+
+// Each turtle example in the default camera's picture, saved for a look.
+TEST_F(ViewRender, TurtleExampleScreenshots) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const char* name : {"plant_ex", "twist_ex"}) {
+    view->unsetUniverse();
+    universe.reset(new jx::Universe((dir + "/").toStdString()));
+    universe->addScriptDirectory((dir + "/scripts/ex/turtle/?.lua").toStdString());
+    universe->loadScript(name);
+    for (int i = 0; i < 50; ++i) universe->update(0.01);
+    ASSERT_EQ(1u, universe->meshNodes().size()) << name;
+
+    view->resize(480, 360);
+    view->toggleLighting(true);
+    view->setDrawSmooth();
+    QCoreApplication::processEvents();
+    const QImage empty = frame();
+    view->setUniverse(universe.get());
+    const QImage shot = frame();
+    EXPECT_TRUE(shot.save(dir + "/../view_turtle_" + name + ".png")) << name;
+    EXPECT_GT(differing(shot, empty, 20), 2000) << name;
+    // Nothing drawn touches the picture's edges.
+    int edge = 0;
+    for (int x = 0; x < shot.width(); ++x)
+      edge += differing(shot.copy(x, 0, 1, 1), empty.copy(x, 0, 1, 1), 20) +
+              differing(shot.copy(x, shot.height() - 1, 1, 1), empty.copy(x, shot.height() - 1, 1, 1), 20);
+    EXPECT_EQ(0, edge) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "jx/gc/pbezcarrier.h"
+
+#include <cmath>
+
+namespace jx {
+namespace gc {
+
+namespace {
+
+const PBezCarrier::Stiffness DEFAULT_STIFFNESS(0.6, 0.6);
+
+/* The roots of one component of a vector quadratic: none at all, some, or
+   the component vanishes for every s. */
+struct ComponentRoots {
+  bool none;
+  bool everywhere;
+  std::vector<double> values;
+};
+
+ComponentRoots componentRoots(double a, double b, double c) {
+  ComponentRoots r = {false, false, std::vector<double>()};
+  double r1 = 0, r2 = 0;
+  if (std::fabs(a) >= 1e-6) {
+    const int n = PBezCarrier::rootsQuad(a, b, b * b - 4 * a * c, r1, r2);
+    if (n == 0) r.none = true;
+    if (n >= 1) r.values.push_back(r1);
+    if (n == 2) r.values.push_back(r2);
+  } else if (std::fabs(b) >= 1e-6) {
+    r.values.push_back(-c / b);
+  } else if (std::fabs(c) < 1e-6) {
+    r.everywhere = true;
+  } else {
+    r.none = true;  // also NaN coefficients
+  }
+  return r;
+}
+
+/* The values of from that lie within 0.001 of some value of near, in order;
+   each value of from is taken once, so at most two remain. */
+std::vector<double> matching(const std::vector<double>& from, const std::vector<double>& near) {
+  std::vector<double> out;
+  for (double x : from)
+    for (double y : near)
+      if (std::fabs(x - y) < 0.001) {
+        out.push_back(x);
+        break;
+      }
+  return out;
+}
+
+bool outside01(double x) { return !(x >= 0 && x <= 1); }
+
+}  // namespace
+
+PBezCarrier::PBezCarrier() : mInterpolator(nullptr) {}
+
+PBezCarrier::PBezCarrier(const std::vector<Mat4>& frames) : mInterpolator(nullptr) { setReferenceFrames(frames); }
+
+PBezCarrier::PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness)
+    : mInterpolator(nullptr) {
+  setReferenceFrames(frames, stiffness);
+}
+
+PBezCarrier::PBezCarrier(const PBezCarrier& other)
+    : CarrierCurve(),
+      mInflectionCounts(other.mInflectionCounts),
+      mInflectionParams(other.mInflectionParams),
+      mFrames(other.mFrames),
+      mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr) {}
+
+PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
+  if (this != &other) {
+    PBezInterpDiv* path = other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr;
+    delete mInterpolator;
+    mInterpolator = path;
+    mInflectionCounts = other.mInflectionCounts;
+    mInflectionParams = other.mInflectionParams;
+    mFrames = other.mFrames;
+  }
+  return *this;
+}
+
+PBezCarrier::~PBezCarrier() { delete mInterpolator; }
+
+void PBezCarrier::deleteData() {
+  delete mInterpolator;
+  mInterpolator = nullptr;
+  mInflectionCounts.clear();
+  mInflectionParams.clear();
+  mFrames.clear();
+}
+
+void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames) {
+  setReferenceFrames(frames, std::vector<Stiffness>(frames.size(), DEFAULT_STIFFNESS));
+}
+
+void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness) {
+  const std::vector<Mat4> f(frames);  // frames may be our own
+  deleteData();
+  std::vector<Vec3> points;
+  std::vector<Gradient> gradients;
+  stiffnessToGrad(f, stiffness, points, gradients);
+  mInterpolator = new PBezInterpDiv(points, gradients);
+  mFrames = f;
+  const int segments = mInterpolator->getNumSegments();
+  for (int i = 0; i < segments; ++i) {
+    mInflectionCounts.push_back(0);
+    mInflectionParams.push_back(std::make_pair(0.0, 0.0));
+    updateInflectionPoints(i);
+  }
+}
+
+std::vector<Mat4> PBezCarrier::getReferenceFrames() const { return mFrames; }
+
+const Interpolator<Vec3>* PBezCarrier::getInterpolator() const { return mInterpolator; }
+
+void PBezCarrier::updateInflectionPoints(int i) {
+  if (i < 0 || i >= static_cast<int>(mInflectionCounts.size())) return;
+  const std::vector<Vec3> p = mInterpolator->getSegmentControlPoints(i);
+  if (collinear(p)) {
+    mInflectionCounts[i] = 3;
+    return;
+  }
+  double a = 0, b = 0;
+  mInflectionCounts[i] = findInflectionPointsVec(p, a, b);
+  mInflectionParams[i] = std::make_pair(toSingle(a), toSingle(b));
+}
+
+Quat PBezCarrier::orient(double t) const { return getFrenetFrame(t); }
+
+Quat PBezCarrier::orientDer(double) const { return Quat(); }
+
+std::pair<Quat, Quat> PBezCarrier::getSegOrients(int i) const {
+  return std::make_pair(orient(i + 1e-6), orient(i + 0.99999));
+}
+
+Quat PBezCarrier::getFrenetFrame(double t) const {
+  if (!mInterpolator) return Quat();
+  const int m = mInterpolator->getNumSegments();
+  if (m <= 0 || static_cast<int>(mInflectionCounts.size()) < m) return Quat();
+  // Each step back lowers t by 0.05; matches need t within the domain, so
+  // the steps end.
+  for (;;) {
+    const int i = segmentOf(t, m);
+    const double f = t - i;
+    Vec3 tangent = mInterpolator->getDerivative(t);
+    if (length(tangent) < 1e-6) tangent = Vec3(1, 0, 0);
+    tangent.normalise();
+    const int c = mInflectionCounts[i];
+    const double p1 = mInflectionParams[i].first, p2 = mInflectionParams[i].second;
+    if ((c == 1 && std::fabs(f - p1) < 1e-6) ||
+        (c == 2 && (std::fabs(f - p1) < 1e-6 || std::fabs(f - p2) < 1e-6))) {
+      t -= 0.05;
+      continue;
+    }
+    if (c < 0 || c > 2) return Quat();
+    return Quat(Vec3(1, 0, 0), tangent);
+  }
+}
+
+int PBezCarrier::stiffnessToGrad(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
+                                 std::vector<Vec3>& points, std::vector<Gradient>& gradients) {
+  const int n = static_cast<int>(frames.size());
+  points.assign(n, Vec3());
+  gradients.assign(n, Gradient(Vec3(), Vec3()));
+  if (n == 0) return -1;
+  std::vector<Vec3> headings(n);
+  for (int k = 0; k < n; ++k) {
+    points[k] = framePosition(frames[k]);
+    headings[k] = frameHeading(frames[k]);
+  }
+  auto stiff = [&](int k) { return k < static_cast<int>(stiffness.size()) ? stiffness[k] : DEFAULT_STIFFNESS; };
+  const double closing = toSingle(distance(points[n - 1], points[0]));
+  gradients[n - 1].second = headings[n - 1] * (closing * stiff(n - 1).first);
+  gradients[0].first = headings[0] * (closing * stiff(0).second);
+  for (int v = 0; v + 1 < n; ++v) {
+    const double chord = toSingle(distance(points[v], points[v + 1]));
+    gradients[v].second = headings[v] * (chord * stiff(v).second);
+    gradients[v + 1].first = headings[v + 1] * (chord * stiff(v + 1).first);
+  }
+  return n - 1;
+}
+
+int PBezCarrier::findInflectionPointsVec(const std::vector<Vec3>& p, double& out1, double& out2) {
+  const Vec3 d1 = p[1] - p[0], d2 = p[2] - p[1], d3 = p[3] - p[2];
+  const Vec3 a = d2 - d1;
+  const Vec3 b = (d3 - d1) - a * 2;
+  int count = roots(cross(b, a), cross(b, d1), cross(a, d1), out1, out2);
+  if (count == 2 && outside01(out2)) count = 1;
+  if (count >= 1 && outside01(out1)) {
+    out1 = out2;
+    --count;
+  }
+  return count;
+}
+
+int PBezCarrier::roots(const Vec3& a2, const Vec3& a1, const Vec3& a0, double& out1, double& out2) {
+  const ComponentRoots x = componentRoots(a2[0], a1[0], a0[0]);
+  const ComponentRoots y = componentRoots(a2[1], a1[1], a0[1]);
+  const ComponentRoots z = componentRoots(a2[2], a1[2], a0[2]);
+  if (x.none || y.none || z.none) return 0;
+  std::vector<double> result;
+  if (x.everywhere && y.everywhere) {
+    if (z.everywhere) return -1;
+    result = z.values;
+  } else {
+    std::vector<double> candidates;
+    if (x.everywhere)
+      candidates = y.values;
+    else if (y.everywhere)
+      candidates = x.values;
+    else
+      candidates = matching(x.values, y.values);
+    if (candidates.empty()) return 0;
+    result = z.everywhere ? candidates : matching(candidates, z.values);
+  }
+  if (!result.empty()) out1 = out2 = result[0];
+  if (result.size() > 1) out2 = result[1];
+  return static_cast<int>(result.size());
+}
+
+int PBezCarrier::roots(double a, double b, double c, double& out1, double& out2) {
+  if (std::fabs(a) >= 1e-6) return rootsQuad(a, b, b * b - 4 * a * c, out1, out2);
+  if (std::fabs(b) < 1e-6) return std::fabs(c) < 1e-6 ? -1 : 0;
+  out1 = out2 = -c / b;
+  return 1;
+}
+
+int PBezCarrier::rootsQuad(double a, double b, double disc, double& out1, double& out2) {
+  if (std::fabs(disc) < 0.001) {
+    out1 = out2 = -b / (2 * a);
+    return 1;
+  }
+  if (disc < 0) return 0;
+  const double r = std::sqrt(disc);
+  if (a >= 0) {
+    out1 = (-b - r) / (2 * a);
+    out2 = (r - b) / (2 * a);
+  } else {
+    out1 = (r - b) / (2 * a);
+    out2 = (-b - r) / (2 * a);
+  }
+  return 2;
+}
+
+double PBezCarrier::rootLinear(double a, double b) { return -b / a; }
+
+double PBezCarrier::determinant(double a, double b, double c) { return b * b - 4 * a * c; }
+
+bool PBezCarrier::parallel(const Vec3& u, const Vec3& w) {
+  const double su = toSingle(dot(u, u));
+  if (std::fabs(su) < 0.001) return true;
+  const double sw = toSingle(dot(w, w));
+  if (std::fabs(sw) < 0.001) return true;
+  const double c = toSingle(dot(u, w) / (std::sqrt(su) * std::sqrt(sw)));
+  return std::fabs(c - 1) < 0.001;
+}
+
+bool PBezCarrier::collinear(const std::vector<Vec3>& p) {
+  const Vec3 chord = p[3] - p[0];
+  return parallel(p[1] - p[0], chord) && parallel(p[2] - p[1], chord) && parallel(p[3] - p[2], chord);
+}
+
+}  // namespace gc
+}  // namespace jx

@@ -1,0 +1,82 @@
+#ifndef JX_GC_PBEZCARRIER_H
+#define JX_GC_PBEZCARRIER_H
+
+/* Cubic Bezier segments between the frame positions, their handles along
+   the frames' headings scaled by the chord and a stiffness pair per frame.
+   A ring's rotation turns its x axis onto the path's tangent; the inflection
+   points of each segment are found once, when the frames are set, so that
+   orient needs only comparisons. */
+
+#include <cstdint>
+
+#include "jx/gc/carriercurve.h"
+#include "jx/gc/pbezinterpdiv.h"
+
+namespace jx {
+namespace gc {
+
+class PBezCarrier : public CarrierCurve {
+public:
+  typedef std::pair<double, double> Stiffness;  // (incoming, outgoing)
+  typedef PBezInterpDiv::Gradient Gradient;
+
+  PBezCarrier();
+  explicit PBezCarrier(const std::vector<Mat4>& frames);
+  /* One stiffness pair per frame. */
+  PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
+  PBezCarrier(const PBezCarrier& other);
+  PBezCarrier& operator=(const PBezCarrier& other);
+  ~PBezCarrier() override;
+
+  /* getFrenetFrame(t). */
+  Quat orient(double t) const override;
+  Quat orientDer(double t) const override;
+  /* orient at i + 1e-6 and at i + 0.99999. */
+  std::pair<Quat, Quat> getSegOrients(int i) const override;
+  const Interpolator<Vec3>* getInterpolator() const override;
+  /* With (0.6, 0.6) for every frame. */
+  void setReferenceFrames(const std::vector<Mat4>& frames) override;
+  std::vector<Mat4> getReferenceFrames() const override;
+  virtual void setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
+  /* The shortest arc from (1, 0, 0) onto the tangent at t; the identity on
+     straight and degenerate segments; stepped back by 0.05 where t sits on
+     an inflection. */
+  virtual Quat getFrenetFrame(double t) const;
+
+  void updateInflectionPoints(int i);
+  void deleteData();
+
+  /* Points and (incoming, outgoing) handles of a curve through the frame
+     positions, tangent to their headings; the pair of the closing segment
+     is filled in too. Returns the number of open segments, n - 1. */
+  static int stiffnessToGrad(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
+                             std::vector<Vec3>& points, std::vector<Gradient>& gradients);
+  /* The inflection parameters inside [0, 1] of a cubic's four control
+     points: their count, or -1 when every parameter is one. */
+  static int findInflectionPointsVec(const std::vector<Vec3>& points, double& out1, double& out2);
+  /* The common roots of A2 s^2 + A1 s + A0 in all three components. */
+  static int roots(const Vec3& a2, const Vec3& a1, const Vec3& a0, double& out1, double& out2);
+  static int roots(double a, double b, double c, double& out1, double& out2);
+  /* disc is b^2 - 4ac; out1 <= out2. */
+  static int rootsQuad(double a, double b, double disc, double& out1, double& out2);
+  static double rootLinear(double a, double b);
+  static double determinant(double a, double b, double c);
+  /* Same direction, within single-precision tolerances; a vector of
+     (nearly) no length is parallel to anything. */
+  static bool parallel(const Vec3& u, const Vec3& w);
+  /* Four control points on one line, in order. */
+  static bool collinear(const std::vector<Vec3>& points);
+
+private:
+  /* Per segment: 0, 1 or 2 inflections inside it, 3 straight, -1 degenerate. */
+  std::vector<int32_t> mInflectionCounts;
+  /* Per segment, local to it and in single precision, the smaller first. */
+  std::vector<std::pair<double, double> > mInflectionParams;
+  std::vector<Mat4> mFrames;
+  PBezInterpDiv* mInterpolator;
+};
+
+}  // namespace gc
+}  // namespace jx
+
+#endif

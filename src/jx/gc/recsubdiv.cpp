@@ -1,0 +1,66 @@
+#include "jx/gc/recsubdiv.h"
+
+#include <cmath>
+
+namespace jx {
+namespace gc {
+
+namespace {
+
+bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+/* The angle between two legs; NaN when one has no length. */
+double turn(const Vec3& a, const Vec3& b) { return std::acos(dot(a, b) / (length(a) * length(b))); }
+
+}  // namespace
+
+RecSubDiv::RecSubDiv() : mApproxScale(1.0), mDistanceTolSquared(0.25), mAngleTolerance(0) {}
+
+void RecSubDiv::init(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4) {
+  mPoints.clear();
+  const double tol = 0.5 / mApproxScale;
+  mDistanceTolSquared = tol * tol;
+  bezier(p1, p2, p3, p4);
+}
+
+void RecSubDiv::bezier(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4) {
+  mPoints.push_back(p1);
+  recursive_bezier(p1, p2, p3, p4, 0);
+  mPoints.push_back(p4);
+}
+
+void RecSubDiv::recursive_bezier(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, unsigned depth) {
+  const Vec3 p12 = (p1 + p2) * 0.5;
+  const Vec3 p23 = (p2 + p3) * 0.5;
+  const Vec3 p34 = (p3 + p4) * 0.5;
+  const Vec3 p123 = (p12 + p23) * 0.5;
+  const Vec3 p234 = (p23 + p34) * 0.5;
+  const Vec3 p1234 = (p123 + p234) * 0.5;
+
+  const Vec3 d = p4 - p1;
+  const double chord2 = dot(d, d);
+  if (chord2 < 1e-30) return;
+  // Neither test can pass for a piece that is not finite.
+  if (depth >= MAX_DEPTH || !finite(p1) || !finite(p2) || !finite(p3) || !finite(p4)) {
+    mPoints.push_back(p1234);
+    return;
+  }
+
+  const double d2 = length(cross(p2 - p1, p2 - p4));
+  const double d3 = length(cross(p3 - p1, p3 - p4));
+  if (chord2 * mDistanceTolSquared > (d2 + d3) * (d2 + d3)) {
+    mPoints.push_back(p1234);
+    return;
+  }
+  const double a23 = turn(p2 - p1, p3 - p2);
+  const double a34 = turn(p3 - p2, p4 - p3);
+  if (mAngleTolerance > a23 + a34) {
+    mPoints.push_back(p1234);
+    return;
+  }
+  recursive_bezier(p1, p12, p123, p1234, depth + 1);
+  recursive_bezier(p1234, p234, p34, p4, depth + 1);
+}
+
+}  // namespace gc
+}  // namespace jx

@@ -1,0 +1,337 @@
+#include "jx/gc/turtle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "jx/gc/crinterp.h"
+#include "jx/gc/crosssectioncircular.h"
+#include "jx/gc/generalisedcylinder.h"
+#include "jx/gc/interpcrosssec.h"
+#include "jx/gc/lincarrier.h"
+#include "jx/gc/morphcrosssec.h"
+#include "jx/gc/pbezcarrier.h"
+#include "jx/gc/pbezinterpdiv.h"
+
+namespace jx {
+namespace gc {
+
+namespace {
+
+const char* const NOT_FINITE = "Turtle: recorded values are not finite";
+
+bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+bool finite(const Mat4& m) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(m.ElementAt(r, c))) return false;
+  return true;
+}
+
+/* Frames and stiffness pairs, and the curve points and handles they make
+   (a chord too long for single precision makes handles that are not). */
+bool finiteRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::Stiffness>& stiffness) {
+  for (const Mat4& f : frames)
+    if (!finite(f)) return false;
+  for (const Turtle::Stiffness& s : stiffness)
+    if (!std::isfinite(s.first) || !std::isfinite(s.second)) return false;
+  std::vector<Vec3> points;
+  std::vector<PBezInterpDiv::Gradient> gradients;
+  PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);
+  for (size_t k = 0; k < points.size(); ++k)
+    if (!finite(points[k]) || !finite(gradients[k].first) || !finite(gradients[k].second)) return false;
+  return true;
+}
+
+Mat4 translation(double x, double y, double z) { return Mat4().setTranslate(x, y, z); }
+Mat4 rotation(double angle, double x, double y, double z) { return Mat4().setRotateRad(angle, x, y, z); }
+
+/* Room for one more entry, so that handing it over cannot fail. */
+template <class T>
+void reserveOne(std::vector<T>& v) {
+  v.reserve(v.size() + 1);
+}
+
+}  // namespace
+
+Turtle::TurtleState::TurtleState()
+    : mCarrierMode(1),
+      mCrossSectionMode(1),
+      mCrossSection(0),
+      mScale(1.0),
+      mStiffness(0.6, 0.6),
+      mFrame(Mat4::Identity()) {}
+
+Turtle::Turtle() {
+  // Curve 0, the unit circle: four points with tangents of half a unit.
+  std::vector<Vec3> points = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(-1, 0, 0), Vec3(0, -1, 0)};
+  std::vector<PBezInterpDiv::Gradient> gradients;
+  for (const Vec3& g : {Vec3(0, 0.5, 0), Vec3(-0.5, 0, 0), Vec3(0, -0.5, 0), Vec3(0.5, 0, 0)})
+    gradients.push_back(PBezInterpDiv::Gradient(g, g));
+  std::unique_ptr<PBezInterpDiv> circle(new PBezInterpDiv(points, gradients));
+  circle->setOpen(false);
+  mCurves.push_back(circle.release());
+}
+
+Turtle::~Turtle() {
+  for (Interpolator<double>* p : mScaleInterpolators) delete p;
+  for (PBezInterpDiv* p : mCurves) delete p;
+  for (CarrierCurve* p : mCarriers) delete p;
+  for (CrossSection* p : mCrossSections) delete p;
+  for (GeneralisedCylinder* p : mCylinders) delete p;
+}
+
+Turtle& Turtle::move(double d) {
+  mState.mFrame = mState.mFrame * translation(0, 0, d);
+  return *this;
+}
+
+Turtle& Turtle::roll(double angle) {
+  mState.mFrame = mState.mFrame * rotation(angle, 0, 0, 1);
+  return *this;
+}
+
+Turtle& Turtle::pitch(double angle) {
+  mState.mFrame = mState.mFrame * rotation(angle, 1, 0, 0);
+  return *this;
+}
+
+Turtle& Turtle::yaw(double angle) {
+  mState.mFrame = mState.mFrame * rotation(-angle, 0, 1, 0);
+  return *this;
+}
+
+Turtle& Turtle::setFrame(const Vec3& position, const Vec3& heading, const Vec3& up) {
+  mState.mFrame = Mat4().setTranslate(position) * Mat4().setBasis(cross(up, heading), up, heading);
+  return *this;
+}
+
+Turtle& Turtle::setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up) {
+  mState.mFrame = mState.mFrame * Mat4().setTranslate(position) * Mat4().setBasis(cross(up, heading), up, heading);
+  return *this;
+}
+
+Turtle& Turtle::setStiffness(double incoming, double outgoing) {
+  mState.mStiffness = Stiffness(incoming, outgoing);
+  return *this;
+}
+
+Turtle& Turtle::setScale(double s) {
+  mState.mScale = s;
+  return *this;
+}
+
+Turtle& Turtle::setCrossSection(int i) {
+  mState.mCrossSection = std::min(std::max(i, 0), static_cast<int>(mCurves.size()) - 1);
+  return *this;
+}
+
+void Turtle::setCarrierMode(int m) { mState.mCarrierMode = m; }
+
+void Turtle::setCrossSectionMode(int m) { mState.mCrossSectionMode = m; }
+
+Mat4 Turtle::getFrame() const { return mState.mFrame; }
+
+Vec3 Turtle::getPosition() const { return mState.mFrame * Vec3(0, 0, 0); }
+
+Vec3 Turtle::getUp() const { return mState.mFrame * Vec3(0, 1, 0) - getPosition(); }
+
+Vec3 Turtle::getHeading() const { return mState.mFrame * Vec3(0, 0, 1) - getPosition(); }
+
+Turtle& Turtle::pushState() {
+  mStateStack.push(mState);
+  return *this;
+}
+
+Turtle& Turtle::popState() {
+  if (mStateStack.empty()) throw "Turtle: pop without a matching push";
+  mState = mStateStack.top();
+  mStateStack.pop();
+  return *this;
+}
+
+void Turtle::_recordPoint(int n) {
+  TurtleState& s = mState;
+  s.mDivisions.push_back(n);
+  if (s.mScale > 0) {
+    s.mScaleKeys.push_back(Key(s.mFrames.size(), s.mScales.size()));
+    s.mScales.push_back(s.mScale);
+    s.mScale = -1;
+  }
+  if (s.mCrossSectionMode == 1 && s.mCrossSection >= 0) {
+    s.mCrossSectionKeys.push_back(Key(s.mFrames.size(), s.mCrossSectionIds.size()));
+    s.mCrossSectionIds.push_back(s.mCrossSection);
+    s.mCrossSection = -1;
+  }
+  s.mFrames.push_back(s.mFrame);
+  s.mStiffnesses.push_back(s.mStiffness);
+}
+
+Turtle& Turtle::addPoint(int n) {
+  _recordPoint(n);
+  return *this;
+}
+
+Turtle& Turtle::addPoint() { return addPoint(5); }
+
+void Turtle::beginCylinder() {
+  TurtleState& s = mState;
+  if (s.mCrossSection == -1 && !s.mCrossSectionIds.empty()) s.mCrossSection = s.mCrossSectionIds.back();
+  if (s.mScale < 0 && !s.mScales.empty()) s.mScale = s.mScales.back();
+  s.mScales.clear();
+  s.mFrames.clear();
+  s.mScaleKeys.clear();
+  s.mStiffnesses.clear();
+  s.mCrossSectionKeys.clear();
+  s.mCrossSectionIds.clear();
+  s.mDivisions.clear();
+  s.mScaleKeys.push_back(Key(0, 0));
+  s.mScales.push_back(s.mScale > 0 ? s.mScale : 1.0);
+  s.mScale = -1;
+  if (s.mCrossSectionMode == 1) {
+    s.mCrossSectionKeys.push_back(Key(0, 0));
+    s.mCrossSectionIds.push_back(s.mCrossSection);
+    s.mCrossSection = -1;
+  }
+  s.mFrames.push_back(s.mFrame);
+  s.mStiffnesses.push_back(s.mStiffness);
+}
+
+void Turtle::endCylinder() { endCylinder(5); }
+
+void Turtle::endCylinder(int n) {
+  if (mState.mFrames.empty()) throw "Turtle: a cylinder needs at least two points";
+  // Everything is worked out on a copy and built aside, so that a refusal
+  // leaves the turtle as it was.
+  TurtleState s = mState;
+  const int lastCurve = static_cast<int>(mCurves.size()) - 1;
+  s.mDivisions.push_back(n);
+  if (s.mScale > 0) {
+    s.mScaleKeys.push_back(Key(s.mFrames.size(), s.mScales.size()));
+    s.mScales.push_back(s.mScale);
+  }
+  if (s.mScales.empty()) {
+    // Only a recording never begun with beginCylinder gets here.
+    s.mScaleKeys.push_back(Key(0, 0));
+    s.mScales.push_back(1.0);
+  }
+  if (s.mScales.size() == 1) {
+    s.mScaleKeys.push_back(Key(s.mFrames.size(), 1));
+    s.mScales.push_back(s.mScales[0]);
+    s.mScale = s.mScales[0];
+  }
+  if (s.mCrossSectionMode == 1) {
+    s.mCrossSectionKeys.push_back(Key(s.mFrames.size(), s.mCrossSectionIds.size()));
+    if (s.mCrossSection < 0) {
+      s.mCrossSection = s.mCrossSectionIds.empty() ? 0 : s.mCrossSectionIds.back();
+      s.mCrossSectionIds.push_back(s.mCrossSection);
+    } else {
+      s.mCrossSectionIds.push_back(s.mCrossSection);
+    }
+    // A morph needs two profiles.
+    if (s.mCrossSectionIds.size() == 1) s.mCrossSectionIds.push_back(s.mCrossSectionIds[0]);
+  }
+  s.mFrames.push_back(s.mFrame);
+  s.mStiffnesses.push_back(s.mStiffness);
+  // One ring count per segment: the last ones recorded, padded in front.
+  const size_t segments = s.mFrames.size() - 1;
+  if (s.mDivisions.size() > segments)
+    s.mDivisions.erase(s.mDivisions.begin(), s.mDivisions.end() - segments);
+  else
+    s.mDivisions.insert(s.mDivisions.begin(), segments - s.mDivisions.size(), 5);
+
+  bool ok = finiteRecording(s.mFrames, s.mStiffnesses);
+  for (double v : s.mScales) ok = ok && std::isfinite(v);
+  if (!ok) throw NOT_FINITE;
+
+  std::unique_ptr<Interpolator<double> > scale(new CRInterp<double>(s.mScales));
+  std::unique_ptr<CrossSection> section;
+  if (s.mCrossSectionMode == 0) {
+    int id = s.mCrossSection >= 0 ? s.mCrossSection : (s.mCrossSectionIds.empty() ? 0 : s.mCrossSectionIds.back());
+    section.reset(new InterpCrossSec(*mCurves[std::min(std::max(id, 0), lastCurve)]));
+  } else if (s.mCrossSectionMode == 1) {
+    std::vector<PBezInterpDiv> curves;
+    for (int32_t id : s.mCrossSectionIds) curves.push_back(*mCurves[std::min(std::max<int>(id, 0), lastCurve)]);
+    section.reset(new MorphCrossSec(curves));
+  } else {
+    section.reset(new CrossSectionCircular(0.1));
+  }
+  std::unique_ptr<CarrierCurve> carrier;
+  if (s.mCarrierMode == 1)
+    carrier.reset(new PBezCarrier(s.mFrames, s.mStiffnesses));
+  else
+    carrier.reset(new LinCarrier(s.mFrames));
+  std::unique_ptr<GeneralisedCylinder> cylinder(new GeneralisedCylinder(
+      carrier.get(), s.mFrames, section.get(), s.mCrossSectionKeys, scale.get(), s.mScaleKeys, s.mDivisions));
+
+  reserveOne(mEndCaps);
+  reserveOne(mScaleInterpolators);
+  reserveOne(mCrossSections);
+  reserveOne(mCarriers);
+  reserveOne(mCylinders);
+  mEndCaps.push_back(0);
+  mScaleInterpolators.push_back(scale.release());
+  mCrossSections.push_back(section.release());
+  mCarriers.push_back(carrier.release());
+  mCylinders.push_back(cylinder.release());
+  mState = std::move(s);
+}
+
+void Turtle::beginCrossSection() {
+  mState.mFrames.clear();
+  mState.mStiffnesses.clear();
+  mState.mFrames.push_back(mState.mFrame);
+  mState.mStiffnesses.push_back(mState.mStiffness);
+}
+
+int Turtle::endCrossSection() {
+  std::vector<Mat4> frames = mState.mFrames;
+  std::vector<Stiffness> stiffness = mState.mStiffnesses;
+  frames.push_back(mState.mFrame);
+  stiffness.push_back(mState.mStiffness);
+  if (!finiteRecording(frames, stiffness)) throw NOT_FINITE;
+  std::vector<Vec3> points;
+  std::vector<PBezInterpDiv::Gradient> gradients;
+  PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);
+  double closedLength = 0;
+  for (size_t k = 0; k < points.size(); ++k) closedLength += distance(points[k], points[(k + 1) % points.size()]);
+  if (!std::isfinite(closedLength)) throw NOT_FINITE;
+  if (!(closedLength > 0)) throw "Turtle: cross-section has no length";
+
+  std::unique_ptr<PBezInterpDiv> curve(new PBezInterpDiv(points, gradients));
+  curve->setOpen(false);
+  reserveOne(mCurves);
+  mCurves.push_back(curve.release());
+  mState.mFrames.swap(frames);
+  mState.mStiffnesses.swap(stiffness);
+  return static_cast<int>(mCurves.size()) - 1;
+}
+
+boost::shared_ptr<Mesh> Turtle::getMesh() {
+  mEndCaps.clear();
+  Mesh::MeshBuilder builder;
+  for (const GeneralisedCylinder* c : mCylinders) mEndCaps.push_back(c->createMesh(builder));
+  return builder.createMesh();
+}
+
+boost::shared_ptr<Mesh> Turtle::getMesh(int i) {
+  Mesh::MeshBuilder builder;
+  if (i >= 0 && i < getNumGC()) {
+    const int cap = mCylinders[i]->createMesh(builder);
+    if (i < static_cast<int>(mEndCaps.size())) mEndCaps[i] = cap;
+  }
+  return builder.createMesh();
+}
+
+int Turtle::getNumGC() const { return static_cast<int>(mCylinders.size()); }
+
+int Turtle::getNumEndCaps() const { return static_cast<int>(mEndCaps.size()); }
+
+int Turtle::getEndCap(int i) const {
+  if (i < 0 || i >= getNumEndCaps()) return -1;
+  return mEndCaps[i];
+}
+
+}  // namespace gc
+}  // namespace jx

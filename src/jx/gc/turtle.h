@@ -1,0 +1,138 @@
+#ifndef JX_GC_TURTLE_H
+#define JX_GC_TURTLE_H
+
+/* A moving frame that records points along its way: finished as a closed
+   cross-section curve or swept into a generalised cylinder. Its frame's
+   columns are the local x axis, the up direction, the heading and the
+   position; a new turtle stands at the origin heading +z with up +y. Motions
+   multiply on the right, so they act in the turtle's own coordinates; angles
+   are radians. The turtle owns every curve, carrier, cross-section and
+   cylinder it makes.
+
+   Refusals are plain strings, thrown before anything changes, so the turtle
+   stays usable after one. */
+
+#include <cstdint>
+#include <stack>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "jx/math/mat4.h"
+#include "jx/math/vec3.h"
+#include "jx/mesh/mesh.h"
+
+namespace jx {
+namespace gc {
+
+template <class T>
+class Interpolator;
+class PBezInterpDiv;
+class CarrierCurve;
+class CrossSection;
+class GeneralisedCylinder;
+
+class Turtle {
+public:
+  typedef std::pair<double, double> Key;        // (frame index, value index)
+  typedef std::pair<double, double> Stiffness;  // (incoming, outgoing)
+
+  /* What pushState saves: the frame, the settings and the recording. */
+  struct TurtleState {
+    TurtleState();
+
+    /* 1 Bezier carrier, anything else straight lines. */
+    int32_t mCarrierMode;
+    /* 0 one recorded curve, 1 morphing between the recorded selections,
+       anything else a circle of radius 0.1. */
+    int32_t mCrossSectionMode;
+    /* The selected curve; -1 once recorded. */
+    int32_t mCrossSection;
+    /* The scale for the next point; -1 once recorded. */
+    double mScale;
+    Stiffness mStiffness;
+    Mat4 mFrame;
+    std::vector<double> mScales;
+    std::vector<Key> mScaleKeys;
+    std::vector<int32_t> mCrossSectionIds;
+    std::vector<Key> mCrossSectionKeys;
+    std::vector<Mat4> mFrames;
+    std::vector<Stiffness> mStiffnesses;
+    /* Rings per recorded segment. */
+    std::vector<int32_t> mDivisions;
+  };
+
+  Turtle();
+  ~Turtle();
+  Turtle(const Turtle&) = delete;
+  Turtle& operator=(const Turtle&) = delete;
+
+  Turtle& move(double d);
+  Turtle& roll(double angle);
+  Turtle& pitch(double angle);
+  Turtle& yaw(double angle);
+  /* Basis (up x heading, up, heading) at position, not normalised. */
+  Turtle& setFrame(const Vec3& position, const Vec3& heading, const Vec3& up);
+  /* The same, relative to the current frame. */
+  Turtle& setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up);
+  Turtle& setStiffness(double incoming, double outgoing);
+  /* Recorded at the next point only when positive. */
+  Turtle& setScale(double s);
+  /* Clamped to the recorded curves. */
+  Turtle& setCrossSection(int i);
+  void setCarrierMode(int m);
+  void setCrossSectionMode(int m);
+
+  Mat4 getFrame() const;
+  Vec3 getPosition() const;
+  Vec3 getUp() const;
+  Vec3 getHeading() const;
+
+  /* Saves the whole state, recording included; built objects stay. */
+  Turtle& pushState();
+  /* Refuses an empty stack. */
+  Turtle& popState();
+
+  void beginCrossSection();
+  /* The recorded points as a closed curve; returns its index. Refuses a
+     curve without length or with values that are not finite. */
+  int endCrossSection();
+  void beginCylinder();
+  /* Records a point; n rings for the segment that ends here. */
+  Turtle& addPoint(int n);
+  Turtle& addPoint();
+  /* Records the last point and builds the cylinder. Refuses fewer than two
+     points and values that are not finite. */
+  void endCylinder(int n);
+  void endCylinder();
+
+  /* All cylinders in one new mesh; refills the end caps. */
+  boost::shared_ptr<Mesh> getMesh();
+  /* Cylinder i alone; an empty mesh when there is none. */
+  boost::shared_ptr<Mesh> getMesh(int i);
+  int getNumGC() const;
+  int getNumEndCaps() const;
+  /* -1 outside the list. */
+  int getEndCap(int i) const;
+
+private:
+  friend class TurtleTestAccess;
+
+  /* Appends the current frame and settings to the recording. */
+  void _recordPoint(int n);
+
+  TurtleState mState;
+  std::stack<TurtleState> mStateStack;
+  std::vector<PBezInterpDiv*> mCurves;
+  std::vector<CarrierCurve*> mCarriers;
+  std::vector<CrossSection*> mCrossSections;
+  std::vector<GeneralisedCylinder*> mCylinders;
+  std::vector<Interpolator<double>*> mScaleInterpolators;
+  std::vector<int32_t> mEndCaps;
+};
+
+}  // namespace gc
+}  // namespace jx
+
+#endif

@@ -1,0 +1,375 @@
+// The turtle: its motions, what it records, the cylinders and profiles it
+// builds from that, the meshes it hands out and the recordings it refuses.
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jx/gc/pbezinterpdiv.h"
+#include "jx/gc/turtle.h"
+#include "jx/mesh/meshimpl.h"
+#include "gc_support.h"
+#include "tube_check.h"
+
+namespace jx {
+namespace gc {
+
+class TurtleTestAccess {
+public:
+  static const Turtle::TurtleState& state(const Turtle& t) { return t.mState; }
+  static int numCurves(const Turtle& t) { return static_cast<int>(t.mCurves.size()); }
+  static const PBezInterpDiv& curve(const Turtle& t, int i) { return *t.mCurves[i]; }
+};
+
+}  // namespace gc
+}  // namespace jx
+
+namespace {
+
+using jx::Mat4;
+using jx::Vec3;
+using jx::gc::Turtle;
+using jxtest::expectNear;
+typedef jx::gc::TurtleTestAccess Access;
+typedef Turtle::Key Key;
+
+const double PI = 3.14159265358979323846;
+const double INF = std::numeric_limits<double>::infinity();
+
+/* begin, move 1, add a point, move 1, end: a straight tube of radius 1 from
+   z = 0 to z = 2. */
+void straightTube(Turtle& t) {
+  t.beginCylinder();
+  t.move(1).addPoint().move(1);
+  t.endCylinder();
+}
+
+TEST(Turtle, MotionsActInItsOwnFrame) {
+  Turtle t;
+  expectNear(t.getPosition(), Vec3(0, 0, 0));
+  expectNear(t.getHeading(), Vec3(0, 0, 1));
+  expectNear(t.getUp(), Vec3(0, 1, 0));
+  t.move(2);
+  expectNear(t.getPosition(), Vec3(0, 0, 2));
+
+  struct Row {
+    const char* what;
+    Turtle& (Turtle::*turn)(double);
+    Vec3 heading, up;
+  } rows[] = {
+      {"yaw", &Turtle::yaw, Vec3(-1, 0, 0), Vec3(0, 1, 0)},
+      {"pitch", &Turtle::pitch, Vec3(0, -1, 0), Vec3(0, 0, 1)},
+      {"roll", &Turtle::roll, Vec3(0, 0, 1), Vec3(-1, 0, 0)},
+  };
+  for (const Row& r : rows) {
+    Turtle u;
+    EXPECT_EQ(&(u.*r.turn)(PI / 2), &u);
+    SCOPED_TRACE(r.what);
+    expectNear(u.getHeading(), r.heading);
+    expectNear(u.getUp(), r.up);
+    // Moves follow the new heading.
+    u.move(3);
+    expectNear(u.getPosition(), r.heading * 3);
+  }
+
+  // Frames given directly and relative to the current one.
+  t.setFrame(Vec3(1, 2, 3), Vec3(1, 0, 0), Vec3(0, 0, 1));
+  expectNear(t.getPosition(), Vec3(1, 2, 3));
+  expectNear(t.getHeading(), Vec3(1, 0, 0));
+  expectNear(t.getUp(), Vec3(0, 0, 1));
+  t.setFrameRel(Vec3(0, 0, 2), Vec3(0, 1, 0), Vec3(0, 0, 1));
+  expectNear(t.getPosition(), Vec3(3, 2, 3));
+  expectNear(t.getHeading(), Vec3(0, 0, 1));
+  expectNear(t.getUp(), Vec3(1, 0, 0));
+  Mat4 copy = t.getFrame();
+  copy.setScale(5);
+  expectNear(t.getPosition(), Vec3(3, 2, 3));
+}
+
+TEST(Turtle, RecordsOneCylinder) {
+  Turtle t;
+  straightTube(t);
+  const Turtle::TurtleState& s = Access::state(t);
+  EXPECT_EQ(t.getNumGC(), 1);
+  EXPECT_EQ(s.mFrames.size(), 3u);
+  EXPECT_EQ(s.mDivisions, std::vector<int32_t>({5, 5}));
+  EXPECT_EQ(s.mScales, std::vector<double>({1, 1}));
+  EXPECT_EQ(s.mScaleKeys, std::vector<Key>({Key(0, 0), Key(2, 1)}));
+  EXPECT_EQ(s.mCrossSectionIds, std::vector<int32_t>({0, 0}));
+  EXPECT_EQ(s.mCrossSectionKeys, std::vector<Key>({Key(0, 0), Key(2, 1)}));
+  // Before any mesh the cap is not known.
+  EXPECT_EQ(t.getEndCap(0), 0);
+  EXPECT_EQ(t.getNumEndCaps(), 1);
+}
+
+TEST(Turtle, StraightTubeMesh) {
+  Turtle t;
+  straightTube(t);
+  boost::shared_ptr<jx::Mesh> m = t.getMesh();
+  const jx::MeshImpl& impl = *m->_impl();
+  ASSERT_EQ(impl.vn, 221);
+  EXPECT_EQ(impl.fn, 420);
+  EXPECT_EQ(t.getEndCap(0), 220);
+  expectNear(impl.vert[220].cP(), Vec3(0, 0, 2));
+
+  // Ring r sits where the carrier's Bezier segment puts it, each the unit
+  // circle as the subdivision samples it.
+  const double z[] = {0, 0.2768, 0.4384, 0.5616, 0.7232, 1};
+  int n = 0;
+  const std::vector<Vec3> circle = jxtest::unitCircle().getApproxVector(n);
+  ASSERT_EQ(circle.size(), 20u);
+  for (int r = 0; r < 11; ++r) {
+    const double ringZ = r <= 5 ? z[r] : 1 + z[r - 5];
+    const double t = r * 0.2;
+    for (int k = 0; k < 20; ++k) {
+      const jx::VertexImpl& v = impl.vert[20 * r + k];
+      expectNear(v.cP(), circle[k] + Vec3(0, 0, ringZ));
+      EXPECT_NEAR(v.cT().P()[1], t / 2, 1e-9) << r;
+    }
+  }
+  jxtest::expectClosedTubes(*m, 1, "straight tube");
+}
+
+TEST(Turtle, ScaleAndProfileAreRecordedWhereSetAnew) {
+  Turtle t;
+  t.setCrossSection(-3);
+  EXPECT_EQ(Access::state(t).mCrossSection, 0);
+  t.setCrossSection(99);
+  EXPECT_EQ(Access::state(t).mCrossSection, 0);  // one curve so far
+  t.beginCylinder();
+  t.move(1).setScale(2).addPoint().move(1).addPoint().move(1);
+  t.endCylinder();
+  const Turtle::TurtleState& s = Access::state(t);
+  EXPECT_EQ(s.mScales, std::vector<double>({1, 2}));
+  EXPECT_EQ(s.mScaleKeys, std::vector<Key>({Key(0, 0), Key(1, 1)}));
+  // Between and after the recorded values the scale curve holds: ring
+  // radius 2 at frame 1 and 2 from there on.
+  boost::shared_ptr<jx::Mesh> m = t.getMesh();
+  const jx::MeshImpl& impl = *m->_impl();
+  EXPECT_NEAR(impl.vert[0].cP()[0], 1, 1e-9);
+  const int ring5 = 5 * 20, ringLast = 15 * 20;
+  EXPECT_NEAR(impl.vert[ring5].cP()[0], 2, 1e-9);  // a bigger ring has more points, but point 0 is on x
+  EXPECT_GT(impl.vn, ringLast);
+  jxtest::expectClosedTubes(*m, 1, "growing tube");
+}
+
+TEST(Turtle, CrossSectionsAreClosedCurvesThroughTheRecordedPoints) {
+  Turtle t;
+  t.setFrame(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
+  t.beginCrossSection();
+  std::vector<Vec3> positions = {t.getPosition()};
+  for (int k = 0; k < 3; ++k) {
+    t.move(1).yaw(-PI / 2).addPoint();
+    positions.push_back(t.getPosition());
+  }
+  t.move(0.5);
+  positions.push_back(t.getPosition());
+  EXPECT_EQ(t.endCrossSection(), 1);
+  ASSERT_EQ(Access::numCurves(t), 2);
+  const jx::gc::PBezInterpDiv& c = Access::curve(t, 1);
+  EXPECT_FALSE(c.isOpen());
+  const std::vector<Vec3> points = c.getControlPoints();
+  ASSERT_EQ(points.size(), 5u);
+  for (int k = 0; k < 5; ++k) expectNear(points[k], positions[k]);
+  // Tangents follow the headings: leaving (1, 0, 0) upward along y.
+  EXPECT_GT(c.getGradient(0).second[1], 0);
+  t.setCrossSection(99);
+  EXPECT_EQ(Access::state(t).mCrossSection, 1);
+}
+
+TEST(Turtle, MeshesOfSeveralCylinders) {
+  Turtle t;
+  EXPECT_EQ(t.getMesh()->_impl()->vn, 0);
+  EXPECT_EQ(t.getNumEndCaps(), 0);
+  straightTube(t);
+  t.setFrame(Vec3(3, 0, 0), Vec3(0, 1, 0), Vec3(1, 0, 0)).setScale(0.5);
+  t.beginCylinder();
+  t.move(2).yaw(0.5).addPoint(3).move(1).roll(1);
+  t.endCylinder(4);
+  ASSERT_EQ(t.getNumGC(), 2);
+
+  boost::shared_ptr<jx::Mesh> all = t.getMesh();
+  const int firstCap = t.getEndCap(0), secondCap = t.getEndCap(1);
+  boost::shared_ptr<jx::Mesh> second = t.getMesh(1);
+  EXPECT_EQ(t.getEndCap(1), second->_impl()->vn - 1);
+  const jx::MeshImpl& a = *all->_impl();
+  const jx::MeshImpl& b = *second->_impl();
+  ASSERT_EQ(a.vn, firstCap + 1 + b.vn);
+  EXPECT_EQ(secondCap, a.vn - 1);
+  // The caps carry texture coordinates, so the second tube's stay on its
+  // own vertices.
+  for (int k = 0; k < b.vn; ++k) {
+    EXPECT_EQ(a.vert[firstCap + 1 + k].cT().P(), b.vert[k].cT().P()) << k;
+    expectNear(a.vert[firstCap + 1 + k].cP(), b.vert[k].cP());
+  }
+  jxtest::expectClosedTubes(*all, 2, "two tubes");
+  EXPECT_EQ(t.getMesh(9)->_impl()->vn, 0);
+  EXPECT_EQ(t.getMesh(-1)->_impl()->vn, 0);
+  EXPECT_EQ(t.getEndCap(9), -1);
+  EXPECT_EQ(t.getEndCap(-1), -1);
+}
+
+TEST(Turtle, PopRestoresTheSavedStateButKeepsWhatWasBuilt) {
+  Turtle t;
+  t.beginCylinder();
+  t.move(1).addPoint();
+  EXPECT_EQ(&t.pushState(), &t);
+  t.setStiffness(0.2, 0.3).setScale(4).yaw(1).move(2);
+  t.setCarrierMode(0);
+  t.endCylinder();
+  EXPECT_EQ(&t.popState(), &t);
+  const Turtle::TurtleState& s = Access::state(t);
+  expectNear(t.getPosition(), Vec3(0, 0, 1));
+  EXPECT_EQ(s.mStiffness, Turtle::Stiffness(0.6, 0.6));
+  EXPECT_EQ(s.mScale, -1);
+  EXPECT_EQ(s.mCarrierMode, 1);
+  EXPECT_EQ(s.mFrames.size(), 2u);
+  EXPECT_EQ(s.mDivisions.size(), 1u);
+  EXPECT_EQ(t.getNumGC(), 1);
+  // The saved recording goes on into a second cylinder.
+  t.move(1);
+  t.endCylinder();
+  EXPECT_EQ(t.getNumGC(), 2);
+  jxtest::expectClosedTubes(*t.getMesh(), 2, "branches");
+}
+
+TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
+  struct Row {
+    const char* what;
+    void (*prepare)(Turtle&);
+    void (*refused)(Turtle&);
+    const char* text;
+  } rows[] = {
+      {"end without points", [](Turtle&) {}, [](Turtle& t) { t.endCylinder(); },
+       "Turtle: a cylinder needs at least two points"},
+      {"pop without push", [](Turtle& t) { t.pushState().popState(); }, [](Turtle& t) { t.popState(); },
+       "Turtle: pop without a matching push"},
+      {"profile without length", [](Turtle& t) { t.beginCrossSection(); t.yaw(1); },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: cross-section has no length"},
+      {"profile through NaN", [](Turtle& t) { t.beginCrossSection(); t.move(std::nan("")); },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: recorded values are not finite"},
+      {"tube through infinity", [](Turtle& t) { t.beginCylinder(); t.move(INF); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      {"infinite stiffness", [](Turtle& t) { t.beginCylinder(); t.move(1).setStiffness(1, INF); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      {"infinite scale", [](Turtle& t) { t.beginCylinder(); t.move(1).setScale(INF); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      {"chord beyond single precision", [](Turtle& t) { t.beginCylinder(); t.move(1e300); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+  };
+  for (const Row& r : rows) {
+    Turtle t;
+    r.prepare(t);
+    const Turtle::TurtleState before = Access::state(t);
+    std::string thrown;
+    try {
+      r.refused(t);
+    } catch (const char* text) {
+      thrown = text;
+    }
+    EXPECT_EQ(thrown, r.text) << r.what;
+    const Turtle::TurtleState& after = Access::state(t);
+    EXPECT_EQ(after.mFrames.size(), before.mFrames.size()) << r.what;
+    EXPECT_EQ(after.mDivisions, before.mDivisions) << r.what;
+    EXPECT_EQ(after.mScales, before.mScales) << r.what;
+    EXPECT_EQ(after.mCrossSectionIds, before.mCrossSectionIds) << r.what;
+    EXPECT_EQ(after.mScale, before.mScale) << r.what;
+    EXPECT_EQ(t.getNumGC(), 0) << r.what;
+    EXPECT_EQ(t.getNumEndCaps(), 0) << r.what;
+    EXPECT_EQ(Access::numCurves(t), 1) << r.what;
+    // Usable afterwards.
+    t.setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)).setStiffness(0.6, 0.6).setScale(1);
+    straightTube(t);
+    EXPECT_EQ(t.getNumGC(), 1) << r.what;
+    jxtest::expectClosedTubes(*t.getMesh(), 1, r.what);
+  }
+}
+
+TEST(Turtle, RecordingsNotBegunAsCylindersStillBuildOne) {
+  // A profile's points, then the cylinder's end: one ring count per
+  // segment (padded in front) and the single profile id used twice.
+  Turtle t;
+  t.beginCrossSection();
+  t.move(1);
+  t.yaw(1);
+  ASSERT_EQ(t.endCrossSection(), 1);
+  t.move(1);
+  t.endCylinder(3);
+  const Turtle::TurtleState& s = Access::state(t);
+  EXPECT_EQ(s.mFrames.size(), 3u);
+  EXPECT_EQ(s.mDivisions, std::vector<int32_t>({5, 3}));
+  EXPECT_EQ(s.mCrossSectionIds, std::vector<int32_t>({0, 0}));
+  jxtest::expectClosedTubes(*t.getMesh(), 1, "cylinder after a profile");
+
+  // Points recorded without beginCylinder: more counts than segments, the
+  // last ones kept; a scale never set positive falls back to 1.
+  Turtle u;
+  u.setScale(-1);
+  u.addPoint(7).move(1).addPoint(2).move(1);
+  u.endCylinder(4);
+  EXPECT_EQ(Access::state(u).mDivisions, std::vector<int32_t>({2, 4}));
+  boost::shared_ptr<jx::Mesh> m = u.getMesh();
+  EXPECT_NEAR(m->_impl()->vert[0].cP()[0], 1, 1e-9);
+  jxtest::expectClosedTubes(*m, 1, "cylinder never begun");
+
+  // A second end extends the same recording by a segment.
+  u.move(1);
+  u.endCylinder();
+  EXPECT_EQ(u.getNumGC(), 2);
+  EXPECT_EQ(Access::state(u).mDivisions, std::vector<int32_t>({2, 4, 5}));
+}
+
+TEST(Turtle, MorphsCarriersAndProfileModes) {
+  // A square profile recorded counter-clockwise, then a tube that morphs
+  // from the circle into it and back, along a bending path.
+  Turtle t;
+  t.setStiffness(0, 0);
+  t.setFrame(Vec3(1, -1, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
+  t.beginCrossSection();
+  for (int k = 0; k < 3; ++k) t.move(2).yaw(-PI / 2).addPoint();
+  t.move(2);
+  const int square = t.endCrossSection();
+  t.setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)).setStiffness(0.6, 0.6).setScale(0.3);
+  t.beginCylinder();
+  t.move(1).pitch(0.4).setCrossSection(square).addPoint(6).move(1).roll(0.7).setCrossSection(0).addPoint().move(1);
+  t.endCylinder();
+  boost::shared_ptr<jx::Mesh> morph = t.getMesh(0);
+  jxtest::expectClosedTubes(*morph, 1, "morphing tube");
+
+  // Straight carrier: ring centres on the lines between the frames.
+  Turtle s;
+  s.setCarrierMode(0);
+  s.beginCylinder();
+  s.move(1).yaw(PI / 2).addPoint(2).move(1);
+  s.endCylinder(2);
+  boost::shared_ptr<jx::Mesh> bent = s.getMesh();
+  expectNear(bent->_impl()->vert[s.getEndCap(0)].cP(), Vec3(-1, 0, 1));
+  jxtest::expectClosedTubes(*bent, 1, "straight carrier");
+
+  // One fixed profile, and the small circle of any other mode.
+  for (int mode : {0, 2}) {
+    Turtle c;
+    c.setCrossSectionMode(mode);
+    straightTube(c);
+    boost::shared_ptr<jx::Mesh> m = c.getMesh();
+    EXPECT_EQ(m->_impl()->vn, mode == 0 ? 221 : 89) << mode;
+    EXPECT_NEAR(m->_impl()->vert[0].cP()[0], mode == 0 ? 1 : 0.1, 1e-9) << mode;
+    jxtest::expectClosedTubes(*m, 1, "profile modes");
+  }
+}
+
+TEST(Turtle, HelixOfManyPoints) {
+  Turtle t;
+  t.setScale(0.1);
+  t.beginCylinder();
+  for (int k = 0; k < 200; ++k) t.move(0.05).yaw(0.1).pitch(0.02).roll(0.05).addPoint(2);
+  t.endCylinder();
+  boost::shared_ptr<jx::Mesh> m = t.getMesh();
+  EXPECT_EQ(m->_impl()->vn, (1 + 2 * 200 + 5) * 8 + 1);
+  jxtest::expectClosedTubes(*m, 1, "helix");
+}
+
+}  // namespace
