@@ -41,8 +41,8 @@ function plant_ex.setup()
   local t = jx.turtle()
   -- Stand at the bottom of the picture, heading up, the up direction
   -- towards the viewer.
-  t:set_frame(vec3(0, -1.8, 0), vec3(0, 1, 0), vec3(0, 0, 1))
-  grow(t, 1.15, 0.1, 5)
+  t:set_frame(vec3(0, -1.7, 0), vec3(0, 1, 0), vec3(0, 0, 1))
+  grow(t, 1.15, 0.15, 5)
   node = jx.meshnode(t:mesh())
   plant_ex.jxu:add(node)
   plant_ex.update(0)
@@ -53,7 +53,9 @@ function plant_ex.update(dt)
   -- A slow turn about the stem and a little sway in the wind.
   local turn = mat4():set_rotate_rad(0.3 * t, vec3(0, 1, 0))
   local sway = mat4():set_rotate_rad(0.04 * math.sin(2 * t), vec3(0, 0, 1))
-  node:set_transform(sway * turn)
+  -- Scaled about its foot's height so the whole crown stays in the picture.
+  local size = mat4():set_scale(0.7)
+  node:set_transform(sway * turn * size)
 end
 
 return plant_ex
