@@ -26,9 +26,21 @@ struct UpdateLists {
   std::vector<FaceImpl**> faces;
 };
 
-VertexSet handles(Mesh* mesh, const std::vector<VertexImpl*>& vertices) {
+enum RingPick { LAST_RING, ALL_RINGS, LOOP };
+
+/* New handles of what the n rings around v give. They are made once the
+   walk's marks are cleared. */
+VertexSet ringQuery(Mesh* mesh, const VertexProxy& v, int n, RingPick pick) {
+  std::vector<VertexImpl*> picked;
+  {
+    Extrude::Rings rings(*mesh->_impl(), vertexOf(mesh, v));
+    rings.expand(n);
+    picked = pick == LAST_RING ? rings.lastV
+             : pick == ALL_RINGS ? rings.allV
+                                 : Extrude::orderLoop(rings.lastV, rings.lastF);
+  }
   VertexSet set(new VertexList);
-  for (VertexImpl* v : vertices) set->push_back(mesh->_newSP(v));
+  for (VertexImpl* u : picked) set->push_back(mesh->_newSP(u));
   return set;
 }
 
@@ -68,34 +80,10 @@ void splitEdge(Mesh* mesh, Pos p) {
   mesh->_touch();
 }
 
-VertexSet getVerticesAtDistance(Mesh* mesh, VertexProxy v, int n) {
-  std::vector<VertexImpl*> ring;
-  {
-    Extrude::Rings rings(*mesh->_impl(), vertexOf(mesh, v));
-    rings.expand(n);
-    ring = rings.lastV;
-  }
-  return handles(mesh, ring);
-}
+VertexSet getVerticesAtDistance(Mesh* mesh, VertexProxy v, int n) { return ringQuery(mesh, v, n, LAST_RING); }
 
-VertexSet getVerticesWithinDistance(Mesh* mesh, VertexProxy v, int n) {
-  std::vector<VertexImpl*> all;
-  {
-    Extrude::Rings rings(*mesh->_impl(), vertexOf(mesh, v));
-    rings.expand(n);
-    all = rings.allV;
-  }
-  return handles(mesh, all);
-}
+VertexSet getVerticesWithinDistance(Mesh* mesh, VertexProxy v, int n) { return ringQuery(mesh, v, n, ALL_RINGS); }
 
-VertexSet nloop(Mesh* mesh, VertexProxy v, int n) {
-  std::vector<VertexImpl*> loop;
-  {
-    Extrude::Rings rings(*mesh->_impl(), vertexOf(mesh, v));
-    rings.expand(n);
-    loop = Extrude::orderLoop(rings.lastV, rings.lastF);
-  }
-  return handles(mesh, loop);
-}
+VertexSet nloop(Mesh* mesh, VertexProxy v, int n) { return ringQuery(mesh, v, n, LOOP); }
 
 }  // namespace jx

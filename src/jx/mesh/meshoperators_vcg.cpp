@@ -38,27 +38,6 @@ int cornerOf(const FaceImpl* f, const VertexImpl* v) {
   return -1;
 }
 
-/* v an end of edge e of f and not the corner opposite it. */
-bool onEdge(const FaceImpl* f, int e, const VertexImpl* v) {
-  return e >= 0 && e <= 2 && f->cV(prev(e)) != v && (f->cV(e) == v || f->cV(next(e)) == v);
-}
-
-/* The face across edge e of f, with that edge's index in it, when the link
-   is sound: a live face whose link leads back and that holds v on the same
-   edge. At a border the face itself. */
-bool cross(FaceImpl*& f, int& e, const VertexImpl* v) {
-  FaceImpl* g = f->FFp(e);
-  const int j = f->FFi(e);
-  if (!g || j < 0 || j > 2 || g->IsD() || g->FFp(j) != f || g->FFi(j) != e || !onEdge(g, j, v))
-    return false;
-  f = g;
-  e = j;
-  return true;
-}
-
-/* The cursor's turn to the other edge of its face at v. */
-int turn(const FaceImpl* f, int e, const VertexImpl* v) { return f->cV(next(e)) == v ? next(e) : prev(e); }
-
 void rebuildTopology(MeshImpl& m) {
   if (m.fn > 0) Topology::FaceFace(m);
   Topology::VertexFace(m);
@@ -70,6 +49,22 @@ bool isLiveVertex(const MeshImpl& m, const VertexImpl* v) {
 }
 
 }  // namespace
+
+bool _onEdge(const FaceImpl* f, int e, const VertexImpl* v) {
+  return e >= 0 && e <= 2 && f->cV(prev(e)) != v && (f->cV(e) == v || f->cV(next(e)) == v);
+}
+
+bool _crossEdge(FaceImpl*& f, int& e, const VertexImpl* v) {
+  FaceImpl* g = f->FFp(e);
+  const int j = f->FFi(e);
+  if (!g || j < 0 || j > 2 || g->IsD() || g->FFp(j) != f || g->FFi(j) != e || !_onEdge(g, j, v))
+    return false;
+  f = g;
+  e = j;
+  return true;
+}
+
+int _turnAt(const FaceImpl* f, int e, const VertexImpl* v) { return f->cV(next(e)) == v ? next(e) : prev(e); }
 
 Rings::Rings(MeshImpl& m, VertexImpl* v) : mMesh(m) {
   if (!isLiveVertex(m, v)) throw kOtherMesh;
@@ -109,8 +104,8 @@ void Rings::fan(VertexImpl* u) {
   long steps = 0;
   do {
     add(f);
-    if (!cross(f, e, u) || ++steps > limit) throw kNotOneFan;
-    e = turn(f, e, u);
+    if (!_crossEdge(f, e, u) || ++steps > limit) throw kNotOneFan;
+    e = _turnAt(f, e, u);
   } while (f != f0 || e != e0);
 }
 
@@ -199,10 +194,10 @@ void rotate(const std::vector<VertexImpl*>& loop, size_t k, std::vector<Corner>&
   int e = prev(i);
   for (int count = 0;;) {
     corners.push_back(Corner{f, cornerOf(f, l), k});
-    if (!cross(f, e, l)) throw kRotation;
+    if (!_crossEdge(f, e, l)) throw kRotation;
     const VertexImpl* other = f->V(e) == l ? f->V(next(e)) : f->V(e);
     if (other == lPrev) break;
-    e = turn(f, e, l);
+    e = _turnAt(f, e, l);
     if (++count >= 1000) throw kRotation;
   }
 }
@@ -303,14 +298,14 @@ void splitEdge(MeshImpl* mesh, vcg::face::Pos<FaceImpl>& p, std::vector<VertexIm
                std::vector<FaceImpl**>& faceList) {
   FaceImpl* f = p.f;
   const int z = p.z;
-  if (_slotIndex(mesh->face, f) < 0 || f->IsD() || !onEdge(f, z, p.v)) throw kSplit;
+  if (_slotIndex(mesh->face, f) < 0 || f->IsD() || !_onEdge(f, z, p.v)) throw kSplit;
   // F reads b, a, c whichever end the cursor stands on.
   VertexImpl* b = f->V(z);
   VertexImpl* a = f->V(next(z));
   VertexImpl* c = f->V(prev(z));
   FaceImpl* g = f;
   int zg = z;
-  if (!cross(g, zg, a) || g == f) throw kSplit;
+  if (!_crossEdge(g, zg, a) || g == f) throw kSplit;
   VertexImpl* d = g->V(prev(zg));
   if (a == b || a == c || a == d || b == c || b == d || c == d) throw kSplit;
 

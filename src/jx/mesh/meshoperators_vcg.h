@@ -29,6 +29,15 @@ extern const char* const kWidth;
 extern const char* const kZeroDirection;
 extern const char* const kSplit;
 
+/* The checked moves of a face cursor (f, e) on v. _onEdge: v is an end of
+   edge e of f and not the corner opposite it. _crossEdge: moves to the face
+   across edge e (itself at a border) when the link is sound: a live face
+   that links back and holds v on the same edge; false, and nothing moves,
+   otherwise. _turnAt: the other edge of f at v. */
+bool _onEdge(const FaceImpl* f, int e, const VertexImpl* v);
+bool _crossEdge(FaceImpl*& f, int& e, const VertexImpl* v);
+int _turnAt(const FaceImpl* f, int e, const VertexImpl* v);
+
 /* Rings of edge distance around a vertex. The walk around each vertex is
    the library's n-ring walk (cross the edge, turn to the other edge at the
    vertex, until back at the start), with every crossing checked and a step

@@ -8,6 +8,7 @@
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshoperators_vcg.h"
 #include "jx/mesh/vertex.h"
 
 namespace jx {
@@ -17,12 +18,6 @@ const char* const kPosMisfit = "pos: vertex does not fit the face";
 const char* const kNonManifoldCrossing = "pos: cannot cross a non-manifold edge";
 
 namespace {
-
-/* The cursor invariant: v is an end of edge e of f, not the corner
-   opposite it. */
-bool fits(const FaceImpl* f, int e, const VertexImpl* v) {
-  return e >= 0 && e <= 2 && f->cV((e + 2) % 3) != v && (f->cV(e) == v || f->cV((e + 1) % 3) == v);
-}
 
 /* The elements of the two handles (vertex first), refused unless both are
    present, of one mesh, and the face is live. */
@@ -38,7 +33,7 @@ void elements(const boost::shared_ptr<FaceProxy>& f, const boost::shared_ptr<Ver
 
 Pos::Pos(boost::shared_ptr<FaceProxy> f, int e, boost::shared_ptr<VertexProxy> v) {
   elements(f, v, mFace, mVertex);
-  if (!fits(mFace, e, mVertex)) throw kPosMisfit;
+  if (!Extrude::_onEdge(mFace, e, mVertex)) throw kPosMisfit;
   mEdge = e;
   mMesh = f->_mesh();
   mStamp = mMesh->_stamp();
@@ -50,7 +45,7 @@ Pos::Pos(boost::shared_ptr<FaceProxy> f, boost::shared_ptr<VertexProxy> v) {
   mEdge = -1;
   for (int i = 0; i < 3 && mEdge < 0; ++i)
     if (mFace->V(i) == mVertex) mEdge = (i + 2) % 3;
-  if (!fits(mFace, mEdge, mVertex)) throw kPosMisfit;
+  if (!Extrude::_onEdge(mFace, mEdge, mVertex)) throw kPosMisfit;
   mMesh = f->_mesh();
   mStamp = mMesh->_stamp();
   mChanges = mStamp->changes;
@@ -71,17 +66,12 @@ void Pos::flipV() {
 
 void Pos::flipE() {
   _check();
-  mEdge = mFace->V((mEdge + 1) % 3) == mVertex ? (mEdge + 1) % 3 : (mEdge + 2) % 3;
+  mEdge = Extrude::_turnAt(mFace, mEdge, mVertex);
 }
 
 void Pos::flipF() {
   _check();
-  FaceImpl* g = mFace->FFp(mEdge);
-  const int j = mFace->FFi(mEdge);
-  if (!g || j < 0 || j > 2 || g->IsD() || g->FFp(j) != mFace || g->FFi(j) != mEdge || !fits(g, j, mVertex))
-    throw kNonManifoldCrossing;
-  mFace = g;
-  mEdge = j;
+  if (!Extrude::_crossEdge(mFace, mEdge, mVertex)) throw kNonManifoldCrossing;
 }
 
 boost::shared_ptr<VertexProxy> Pos::getV() const {

@@ -23,19 +23,11 @@ using jx::VertexImpl;
 using jx::VertexProxy;
 using jxtest::impl;
 using jxtest::MeshP;
+using jxtest::refusal;
 
 namespace {
 
 typedef boost::shared_ptr<VertexProxy> VP;
-
-std::string refusal(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const char* s) {
-    return s;
-  }
-  return "";
-}
 
 /* Closed and of genus 0: V - E + F = 2 with E = 3F / 2. */
 bool sphereLike(const MeshImpl& m) { return jxtest::isClosed(m) && m.fn == 2 * m.vn - 4; }

@@ -25,6 +25,7 @@ using jx::VertexImpl;
 using jx::VertexProxy;
 using jxtest::impl;
 using jxtest::MeshP;
+using jxtest::refusal;
 
 namespace {
 
@@ -36,16 +37,6 @@ std::string text(const T& t) {
   std::ostringstream os;
   os << t;
   return os.str();
-}
-
-/* What f throws as a plain string, or "" when it throws nothing. */
-std::string refusal(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const char* s) {
-    return s;
-  }
-  return "";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 /* Small helpers shared by the mesh tests. */
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,17 @@ inline int findVertexXY(const jx::MeshImpl& m, double x, double y, size_t first 
 }
 
 typedef boost::shared_ptr<jx::Mesh> MeshP;
+
+/* What f throws as a plain string (the mesh operators' refusals), or ""
+   when it throws nothing. */
+inline std::string refusal(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const char* s) {
+    return s;
+  }
+  return "";
+}
 
 /* A mesh of the given positions and index triangles. */
 inline MeshP build(const std::vector<jx::Vec3>& positions, const std::vector<int>& corners) {

@@ -23,6 +23,7 @@ using jx::VertexImpl;
 using jx::VertexProxy;
 using jxtest::impl;
 using jxtest::MeshP;
+using jxtest::refusal;
 
 namespace {
 
@@ -47,15 +48,6 @@ bool stepOfAFace(const MeshImpl& m, const VertexImpl* c, const VertexImpl* a, co
       for (int i = 0; i < 3; ++i)
         if (f.cV(i) == a && f.cV((i + 1) % 3) == b && f.cV((i + 2) % 3) == c) return true;
   return false;
-}
-
-std::string refusal(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const char* s) {
-    return s;
-  }
-  return "";
 }
 
 bool noMarks(const MeshImpl& m) {

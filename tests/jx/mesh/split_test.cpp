@@ -21,20 +21,12 @@ using jx::Vec3;
 using jx::VertexProxy;
 using jxtest::impl;
 using jxtest::MeshP;
+using jxtest::refusal;
 
 namespace {
 
 typedef boost::shared_ptr<VertexProxy> VP;
 typedef boost::shared_ptr<FaceProxy> FP;
-
-std::string refusal(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const char* s) {
-    return s;
-  }
-  return "";
-}
 
 }  // namespace
 
