@@ -193,6 +193,7 @@ TEST(MeshExtrude, RefusalsLeaveTheMeshAsItWas) {
     EXPECT_NE(r.texts.end(), std::find(r.texts.begin(), r.texts.end(), why)) << why;
     EXPECT_EQ(before, jxtest::snapshot(impl(r.mesh))) << why;
   }
+  EXPECT_EQ("no exit", refusal([] { jx::Extrude::error("no exit"); })) << "a failure is thrown, never fatal";
 }
 
 TEST(MeshExtrude, BadlyWoundFansNeverGetHalfCut) {

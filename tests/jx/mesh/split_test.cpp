@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "jx/mesh/face.h"
 #include "jx/mesh/meshoperators.h"
+#include "jx/mesh/meshoperators_vcg.h"
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
 
@@ -131,6 +133,22 @@ TEST(MeshSplitEdge, RefusalsLeaveTheMeshAsItWas) {
     EXPECT_EQ(r.text, refusal([&] { jx::splitEdge(r.mesh.get(), p); }));
     EXPECT_EQ(before, jxtest::snapshot(impl(r.mesh)));
   }
+  // A cursor on a slot that an earlier split deleted, at the storage level
+  // where no stamp guards it.
+  MeshP once = Mesh::Primitives::Octahedron();
+  FP f0 = once->_newSP(&impl(once).face[0]);
+  jx::splitEdge(once.get(), Pos(f0, f0->getV(1)));
+  vcg::face::Pos<jx::FaceImpl> onDeleted;
+  onDeleted.f = &impl(once).face[0];
+  onDeleted.z = 0;
+  onDeleted.v = impl(once).face[0].V(1);
+  std::vector<jx::VertexImpl**> noVertices;
+  std::vector<jx::FaceImpl**> noFaces;
+  const std::string split = jxtest::snapshot(impl(once));
+  EXPECT_EQ("splitEdge failed, is edge correctly formed?",
+            refusal([&] { jx::Extrude::splitEdge(once->_impl(), onDeleted, noVertices, noFaces); }));
+  EXPECT_EQ(split, jxtest::snapshot(impl(once)));
+
   // A cursor whose mesh is gone.
   MeshP brief = Mesh::Primitives::Octahedron();
   FP f = brief->selectRandomFace();
