@@ -6,8 +6,8 @@
 
 #include "jx/math/mat4.h"
 #include "jx/mesh/face.h"
-#include "jx/mesh/vertex.h"
 #include "jx/mesh/mesh.h"
+#include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 
 namespace jx {
