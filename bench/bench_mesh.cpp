@@ -12,29 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <boost/tuple/tuple.hpp>
-
-#include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "benchgrid.h"
 
 namespace {
 
-/* A wavy square grid of n x n cells, two triangles each: 2 n^2 faces. */
-boost::shared_ptr<jx::Mesh> grid(int n) {
-  std::vector<jx::Vec3> positions;
-  std::vector<boost::tuple<int, int, int> > triangles;
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j)
-      positions.push_back(jx::Vec3(i, 0.2 * std::sin(0.3 * i) * std::cos(0.2 * j), j));
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      int a = i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
-      triangles.push_back(boost::make_tuple(a, b, d));
-      triangles.push_back(boost::make_tuple(a, d, c));
-    }
-  return jx::Mesh::MeshBuilder::createMesh(positions, triangles);
-}
+using bench::grid;
 
 /* about 10k and 200k faces */
 const int kSmall = 71, kLarge = 316;

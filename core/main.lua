@@ -117,6 +117,14 @@ add("mesh", {
   { "applyTransform", "m:applyTransform(t): transforms the vertices by the mat4 t" },
   { "apply_transform", "m:apply_transform(t): transforms the vertices by the mat4 t" },
   { "clone", "m:clone(): a new copy of the mesh" },
+  { "selectAllVertices", "m:selectAllVertices(): a vertexset of new handles of every vertex, in storage order" },
+  { "select_all_vertices", "m:select_all_vertices(): a vertexset of new handles of every vertex, in storage order" },
+  { "selectAllFaces", "m:selectAllFaces(): a faceset of new handles of every face, in storage order" },
+  { "select_all_faces", "m:select_all_faces(): a faceset of new handles of every face, in storage order" },
+  { "selectRandomVertex", "m:selectRandomVertex(): a handle of a vertex drawn at random" },
+  { "select_random_vertex", "m:select_random_vertex(): a handle of a vertex drawn at random" },
+  { "selectRandomFace", "m:selectRandomFace(): a handle of a face drawn at random" },
+  { "select_random_face", "m:select_random_face(): a handle of a face drawn at random" },
   { "jx.mesh.load", "jx.mesh.load(name): the mesh of a PLY, STL, OFF, OBJ or VMI file; empty when it cannot be read" },
   { "jx.mesh.primitives", "the primitive factories as functions of a class: jx.mesh.primitives.cube() and so on" },
   { "jx.mesh.primitives.cube", "jx.mesh.primitives.cube(): the same as cube()" },
@@ -186,6 +194,76 @@ add("turtle", {
   { "getNumGC", "t:getNumGC(): the number of tubes built" },
   { "getNumEndCaps", "t:getNumEndCaps(): the number of end caps known from the last getMesh" },
   { "getEndCap", "t:getEndCap(i): the index of tube i's end-cap vertex in the last mesh made, or -1" },
+})
+
+add("vertex", {
+  { "getPos", "v:getPos(): a copy of the vertex's position" },
+  { "get_pos", "v:get_pos(): a copy of the vertex's position" },
+  { "setPos", "v:setPos(p) or (x, y, z): moves the vertex; normals stay until m:sync()" },
+  { "set_pos", "v:set_pos(p) or (x, y, z): moves the vertex; normals stay until m:sync()" },
+  { "p", "v.p: the position; reading gives a copy, so v.p.x = 1 moves nothing: assign v.p = q" },
+  { "getN", "v:getN(): a copy of the stored normal" },
+  { "get_n", "v:get_n(): a copy of the stored normal" },
+  { "n", "v.n: a copy of the stored normal (read only)" },
+  { "calculateNormal", "v:calculateNormal(): the normal from the stored normals of the faces around the vertex" },
+  { "calculate_normal", "v:calculate_normal(): the normal from the stored normals of the faces around the vertex" },
+  { "getColour", "v:getColour(): the colour as a vec3 of red, green, blue in 0..1" },
+  { "get_colour", "v:get_colour(): the colour as a vec3 of red, green, blue in 0..1" },
+  { "setColour", "v:setColour(c) or (r, g, b): channels clamped to 0..1; the vec3 form also makes it opaque" },
+  { "set_colour", "v:set_colour(c) or (r, g, b): channels clamped to 0..1; the vec3 form also makes it opaque" },
+  { "c", "v.c: the colour; reading gives a copy, so v.c.r = 1 changes nothing: assign v.c = vec3(...)" },
+  { "setUV", "v:setUV(u, v): the texture coordinate" },
+  { "set_uv", "v:set_uv(u, v): the texture coordinate" },
+  { "getAdjacentFace", "v:getAdjacentFace(): a handle of one face that uses the vertex (not valid when none does)" },
+  { "get_adjacent_face", "v:get_adjacent_face(): a handle of one face that uses the vertex (not valid when none does)" },
+  { "valid", "v.valid: false once the handle has no vertex (its mesh is gone)" },
+})
+
+add("face", {
+  { "getN", "f:getN(): a copy of the stored face normal" },
+  { "get_n", "f:get_n(): a copy of the stored face normal" },
+  { "n", "f.n: a copy of the stored face normal (read only)" },
+  { "calculateNormal", "f:calculateNormal(): the face normal from its corners" },
+  { "calculate_normal", "f:calculate_normal(): the face normal from its corners" },
+  { "v", "f:v(i): a handle of corner i (0, 1 or 2)" },
+  { "getV", "f:getV(i): a handle of corner i (0, 1 or 2)" },
+  { "valid", "f.valid: false once the handle has no face (mesh gone, or the face split away)" },
+})
+
+add("pos", {
+  { "flipV", "p:flipV(): moves to the other end of the edge" },
+  { "flip_v", "p:flip_v(): moves to the other end of the edge" },
+  { "flipE", "p:flipE(): moves to the other edge of the face at the vertex" },
+  { "flip_e", "p:flip_e(): moves to the other edge of the face at the vertex" },
+  { "flipF", "p:flipF(): moves across the edge to the face on the other side; stays at a border" },
+  { "flip_f", "p:flip_f(): moves across the edge to the face on the other side; stays at a border" },
+  { "v", "p.v: a handle of the cursor's vertex" },
+  { "e", "p.e: the cursor's edge, 0 to 2" },
+  { "f", "p.f: a handle of the cursor's face" },
+})
+
+add("vertexset", {
+  { "all", "for v in s.all do ... end: each vertex handle of the set in turn" },
+  { "verts", "for v in s.verts do ... end: each vertex handle of the set in turn" },
+})
+
+add("faceset", {
+  { "all", "for f in s.all do ... end: each face handle of the set in turn" },
+  { "faces", "for f in s.faces do ... end: each face handle of the set in turn" },
+})
+
+add("mesh operators", {
+  { "jx.vertex", "the class of vertex handles, made by meshes, faces, cursors and the ring queries" },
+  { "jx.face", "the class of face handles, made by meshes, vertices and cursors" },
+  { "jx.pos", "jx.pos(f, e, v), jx.pos(f, v) or jx.pos(p): a face-edge-vertex cursor; make it again after _extrude, split_edge or subdivision" },
+  { "jx.vertexset", "the class of lists of vertex handles: m:select_all_vertices() and the ring queries" },
+  { "jx.faceset", "the class of lists of face handles: m:select_all_faces()" },
+  { "jx._extrude", "jx._extrude(m, v, width, dir, d) moves the patch around v by d * dir; (..., d, scale) flattens and scales it; (m, v, d) along v's normal" },
+  { "jx.splitEdge", "jx.splitEdge(m, p): a new vertex halfway along the cursor's edge; its two faces become four" },
+  { "jx.split_edge", "jx.split_edge(m, p): a new vertex halfway along the cursor's edge; its two faces become four" },
+  { "jx.nloop", "jx.nloop(m, v, n): the vertices n edges from v, in order around v" },
+  { "jx.getVerticesWithinDistance", "jx.getVerticesWithinDistance(m, v, n): v and every vertex at most n edges from it" },
+  { "jx.getVerticesAtDistance", "jx.getVerticesAtDistance(m, v, n): the vertices exactly n edges from v" },
 })
 
 -- A fresh copy on every call, so that no caller can change the list.

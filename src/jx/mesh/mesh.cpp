@@ -3,14 +3,16 @@
 #include "jx/mesh/mesh.h"
 
 #include <cmath>
-#include <functional>
 #include <ostream>
 
 #include "vcg/complex/algorithms/refine.h"
 #include "vcg/complex/algorithms/update/normal.h"
 #include "vcg/complex/algorithms/update/topology.h"
 
+#include "jx/math/functions.h"
+#include "jx/mesh/face.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/vertex.h"
 
 namespace jx {
 
@@ -28,13 +30,7 @@ class IndexPin {
 public:
   IndexPin(ProxyList<T>& list, const std::vector<T>& storage) : mEntries(list.getUpdateList()) {
     mIndices.reserve(mEntries.size());
-    std::less<const T*> before;
-    for (T** e : mEntries) {
-      long i = -1;
-      if (*e && !storage.empty() && !before(*e, &storage.front()) && !before(&storage.back(), *e))
-        i = static_cast<long>(*e - &storage.front());
-      mIndices.push_back(i);
-    }
+    for (T** e : mEntries) mIndices.push_back(_slotIndex(storage, *e));
   }
   void restore(std::vector<T>& storage) {
     for (size_t k = 0; k < mEntries.size(); ++k)
@@ -76,6 +72,7 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   Topology::FaceFace(m);
   Topology::VertexFace(m);
   if (!manifold(m)) throw kNonManifold;
+  mesh._touch();
   // Threshold 0: every edge of some length is split.
   vcg::tri::EdgeLen<MeshImpl, double> everyEdge(0);
   bool refused = false;
@@ -100,11 +97,38 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   }
 }
 
+/* A handle of the live element drawn at random: x uniform on [0, count],
+   its whole part, count itself counting as the last. */
+template <class Handle, class T>
+boost::shared_ptr<Handle> randomLive(Mesh& mesh, std::vector<T>& storage, int live) {
+  T* chosen = 0;
+  if (live > 0) {
+    int k = static_cast<int>(jx::random(0, live));
+    if (k >= live) k = live - 1;
+    if (static_cast<size_t>(live) == storage.size()) return mesh._newSP(&storage[k]);
+    for (T& e : storage)
+      if (!e.IsD() && k-- == 0) {
+        chosen = &e;
+        break;
+      }
+  }
+  return mesh._newSP(chosen);
+}
+
+template <class List, class T>
+boost::shared_ptr<List> allLive(Mesh& mesh, std::vector<T>& storage) {
+  boost::shared_ptr<List> set(new List);
+  for (T& e : storage)
+    if (!e.IsD()) set->push_back(mesh._newSP(&e));
+  return set;
+}
+
 }  // namespace
 
-Mesh::Mesh() : mImpl(new MeshImpl) {}
+Mesh::Mesh() : mImpl(new MeshImpl), mStamp(new MeshStamp) {}
 
 Mesh::~Mesh() {
+  mStamp->alive = false;
   for (VertexImpl** e : mVertexProxies.getUpdateList()) *e = 0;
   for (FaceImpl** e : mFaceProxies.getUpdateList()) *e = 0;
   delete mImpl;
@@ -115,6 +139,30 @@ boost::shared_ptr<Mesh> Mesh::clone() const {
   _copyMeshIntoMesh(*mImpl, *copy->mImpl);
   return copy;
 }
+
+boost::shared_ptr<VertexProxy> Mesh::_newSP(VertexImpl* v) {
+  boost::shared_ptr<VertexProxy> p(new VertexProxy(this, v));
+  mVertexProxies._append(p);
+  return p;
+}
+
+boost::shared_ptr<FaceProxy> Mesh::_newSP(FaceImpl* f) {
+  boost::shared_ptr<FaceProxy> p(new FaceProxy(this, f));
+  mFaceProxies._append(p);
+  return p;
+}
+
+boost::shared_ptr<VertexProxy> Mesh::selectRandomVertex() {
+  return randomLive<VertexProxy>(*this, mImpl->vert, mImpl->vn);
+}
+
+boost::shared_ptr<FaceProxy> Mesh::selectRandomFace() {
+  return randomLive<FaceProxy>(*this, mImpl->face, mImpl->fn);
+}
+
+VertexSet Mesh::selectAllVertices() { return allLive<VertexList>(*this, mImpl->vert); }
+
+FaceSet Mesh::selectAllFaces() { return allLive<FaceList>(*this, mImpl->face); }
 
 void Mesh::sync() {
   Normals::PerVertexPerFace(*mImpl);
@@ -183,10 +231,17 @@ void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
   for (size_t j = 0; j < source.face.size(); ++j) {
     const FaceImpl& s = source.face[j];
     FaceImpl& t = target.face[j];
-    for (int k = 0; k < 3; ++k)
-      t.V(k) = s.cV(k) ? &target.vert[vcg::tri::Index(source, s.cV(k))] : 0;
     t.N() = s.cN();
-    if (s.IsD()) t.SetD();
+    // A deleted slot's corners were left behind when the storage moved:
+    // they may point anywhere, so the copy gets none.
+    if (s.IsD()) {
+      t.SetD();
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const long i = _slotIndex(source.vert, s.cV(k));
+      t.V(k) = i >= 0 ? &target.vert[i] : 0;
+    }
   }
   target.vn = source.vn;
   target.fn = source.fn;

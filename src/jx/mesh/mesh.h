@@ -6,6 +6,7 @@
    code that only passes meshes around. */
 
 #include <iosfwd>
+#include <list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,12 +32,31 @@ class Bone;
 class VertexImpl;
 class FaceImpl;
 class MeshImpl;
+class VertexProxy;
+class FaceProxy;
+
+/* The results of the selections and ring queries: shared lists of new,
+   registered handles (script classes vertexset and faceset). */
+typedef std::list<boost::shared_ptr<VertexProxy> > VertexList;
+typedef std::list<boost::shared_ptr<FaceProxy> > FaceList;
+typedef boost::shared_ptr<VertexList> VertexSet;
+typedef boost::shared_ptr<FaceList> FaceSet;
+
+/* Shared between a mesh and the cursors made on it: cursors hold raw
+   element pointers, so they are good only while the mesh lives and no
+   operator has changed its topology since they were made. */
+struct MeshStamp {
+  MeshStamp() : changes(0), alive(true) {}
+  unsigned long changes;
+  bool alive;
+};
 
 class Mesh {
 public:
   Mesh();
   /* Clears the element pointer of every handle it made, so that handles
-     that outlive the mesh report themselves invalid. */
+     that outlive the mesh report themselves invalid, and marks the stamp
+     dead for the cursors. */
   ~Mesh();
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
@@ -45,6 +65,22 @@ public:
   const MeshImpl* _impl() const { return mImpl; }
   ProxyList<VertexImpl>& _vpl() { return mVertexProxies; }
   ProxyList<FaceImpl>& _fpl() { return mFaceProxies; }
+
+  /* Every handle is made here and registered in the matching list. */
+  boost::shared_ptr<VertexProxy> _newSP(VertexImpl* v);
+  boost::shared_ptr<FaceProxy> _newSP(FaceImpl* f);
+  /* A handle of a live element drawn at random (the scripts' generator);
+     a handle without an element when there is none. */
+  boost::shared_ptr<VertexProxy> selectRandomVertex();
+  boost::shared_ptr<FaceProxy> selectRandomFace();
+  /* New handles of every live element, in storage order. */
+  VertexSet selectAllVertices();
+  FaceSet selectAllFaces();
+
+  /* The stamp cursors copy; _touch marks a change of topology (extrusion,
+     edge split, subdivision), which makes every existing cursor stale. */
+  const boost::shared_ptr<MeshStamp>& _stamp() const { return mStamp; }
+  void _touch() { ++mStamp->changes; }
 
   /* Deep copy of the storage; the copy has no handles. */
   boost::shared_ptr<Mesh> clone() const;
@@ -127,6 +163,7 @@ private:
   MeshImpl* mImpl;
   ProxyList<VertexImpl> mVertexProxies;
   ProxyList<FaceImpl> mFaceProxies;
+  boost::shared_ptr<MeshStamp> mStamp;
 };
 
 /* "mesh " and the object's address. */

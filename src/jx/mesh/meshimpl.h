@@ -6,6 +6,7 @@
    renderer, the exporter, the topology operators) includes this; everyone
    else gets by with mesh.h. */
 
+#include <cstdint>
 #include <vector>
 
 #include <boost/weak_ptr.hpp>
@@ -54,6 +55,20 @@ class FaceImpl
                        vcg::face::VertexRef, vcg::face::Normal3d, vcg::face::BitFlags> {};
 
 class MeshImpl : public vcg::tri::TriMesh<std::vector<VertexImpl>, std::vector<FaceImpl> > {};
+
+/* The index of the slot of storage that p points to, found from the address
+   alone (nothing is read through p); -1 when p is null or points anywhere
+   else. */
+template <class T>
+long _slotIndex(const std::vector<T>& storage, const T* p) {
+  if (!p || storage.empty()) return -1;
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(storage.data());
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+  if (at < base) return -1;
+  const std::uintptr_t d = at - base;
+  if (d % sizeof(T) != 0 || d / sizeof(T) >= storage.size()) return -1;
+  return static_cast<long>(d / sizeof(T));
+}
 
 /* A colour channel as a byte: clamped to 0..1 (not-a-number gives 0), times
    255, truncated. Used wherever a double colour is stored in a vertex. */

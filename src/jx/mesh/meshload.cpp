@@ -216,14 +216,7 @@ void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target) {
 
   // A corner is the index of a source vertex slot, found from its address
   // without reading through it: the importer may have left anything there.
-  const std::uintptr_t base = nv ? reinterpret_cast<std::uintptr_t>(&source.vert[0]) : 0;
-  auto indexOf = [&](const _FloatVertexImpl* v) -> long {
-    std::uintptr_t p = reinterpret_cast<std::uintptr_t>(v);
-    if (!v || nv == 0 || p < base) return -1;
-    std::uintptr_t d = p - base;
-    if (d % sizeof(_FloatVertexImpl) != 0 || d / sizeof(_FloatVertexImpl) >= nv) return -1;
-    return static_cast<long>(d / sizeof(_FloatVertexImpl));
-  };
+  auto indexOf = [&](const _FloatVertexImpl* v) { return _slotIndex(source.vert, v); };
   std::vector<long> corners;
   corners.reserve(source.face.size() * 3);
   for (const _FloatFaceImpl& f : source.face) {

@@ -9,6 +9,8 @@ namespace jx {
 bool ProxySettings::DEBUG_CHECK_IS_VALID = false;
 std::ostream* ProxySettings::DEBUG_OSTREAM = &std::cerr;
 
+const char* const kInvalidProxy = "Accessing invalid proxy!";
+
 void _warnInvalidProxy(const void* proxy) {
   *ProxySettings::DEBUG_OSTREAM << "<Warning> Accessing invalid proxy! (Proxy@" << proxy << ")";
 }

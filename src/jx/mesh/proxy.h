@@ -6,6 +6,8 @@
    that it can re-point them when the storage moves, and clear them when the
    mesh goes. */
 
+#include <algorithm>
+#include <cstddef>
 #include <iosfwd>
 #include <list>
 #include <vector>
@@ -26,6 +28,9 @@ struct ProxySettings {
 /* Writes the warning for the handle at address proxy (proxy.cpp). */
 void _warnInvalidProxy(const void* proxy);
 
+/* Thrown by a read or write through a handle without an element. */
+extern const char* const kInvalidProxy;
+
 template <class T> class ProxyList;
 
 template <class T>
@@ -41,6 +46,13 @@ public:
     if (ProxySettings::DEBUG_CHECK_IS_VALID && !mElement) _warnInvalidProxy(this);
     return mElement;
   }
+  /* The element for a read or write: refuses a handle without one (its
+     mesh is gone, or its face was split away). */
+  T* _live() const {
+    T* e = _element();
+    if (!e) throw kInvalidProxy;
+    return e;
+  }
   Mesh* _mesh() const { return mMesh; }
 
 protected:
@@ -50,10 +62,24 @@ protected:
   friend class ProxyList<T>;
 };
 
-/* Every handle a mesh handed out, in order of creation; it only grows. */
+/* Every handle a mesh handed out, in order of creation. Entries that only
+   the list still holds are dropped now and then (_append): nobody can reach
+   them any more, and every operator walks the whole list. */
 template <class T>
 class ProxyList : public std::list<boost::shared_ptr<Proxy<T> > > {
 public:
+  ProxyList() : mPruneAt(kMinPrune) {}
+
+  /* Appends a new handle; when the list has doubled since the last pruning,
+     first drops the entries that nothing but the list holds. */
+  void _append(const boost::shared_ptr<Proxy<T> >& p) {
+    if (this->size() >= mPruneAt) {
+      this->remove_if([](const boost::shared_ptr<Proxy<T> >& e) { return e.use_count() == 1; });
+      mPruneAt = std::max(kMinPrune, 2 * this->size());
+    }
+    this->push_back(p);
+  }
+
   /* The addresses of the handles' element pointers, in list order, handles
      without an element included: the mesh library's allocator rewrites them
      when the storage moves. Good only until the next handle is made. */
@@ -66,6 +92,10 @@ public:
     }
     return r;
   }
+
+private:
+  static constexpr size_t kMinPrune = 256;
+  size_t mPruneAt;
 };
 
 }  // namespace jx

@@ -25,21 +25,22 @@ int loadLuaBindings(lua_State* L) {
     quatClass()
   ];
   // A class names its bases at registration, so they must exist by then
-  // (node before meshnode). The element classes (vertex, face, pos) belong
-  // after meshnode; the set classes after mesh.
+  // (node before meshnode).
   luabind::module(L, "jx")[
     universeClass(),
     nodeClasses(),
-    meshClasses()
+    elementClasses(),
+    meshClasses(),
+    setClasses()
   ];
   luabind::module(L)[
     primitiveFactories()
   ];
-  // Then the mesh operators and the turtle into jx, and last the point
-  // distances into the global table.
   luabind::module(L, "jx")[
+    meshOperators(),
     turtleClass()
   ];
+  // Last the point distances into the global table.
   return 0;
 }
 

@@ -22,7 +22,10 @@ luabind::scope primitiveFactories(); // cube, sphere, ..., iso
 // Into the table jx.
 luabind::scope universeClass();
 luabind::scope nodeClasses();     // node, meshnode
+luabind::scope elementClasses();  // vertex, face, pos
 luabind::scope meshClasses();     // mesh with load and primitives nested
+luabind::scope setClasses();      // vertexset, faceset
+luabind::scope meshOperators();   // _extrude, split_edge, nloop, ring queries
 luabind::scope turtleClass();
 
 }  // namespace bindings

@@ -5,7 +5,9 @@
 #include <luabind/operator.hpp>
 
 #include "jx/math/mat4.h"
+#include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
+#include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 
 namespace jx {
@@ -35,8 +37,8 @@ luabind::scope factories() {
 
 }  // namespace
 
-/* The mesh class is registered once with all its rows: the rows that hand
-   out vertices and faces belong in this same class_ chain. */
+/* The mesh class is registered once with all its rows, the ones that hand
+   out vertices and faces included. */
 luabind::scope meshClasses() {
   using namespace luabind;
   return
@@ -48,6 +50,14 @@ luabind::scope meshClasses() {
       .def("applyTransform", &Mesh::applyTransform)
       .def("apply_transform", &Mesh::applyTransform)
       .def("clone", &Mesh::clone)
+      .def("selectAllVertices", &Mesh::selectAllVertices)
+      .def("select_all_vertices", &Mesh::selectAllVertices)
+      .def("selectAllFaces", &Mesh::selectAllFaces)
+      .def("select_all_faces", &Mesh::selectAllFaces)
+      .def("selectRandomVertex", &Mesh::selectRandomVertex)
+      .def("select_random_vertex", &Mesh::selectRandomVertex)
+      .def("selectRandomFace", &Mesh::selectRandomFace)
+      .def("select_random_face", &Mesh::selectRandomFace)
       .def(tostring(const_self))
       .scope[
         def("load", &load),

@@ -265,8 +265,12 @@ TEST(MeshClone, DeepAndIndependent) {
   for (size_t j = 0; j < s.face.size(); ++j) {
     EXPECT_EQ(s.face[j].IsD(), t.face[j].IsD());
     EXPECT_EQ(s.face[j].N(), t.face[j].N());
-    for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(vcg::tri::Index(s, s.face[j].V(k)), vcg::tri::Index(t, t.face[j].V(k)));
+    for (int k = 0; k < 3; ++k) {
+      if (s.face[j].IsD())
+        EXPECT_EQ(nullptr, t.face[j].V(k)) << "a deleted slot's corners may point anywhere";
+      else
+        EXPECT_EQ(vcg::tri::Index(s, s.face[j].V(k)), vcg::tri::Index(t, t.face[j].V(k)));
+    }
   }
   EXPECT_EQ(&t.face[2], t.vert[3].VFp()) << "adjacency is the copy's own";
   EXPECT_TRUE(c->_vpl().empty());

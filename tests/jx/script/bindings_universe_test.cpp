@@ -1,6 +1,6 @@
 // The bindings inside a real universe: the universe class that scripts get
 // as jxu, nodes and mesh nodes crossing into the scene graph, the command
-// list of the core module against what is registered, and the first example.
+// list of the core module against what is registered, and two examples.
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +14,8 @@
 #include <lua.hpp>
 #include <luabind/detail/class_rep.hpp>
 
+#include "jx/mesh/mesh.h"
+#include "jx/mesh/meshimpl.h"
 #include "jx/scene/meshnode.h"
 #include "jx/scene/node.h"
 #include "jx/script/universe.h"
@@ -200,3 +202,36 @@ TEST(IntroExample, LoadsAndMovesItsNodesFor100Steps) {
 }
 
 }  // namespace
+
+TEST(ExtrudeExample, KeepsItsTipHandlesFor100Steps) {
+  jx::Universe u(exeFolder() + "/");
+  u.addScriptDirectory(exeFolder() + "/scripts/ex/mesh/?.lua");
+  ASSERT_NO_THROW(u.loadScript("extrude_ex"));
+  ASSERT_EQ(1u, u.meshNodes().size());
+  const jx::MeshImpl& m = *u.meshNodes().front()->mMesh->_impl();
+  lua_State* L = u.luaState();
+  const std::string tips = "local s = '' for _, t in ipairs(package.loaded.extrude_ex.tips) do\n"
+                           "  s = s .. tostring(t.v.valid) .. ' ' .. string.format('%.9f ', distance(t.v.p, t.base))\n"
+                           "end return s";
+  const std::string first = jxtest::runLua(L, tips);
+  for (int i = 0; i < 100; ++i) ASSERT_NO_THROW(u.update(0.01));
+  const std::string last = jxtest::runLua(L, tips);
+  EXPECT_NE(first, last) << "the tips moved";
+  for (const std::string& s : {first, last}) {
+    size_t valid = 0;
+    for (size_t at = s.find("true "); at != std::string::npos; at = s.find("true ", at + 1)) ++valid;
+    EXPECT_EQ(6u, valid) << s;
+    EXPECT_EQ(std::string::npos, s.find("false")) << s;
+  }
+
+  // Closed and of genus 0 (F = 2V - 4) after six spikes, the boss and the
+  // splits, which leave two deleted slots each.
+  EXPECT_EQ(2 * m.vn - 4, m.fn);
+  const size_t deleted = m.face.size() - static_cast<size_t>(m.fn);
+  EXPECT_EQ(6u, deleted);
+  EXPECT_GT(m.vn, 642 + 6 * 5);
+  for (const jx::FaceImpl& f : m.face) {
+    if (f.IsD()) continue;
+    for (int i = 0; i < 3; ++i) EXPECT_NE(&f, f.cFFp(i)) << "no border";
+  }
+}
