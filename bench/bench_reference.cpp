@@ -5,27 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-#include <boost/filesystem.hpp>
-
+#include "bench_support.h"
 #include "jexa/reference.h"
 #include "jx/tmpl/html_template.h"
 
 namespace {
-
-/* The folder of this program; doc/ref is staged in its parent. */
-std::string programFolder() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  buf[n] = 0;
-  return boost::filesystem::path(buf).parent_path().string() + "/";
-}
 
 jx::Universe::CommandList commandList(int commands, int categories) {
   jx::Universe::CommandList list;
@@ -40,7 +27,7 @@ jx::Universe::CommandList commandList(int commands, int categories) {
 
 void BM_RenderReference(benchmark::State& state) {
   const jx::Universe::CommandList list = commandList(static_cast<int>(state.range(0)), 30);
-  const std::string templatePath = programFolder() + "../doc/ref/reference.tmpl";
+  const std::string templatePath = bench::programFolder() + "../doc/ref/reference.tmpl";
   std::size_t bytes = 0;
   try {
     for (auto _ : state) {
@@ -56,10 +43,8 @@ void BM_RenderReference(benchmark::State& state) {
 BENCHMARK(BM_RenderReference)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessLoopWithCondition(benchmark::State& state) {
-  boost::filesystem::path dir = boost::filesystem::temp_directory_path() /
-                                boost::filesystem::unique_path("jexa-bench-%%%%%%");
-  boost::filesystem::create_directories(dir);
-  const std::string file = (dir / "rows.tmpl").string();
+  const bench::TempFolder dir;
+  const std::string file = dir.file("rows.tmpl");
   std::ofstream(file.c_str()) << "<ul>\n<TMPL_LOOP rows><li><TMPL_IF __ODD__>odd<TMPL_ELSE>even</TMPL_IF> "
                                  "<TMPL_VAR name ESCAPE=HTML></li></TMPL_LOOP>\n</ul>\n";
   tmpl::html_template t(file);
@@ -75,7 +60,6 @@ void BM_ProcessLoopWithCondition(benchmark::State& state) {
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
-  boost::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ProcessLoopWithCondition)->Unit(benchmark::kMillisecond);
 

@@ -226,27 +226,17 @@ void html_template::process_simple_vars(std::vector<block_s>& blocks, std::strin
 }
 
 void html_template::escape_var(std::string& value, en_escape_mode mode) const {
-  switch (mode) {
-    case escape_none:
-      break;
-    case escape_js:
-      search_replace(value, "\\", "\\\\");
-      search_replace(value, "'", "\\'");
-      search_replace(value, "\"", "\\\"");
-      search_replace(value, "\n", "\\n");
-      search_replace(value, "\r", "\\r");
-      break;
-    case escape_html:
-      search_replace(value, "&", "&amp;");
-      search_replace(value, "\"", "&quot;");
-      search_replace(value, "'", "&#39;");
-      search_replace(value, "<", "&lt;");
-      search_replace(value, ">", "&gt;");
-      break;
-    case escape_url:
-      value = rfc1738_encode(value);
-      break;
-  }
+  // In this order: backslash and ampersand first, so that what the later
+  // steps insert is not escaped again.
+  typedef std::pair<const char*, const char*> step;
+  static const step js[] = {{"\\", "\\\\"}, {"'", "\\'"}, {"\"", "\\\""}, {"\n", "\\n"}, {"\r", "\\r"}};
+  static const step html[] = {{"&", "&amp;"}, {"\"", "&quot;"}, {"'", "&#39;"}, {"<", "&lt;"}, {">", "&gt;"}};
+  if (mode == escape_js)
+    for (const step& s : js) search_replace(value, s.first, s.second);
+  else if (mode == escape_html)
+    for (const step& s : html) search_replace(value, s.first, s.second);
+  else if (mode == escape_url)
+    value = rfc1738_encode(value);
 }
 
 // Offered helpers -------------------------------------------------------------------------

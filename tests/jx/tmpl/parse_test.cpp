@@ -89,7 +89,6 @@ TEST(TmplLines, EachBreakEndsALineAndEmptyLinesHoldNothing) {
 
 class TmplSyntax : public TmplTest {};
 
-
 TEST_F(TmplSyntax, ErrorsSayWhatWhereAndInWhichFile) {
   const struct {
     const char* text;
