@@ -18,6 +18,7 @@
 //
 // Every offset into a text is a std::string::size_type; npos means none.
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
