@@ -293,8 +293,11 @@ class html_template {
   static bool _read_file(const std::string& path, bool binary, std::string& text);
   // The next tag after those in tag_map; false when there is none.
   bool _next_tag(tag_s& tag);
-  // The text with each include block's tag replaced by the file's text.
-  std::string _joined(const std::vector<std::pair<const block_s*, const std::string*>>& parts, offset size) const;
+  // Pairs the tags of tag_map into blocks and raises what is wrong; keep
+  // puts the blocks into block_map.
+  void _match_blocks(bool keep);
+  // The text with each include tag replaced by its file's text.
+  std::string _joined(const std::vector<std::pair<const tag_s*, const std::string*>>& parts, offset size) const;
   [[noreturn]] void _syntax_error(const std::string& message, const std::string& detail, unsigned line) const;
   const tag_type_s& _kind(const char* key) const { return tag_types.at(key); }
 };

@@ -172,21 +172,27 @@ void html_template::build_tag_map() {
 
 void html_template::build_block_map() {
   build_tag_map();
+  _match_blocks(true);
+}
+
+void html_template::_match_blocks(bool keep) {
   block_map.clear();
-  block_map.reserve(tag_map.size());
+  if (keep) block_map.reserve(tag_map.size());
   const tag_type_s& var = _kind("SIMPLE");
   const tag_type_s& include = _kind("INCLUDE");
   for (auto t = tag_map.begin(); t != tag_map.end(); ++t) {
     if (t->name.empty()) continue;
     if (t->type == var || t->type == include) {
-      block_map.emplace_back(*t);
+      if (keep) block_map.emplace_back(*t);
       continue;
     }
-    block_s block;
-    if (t->type.is_block) block.Set_Open_Tag(*t);
+    // A named ELSE, or a word that only begins with the prefix, opens no
+    // block of its own kind: its block keeps the default opening tag.
+    const tag_s* open = t->type.is_block ? &*t : nullptr;
+    const tag_s* split = nullptr;
+    const tag_s* close = nullptr;
     unsigned depth = 0;
-    bool closed = false;
-    for (auto u = std::next(t); u != tag_map.end() && !closed; ++u) {
+    for (auto u = std::next(t); u != tag_map.end() && !close; ++u) {
       if (u->type == var) continue;
       if (!u->name.empty()) {
         // The processor recurses once per nested loop: bound it here.
@@ -197,19 +203,25 @@ void html_template::build_block_map() {
       } else if (u->is_closing && depth > 0) {
         --depth;
       } else if (u->is_split) {
-        if (depth == 0) block.split_tag = *u;
+        if (depth == 0) split = &*u;
       } else if (u->is_closing) {
         if (u->type != t->type)
           _syntax_error("Block not properly terminated", "'" + t->name + "' not terminated properly",
                         get_line_from_pos(t->begin));
-        block.close_tag = *u;
-        block_map.push_back(block);
-        closed = true;
+        close = &*u;
       }
     }
-    if (!closed)
-      _syntax_error("Block not terminated", "'" + block.open_tag.name + "' not terminated",
-                    get_line_from_pos(block.open_tag.begin));
+    if (!close) {
+      const tag_s none_open;
+      const tag_s& o = open ? *open : none_open;
+      _syntax_error("Block not terminated", "'" + o.name + "' not terminated", get_line_from_pos(o.begin));
+    }
+    if (!keep) continue;
+    block_s block;
+    if (open) block.Set_Open_Tag(*open);
+    if (split) block.split_tag = *split;
+    block.close_tag = *close;
+    block_map.push_back(std::move(block));
   }
 }
 
@@ -219,22 +231,28 @@ void html_template::expand_includes() {
   const tag_type_s& include = _kind("INCLUDE");
   const std::string folder = file_directory(template_file);
   for (int pass = 0;; ++pass) {
-    build_block_map();
+    build_tag_map();
+    std::vector<const tag_s*> includes;
+    for (const tag_s& t : tag_map)
+      if (t.type == include && !t.name.empty()) includes.push_back(&t);
+    // Blocks are matched on every pass, so that what is wrong shows before
+    // any file is read; only the last pass, with no includes, keeps them.
+    _match_blocks(includes.empty());
+    if (includes.empty()) return;
+    if (pass == kMaxIncludePasses) {
+      runtime_ex e("Include nesting too deep");
+      throw_exception(e);
+    }
     // Every include of this pass is put in at once: the text is built anew
     // from left to right, which leaves each the place that shifting the
     // later ones after every replacement would give it. A file included
     // many times is read once a pass.
     std::map<std::string, std::string> files;
-    std::vector<std::pair<const block_s*, const std::string*>> parts;
+    std::vector<std::pair<const tag_s*, const std::string*>> parts;
     offset size = template_text.size();
-    for (const block_s& b : block_map) {
-      if (b.type != include || b.is_deleted) continue;
-      if (pass == kMaxIncludePasses) {
-        runtime_ex e("Include nesting too deep");
-        throw_exception(e);
-      }
-      const std::string& name = b.open_tag.name;
-      const std::string path = !name.empty() && name[0] == '/' ? name : folder + name;
+    for (const tag_s* tag : includes) {
+      const std::string& name = tag->name;
+      const std::string path = name[0] == '/' ? name : folder + name;
       auto known = files.find(path);
       if (known == files.end()) {
         std::string read;
@@ -246,28 +264,26 @@ void html_template::expand_includes() {
         runtime_ex e("Could not open file for reading");
         throw_exception(e);
       }
-      parts.emplace_back(&b, &known->second);
-      size = size - b.open_tag.Length() + known->second.size();
+      parts.emplace_back(tag, &known->second);
+      size = size - tag->Length() + known->second.size();
       if (size > kMaxExpandedSize) {
         runtime_ex e("Include nesting too deep");
         throw_exception(e);
       }
     }
-    if (parts.empty()) return;  // the maps describe the text
     template_text = _joined(parts, size);
   }
 }
 
-std::string html_template::_joined(const std::vector<std::pair<const block_s*, const std::string*>>& parts,
+std::string html_template::_joined(const std::vector<std::pair<const tag_s*, const std::string*>>& parts,
                                    offset size) const {
   std::string text;
   text.reserve(size);
   offset from = 0;
   for (const auto& part : parts) {
-    const tag_s& tag = part.first->open_tag;
-    text.append(template_text, from, tag.begin - from);
+    text.append(template_text, from, part.first->begin - from);
     text += *part.second;
-    from = tag.end + 1;
+    from = part.first->end + 1;
   }
   text.append(template_text, from, none);
   return text;

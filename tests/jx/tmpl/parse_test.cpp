@@ -11,6 +11,13 @@ using tmpl::html_template;
 using tmpltest::Outcome;
 using tmpltest::TmplTest;
 
+// A second of the optimised build; the sanitizer build runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+const double kSecond = 5.0;
+#else
+const double kSecond = 1.0;
+#endif
+
 // The standard library's own words for a checked access to an empty text.
 std::string emptyAccessMessage() {
   try {
@@ -235,7 +242,7 @@ TEST_F(TmplInclude, CyclesReachTheBoundQuickly) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(o.str(), "runtime: Include nesting too deep /  / 0") << start;
     EXPECT_EQ(o.file, path(start)) << start;
-    EXPECT_LT(seconds, 1.0) << start;
+    EXPECT_LT(seconds, kSecond) << start;
   }
 }
 

@@ -1,7 +1,7 @@
 // Damaged templates: every cut and every single-byte deletion of the
 // fixture, and seeded mutations of it, give a text or an engine error;
-// nothing else leaves Process and nothing hangs.
-#include <chrono>
+// nothing else leaves Process, and the run ends (the test's time limit
+// would catch a hang).
 #include <map>
 #include <random>
 #include <string>
@@ -51,7 +51,6 @@ TEST_F(TmplSweep, SeededMutations) {
                           "<TMPL_VAR n ESCAPE=JS>", "<TMPL_INCLUDE NAME=\"head.tmpl\">",
                           "<TMPL_INCLUDE NAME=\"main.tmpl\">", "<TMPL_ELSE x>", "\xC3\xA9"};
   std::mt19937 random(20240615u);
-  const auto t0 = std::chrono::steady_clock::now();
   for (int round = 0; round < 3000; ++round) {
     std::string m = text;
     const int edits = 1 + static_cast<int>(random() % 3);
@@ -79,8 +78,6 @@ TEST_F(TmplSweep, SeededMutations) {
     }
     ASSERT_EQ(check(m), "") << "round " << round << ":\n" << m;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(seconds, 60.0);
   EXPECT_GT(mSeen[""], 0);
   EXPECT_GT(mSeen["syntax"], 0);
 }
