@@ -19,6 +19,14 @@ std::ptrdiff_t signedOf(offset o) { return static_cast<std::ptrdiff_t>(o); }
 
 offset lastOffset(const std::string& text) { return text.size() - 1; }
 
+// Handled, or in removed text: no later step finds or moves it.
+void markDeleted(block_s& b) {
+  b.is_deleted = true;
+  b.open_tag.Reset();
+  b.split_tag.Reset();
+  b.close_tag.Reset();
+}
+
 cls_variable scalar(const std::string& name, const std::string& text) {
   cls_variable v(name);
   v = text;
@@ -91,10 +99,7 @@ void html_template::process_conditionals(std::vector<block_s>& blocks, std::stri
     for (block_s& o : blocks) o.Shift(grow, start, lastOffset(text));
 
     text.replace(open, close + 1 - open, kept);
-    b.is_deleted = true;
-    b.open_tag.Reset();
-    b.split_tag.Reset();
-    b.close_tag.Reset();
+    markDeleted(b);
   }
 }
 
@@ -118,11 +123,7 @@ void html_template::process_loops(std::vector<block_s>& blocks, std::string& tex
     if (blocks[i].type != loop || blocks[i].is_deleted) continue;
     const block_s l = blocks[i];
     process_loop(l, text, blocks, variables);
-    block_s& b = blocks[i];
-    b.is_deleted = true;
-    b.open_tag.Reset();
-    b.split_tag.Reset();
-    b.close_tag.Reset();
+    markDeleted(blocks[i]);
   }
 }
 
@@ -218,10 +219,7 @@ void html_template::process_simple_vars(std::vector<block_s>& blocks, std::strin
     const offset length = end + 1 - begin;
     for (block_s& o : blocks) o.Shift(signedOf(value.size()) - signedOf(length), end, lastOffset(text));
     text.replace(begin, length, value);
-    b.is_deleted = true;
-    b.open_tag.Reset();
-    b.split_tag.Reset();
-    b.close_tag.Reset();
+    markDeleted(b);
   }
 }
 
@@ -243,12 +241,7 @@ void html_template::escape_var(std::string& value, en_escape_mode mode) const {
 
 void html_template::delete_blocks(const tag_s& from, const tag_s& to, std::vector<block_s>& blocks) const {
   for (block_s& b : blocks) {
-    if (b.open_tag.begin > from.end && b.open_tag.begin < to.begin) {
-      b.is_deleted = true;
-      b.open_tag.Reset();
-      b.split_tag.Reset();
-      b.close_tag.Reset();
-    }
+    if (b.open_tag.begin > from.end && b.open_tag.begin < to.begin) markDeleted(b);
   }
 }
 
