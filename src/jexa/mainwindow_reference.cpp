@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -34,7 +35,8 @@ void MainWindow::buildReference() {
   }
   std::string text;
   const bool built = referenceGuard([&] {
-    const std::string date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    // Western digits whatever the desktop's locale.
+    const std::string date = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd/MM/yyyy")).toStdString();
     const std::string templatePath = QFile::encodeName(_referenceFile("reference.tmpl")).toStdString();
     text = renderReference(universe->commandListByCategory(), date, templatePath);
   });
