@@ -3,14 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-#include <boost/filesystem.hpp>
-
+#include "bench_support.h"
 #include "jx/script/universe.h"
 
 namespace {
@@ -32,30 +28,18 @@ const char* kScript =
     "end\n"
     "return bench_nodes\n";
 
-/* The folder of this program, where the core scripts are staged. */
-std::string programFolder() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  buf[n] = 0;
-  return boost::filesystem::path(buf).parent_path().string() + "/";
-}
-
 void BM_UniverseUpdate1000Nodes(benchmark::State& state) {
-  boost::filesystem::path dir = boost::filesystem::temp_directory_path() /
-                                boost::filesystem::unique_path("jexa-bench-%%%%%%");
-  boost::filesystem::create_directories(dir);
-  std::ofstream((dir / "bench_nodes.lua").string().c_str()) << kScript;
+  const bench::TempFolder dir;
+  std::ofstream(dir.file("bench_nodes.lua").c_str()) << kScript;
   try {
-    jx::Universe u(programFolder());
-    u.setLuaPath(dir.string() + "/?.lua");
+    jx::Universe u(bench::programFolder());
+    u.setLuaPath(dir.path() + "/?.lua");
     u.loadScript("bench_nodes");
     for (auto _ : state) u.update(0.01);
     state.counters["nodes"] = static_cast<double>(u.nodes().size());
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
-  boost::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_UniverseUpdate1000Nodes)->Unit(benchmark::kMillisecond);
 

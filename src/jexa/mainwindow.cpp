@@ -180,13 +180,15 @@ std::string MainWindow::_universeFolder() {
   return QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/")).toStdString();
 }
 
+QString MainWindow::_localWebsiteAddress() {
+  return QUrl::fromLocalFile(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../doc/ref")) +
+                             QStringLiteral("/"))
+      .toString();
+}
+
 QString MainWindow::websiteAddress() {
-  const QString local =
-      QUrl::fromLocalFile(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../doc/ref")) +
-                          QStringLiteral("/"))
-          .toString();
   QSettings settings(kOrganisation, kApplication);
-  return settings.value(QStringLiteral("help/website"), local).toString();
+  return settings.value(QStringLiteral("help/website"), _localWebsiteAddress()).toString();
 }
 
 QString MainWindow::_moduleName() const {
@@ -285,10 +287,6 @@ void MainWindow::resetToFactorySettings() {
 }
 
 void MainWindow::openJexaWebsite() { QDesktopServices::openUrl(QUrl(websiteAddress())); }
-
-void MainWindow::openJexaReference() {
-  QDesktopServices::openUrl(QUrl(websiteAddress() + QStringLiteral("reference.html")));
-}
 
 // Loading and playback -------------------------------------------------------
 

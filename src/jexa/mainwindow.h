@@ -12,7 +12,8 @@
 //   mainwindow_export.cpp     the OBJ frame export
 //   mainwindow_keywords.cpp   the keyword set, and the universe the command
 //                             list is taken from
-//   mainwindow_reference.cpp  the HTML command reference
+//   mainwindow_reference.cpp  the HTML command reference and the Help
+//                             entry that opens it
 
 #include <QHash>
 #include <QMainWindow>
@@ -123,8 +124,8 @@ class MainWindow : public QMainWindow {
   void setupAddSliderCallback(lua_State* L);
   static void lua_add_slider(luabind::object const& params);
 
-  // The web site; the reference page is this address followed by
-  // "reference.html".
+  // The web site (a setting, by default the local reference folder); the
+  // reference page is this address followed by "reference.html".
   static QString websiteAddress();
 
  protected:
@@ -135,6 +136,9 @@ class MainWindow : public QMainWindow {
   // Fixed places, built the same way at every use so they compare equal.
   static QString _scriptsFolder();
   static std::string _universeFolder();
+  // The local reference folder as an address, and a file in that folder.
+  static QString _localWebsiteAddress();
+  static QString _referenceFile(const char* name);
   // The module name of the active script (its base name without ".lua").
   QString _moduleName() const;
 
