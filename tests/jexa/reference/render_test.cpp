@@ -129,7 +129,9 @@ TEST_F(ReferencePage, TheCoreListGivesACleanPageNamingEveryCommand) {
   const QString path = writePage(list, &text);
   for (const jx::Universe::Command& c : list) {
     EXPECT_NE(text.find("<code>" + HTMLEncode(c.get<1>()) + "</code>"), std::string::npos) << c.get<1>();
-    EXPECT_NE(text.find("id=\"" + HTMLEncode(c.get<0>()) + "-" + HTMLEncode(IDEncode(c.get<1>())) + "\""),
+    // Ids are URL-encoded: categories hold blanks, which an id may not.
+    EXPECT_NE(text.find("id=\"" + tmpl::rfc1738_encode(c.get<0>()) + "-" +
+                        tmpl::rfc1738_encode(IDEncode(c.get<1>())) + "\""),
               std::string::npos)
         << c.get<1>();
   }
