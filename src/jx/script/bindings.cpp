@@ -37,6 +37,9 @@ int loadLuaBindings(lua_State* L) {
   ];
   // Then the mesh operators and the turtle into jx, and last the point
   // distances into the global table.
+  luabind::module(L)[
+    geometryFunctions()
+  ];
   return 0;
 }
 
