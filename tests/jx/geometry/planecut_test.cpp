@@ -188,7 +188,10 @@ TEST(PlaneCuts, GridFillsItsRoomOrReportsWhy) {
   EXPECT_EQ(25, g.npts);
   EXPECT_EQ(60, g.nlines);
   for (int k = 0; k < 5; ++k)
-    for (int j = 0; j < 5; ++j) EXPECT_EQ((V{j / 4.0, k / 4.0, 0}), V(&g.pts[3 * (j + 5 * k)], &g.pts[3 * (j + 5 * k) + 3]));
+    for (int j = 0; j < 5; ++j) {
+      const double* p = &g.pts[3 * (j + 5 * k)];
+      EXPECT_EQ((V{j / 4.0, k / 4.0, 0}), V(p, p + 3));
+    }
   EXPECT_EQ((std::vector<int>{1, 6, 11, 16, 21, -1, 2, 7}), std::vector<int>(&g.lines[0], &g.lines[8]));
   EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, -1}), std::vector<int>(&g.lines[30], &g.lines[36]));
   EXPECT_EQ((std::vector<int>{21, 22, 23, 24, 25, -1, -7}), std::vector<int>(&g.lines[54], &g.lines[61]));

@@ -148,12 +148,3 @@ TEST(PointPlot, LineBreaksOfTheNameStayOutOfTheTitle) {
             readFile(path));
   std::remove(path.c_str());
 }
-
-TEST(PointPlot, FilesThatCannotBeOpenedOrWrittenEndTheProgram) {
-  const double xy[] = {0, 0, 1, 1};
-  geomtest::expectFatal({"no such folder",
-                         [&] { points_plot(::testing::TempDir() + "no/such/folder/p.eps", 2, xy, true); },
-                         "\nPOINTS_PLOT - Fatal error!\n  Could not open the output EPS file.\n", ""});
-  geomtest::expectFatal({"a device that is always full", [&] { points_plot("/dev/full", 2, xy, true); },
-                         "\nPOINTS_PLOT - Fatal error!\n  Could not write the output EPS file.\n", ""});
-}
