@@ -343,7 +343,8 @@ const Routine planecut[12] = {
     ROUTINE(plane_exp_pro3,
             void (*)(const double[3], const double[3], const double[3], int, const double[], double[])),
     ROUTINE(plane_exp_project_3d,
-            void (*)(const double[3], const double[3], const double[3], const double[3], int, const double[], double[], int[])),
+            void (*)(const double[3], const double[3], const double[3], const double[3], int, const double[],
+                     double[], int[])),
     ROUTINE(plane_exp_grid_3d,
             void (*)(const double[3], const double[3], const double[3], int*, int*, double[], int[], int, int, int*)),
 };
