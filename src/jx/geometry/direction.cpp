@@ -80,30 +80,13 @@ void vector_rotate_base_2d(const double p1[2], const double pb[2], double angle,
 }
 
 void vector_rotate_3d(const double p1[3], const double pa[3], double angle, double p2[3]) {
-  double w[3];
-  const double axis2 = r8vec_normsq(3, pa);
-  if (axis2 == 0.0) {
+  /* The part along the axis stays, the rest turns: the rotation of the
+     transform family, which differs only for a zero axis. */
+  if (r8vec_normsq(3, pa) == 0.0) {
     r8vec_copy(3, p1, p2);
     return;
   }
-  const double along = r8vec_dot_product(3, p1, pa) / axis2;
-  double va[3], vr[3];
-  for (int i = 0; i < 3; ++i) {
-    va[i] = along * pa[i];
-    vr[i] = p1[i] - va[i];
-  }
-  const double rest = r8vec_norm(3, vr);
-  if (rest == 0.0) {
-    r8vec_copy(3, va, p2);
-    return;
-  }
-  for (double& x : vr) x /= rest;
-  double* e2 = r8vec_cross_product_3d(pa, vr);
-  const double n2 = r8vec_norm(3, e2);
-  const double c = std::cos(angle), s = std::sin(angle);
-  for (int i = 0; i < 3; ++i) w[i] = va[i] + rest * (c * vr[i] + s * e2[i] / n2);
-  delete[] e2;
-  r8vec_copy(3, w, p2);
+  rotation_axis_vector_3d(pa, angle, p1, p2);
 }
 
 double vector_separation_2d(const double v1[2], const double v2[2]) { return separation(2, v1, v2); }

@@ -8,6 +8,7 @@
 
 using namespace jx::geometry;
 using geomtest::near;
+using geomtest::advanced;
 
 namespace {
 
@@ -15,30 +16,24 @@ typedef std::vector<double> V;
 typedef std::unique_ptr<double[]> Array;
 const double pi = 3.141592653589793;
 
-/* The seed after n steps of the generator. */
-int stepped(int seed, int n) {
-  for (int i = 0; i < n; ++i) r8_uniform_01(&seed);
-  return seed;
-}
-
 }  // namespace
 
 TEST(Directions, PinnedDrawsAndSeedSteps) {
   int seed = 123456789;
   Array d2(direction_uniform_2d(&seed));
   EXPECT_TRUE(near({0.19713400197025235, 0.9803765527934624}, d2.get(), 1e-15));
-  EXPECT_EQ(stepped(123456789, 1), seed);
+  EXPECT_EQ(advanced(123456789, 1), seed);
 
   seed = 123456789;
   Array d3(direction_uniform_3d(&seed));
   EXPECT_TRUE(near({0.7954157742589905, -0.22396589955336632, -0.5631634060352484}, d3.get(), 1e-15));
-  EXPECT_EQ(stepped(123456789, 2), seed);
+  EXPECT_EQ(advanced(123456789, 2), seed);
 
   const double dir[] = {0, 0.6, 0.8};
   seed = 123456789;
   Array spread(direction_pert_3d(0.0, dir, &seed));
   EXPECT_EQ(V(d3.get(), d3.get() + 3), V(spread.get(), spread.get() + 3));
-  EXPECT_EQ(stepped(123456789, 2), seed);
+  EXPECT_EQ(advanced(123456789, 2), seed);
   seed = 123456789;
   Array kept(direction_pert_3d(1.0, dir, &seed));
   EXPECT_EQ(V(dir, dir + 3), V(kept.get(), kept.get() + 3));
@@ -50,7 +45,7 @@ TEST(Directions, PinnedDrawsAndSeedSteps) {
   seed = 42;
   Array dn(direction_uniform_nd(4, &seed));
   EXPECT_TRUE(near(1, r8vec_norm(4, dn.get())));
-  EXPECT_EQ(stepped(42, 4), seed);
+  EXPECT_EQ(advanced(42, 4), seed);
   delete[] r8vec_normal_01_new(-1, nullptr);
 }
 
@@ -61,7 +56,7 @@ TEST(Directions, PerturbedDirectionsGatherAroundTheirBase) {
   for (int i = 0; i < 200; ++i) {
     const int before = seed;
     Array close(direction_pert_3d(0.95, dir, &seed));
-    EXPECT_EQ(stepped(before, 2), seed);
+    EXPECT_EQ(advanced(before, 2), seed);
     EXPECT_TRUE(near(1, r8vec_norm(3, close.get()), 1e-12));
     Array wide(direction_pert_3d(0.05, dir, &seed));
     EXPECT_TRUE(near(1, r8vec_norm(3, wide.get()), 1e-12));
@@ -90,15 +85,18 @@ TEST(Directions, Rotations) {
   vector_rotate_3d(z5, z, 1.0, w);
   EXPECT_EQ(V(z5, z5 + 3), V(w, w + 3));
 
-  // Agrees with the rotation of the transform family on seeded input.
+  // Seeded turns keep the length and the part along the axis, and turning
+  // back undoes them.
   int seed = 321;
   for (int i = 0; i < 20; ++i) {
     const V axis = geomtest::uniform(3, -1, 1, seed), p = geomtest::uniform(3, -2, 2, seed);
     const double angle = r8_uniform(-3, 3, &seed);
-    double expected[3];
-    rotation_axis_vector_3d(axis.data(), angle, p.data(), expected);
+    double back[3];
     vector_rotate_3d(p.data(), axis.data(), angle, w);
-    EXPECT_TRUE(near(V(expected, expected + 3), w, 1e-12));
+    vector_rotate_3d(w, axis.data(), -angle, back);
+    EXPECT_TRUE(near(r8vec_norm(3, p.data()), r8vec_norm(3, w), 1e-12));
+    EXPECT_TRUE(near(r8vec_dot_product(3, p.data(), axis.data()), r8vec_dot_product(3, w, axis.data()), 1e-12));
+    EXPECT_TRUE(near(p, back, 1e-12));
   }
 
   const double p2[] = {2, 1}, base[] = {1, 1};

@@ -5,15 +5,7 @@
 #include "geomtest.h"
 
 using namespace jx::geometry;
-
-namespace {
-
-int stepped(int seed, int n) {
-  for (int i = 0; i < n; ++i) r8_uniform_01(&seed);
-  return seed;
-}
-
-}  // namespace
+using geomtest::advanced;
 
 TEST(BallSamples, InsideTheBallAndTheDrawsTheyTake) {
   int seed = 123456789;
@@ -21,12 +13,12 @@ TEST(BallSamples, InsideTheBallAndTheDrawsTheyTake) {
     const int before = seed;
     std::unique_ptr<double[]> p(ball_unit_sample_3d(&seed));
     EXPECT_LE(r8vec_norm(3, p.get()), 1.0);
-    EXPECT_EQ(stepped(before, 3), seed);
+    EXPECT_EQ(advanced(before, 3), seed);
     for (int n = 1; n <= 5; ++n) {
       const int start = seed;
       std::unique_ptr<double[]> q(ball_unit_sample_nd(n, &seed));
       EXPECT_LE(r8vec_norm(n, q.get()), 1.0 + 1e-15) << n;
-      EXPECT_EQ(stepped(start, 2 * (n - 1) + 1), seed) << n;
+      EXPECT_EQ(advanced(start, 2 * (n - 1) + 1), seed) << n;
     }
   }
   // One dimension: the single value u itself.
@@ -36,5 +28,5 @@ TEST(BallSamples, InsideTheBallAndTheDrawsTheyTake) {
   // No dimensions: nothing written, the radius still drawn.
   s = 99;
   std::unique_ptr<double[]> none(ball_unit_sample_nd(0, &s));
-  EXPECT_EQ(stepped(99, 1), s);
+  EXPECT_EQ(advanced(99, 1), s);
 }
