@@ -23,7 +23,9 @@
    - Random routines advance a caller-owned seed (the 16807 generator); only
      random_initialize touches the runtime's rand.
 
-   The header is laid out in family sections; a new family appends its own. */
+   The header is laid out in family sections; a new family appends its own.
+   A section marked "so far" holds the members that an earlier family calls;
+   its own family completes it in place (and in its .cpp). */
 
 #include <ctime>
 #include <string>
