@@ -170,7 +170,7 @@ TEST(Directions, BasisMapsAndFrames) {
 TEST(Directions, ProjectionOntoColumnsAndObliqueViews) {
   double base[] = {1, 0, 0, 1, 1, 0};
   const double x[] = {2, 3, 4};
-  double c[2], y[3];
+  double c[3], y[3];
   provec(3, 2, base, x, c, y);
   EXPECT_EQ((V{1, 0, 0, 0, 1, 0}), V(base, base + 6));
   EXPECT_EQ((V{2, 3}), V(c, c + 2));
