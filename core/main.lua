@@ -266,6 +266,11 @@ add("mesh operators", {
   { "jx.getVerticesAtDistance", "jx.getVerticesAtDistance(m, v, n): the vertices exactly n edges from v" },
 })
 
+add("geometry", {
+  { "line_exp_point_dist", "line_exp_point_dist(p1, p2, p): the distance from point p to the infinite line through p1 and p2" },
+  { "segment_point_dist", "segment_point_dist(p1, p2, p): the distance from point p to the segment from p1 to p2" },
+})
+
 -- A fresh copy on every call, so that no caller can change the list.
 function command_list_by_category()
   local list = {}

@@ -23,7 +23,9 @@
    - Random routines advance a caller-owned seed (the 16807 generator); only
      random_initialize touches the runtime's rand.
 
-   The header is laid out in family sections; a new family appends its own. */
+   The header is laid out in family sections; a new family appends its own.
+   A section marked "so far" holds the members that an earlier family calls;
+   its own family completes it in place (and in its .cpp). */
 
 #include <ctime>
 #include <string>
@@ -301,6 +303,309 @@ void r8mat_transpose_print(int m, int n, const double a[], std::string title);
 void r8mat_transpose_print_some(int m, int n, const double a[], int ilo, int jlo, int ihi, int jhi,
                                 std::string title);
 int s_len_trim(std::string s);  // length without trailing blanks (' ' only)
+
+/* ---- Point distances to lines and segments ---- */
+
+/* Lines: exp through p1 and p2; imp A·x + B·y + C = 0; par (x0, y0) + t·(f, g).
+   t is the parameter of the nearest point on p1 + t·(p2 - p1). A line or
+   segment through two equal points measures from p1, except where fatal. */
+double line_exp_point_dist_2d(const double p1[2], const double p2[2], const double p[2]);
+double line_exp_point_dist_3d(const double p1[3], const double p2[3], const double p[3]);
+/* Positive to the right of p1 -> p2; fatal (as LINE_EXP2IMP_2D) for p1 = p2. */
+double line_exp_point_dist_signed_2d(const double p1[2], const double p2[2], const double p[2]);
+/* t not limited; fatal for p1 = p2. */
+void line_exp_point_near_2d(const double p1[2], const double p2[2], const double p[2], double pn[2],
+                            double* dist, double* t);
+void line_exp_point_near_3d(const double p1[3], const double p2[3], const double p[3], double pn[3],
+                            double* dist, double* t);
+/* Foot of the perpendicular from p3, new double[2]; flag true and (+inf,
+   +inf) for p1 = p2. */
+double* line_exp_perp_2d(const double p1[2], const double p2[2], const double p3[2], bool* flag);
+double line_imp_point_dist_2d(double a, double b, double c, const double p[2]);  // fatal for a = b = 0
+/* Negative on the origin's side. */
+double line_imp_point_dist_signed_2d(double a, double b, double c, const double p[2]);
+double line_par_point_dist_2d(double f, double g, double x0, double y0, const double p[2]);
+double line_par_point_dist_3d(double f, double g, double h, double x0, double y0, double z0,
+                              const double p[3]);
+double segment_point_dist_2d(const double p1[2], const double p2[2], const double p[2]);
+double segment_point_dist_3d(const double p1[3], const double p2[3], const double p[3]);
+/* t limited to [0, 1]. */
+void segment_point_near_2d(const double p1[2], const double p2[2], const double p[2], double pn[2],
+                           double* dist, double* t);
+void segment_point_near_3d(const double p1[3], const double p2[3], const double p[3], double pn[3],
+                           double* dist, double* t);
+/* s the distance to the carrier line, t not limited (0 for p1 = p2). */
+void segment_point_coords_2d(const double p1[2], const double p2[2], const double p[2], double* s,
+                             double* t);
+void segment_point_coords_3d(const double p1[3], const double p2[3], const double p[3], double* s,
+                             double* t);
+
+/* ---- Lines in the plane ---- */
+
+/* Conversions between the three forms; the par forms made here have a unit
+   direction with f >= 0. */
+void line_exp2imp_2d(const double p1[2], const double p2[2], double* a, double* b, double* c);
+void line_exp2par_2d(const double p1[2], const double p2[2], double* f, double* g, double* x0, double* y0);
+/* A line through the origin gets p1 = 0 and p2 = p1 + (b, -a)/|(a, b)|. */
+void line_imp2exp_2d(double a, double b, double c, double p1[2], double p2[2]);
+void line_imp2par_2d(double a, double b, double c, double* f, double* g, double* x0, double* y0);
+void line_par2exp_2d(double f, double g, double x0, double y0, double p1[2], double p2[2]);
+void line_par2imp_2d(double f, double g, double x0, double y0, double* a, double* b, double* c);
+bool line_imp_is_degenerate_2d(double a, double b, double c);
+/* The direction turned a quarter counter-clockwise, unit, new double[2];
+   both components sqrt(2) for p1 = p2. */
+double* line_exp_normal_2d(const double p1[2], const double p2[2]);
+bool lines_exp_equal_2d(const double p1[2], const double p2[2], const double q1[2], const double q2[2]);
+bool lines_exp_parallel_2d(const double p1[2], const double p2[2], const double q1[2], const double q2[2]);
+double lines_imp_angle_2d(double a1, double b1, double c1, double a2, double b2, double c2);
+double lines_par_angle_2d(double f1, double g1, double x01, double y01, double f2, double g2, double x02,
+                          double y02);
+/* 0 for lines that meet; line 2 is turned to face line 1 first. */
+double lines_imp_dist_2d(double a1, double b1, double c1, double a2, double b2, double c2);
+/* ival: -1 line 1 degenerate, -2 line 2, 0 parallel, 1 one point, 2 the
+   same line; p is (0, 0) unless ival is 1. */
+void lines_imp_int_2d(double a1, double b1, double c1, double a2, double b2, double c2, int* ival,
+                      double p[2]);
+void lines_exp_int_2d(const double p1[2], const double p2[2], const double q1[2], const double q2[2],
+                      int* ival, double p[2]);
+/* t1, t2 and p all 0 for parallel directions. */
+void lines_par_int_2d(double f1, double g1, double x1, double y1, double f2, double g2, double x2,
+                      double y2, double* t1, double* t2, double p[2]);
+
+/* ---- Lines in space and in n dimensions ---- */
+
+bool line_exp_is_degenerate_nd(int n, const double p1[], const double p2[]);  // true for n <= 0
+void line_exp2par_3d(const double p1[3], const double p2[3], double* f, double* g, double* h, double* x0,
+                     double* y0, double* z0);
+bool lines_exp_parallel_3d(const double p1[3], const double p2[3], const double q1[3], const double q2[3]);
+/* A degenerate line: warning on std::cout and +inf. */
+double lines_exp_angle_3d(const double p1[3], const double p2[3], const double q1[3], const double q2[3]);
+/* A degenerate line or n <= 0 is fatal. */
+double lines_exp_angle_nd(const double p1[], const double p2[], const double q1[], const double q2[], int n);
+double lines_par_angle_3d(double f1, double g1, double h1, double x01, double y01, double z01, double f2,
+                          double g2, double h2, double x02, double y02, double z02);
+double lines_exp_dist_3d(const double p1[3], const double p2[3], const double q1[3], const double q2[3]);
+double lines_exp_dist_3d_2(const double p1[3], const double p2[3], const double q1[3], const double q2[3]);
+/* The nearest point of each line to the other; parallel lines measure from
+   p1, a degenerate second line gives q1. */
+void lines_exp_near_3d(const double p1[3], const double p2[3], const double q1[3], const double q2[3],
+                       double pn1[3], double pn2[3]);
+/* Parallel directions: the distance of (x2, y2, z2) from line 1. */
+double lines_par_dist_3d(double f1, double g1, double h1, double x1, double y1, double z1, double f2,
+                         double g2, double h2, double x2, double y2, double z2);
+
+/* ---- Plane forms, conversions and distances ---- */
+
+/* exp: three points; imp: A·x + B·y + C·z + D = 0; normal: a point pp and a
+   normal. Plane axes pq, pr: unit, perpendicular, pr along normal × pq. */
+void plane_exp_normal_3d(const double p1[3], const double p2[3], const double p3[3], double normal[3]);
+void plane_exp2imp_3d(const double p1[3], const double p2[3], const double p3[3], double* a, double* b,
+                      double* c, double* d);
+void plane_exp2normal_3d(const double p1[3], const double p2[3], const double p3[3], double pp[3],
+                         double normal[3]);
+double plane_exp_point_dist_3d(const double p1[3], const double p2[3], const double p3[3], const double p[3]);
+bool plane_imp_is_degenerate_3d(double a, double b, double c);
+double plane_imp_point_dist_3d(double a, double b, double c, double d, const double p[3]);
+/* Negative on the origin's side. */
+double plane_imp_point_dist_signed_3d(double a, double b, double c, double d, const double p[3]);
+void plane_imp_point_near_3d(double a, double b, double c, double d, const double p[3], double pn[3]);
+void plane_imp2normal_3d(double a, double b, double c, double d, double pp[3], double normal[3]);
+void plane_imp2exp_3d(double a, double b, double c, double d, double p1[3], double p2[3], double p3[3]);
+void plane_normal2imp_3d(const double pp[3], const double normal[3], double* a, double* b, double* c,
+                         double* d);
+void plane_normal2exp_3d(const double pp[3], const double normal[3], double p1[3], double p2[3],
+                         double p3[3]);
+void plane_normal_basis_3d(const double pp[3], const double normal[3], double pq[3], double pr[3]);
+/* n points pp + q·pq + r·pr from (q, r) pairs, new double[3n]. */
+double* plane_normal_qr_to_xyz(const double pp[3], const double normal[3], const double pq[3],
+                               const double pr[3], int n, const double qr[]);
+/* The (q, r) pairs of n points, new double[2n]. */
+double* plane_normal_xyz_to_qr(const double pp[3], const double normal[3], const double pq[3],
+                               const double pr[3], int n, const double xyz[]);
+/* +inf for a zero normal. */
+double planes_imp_angle_3d(double a1, double b1, double c1, double d1, double a2, double b2, double c2,
+                           double d2);
+/* A point of the unit ball and a unit normal, in that order from the seed. */
+void plane_normal_uniform_3d(int* seed, double pp[3], double normal[3]);
+void plane_normal_uniform_nd(int n, int* seed, double pp[], double normal[]);
+
+/* ---- Plane intersections, projections and grids ---- */
+
+/* A line within 1e-5 of parallel counts as parallel: true with (x0, y0, z0)
+   when it lies in the plane, else false with 0. */
+bool plane_imp_line_par_int_3d(double a, double b, double c, double d, double x0, double y0, double z0,
+                               double f, double g, double h, double p[3]);
+/* Rewrites normal to unit length. 1 one point; 0 parallel off the plane (p
+   +inf); 2 the line lies in the plane (p = p1). */
+int plane_normal_line_exp_int_3d(const double pp[3], double normal[3], const double p1[3],
+                                 const double p2[3], double pint[3]);
+void plane_imp_segment_near_3d(const double p1[3], const double p2[3], double a, double b, double c,
+                               double d, double* dist, double pnp[3], double pnl[3]);
+/* Triangle t: three points. The nearest points of every edge that ties for
+   the least distance, the segment's then (above 0) the plane's: up to six
+   points in pn[18]; returns their count. */
+int plane_imp_triangle_near_3d(const double t[9], double a, double b, double c, double d, double* dist,
+                               double pn[18]);
+/* Appends to p (count int_num) where p1 p2 meets the plane, from the ends'
+   plane values. */
+void plane_imp_triangle_int_add_3d(const double p1[3], const double p2[3], double dist1, double dist2,
+                                   int* int_num, double p[]);
+void plane_imp_triangle_int_3d(double a, double b, double c, double d, const double t[9], int* int_num,
+                               double p[9]);
+int plane_normal_triangle_int_3d(const double pp[3], const double normal[3], const double t[9], double p[9]);
+/* Tetrahedron t: four points. Up to four points, four in outline order. */
+void plane_normal_tetrahedron_intersect(const double pp[3], const double normal[3], const double t[12],
+                                        int* int_num, double pint[12]);
+/* Coordinates of n points along the plane's axes from p1. */
+void plane_exp_pro2(const double p1[3], const double p2[3], const double p3[3], int n, const double pp[],
+                    double alpha[], double beta[]);
+void plane_exp_pro3(const double p1[3], const double p2[3], const double p3[3], int n, const double po[],
+                    double pp[]);
+/* Along the rays from pf. ivis: 1 the point lies between pf and the plane,
+   2 on it, 3 beyond it, -1 the ray leaves the plane, 0 no projection (the
+   foot of pf, or pf itself when it lies in the plane). */
+void plane_exp_project_3d(const double p1[3], const double p2[3], const double p3[3], const double pf[3],
+                          int n, const double po[], double pp[], int ivis[]);
+/* Appends a 5 by 5 grid in the plane over the extent of the points held so
+   far, and its ten lines (1-based point numbers, each line closed by -1).
+   ierror 1: no room for the points, nothing added; 2: the line list ran out
+   midway. */
+void plane_exp_grid_3d(const double p1[3], const double p2[3], const double p3[3], int* ncor3, int* line_num,
+                       double cor3[], int lines[], int maxcor3, int line_max, int* ierror);
+
+/* ---- Segments ---- */
+
+/* t of p along p1 -> p2: 0.5, -inf or +inf for p1 = p2. */
+void segment_contains_point_1d(double p1, double p2, double p, double* t);
+/* u[0]: t of the foot; u[1]: distance to the carrier over the length. */
+void segment_contains_point_2d(const double p1[2], const double p2[2], const double p[2], double u[2]);
+/* Overlap of two intervals as [r1, r2]; returns r1 - r2 (< 0 overlapping). */
+double segments_int_1d(double p1, double p2, double q1, double q2, double* r1, double* r2);
+/* flag 1 and a common point, else 0 and (0, 0). Segments on one line: the
+   origin if it lies on both, else the first of p1, p2, q1, q2 that does. */
+void segments_int_2d(const double p1[2], const double p2[2], const double q1[2], const double q2[2],
+                     int* flag, double p[2]);
+double segments_dist_2d(const double p1[2], const double p2[2], const double q1[2], const double q2[2]);
+double segments_dist_3d(const double p1[3], const double p2[3], const double q1[3], const double q2[3]);
+/* Approximate: a parabola through three samples of the second segment. */
+double segments_dist_3d_old(const double p1[3], const double p2[3], const double q1[3], const double q2[3]);
+/* 1/r of the circle through the points; 0 when there is none. */
+double segments_curvature_2d(const double p1[2], const double p2[2], const double p3[2]);
+
+/* ---- Point sets ---- */
+
+double points_dist_2d(const double p1[2], const double p2[2]);
+double points_dist_3d(const double p1[3], const double p2[3]);
+double points_dist_nd(int n, const double p1[], const double p2[]);
+void points_bisect_line_imp_2d(const double p1[2], const double p2[2], double* a, double* b, double* c);
+void points_bisect_line_par_2d(const double p1[2], const double p2[2], double* f, double* g, double* x,
+                               double* y);
+/* Area over that of the equilateral triangle of the mean side: 1
+   equilateral, 0 collinear. */
+double points_colin_2d(const double p1[2], const double p2[2], const double p3[2]);
+double points_colin_3d(const double p1[3], const double p2[3], const double p3[3]);
+/* Indices from 0; the first point wins ties. */
+int points_centroid_2d(int n, const double p[]);  // -1 for n <= 0
+bool points_avoid_point_naive_2d(int n, const double pset[], const double ptest[2]);  // clear by 100·eps
+int points_point_near_naive_2d(int nset, const double pset[], const double ptest[2], double* d_min);
+int points_point_near_naive_3d(int nset, const double pset[], const double ptest[3], double* d_min);
+int points_point_near_naive_nd(int dim_num, int nset, const double pset[], const double ptest[],
+                               double* d_min);
+/* new int[ntest]; -1 entries for nset <= 0. */
+int* points_points_near_naive_2d(int nset, const double pset[], int ntest, const double ptest[]);
+int* points_points_near_naive_3d(int nset, const double pset[], int ntest, const double ptest[]);
+/* Gift wrapping from the lowest of the leftmost points, counter-clockwise,
+   points on hull edges included; hull holds numbers from 1. */
+void points_hull_2d(int node_num, const double node_xy[], int* hull_num, int hull[]);
+
+/* ---- Point set plot ---- */
+
+/* A one-page EPS picture of n points, each dotted and numbered (the label
+   flag is not read). Fatal when the file cannot be opened or written. */
+void points_plot(std::string file_name, int node_num, const double node_xy[], bool node_label);
+
+/* ---- Boxes, half-planes and half-spaces ---- */
+
+bool box_01_contains_point_2d(const double p[2]);
+bool box_01_contains_point_nd(int dim_num, const double p[]);  // true for dim_num < 1
+bool box_contains_point_2d(const double p1[2], const double p2[2], const double p[2]);
+bool box_contains_point_nd(int dim_num, const double p1[], const double p2[], const double p[]);
+/* Boxes from corner p1 (low) to p2 (high), boundary inside. Clips the
+   segment pa pb in place: -1 no part inside, else 1 if pa moved plus 2 if pb
+   moved. */
+int box_segment_clip_2d(const double p1[2], const double p2[2], double pa[2], double pb[2]);
+/* Where the ray from pa (inside) through pb leaves the box; fatal when there
+   is no such point (pa = pb). */
+void box_ray_int_2d(const double p1[2], const double p2[2], const double pa[2], const double pb[2],
+                    double pint[2]);
+bool halfplane_contains_point_2d(const double pa[2], const double pb[2], const double p[2]);  // left or on
+/* The part of triangle t where the value is <= 0, up to four points in
+   outline order; returns the count. */
+int halfspace_triangle_int_3d(double dist1, double dist2, double dist3, const double t[9], double p[12]);
+int halfspace_imp_triangle_int_3d(double a, double b, double c, double d, const double t[9], double p[12]);
+/* Keeps the side the normal points away from. */
+int halfspace_norm_triangle_int_3d(const double pp[3], const double normal[3], const double t[9], double p[12]);
+
+/* ---- Directions, vectors and local frames ---- */
+
+double* direction_uniform_2d(int* seed);  // new double[2]
+double* direction_uniform_3d(int* seed);  // new double[3]
+double* direction_uniform_nd(int dim_num, int* seed);
+/* Around the unit vector vbase: sigma >= 1 gives vbase, sigma <= 0 any
+   direction; new double[3]. */
+double* direction_pert_3d(double sigma, const double vbase[3], int* seed);
+void vector_directions_nd(int dim_num, const double v[], double angle[]);
+void vector_rotate_2d(const double v1[2], double angle, double v2[2]);
+void vector_rotate_base_2d(const double p1[2], const double pb[2], double angle, double p2[2]);
+/* Counter-clockwise about pa seen from its tip; v for pa = 0. */
+void vector_rotate_3d(const double p1[3], const double pa[3], double angle, double p2[3]);
+double vector_separation_2d(const double v1[2], const double v2[2]);
+double vector_separation_3d(const double v1[3], const double v2[3]);
+double vector_separation_nd(int dim_num, const double v1[], const double v2[]);
+void vector_unit_nd(int dim_num, double p[]);  // unchanged when 0
+/* A with A·u_k = v_k for the columns of u and v, new double[9]; null when u
+   is singular. */
+double* basis_map_3d(const double u[9], const double v[9]);
+/* Pitch, roll and yaw as cosines then sines: local = C·(global - base). */
+void glob2loc_3d(double cospitch, double cosroll, double cosyaw, double sinpitch, double sinroll,
+                 double sinyaw, const double globas[3], const double glopts[3], double locpts[3]);
+void loc2glob_3d(double cospitch, double cosroll, double cosyaw, double sinpitch, double sinroll,
+                 double sinyaw, const double locpts[3], const double globas[3], double glopts[3]);
+/* Orthonormalises the columns of base (m by n) in place; vecn gets x's
+   coordinates on them and vecnm the projection itself. */
+void provec(int m, int n, double base[], const double vecm[], double vecn[], double vecnm[]);
+/* Oblique view along 'X', 'Y' or 'Z' (either case) at theta degrees. */
+void conv3d(char axis, double theta, int n, const double cor3[], double cor2[]);
+
+/* ---- Angles (so far the members the families above call) ---- */
+
+/* Rays p2 -> p1 and p2 -> p3. angle_deg_2d sweeps counter-clockwise from the
+   first to the second, angle_rad_2d clockwise: callers rely on both. A ray of
+   zero length gives 0. */
+double angle_deg_2d(const double p1[2], const double p2[2], const double p3[2]);  // [0, 360)
+double angle_rad_2d(const double p1[2], const double p2[2], const double p3[2]);  // [0, 2π)
+double angle_rad_3d(const double p1[3], const double p2[3], const double p3[3]);  // [0, π]
+
+/* ---- Triangles (so far) ---- */
+
+double triangle_area_3d(const double t[9]);
+
+/* ---- Circles (so far) ---- */
+
+/* The circle through three points: a diameter when two coincide, r = 0 when
+   all do, r = -1 and pc = 0 for collinear points. */
+void circle_exp2imp_2d(const double p1[2], const double p2[2], const double p3[2], double* r, double pc[2]);
+
+/* ---- Quadrilaterals and parallelograms (so far) ---- */
+
+/* Four vertices in order; p3 (the third) opposite p1. */
+double parallelogram_area_3d(const double p[12]);
+double quad_area_3d(const double q[12]);
+
+/* ---- Random points in solids (so far) ---- */
+
+double* ball_unit_sample_3d(int* seed);  // new double[3]
+double* ball_unit_sample_nd(int dim_num, int* seed);  // new double[dim_num]
 
 }  // namespace geometry
 }  // namespace jx

@@ -41,6 +41,9 @@ int loadLuaBindings(lua_State* L) {
     turtleClass()
   ];
   // Last the point distances into the global table.
+  luabind::module(L)[
+    geometryFunctions()
+  ];
   return 0;
 }
 

@@ -18,6 +18,7 @@ luabind::scope vec3Class();
 luabind::scope mat4Class();
 luabind::scope quatClass();
 luabind::scope primitiveFactories(); // cube, sphere, ..., iso
+luabind::scope geometryFunctions();  // line_exp_point_dist, segment_point_dist
 
 // Into the table jx.
 luabind::scope universeClass();

@@ -16,6 +16,8 @@ std::string report(const char* name, const std::string& details) {
 
 int m23[6] = {1, 2, 3, 4, 5, 6};  // 2 by 3
 double t16[16], t3[3], q4[4];
+const double p2a[2] = {0, 0}, p2b[2] = {1.5, -2};
+const double p3a[3] = {0, 0, 0}, p3b[3] = {1, 2, 3}, p3c[3] = {2, 4, 6};
 
 /* Every fatal error of the collection, with the exact text on each stream.
    The rows are grouped by family; a new family appends its group. */
@@ -154,6 +156,122 @@ const FatalCase cases[] = {
        minabs(0.0, 1.0, 2.0, 0.0, 2.0, 3.0, &x, &y);
      },
      report("MINABS", "  X values are equal.\n"), ""},
+
+    /* Point distances to lines */
+    {"line_exp_point_near_2d of equal points", [] { line_exp_point_near_2d(p2a, p2a, p2b, t3, t16, t16 + 1); },
+     report("LINE_EXP_POINT_NEAR_2D", "  The points P1 and P2 are identical.\n"), ""},
+    {"line_exp_point_near_3d of equal points", [] { line_exp_point_near_3d(p3a, p3a, p3b, t3, t16, t16 + 1); },
+     report("LINE_EXP_POINT_NEAR_3D", "  The points P1 and P2 are identical.\n"), ""},
+    {"line_imp_point_dist_2d of a degenerate line", [] { line_imp_point_dist_2d(0, 0, 1, p2a); },
+     report("LINE_IMP_POINT_DIST_2D", "  A * A + B * B = 0.\n"), ""},
+    {"line_imp_point_dist_signed_2d of a degenerate line", [] { line_imp_point_dist_signed_2d(0, 0, 1, p2a); },
+     report("LINE_IMP_POINT_DIST_SIGNED_2D", "  A * A + B * B = 0.\n"), ""},
+    {"line_exp_point_dist_signed_2d reports as line_exp2imp_2d",
+     [] { line_exp_point_dist_signed_2d(p2b, p2b, p2a); },
+     report("LINE_EXP2IMP_2D", "  P1 = P2\n  P1 = 1.5 -2\n  P2 = 1.5 -2\n"), ""},
+
+    /* Lines in the plane */
+    {"line_exp2imp_2d of equal points",
+     [] {
+       double a, b, c;
+       line_exp2imp_2d(p2a, p2a, &a, &b, &c);
+     },
+     report("LINE_EXP2IMP_2D", "  P1 = P2\n  P1 = 0 0\n  P2 = 0 0\n"), ""},
+    {"line_imp2exp_2d of a degenerate line", [] { line_imp2exp_2d(0, 0, 3, t3, t16); },
+     report("LINE_IMP2EXP_2D", "  The line is degenerate.\n"), ""},
+    {"line_imp2par_2d of a degenerate line",
+     [] { line_imp2par_2d(0, 0, 3, t16, t16 + 1, t16 + 2, t16 + 3); },
+     report("LINE_IMP2PAR_2D", "  A * A + B * B = 0.\n"), ""},
+    {"lines_imp_dist_2d, line 1 first", [] { lines_imp_dist_2d(0, 0, 1, 0, 0, 1); },
+     report("LINES_IMP_DIST_2D", "  Line 1 is degenerate.\n"), ""},
+    {"lines_imp_dist_2d, line 2", [] { lines_imp_dist_2d(1, 0, 1, 0, 0, 1); },
+     report("LINES_IMP_DIST_2D", "  Line 2 is degenerate.\n"), ""},
+
+    /* Lines in space */
+    {"lines_exp_angle_nd of a degenerate line", [] { lines_exp_angle_nd(p3a, p3b, p3a, p3a, 3); },
+     report("LINES_EXP_ANGLE_ND", "  One of the lines is degenerate!\n"), ""},
+    {"lines_exp_angle_nd in no dimensions", [] { lines_exp_angle_nd(p3a, p3b, p3a, p3b, 0); },
+     report("LINES_EXP_ANGLE_ND", "  One of the lines is degenerate!\n"), ""},
+
+    /* Plane forms */
+    {"plane_exp_normal_3d of collinear points", [] { plane_exp_normal_3d(p3a, p3b, p3c, t3); },
+     report("PLANE_EXP_NORMAL_3D", "  The plane is poorly defined.\n"), ""},
+    {"plane_exp2normal_3d of collinear points", [] { plane_exp2normal_3d(p3a, p3b, p3c, t3, t16); },
+     report("PLANE_EXP2NORMAL_3D", "  The normal vector is null.\n  Two points coincide, or nearly so.\n"), ""},
+    {"plane_imp_point_near_3d of a zero normal", [] { plane_imp_point_near_3d(0, 0, 0, 1, p3a, t3); },
+     report("PLANE_IMP_POINT_NEAR_3D", "  A = B = C = 0.\n"), ""},
+    {"plane_exp_pro3 of collinear points reports as plane_imp_point_near_3d",
+     [] { plane_exp_pro3(p3a, p3b, p3c, 1, p3b, t3); }, report("PLANE_IMP_POINT_NEAR_3D", "  A = B = C = 0.\n"),
+     ""},
+    {"plane_imp2normal_3d of a zero normal", [] { plane_imp2normal_3d(0, 0, 0, 1, t3, t16); },
+     report("PLANE_IMP2NORMAL_3D", "  The normal vector is null.\n  Two points coincide, or nearly so.\n"), ""},
+    {"plane_imp2exp_3d reports as plane_imp2normal_3d", [] { plane_imp2exp_3d(0, 0, 0, 1, t3, t16, t16 + 3); },
+     report("PLANE_IMP2NORMAL_3D", "  The normal vector is null.\n  Two points coincide, or nearly so.\n"), ""},
+    {"plane_normal_basis_3d of a zero normal", [] { plane_normal_basis_3d(p3b, p3a, t3, t16); },
+     report("PLANE_NORMAL_BASIS_3D", "  The normal vector is 0.\n"), ""},
+    {"plane_normal2exp_3d reports as plane_normal_basis_3d",
+     [] { plane_normal2exp_3d(p3b, p3a, t3, t16, t16 + 3); },
+     report("PLANE_NORMAL_BASIS_3D", "  The normal vector is 0.\n"), ""},
+
+    /* Plane intersections */
+    {"plane_imp_line_par_int_3d of a zero normal, tested first",
+     [] { plane_imp_line_par_int_3d(0, 0, 0, 1, 0, 0, 0, 0, 0, 0, t3); },
+     report("PLANE_IMP_LINE_PAR_INT_3D", "  The plane normal vector is null.\n"), ""},
+    {"plane_imp_line_par_int_3d of a zero direction",
+     [] { plane_imp_line_par_int_3d(0, 0, 1, 1, 0, 0, 0, 0, 0, 0, t3); },
+     report("PLANE_IMP_LINE_PAR_INT_3D", "  The line direction vector is null.\n"), ""},
+    {"plane_normal_line_exp_int_3d of a degenerate line, tested first",
+     [] {
+       double n[3] = {0, 0, 0};
+       plane_normal_line_exp_int_3d(p3a, n, p3b, p3b, t3);
+     },
+     report("PLANE_NORMAL_LINE_EXP_INT_3D", "  The line is degenerate.\n"), ""},
+    {"plane_normal_line_exp_int_3d of a zero normal",
+     [] {
+       double n[3] = {0, 0, 0};
+       plane_normal_line_exp_int_3d(p3a, n, p3a, p3b, t3);
+     },
+     report("PLANE_NORMAL_LINE_EXP_INT_3D", "  The normal vector of the plane is degenerate.\n"), ""},
+    {"plane_imp_segment_near_3d of a zero normal",
+     [] { plane_imp_segment_near_3d(p3a, p3b, 0, 0, 0, 1, t16, t3, t16 + 1); },
+     report("PLANE_IMP_SEGMENT_NEAR_3D", "  Plane normal vector is null.\n"), ""},
+    {"plane_imp_triangle_near_3d reports as plane_imp_segment_near_3d",
+     [] {
+       const double t[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+       double pn[18];
+       plane_imp_triangle_near_3d(t, 0, 0, 0, 1, t16, pn);
+     },
+     report("PLANE_IMP_SEGMENT_NEAR_3D", "  Plane normal vector is null.\n"), ""},
+
+    /* Point sets */
+    {"points_hull_2d of four points a rounding step off one line",
+     [] {
+       // Rounding turns the walk back at the far end and it circles on.
+       const double xy[] = {-4.4583639945306484, -0.23802067567307891, 8.2763488386779365, -0.22001137813427729,
+                            0.59494787333252575, -0.23087433494465781, -0.71108350146748833, -0.23272131083895897};
+       int count, list[4];
+       points_hull_2d(4, xy, &count, list);
+     },
+     report("POINTS_HULL_2D", "  The algorithm failed.\n"), ""},
+
+    /* Point set plot */
+    {"points_plot into a missing folder",
+     [] { points_plot(::testing::TempDir() + "no/such/folder/p.eps", 1, p2a, true); },
+     report("POINTS_PLOT", "  Could not open the output EPS file.\n"), ""},
+    {"points_plot onto a full device", [] { points_plot("/dev/full", 1, p2a, true); },
+     report("POINTS_PLOT", "  Could not write the output EPS file.\n"), ""},
+
+    /* Boxes */
+    {"box_ray_int_2d of a ray without direction",
+     [] {
+       const double lo[] = {0, 0}, hi[] = {2, 1}, pa[] = {1, 0.5};
+       box_ray_int_2d(lo, hi, pa, pa, t3);
+     },
+     report("BOX_RAY_INT_2D", "  No intersection could be found.\n"), ""},
+
+    /* Directions and frames */
+    {"conv3d with an illegal axis", [] { conv3d('q', 30.0, 1, p3b, t16); },
+     report("CONV3D", "  Illegal coordinate index = q\n"), ""},
 };
 
 }  // namespace

@@ -104,6 +104,12 @@ inline std::vector<double> uniform(int n, double a, double b, int& seed) {
   return v;
 }
 
+/* The seed after `steps` draws of the collection's generator from seed. */
+inline int advanced(int seed, int steps) {
+  for (int i = 0; i < steps; ++i) jx::geometry::r8_uniform_01(&seed);
+  return seed;
+}
+
 /* |expected - actual| <= rel · max(1, |expected|). */
 inline ::testing::AssertionResult near(double expected, double actual, double rel = 1e-12) {
   const double tol = rel * std::fmax(1.0, std::fabs(expected));

@@ -238,6 +238,211 @@ const Routine print[15] = {
     ROUTINE(s_len_trim, int (*)(S)),
 };
 
+const Routine pointline[16] = {
+    ROUTINE(line_exp_point_dist_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(line_exp_point_dist_3d, double (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(line_exp_point_dist_signed_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(line_exp_point_near_2d,
+            void (*)(const double[2], const double[2], const double[2], double[2], double*, double*)),
+    ROUTINE(line_exp_point_near_3d,
+            void (*)(const double[3], const double[3], const double[3], double[3], double*, double*)),
+    ROUTINE(line_exp_perp_2d, double* (*)(const double[2], const double[2], const double[2], bool*)),
+    ROUTINE(line_imp_point_dist_2d, double (*)(double, double, double, const double[2])),
+    ROUTINE(line_imp_point_dist_signed_2d, double (*)(double, double, double, const double[2])),
+    ROUTINE(line_par_point_dist_2d, double (*)(double, double, double, double, const double[2])),
+    ROUTINE(line_par_point_dist_3d, double (*)(double, double, double, double, double, double, const double[3])),
+    ROUTINE(segment_point_dist_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(segment_point_dist_3d, double (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(segment_point_near_2d,
+            void (*)(const double[2], const double[2], const double[2], double[2], double*, double*)),
+    ROUTINE(segment_point_near_3d,
+            void (*)(const double[3], const double[3], const double[3], double[3], double*, double*)),
+    ROUTINE(segment_point_coords_2d, void (*)(const double[2], const double[2], const double[2], double*, double*)),
+    ROUTINE(segment_point_coords_3d, void (*)(const double[3], const double[3], const double[3], double*, double*)),
+};
+
+const Routine lines2d[16] = {
+    ROUTINE(line_exp2imp_2d, void (*)(const double[2], const double[2], double*, double*, double*)),
+    ROUTINE(line_exp2par_2d, void (*)(const double[2], const double[2], double*, double*, double*, double*)),
+    ROUTINE(line_imp2exp_2d, void (*)(double, double, double, double[2], double[2])),
+    ROUTINE(line_imp2par_2d, void (*)(double, double, double, double*, double*, double*, double*)),
+    ROUTINE(line_par2exp_2d, void (*)(double, double, double, double, double[2], double[2])),
+    ROUTINE(line_par2imp_2d, void (*)(double, double, double, double, double*, double*, double*)),
+    ROUTINE(line_imp_is_degenerate_2d, bool (*)(double, double, double)),
+    ROUTINE(line_exp_normal_2d, double* (*)(const double[2], const double[2])),
+    ROUTINE(lines_exp_equal_2d, bool (*)(const double[2], const double[2], const double[2], const double[2])),
+    ROUTINE(lines_exp_parallel_2d, bool (*)(const double[2], const double[2], const double[2], const double[2])),
+    ROUTINE(lines_imp_angle_2d, double (*)(double, double, double, double, double, double)),
+    ROUTINE(lines_par_angle_2d, double (*)(double, double, double, double, double, double, double, double)),
+    ROUTINE(lines_imp_dist_2d, double (*)(double, double, double, double, double, double)),
+    ROUTINE(lines_imp_int_2d, void (*)(double, double, double, double, double, double, int*, double[2])),
+    ROUTINE(lines_exp_int_2d,
+            void (*)(const double[2], const double[2], const double[2], const double[2], int*, double[2])),
+    ROUTINE(lines_par_int_2d,
+            void (*)(double, double, double, double, double, double, double, double, double*, double*, double[2])),
+};
+
+const Routine lines3d[10] = {
+    ROUTINE(line_exp_is_degenerate_nd, bool (*)(int, const double[], const double[])),
+    ROUTINE(line_exp2par_3d,
+            void (*)(const double[3], const double[3], double*, double*, double*, double*, double*, double*)),
+    ROUTINE(lines_exp_parallel_3d, bool (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(lines_exp_angle_3d, double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(lines_exp_angle_nd, double (*)(const double[], const double[], const double[], const double[], int)),
+    ROUTINE(lines_par_angle_3d,
+            double (*)(double, double, double, double, double, double, double, double, double, double, double, double)),
+    ROUTINE(lines_exp_dist_3d, double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(lines_exp_dist_3d_2, double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(lines_exp_near_3d,
+            void (*)(const double[3], const double[3], const double[3], const double[3], double[3], double[3])),
+    ROUTINE(lines_par_dist_3d,
+            double (*)(double, double, double, double, double, double, double, double, double, double, double, double)),
+};
+
+const Routine plane[18] = {
+    ROUTINE(plane_exp_normal_3d, void (*)(const double[3], const double[3], const double[3], double[3])),
+    ROUTINE(plane_exp2imp_3d,
+            void (*)(const double[3], const double[3], const double[3], double*, double*, double*, double*)),
+    ROUTINE(plane_exp2normal_3d, void (*)(const double[3], const double[3], const double[3], double[3], double[3])),
+    ROUTINE(plane_exp_point_dist_3d, double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(plane_imp_is_degenerate_3d, bool (*)(double, double, double)),
+    ROUTINE(plane_imp_point_dist_3d, double (*)(double, double, double, double, const double[3])),
+    ROUTINE(plane_imp_point_dist_signed_3d, double (*)(double, double, double, double, const double[3])),
+    ROUTINE(plane_imp_point_near_3d, void (*)(double, double, double, double, const double[3], double[3])),
+    ROUTINE(plane_imp2normal_3d, void (*)(double, double, double, double, double[3], double[3])),
+    ROUTINE(plane_imp2exp_3d, void (*)(double, double, double, double, double[3], double[3], double[3])),
+    ROUTINE(plane_normal2imp_3d, void (*)(const double[3], const double[3], double*, double*, double*, double*)),
+    ROUTINE(plane_normal2exp_3d, void (*)(const double[3], const double[3], double[3], double[3], double[3])),
+    ROUTINE(plane_normal_basis_3d, void (*)(const double[3], const double[3], double[3], double[3])),
+    ROUTINE(plane_normal_qr_to_xyz,
+            double* (*)(const double[3], const double[3], const double[3], const double[3], int, const double[])),
+    ROUTINE(plane_normal_xyz_to_qr,
+            double* (*)(const double[3], const double[3], const double[3], const double[3], int, const double[])),
+    ROUTINE(planes_imp_angle_3d, double (*)(double, double, double, double, double, double, double, double)),
+    ROUTINE(plane_normal_uniform_3d, void (*)(int*, double[3], double[3])),
+    ROUTINE(plane_normal_uniform_nd, void (*)(int, int*, double[], double[])),
+};
+
+const Routine planecut[12] = {
+    ROUTINE(plane_imp_line_par_int_3d,
+            bool (*)(double, double, double, double, double, double, double, double, double, double, double[3])),
+    ROUTINE(plane_normal_line_exp_int_3d,
+            int (*)(const double[3], double[3], const double[3], const double[3], double[3])),
+    ROUTINE(plane_imp_segment_near_3d,
+            void (*)(const double[3], const double[3], double, double, double, double, double*, double[3], double[3])),
+    ROUTINE(plane_imp_triangle_near_3d,
+            int (*)(const double[9], double, double, double, double, double*, double[18])),
+    ROUTINE(plane_imp_triangle_int_add_3d,
+            void (*)(const double[3], const double[3], double, double, int*, double[])),
+    ROUTINE(plane_imp_triangle_int_3d, void (*)(double, double, double, double, const double[9], int*, double[9])),
+    ROUTINE(plane_normal_triangle_int_3d, int (*)(const double[3], const double[3], const double[9], double[9])),
+    ROUTINE(plane_normal_tetrahedron_intersect,
+            void (*)(const double[3], const double[3], const double[12], int*, double[12])),
+    ROUTINE(plane_exp_pro2,
+            void (*)(const double[3], const double[3], const double[3], int, const double[], double[], double[])),
+    ROUTINE(plane_exp_pro3,
+            void (*)(const double[3], const double[3], const double[3], int, const double[], double[])),
+    ROUTINE(plane_exp_project_3d,
+            void (*)(const double[3], const double[3], const double[3], const double[3], int, const double[],
+                     double[], int[])),
+    ROUTINE(plane_exp_grid_3d,
+            void (*)(const double[3], const double[3], const double[3], int*, int*, double[], int[], int, int, int*)),
+};
+
+const Routine segment[8] = {
+    ROUTINE(segment_contains_point_1d, void (*)(double, double, double, double*)),
+    ROUTINE(segment_contains_point_2d, void (*)(const double[2], const double[2], const double[2], double[2])),
+    ROUTINE(segments_int_1d, double (*)(double, double, double, double, double*, double*)),
+    ROUTINE(segments_int_2d,
+            void (*)(const double[2], const double[2], const double[2], const double[2], int*, double[2])),
+    ROUTINE(segments_dist_2d, double (*)(const double[2], const double[2], const double[2], const double[2])),
+    ROUTINE(segments_dist_3d, double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(segments_dist_3d_old, double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(segments_curvature_2d, double (*)(const double[2], const double[2], const double[2])),
+};
+
+const Routine pointset[15] = {
+    ROUTINE(points_dist_2d, double (*)(const double[2], const double[2])),
+    ROUTINE(points_dist_3d, double (*)(const double[3], const double[3])),
+    ROUTINE(points_dist_nd, double (*)(int, const double[], const double[])),
+    ROUTINE(points_bisect_line_imp_2d, void (*)(const double[2], const double[2], double*, double*, double*)),
+    ROUTINE(points_bisect_line_par_2d,
+            void (*)(const double[2], const double[2], double*, double*, double*, double*)),
+    ROUTINE(points_colin_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(points_colin_3d, double (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(points_centroid_2d, int (*)(int, const double[])),
+    ROUTINE(points_avoid_point_naive_2d, bool (*)(int, const double[], const double[2])),
+    ROUTINE(points_point_near_naive_2d, int (*)(int, const double[], const double[2], double*)),
+    ROUTINE(points_point_near_naive_3d, int (*)(int, const double[], const double[3], double*)),
+    ROUTINE(points_point_near_naive_nd, int (*)(int, int, const double[], const double[], double*)),
+    ROUTINE(points_points_near_naive_2d, int* (*)(int, const double[], int, const double[])),
+    ROUTINE(points_points_near_naive_3d, int* (*)(int, const double[], int, const double[])),
+    ROUTINE(points_hull_2d, void (*)(int, const double[], int*, int[])),
+};
+
+const Routine plot[1] = {
+    ROUTINE(points_plot, void (*)(S, int, const double[], bool)),
+};
+
+const Routine box[10] = {
+    ROUTINE(box_01_contains_point_2d, bool (*)(const double[2])),
+    ROUTINE(box_01_contains_point_nd, bool (*)(int, const double[])),
+    ROUTINE(box_contains_point_2d, bool (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(box_contains_point_nd, bool (*)(int, const double[], const double[], const double[])),
+    ROUTINE(box_segment_clip_2d, int (*)(const double[2], const double[2], double[2], double[2])),
+    ROUTINE(box_ray_int_2d, void (*)(const double[2], const double[2], const double[2], const double[2], double[2])),
+    ROUTINE(halfplane_contains_point_2d, bool (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(halfspace_triangle_int_3d, int (*)(double, double, double, const double[9], double[12])),
+    ROUTINE(halfspace_imp_triangle_int_3d, int (*)(double, double, double, double, const double[9], double[12])),
+    ROUTINE(halfspace_norm_triangle_int_3d, int (*)(const double[3], const double[3], const double[9], double[12])),
+};
+
+const Routine direction[17] = {
+    ROUTINE(direction_uniform_2d, double* (*)(int*)),
+    ROUTINE(direction_uniform_3d, double* (*)(int*)),
+    ROUTINE(direction_uniform_nd, double* (*)(int, int*)),
+    ROUTINE(direction_pert_3d, double* (*)(double, const double[3], int*)),
+    ROUTINE(vector_directions_nd, void (*)(int, const double[], double[])),
+    ROUTINE(vector_rotate_2d, void (*)(const double[2], double, double[2])),
+    ROUTINE(vector_rotate_base_2d, void (*)(const double[2], const double[2], double, double[2])),
+    ROUTINE(vector_rotate_3d, void (*)(const double[3], const double[3], double, double[3])),
+    ROUTINE(vector_separation_2d, double (*)(const double[2], const double[2])),
+    ROUTINE(vector_separation_3d, double (*)(const double[3], const double[3])),
+    ROUTINE(vector_separation_nd, double (*)(int, const double[], const double[])),
+    ROUTINE(vector_unit_nd, void (*)(int, double[])),
+    ROUTINE(basis_map_3d, double* (*)(const double[9], const double[9])),
+    ROUTINE(glob2loc_3d,
+            void (*)(double, double, double, double, double, double, const double[3], const double[3], double[3])),
+    ROUTINE(loc2glob_3d,
+            void (*)(double, double, double, double, double, double, const double[3], const double[3], double[3])),
+    ROUTINE(provec, void (*)(int, int, double[], const double[], double[], double[])),
+    ROUTINE(conv3d, void (*)(char, double, int, const double[], double[])),
+};
+
+const Routine angle[3] = {
+    ROUTINE(angle_deg_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(angle_rad_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(angle_rad_3d, double (*)(const double[3], const double[3], const double[3])),
+};
+
+const Routine triangle[1] = {
+    ROUTINE(triangle_area_3d, double (*)(const double[9])),
+};
+
+const Routine circle[1] = {
+    ROUTINE(circle_exp2imp_2d, void (*)(const double[2], const double[2], const double[2], double*, double[2])),
+};
+
+const Routine quad[2] = {
+    ROUTINE(parallelogram_area_3d, double (*)(const double[12])),
+    ROUTINE(quad_area_3d, double (*)(const double[12])),
+};
+
+const Routine sample[2] = {
+    ROUTINE(ball_unit_sample_3d, double* (*)(int*)),
+    ROUTINE(ball_unit_sample_nd, double* (*)(int, int*)),
+};
+
 }  // namespace routines
 
 #undef ROUTINE
@@ -254,6 +459,9 @@ struct Family {
 const Family families[] = {
     FAMILY(conventions), FAMILY(support), FAMILY(integer),  FAMILY(scalar), FAMILY(vector),
     FAMILY(matrix),      FAMILY(random),  FAMILY(transform), FAMILY(minimise), FAMILY(print),
+    FAMILY(pointline),   FAMILY(lines2d), FAMILY(lines3d),   FAMILY(plane),    FAMILY(planecut),
+    FAMILY(segment),     FAMILY(pointset), FAMILY(plot),     FAMILY(box),      FAMILY(direction),
+    FAMILY(angle),       FAMILY(triangle), FAMILY(circle),   FAMILY(quad),     FAMILY(sample),
 };
 
 #undef FAMILY

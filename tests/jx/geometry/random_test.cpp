@@ -11,14 +11,9 @@
 #include "geomtest.h"
 
 using namespace jx::geometry;
+using geomtest::advanced;
 
 namespace {
-
-/* The seed after `steps` draws from seed. */
-int advanced(int seed, int steps) {
-  for (int i = 0; i < steps; ++i) r8_uniform_01(&seed);
-  return seed;
-}
 
 std::tm timeOfDay(int hour, int min, int sec) {
   std::tm t = std::tm();
