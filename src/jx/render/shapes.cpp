@@ -155,6 +155,18 @@ struct CircleTable {
 
 inline int atLeastOne(int n) { return n > 0 ? n : 1; }
 
+// A cone's steps from ring to ring, and its side normal, which leans up by
+// the slope of the side: (cos * cosn, sin * cosn, sinn).
+struct ConeSteps {
+  double zStep, rStep, cosn, sinn;
+  ConeSteps(double base, double height, int stacks)
+      : zStep(height / atLeastOne(stacks)), rStep(base / atLeastOne(stacks)) {
+    const double side = std::sqrt(height * height + base * base);
+    cosn = height / side;
+    sinn = base / side;
+  }
+};
+
 void sponge(int levels, const double* offset, double scale, bool solid) {
   if (levels < 0) return;
   if (levels == 0) {
@@ -241,11 +253,8 @@ void GLRenderer::glutWireSphere(double radius, int slices, int stacks) {
 }
 
 void GLRenderer::glutSolidCone(double base, double height, int slices, int stacks) {
-  const double zStep = height / atLeastOne(stacks);
-  const double rStep = base / atLeastOne(stacks);
-  // The side's normal leans up by the slope of the side.
-  const double side = std::sqrt(height * height + base * base);
-  const double cosn = height / side, sinn = base / side;
+  const ConeSteps c(base, height, stacks);
+  const double zStep = c.zStep, rStep = c.rStep, cosn = c.cosn, sinn = c.sinn;
   const CircleTable t(-slices);
 
   double z0 = 0, z1 = zStep, r0 = base, r1 = r0 - rStep;
@@ -282,10 +291,8 @@ void GLRenderer::glutSolidCone(double base, double height, int slices, int stack
 }
 
 void GLRenderer::glutWireCone(double base, double height, int slices, int stacks) {
-  const double zStep = height / atLeastOne(stacks);
-  const double rStep = base / atLeastOne(stacks);
-  const double side = std::sqrt(height * height + base * base);
-  const double cosn = height / side, sinn = base / side;
+  const ConeSteps c(base, height, stacks);
+  const double zStep = c.zStep, rStep = c.rStep, cosn = c.cosn, sinn = c.sinn;
   const CircleTable t(-slices);
 
   double z = 0, r = base;
