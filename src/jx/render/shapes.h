@@ -3,7 +3,7 @@
 
 /* Wire and solid shapes in immediate mode: double-precision normals and
    vertices, a normal before the vertices it belongs to, no other GL state
-   touched. They need no toolkit state, only a current context. The cube,
+   touched. They need no set-up, only a current context. The cube,
    sphere, cone and cylinder are members of jx::GLRenderer. Solid faces wind
    counter-clockwise seen from outside. */
 
