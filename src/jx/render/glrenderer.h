@@ -10,10 +10,17 @@
 
 namespace jx {
 
+class Armature;
 class Mat4;
 class Mesh;
 class MeshNode;
 class Vec3;
+
+namespace gc {
+template <class T>
+class Interpolator;
+class CarrierCurve;
+}  // namespace gc
 
 class GLRenderer {
  public:
@@ -46,8 +53,30 @@ class GLRenderer {
   static void fghCircleTable(double** sint, double** cost, int n);
   static void glutSolidSphere(double radius, int slices, int stacks);
 
-  // The shape set and the debug drawers (bones, armatures, curves,
-  // carriers) are declared beside these by their own units.
+  // Shapes (shapes.cpp; the rest of the set is in shapes.h): the cube is
+  // centred at the origin; sphere, cone and cylinder stand on the z axis,
+  // cone and cylinder from z = 0 up to height. 0 stacks count as 1.
+  static void glutWireCube(double size);
+  static void glutSolidCube(double size);
+  static void glutWireSphere(double radius, int slices, int stacks);
+  static void glutSolidCone(double base, double height, int slices, int stacks);
+  static void glutWireCone(double base, double height, int slices, int stacks);
+  static void glutSolidCylinder(double radius, double height, int slices, int stacks);
+  static void glutWireCylinder(double radius, double height, int slices, int stacks);
+
+  // Debug drawers (drawers.cpp). They leave the matrix stacks as found.
+  // A line of width 5 in the current colour, unlit; the third argument is
+  // not used.
+  static void renderBone(jx::Vec3 start, jx::Vec3 end, double);
+  // Each bone's current pose solid in white; with the rest pose also wire
+  // in red. The colour is left as last set.
+  static void renderArmature(const jx::Armature& armature, bool withRestPose);
+  // The curve's samples joined in black, unlit, closed unless the curve is
+  // open. n below 1 draws nothing.
+  static void renderInterpolator(const jx::gc::Interpolator<jx::Vec3>& curve, int n);
+  // The carrier's path, and its frame's axes at 0.2 t; nothing without a
+  // path.
+  static void renderCarrier(const jx::gc::CarrierCurve& carrier, int n, double t);
 
   // Multiplies the modelview matrix by a node transform (jx::Mat4 is stored
   // row by row, the GL reads column by column).

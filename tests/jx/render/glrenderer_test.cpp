@@ -4,17 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 
 #include <GL/glu.h>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGLFramebufferObject>
-#include <QGLWidget>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "jx/math/mat4.h"
@@ -23,86 +19,19 @@
 #include "jx/mesh/meshimpl.h"
 #include "jx/render/glrenderer.h"
 #include "jx/render/ppm.h"
+#include "jx/render/render_support.h"
 #include "jx/scene/meshnode.h"
 
 using jx::GLRenderer;
 
 namespace {
 
-const int SIZE = 64;
-
-// Pixel of GL coordinates (x right, y up).
-QRgb at(const QImage& img, int x, int y) { return img.pixel(x, SIZE - 1 - y); }
-
-bool near(QRgb c, int r, int g, int b, int tol = 8) {
-  return std::abs(qRed(c) - r) <= tol && std::abs(qGreen(c) - g) <= tol && std::abs(qBlue(c) - b) <= tol;
-}
-
-// Pixels that are not black.
-int lit(const QImage& img) {
-  int n = 0;
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) n += at(img, x, y) != qRgb(0, 0, 0);
-  return n;
-}
-
-// Whether a pixel of the 3 x 3 block around (x0, y0) has the colour.
-bool anyNear(const QImage& img, int x0, int y0, int r, int g, int b) {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (near(at(img, x0 + dx, y0 + dy), r, g, b)) return true;
-  return false;
-}
-
-// A context to draw in, and a target of SIZE x SIZE with a depth buffer.
-class RenderTest : public ::testing::Test {
- protected:
-  static QGLWidget* sWidget;
-
-  static void SetUpTestSuite() {
-    sWidget = new QGLWidget;
-    sWidget->resize(SIZE, SIZE);
-    sWidget->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sWidget));
-    sWidget->makeCurrent();
-    ASSERT_EQ(GLenum(GLEW_OK), glewInit());
-  }
-  static void TearDownTestSuite() {
-    delete sWidget;
-    sWidget = nullptr;
-  }
-
-  std::unique_ptr<QGLFramebufferObject> target;
-
-  void SetUp() override {
-    sWidget->makeCurrent();
-    target.reset(new QGLFramebufferObject(SIZE, SIZE, QGLFramebufferObject::Depth));
-    ASSERT_TRUE(target->isValid());
-    ASSERT_TRUE(target->bind());
-    glViewport(0, 0, SIZE, SIZE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1, 1, -1, 1, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glColor3f(1, 1, 1);
-  }
-  void TearDown() override {
-    target->release();
-    target.reset();
-  }
-
-  QImage picture() {
-    glFinish();
-    return target->toImage();
-  }
-};
-
-QGLWidget* RenderTest::sWidget = nullptr;
+using jxtest::anyNear;
+using jxtest::at;
+using jxtest::lit;
+using jxtest::near;
+using jxtest::RenderTest;
+using jxtest::SIZE;
 
 // One triangle over the lower left half of the target, its corners in the
 // colour c, with texture coordinates spanning the unit square.
