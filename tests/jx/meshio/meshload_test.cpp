@@ -464,6 +464,56 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
   }
 }
 
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(boost::filesystem::directory_iterator("/proc/self/fd"),
+                                           boost::filesystem::directory_iterator()));
+}
+
+/* A file that a reader gives up on halfway must not leave it open: a
+   script that retries a broken file would run out of descriptors. */
+TEST_F(MeshLoad, BrokenFilesLeaveNoFileOpen) {
+  const std::pair<const char*, std::string> files[] = {
+      {"cut.stl", "solid cut\nfacet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1"},
+      {"cut.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nend_header\n0\n"},
+      {"cut.off", "OFF\n3 1 0\n0 0 0\n"},
+      {"cut.obj", "v 0 0 0\nf 1 2 3\n"},
+      {"cut.vmi", "not an image"},
+  };
+  for (const auto& f : files) write(f.first, f.second);
+  load("cut.stl");  // the first load may open what stays open for good
+  const size_t before = openDescriptors();
+  for (int round = 0; round < 10; ++round)
+    for (const auto& f : files) {
+      SCOPED_TRACE(f.first);
+      load(f.first);
+      expectWarning(f.first);
+    }
+  EXPECT_EQ(before, openDescriptors());
+}
+
+/* The fuzzers start from these: each must be a whole cube, or the fuzzer
+   would begin at the check's refusals instead of deep in the reader. */
+TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
+  const std::string corpus = JEXA_FUZZ_CORPUS;
+  struct Case {
+    const char* file;
+    size_t vertices;
+  } cases[] = {
+      {"ply/cube_ascii.ply", 8}, {"ply/cube_le.ply", 8},  {"ply/cube_be.ply", 8},
+      {"stl/cube_ascii.stl", 36}, {"stl/cube_binary.stl", 36}, {"off/cube.off", 8},
+      {"off/cube_colour.off", 8}, {"obj/cube.obj", 8},     {"obj/cube_relative.obj", 8},
+      {"vmi/cube.vmi", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    shared_ptr<Mesh> m = load(corpus + "/" + c.file);
+    EXPECT_EQ("", mOutput);
+    EXPECT_EQ(c.vertices, vertices(m));
+    EXPECT_EQ(12u, faces(m));
+    expectReady(m);
+  }
+}
+
 /* Hundreds of damaged copies of good files: each load must return a mesh
    whose corners all lie in its own vertices, and never crash (this is what
    the sanitizer build is for). */
