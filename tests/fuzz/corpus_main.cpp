@@ -17,11 +17,13 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
-    if (fs::is_directory(argv[i])) {
-      for (const fs::directory_entry& e : fs::directory_iterator(argv[i]))
+    // Absolute: the target changes the current folder.
+    const fs::path arg = fs::absolute(argv[i]);
+    if (fs::is_directory(arg)) {
+      for (const fs::directory_entry& e : fs::directory_iterator(arg))
         if (e.is_regular_file()) inputs.push_back(e.path());
     } else {
-      inputs.push_back(argv[i]);
+      inputs.push_back(arg);
     }
   }
   std::sort(inputs.begin(), inputs.end());

@@ -747,8 +747,14 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
     } else if (h == "mtllib" && t.size() > 1) {
       std::string problem = checkMaterialFile(t.size() == 2 ? t[1] : line.substr(7));
       if (!problem.empty()) return problem;
-    } else if (h == "usemtl" && t.size() > 1) {
+    } else if (h == "usemtl" && t.size() > 1 && !useMaterial) {
+      // Without a library of its own the importer reads the one named like
+      // the file, at once: lines after this one may never be read.
       useMaterial = true;
+      if (fileName.size() >= 4) {
+        std::string problem = checkMaterialFile(fileName.substr(0, fileName.size() - 4) + ".mtl");
+        if (!problem.empty()) return problem;
+      }
     }
   }
   if (lines.mrgb > 0 && static_cast<long long>(lines.mrgb) < maskVertices) return "too few #MRGB colours";
@@ -758,11 +764,6 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
   // passes agree.
   if (vertices != maskVertices) return "vertex lines the importer counts differently";
   if (triangles + vertices != maskVertices + maskFaces + extra) return "face lines the importer counts differently";
-  if (useMaterial && fileName.size() >= 4) {
-    std::string fallback = fileName.substr(0, fileName.size() - 4) + ".mtl";
-    std::string problem = checkMaterialFile(fallback);
-    if (!problem.empty()) return problem;
-  }
   return std::string();
 }
 

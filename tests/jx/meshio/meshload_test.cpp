@@ -434,6 +434,9 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
       {"material.obj", objVerts + "mtllib bright.mtl\nusemtl a\nf 1 2 3\n", 0, 0},
       {"opacity.obj", objVerts + "mtllib opaque.mtl\nusemtl a\nf 1 2 3\n", 0, 0},
       {"device.obj", objVerts + "mtllib /dev/zero\nf 1 2 3\n", 0, 0},
+      // the library named like the file is read at the first usemtl, even
+      // when a later line stops the reader
+      {"early.obj", "usemtl a\nv 0\n", 0, 0},
       // VMI
       {"trunc.vmi", vmiTruncated, 0, 0},
       {"string.vmi", vmiLongString, 0, 0},
@@ -443,6 +446,7 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
   };
   write("bright.mtl", "newmtl a\nKd 2 0 0\n");
   write("opaque.mtl", "newmtl a\nKd 1 1 1\nd -3\n");
+  write("early.mtl", "newmtl a\nKd 1 1 1 \\");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.name, c.content);
