@@ -1,6 +1,9 @@
 # make run   - set up what is missing, build, start Jexa on the intro example
 # make test  - set up what is missing, build, run every test
 # make bench - build and run the benchmarks
+# make fuzz  - build the file readers' fuzz targets with clang in build-fuzz/
+#              and run each for FUZZ_SECONDS, FUZZ_PARALLEL at a time; new
+#              inputs that add coverage join tests/fuzz/corpus/<target>/
 # SANITIZE=1 builds and tests with AddressSanitizer and UBSan in build-asan/.
 SANITIZE ?=
 ifeq ($(SANITIZE),1)
@@ -11,7 +14,12 @@ BUILD ?= build
 endif
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test run bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 3
+FUZZ_TARGETS ?= ply stl off obj vmi ppm
+
+.PHONY: all setup configure build test run bench fuzz clean
 
 all: build
 
@@ -35,6 +43,14 @@ run: build
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+fuzz: setup
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DJEXA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ || { echo "make: fuzz configure failed" >&2; exit 1; }; \
+	fi
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@bash tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD)

@@ -4,11 +4,13 @@
 
 #include "jx/mesh/meshcheck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -51,6 +53,19 @@ long long atoiValue(const std::string& s) {
   for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
     if (v < (1LL << 40)) v = v * 10 + (s[i] - '0');
   return neg ? -v : v;
+}
+
+/* A colour component that an importer scales and truncates to a byte: the
+   conversion is defined only strictly between -1 and 256 (NaN fails). */
+template <class T>
+bool fitsByte(T scaled) {
+  return scaled > T(-1) && scaled < T(256);
+}
+
+/* A colour token of 0..1 as the importers read it: atof, then float, then
+   scaled by 255 in float. */
+bool unitColourToken(const std::string& s) {
+  return fitsByte(static_cast<float>(std::atof(s.c_str())) * 255.0f);
 }
 
 std::vector<std::string> splitOn(const std::string& line, const char* seps) {
@@ -474,6 +489,10 @@ std::string _checkOff(const std::string& data) {
       if (n < 0 || n > 4) return "malformed vertex colour";
       // One component is an index into a colour map of 148 entries.
       if (n == 1 && (atoiValue(tokens[k]) < 0 || atoiValue(tokens[k]) > 147)) return "vertex colour index out of range";
+      // Three or four components with a dot in the first are all floats.
+      if ((n == 3 || n == 4) && tokens[k].find('.') != std::string::npos)
+        for (long long c = 0; c < n; ++c)
+          if (!unitColourToken(tokens[k + c])) return "vertex colour out of range";
       k += n;
     }
     if (texCoord)
@@ -554,23 +573,54 @@ bool objIndex(long long& index, long long count) {
   return index >= 0 && index < count;
 }
 
-/* How many materials a library file defines; the importer keeps the index
-   of the current one in a short. */
-std::string checkMaterialFile(const std::string& name) {
-  std::ifstream in(name.c_str(), std::ios::binary);
-  if (!in) return std::string();  // a missing library is no fault
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+/* An index field as the importer parses it, atoi and then one less, kept
+   only when its text names one of count elements: 1..count, or -count..-1
+   counted back from the last. So neither atoi nor the decrement leaves the
+   int range, and a text beyond it cannot wrap round to a valid index. */
+bool objField(const std::string& text, long long count, long long& index) {
+  long long value = atoiValue(text);
+  if (value == 0 || value > count || value < -count || value > INT_MAX || value <= INT_MIN) return false;
+  index = value - 1;
+  return objIndex(index, count);
+}
+
+/* A material library as the importer reads it: how many materials it
+   defines (the importer keeps the index of the current one in a short),
+   and whether every diffuse colour and opacity turns into a byte when a
+   face takes the material (value times 255.0, truncated). */
+std::string checkMaterialData(const std::string& data, const std::string& name) {
   if (data.find('\0') != std::string::npos) return "zero byte in material library \"" + name + "\"";
   ObjLines lines(data);
   long long materials = 0;
   std::string line;
+  auto byteColour = [](const std::string& t) {
+    return fitsByte(static_cast<float>(std::atof(t.c_str())) * 255.0);
+  };
   while (!lines.eof()) {
     std::vector<std::string>& t = lines.next(line);
     if (!lines.ok) return "malformed material library \"" + name + "\"";
-    if (!t.empty() && t[0] == "newmtl") ++materials;
+    if (t.empty()) continue;
+    if (t[0] == "newmtl") ++materials;
+    bool colour = t[0] == "Kd" && t.size() >= 4;
+    bool opacity = (t[0] == "d" || t[0] == "Tr") && t.size() >= 2;
+    if ((colour && !(byteColour(t[1]) && byteColour(t[2]) && byteColour(t[3]))) ||
+        (opacity && !byteColour(t[1])))
+      return "material colour out of range in \"" + name + "\"";
   }
   if (materials > 30000) return "too many materials in \"" + name + "\"";
   return std::string();
+}
+
+std::string checkMaterialFile(const std::string& name) {
+  // The importer reads a device or a pipe to its end, if it has one.
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(name, error);
+  if (error || !std::filesystem::exists(status)) return std::string();  // a missing library is no fault
+  if (!std::filesystem::is_regular_file(status)) return "material library \"" + name + "\" is not a file";
+  std::ifstream in(name.c_str(), std::ios::binary);
+  if (!in) return std::string();
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return checkMaterialData(data, name);
 }
 
 }  // namespace
@@ -580,13 +630,16 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
   if (data.find('\0') != std::string::npos) return "zero byte in a text file";
   // The importer's first pass counts vertices and faces line by line.
   long long maskVertices = 0, maskFaces = 0, maskTexCoords = 0, maskNormals = 0;
+  // Per-vertex colours are read when the first vertex line has six blanks.
+  bool vertexColours = false;
   {
     ObjLines raw(data);
     while (!raw.eof()) {
       std::string line = raw.getline();
       if (line.size() <= 2) continue;
       if (line[0] == 'v') {
-        if (line[1] == ' ' || line[1] == '\t') ++maskVertices;
+        if ((line[1] == ' ' || line[1] == '\t') && ++maskVertices == 1)
+          vertexColours = std::count(line.begin(), line.end(), ' ') + std::count(line.begin(), line.end(), '\t') >= 6;
         if (line[1] == 't') ++maskTexCoords;
         if (line[1] == 'n') ++maskNormals;
       } else if (line[0] == 'f' || line[0] == 'q') {
@@ -613,6 +666,15 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
       if (t.size() < 4) return std::string();  // refused by the importer
       // The importer writes into the vertices its first pass counted.
       if (++vertices > maskVertices) return "vertex lines the importer counts differently";
+      if (vertexColours && t.size() >= 7) {
+        // Components of 0..1 are scaled to bytes, others taken as bytes.
+        float c[4] = {0, 0, 0, 1};
+        for (int k = 0; k < 4 && 4 + k < static_cast<int>(t.size()); ++k)
+          c[k] = static_cast<float>(std::atof(t[4 + k].c_str()));
+        float scale = c[0] <= 1 && c[1] <= 1 && c[2] <= 1 ? 255.0f : 1.0f;
+        for (float x : c)
+          if (!fitsByte(x * scale)) return "vertex colour out of range";
+      }
     } else if (h == "vt") {
       if (t.size() < 3) return std::string();
       ++texCoords;
@@ -632,18 +694,38 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
       }
       std::vector<long long> v(n), vn(n), vt(n);
       for (long long i = 0; i < n; ++i) {
+        // Each index the importer parses must name an element of the file,
+        // counted as the importer counts: positions and normals read so far,
+        // texture coordinates in the whole file. An empty texture or normal
+        // field parses as 0 and is judged only where the importer uses it.
         const std::string& tok = t[i + 1];
         size_t s1 = tok.find('/');
         size_t s2 = s1 == std::string::npos ? std::string::npos : tok.find('/', s1 + 1);
         bool hasTex = s1 != std::string::npos && s1 + 1 < s2;
-        bool hasNormal = s2 != std::string::npos || wedgeNormals || vertNormals;
-        v[i] = atoiValue(tok.substr(0, s1)) - 1 + (quad ? 1 : 0);
-        vt[i] = hasTex ? atoiValue(tok.substr(s1 + 1, s2 - s1 - 1)) - 1 : 0;
-        vn[i] = hasNormal ? atoiValue(s2 == std::string::npos ? tok : tok.substr(s2 + 1)) - 1 : 0;
-        // The importer reads the corner's position before it checks the index.
-        if (!objIndex(v[i], vertices)) return "vertex index out of range";
+        const std::string position = tok.substr(0, s1);
+        if (quad) {  // zero-based: one less, then one more
+          v[i] = atoiValue(position);
+          if (v[i] > INT_MAX || v[i] <= INT_MIN || !objIndex(v[i], vertices)) return "vertex index out of range";
+        } else if (!objField(position, vertices, v[i])) {
+          // The importer reads the corner's position before it checks the index.
+          return "vertex index out of range";
+        }
+        vt[i] = 0;
+        if (hasTex) {
+          const std::string tex = tok.substr(s1 + 1, s2 - s1 - 1);
+          if (tex.empty()) vt[i] = -1;
+          else if (!objField(tex, maskTexCoords, vt[i])) return "texture coordinate index out of range";
+        }
         objIndex(vt[i], maskTexCoords);
         if (vertTexCoords) usedTexCoords.push_back(vt[i]);
+        vn[i] = 0;
+        if (s2 != std::string::npos) {
+          const std::string normal = tok.substr(s2 + 1);
+          if (normal.empty()) vn[i] = -1;
+          else if (!objField(normal, normals, vn[i])) return "normal index out of range";
+        } else if (wedgeNormals || vertNormals) {
+          vn[i] = atoiValue(tok) - 1;  // the whole corner: the position's value
+        }
       }
       extra += (n - 2) - 1;
       // A fan: corner 0 with each later pair.
@@ -665,8 +747,14 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
     } else if (h == "mtllib" && t.size() > 1) {
       std::string problem = checkMaterialFile(t.size() == 2 ? t[1] : line.substr(7));
       if (!problem.empty()) return problem;
-    } else if (h == "usemtl" && t.size() > 1) {
+    } else if (h == "usemtl" && t.size() > 1 && !useMaterial) {
+      // Without a library of its own the importer reads the one named like
+      // the file, at once: lines after this one may never be read.
       useMaterial = true;
+      if (fileName.size() >= 4) {
+        std::string problem = checkMaterialFile(fileName.substr(0, fileName.size() - 4) + ".mtl");
+        if (!problem.empty()) return problem;
+      }
     }
   }
   if (lines.mrgb > 0 && static_cast<long long>(lines.mrgb) < maskVertices) return "too few #MRGB colours";
@@ -676,11 +764,6 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
   // passes agree.
   if (vertices != maskVertices) return "vertex lines the importer counts differently";
   if (triangles + vertices != maskVertices + maskFaces + extra) return "face lines the importer counts differently";
-  if (useMaterial && fileName.size() >= 4) {
-    std::string fallback = fileName.substr(0, fileName.size() - 4) + ".mtl";
-    std::string problem = checkMaterialFile(fallback);
-    if (!problem.empty()) return problem;
-  }
   return std::string();
 }
 

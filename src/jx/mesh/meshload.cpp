@@ -81,6 +81,43 @@ bool ImporterSTL<jx::_FloatMeshImpl>::IsSTLColored(const char* filename, bool& c
   return true;
 }
 
+/* The library's text reader leaves the file open (a descriptor lost per
+   load) when a facet ends early, and skips the first line by reading up to
+   a line break that may never come. Otherwise it reads as the library's. */
+template <>
+int ImporterSTL<jx::_FloatMeshImpl>::OpenAscii(jx::_FloatMeshImpl& m, const char* filename, CallBackPos*) {
+  FILE* fp = std::fopen(filename, "r");
+  if (!fp) return E_CANTOPEN;
+  m.Clear();
+  for (int c = 0; c != '\n' && c != EOF;) c = std::getc(fp);
+  int result = E_NOERROR;
+  STLFacet f;
+  while (!std::feof(fp)) {
+    // "facet normal x y z"; anything else (such as the end of one solid and
+    // the start of the next) is skipped a token pair at a time.
+    if (std::fscanf(fp, "%*s %*s %f %f %f\n", &f.n.X(), &f.n.Y(), &f.n.Z()) != 3) continue;
+    if (std::fscanf(fp, "%*s %*s") < 0) {}  // "outer loop"
+    bool whole = true;
+    for (int k = 0; k < 3 && whole; ++k)
+      whole = std::fscanf(fp, "%*s %f %f %f\n", &f.v[k].X(), &f.v[k].Y(), &f.v[k].Z()) == 3;
+    if (!whole) {
+      result = E_UNESPECTEDEOF;
+      break;
+    }
+    if (std::fscanf(fp, "%*s") < 0) {}  // "endloop"
+    if (std::fscanf(fp, "%*s") < 0) {}  // "endfacet"
+    if (std::feof(fp)) break;
+    FaceIterator fi = Allocator<jx::_FloatMeshImpl>::AddFaces(m, 1);
+    VertexIterator vi = Allocator<jx::_FloatMeshImpl>::AddVertices(m, 3);
+    for (int k = 0; k < 3; ++k, ++vi) {
+      vi->P().Import(f.v[k]);
+      fi->V(k) = &*vi;
+    }
+  }
+  std::fclose(fp);
+  return result;
+}
+
 /* The library checks OBJ indices as if they were still 1-based after it has
    made them 0-based: it refused every face at the first vertex and let one
    past the last through. */

@@ -258,6 +258,49 @@ TEST_F(MeshLoad, ObjQuadAndRelativeIndices) {
   EXPECT_EQ(&impl.vert[3], impl.face[1].V(2));
 }
 
+/* Every index field that the reader parses must name an element the file
+   has, or its atoi and decrement leave the int range (undefined behaviour)
+   or wrap round to some other element. */
+TEST_F(MeshLoad, ObjIndicesOutsideTheFileAreRefused) {
+  const std::string head = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n";
+  struct Case {
+    const char* faces;
+    bool loads;
+  } cases[] = {
+      {"f 1/1/1 2/2/1 3/1/1\n", true},
+      {"f -3/-2/-1 -2/-1/-1 -1/-2/-1\n", true},
+      {"f 1// 2// 3//\n", true},  // empty fields name nothing
+      {"f 1/1/-2147483648 3/2/1 2//1\n", false},
+      {"f 1/-2147483648 2/1 3/1\n", false},
+      {"f -2147483648 2 3\n", false},
+      {"f 1 2 4294967299\n", false},  // atoi would wrap it round to 3
+      {"f 1/1/2147483648 2/1/1 3/1/1\n", false},
+      {"f 1/3 2/1 3/1\n", false},      // two texture coordinates
+      {"f 1/-3 2/1 3/1\n", false},
+      {"f 1//2 2//1 3//1\n", false},   // one normal
+      {"f 1//-2 2//1 3//1\n", false},
+      {"f 1/0 2/1 3/1\n", false},
+      {"q -2147483648 0 1 2\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faces);
+    write("index.obj", head + c.faces);
+    shared_ptr<Mesh> m = load("index.obj");
+    if (c.loads) {
+      EXPECT_EQ("", mOutput);
+      EXPECT_EQ(1u, faces(m));
+    } else {
+      expectWarning("index.obj");
+      EXPECT_EQ(0u, vertices(m));
+      EXPECT_EQ(0u, faces(m));
+    }
+  }
+  // A normal index in a file without normals names nothing either.
+  write("nonormals.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n");
+  EXPECT_EQ(0u, faces(load("nonormals.obj")));
+  expectWarning("nonormals.obj");
+}
+
 TEST_F(MeshLoad, ExtensionRules) {
   write("tetra.ply", kTetraPly);
   struct Case {
@@ -367,6 +410,9 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
       {"polyrange.off", offHead + "4 0 1 2 1000000\n", 0, 0},
       {"nofaces.off", offHead, 0, 0},
       {"colour.off", "COFF\n3 1 0\n0 0 0 500\n1 0 0 1\n0 1 0 1\n3 0 1 2\n", 0, 0},
+      // a float colour of 5 is 1275 when scaled to a byte
+      {"floatcolour.off", "COFF\n3 1 0\n0 0 0 . 5 6\n1 0 0\n0 1 0\n3 0 1 2\n", 0, 0},
+      {"nancolour.off", "COFF\n3 1 0\n0 0 0 0.5 nan 1 1\n1 0 0\n0 1 0\n3 0 1 2\n", 0, 0},
       {"repeat.off", offHead + "3 0 2 2\n", 0, 3},
       {"header.off", "nothing here\n", 0, 0},
       // OBJ
@@ -382,6 +428,15 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
       {"mrgb.obj", "#MRGB ff0000ff\n" + objVerts + "f 1 2 3\n", 0, 0},
       {"normals.obj", objVerts + "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\nf 1//1 2//2 3//9\n", 0, 0},
       {"empty.obj", "", 0, 0},
+      // colours of 0..1 are scaled to bytes, so is the opacity
+      {"colour.obj", "v 0 0 0 1 1 0 8\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 0, 0},
+      {"bytecolour.obj", "v 0 0 0 300 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 0, 0},
+      {"material.obj", objVerts + "mtllib bright.mtl\nusemtl a\nf 1 2 3\n", 0, 0},
+      {"opacity.obj", objVerts + "mtllib opaque.mtl\nusemtl a\nf 1 2 3\n", 0, 0},
+      {"device.obj", objVerts + "mtllib /dev/zero\nf 1 2 3\n", 0, 0},
+      // the library named like the file is read at the first usemtl, even
+      // when a later line stops the reader
+      {"early.obj", "usemtl a\nv 0\n", 0, 0},
       // VMI
       {"trunc.vmi", vmiTruncated, 0, 0},
       {"string.vmi", vmiLongString, 0, 0},
@@ -389,6 +444,9 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
       {"count.vmi", vmiHugeCount, 0, 0},
       {"text.vmi", "not an image", 0, 0},
   };
+  write("bright.mtl", "newmtl a\nKd 2 0 0\n");
+  write("opaque.mtl", "newmtl a\nKd 1 1 1\nd -3\n");
+  write("early.mtl", "newmtl a\nKd 1 1 1 \\");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.name, c.content);
@@ -407,6 +465,56 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
     shared_ptr<Mesh> m = load(name);
     expectWarning(name);
     EXPECT_EQ(0u, vertices(m));
+  }
+}
+
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(boost::filesystem::directory_iterator("/proc/self/fd"),
+                                           boost::filesystem::directory_iterator()));
+}
+
+/* A file that a reader gives up on halfway must not leave it open: a
+   script that retries a broken file would run out of descriptors. */
+TEST_F(MeshLoad, BrokenFilesLeaveNoFileOpen) {
+  const std::pair<const char*, std::string> files[] = {
+      {"cut.stl", "solid cut\nfacet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1"},
+      {"cut.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nend_header\n0\n"},
+      {"cut.off", "OFF\n3 1 0\n0 0 0\n"},
+      {"cut.obj", "v 0 0 0\nf 1 2 3\n"},
+      {"cut.vmi", "not an image"},
+  };
+  for (const auto& f : files) write(f.first, f.second);
+  load("cut.stl");  // the first load may open what stays open for good
+  const size_t before = openDescriptors();
+  for (int round = 0; round < 10; ++round)
+    for (const auto& f : files) {
+      SCOPED_TRACE(f.first);
+      load(f.first);
+      expectWarning(f.first);
+    }
+  EXPECT_EQ(before, openDescriptors());
+}
+
+/* The fuzzers start from these: each must be a whole cube, or the fuzzer
+   would begin at the check's refusals instead of deep in the reader. */
+TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
+  const std::string corpus = JEXA_FUZZ_CORPUS;
+  struct Case {
+    const char* file;
+    size_t vertices;
+  } cases[] = {
+      {"ply/cube_ascii.ply", 8}, {"ply/cube_le.ply", 8},  {"ply/cube_be.ply", 8},
+      {"stl/cube_ascii.stl", 36}, {"stl/cube_binary.stl", 36}, {"off/cube.off", 8},
+      {"off/cube_colour.off", 8}, {"obj/cube.obj", 8},     {"obj/cube_relative.obj", 8},
+      {"vmi/cube.vmi", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    shared_ptr<Mesh> m = load(corpus + "/" + c.file);
+    EXPECT_EQ("", mOutput);
+    EXPECT_EQ(c.vertices, vertices(m));
+    EXPECT_EQ(12u, faces(m));
+    expectReady(m);
   }
 }
 
