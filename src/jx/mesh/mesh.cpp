@@ -13,6 +13,7 @@
 #include "jx/mesh/face.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshrefine.h"
+#include "jx/mesh/meshstorage.h"
 #include "jx/mesh/meshtopology.h"
 #include "jx/mesh/vertex.h"
 
@@ -233,6 +234,8 @@ std::ostream& operator<<(std::ostream& os, const Mesh& m) {
 }
 
 void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
+  _reserveVertices(target, source.vert.size());
+  _reserveFaces(target, source.face.size());
   Allocator::AddVertices(target, source.vert.size());
   for (size_t i = 0; i < source.vert.size(); ++i) {
     const VertexImpl& s = source.vert[i];

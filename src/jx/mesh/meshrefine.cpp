@@ -2,6 +2,7 @@
 
 #include "jx/mesh/meshrefine.h"
 
+#include "jx/mesh/meshstorage.h"
 #include "jx/mesh/meshtopology.h"
 
 namespace jx {
@@ -69,12 +70,14 @@ VertexImpl* _EdgeSplit::addVertices(MeshImpl& m) {
     }
   }
   mFirstVertex = m.vert.size();
+  _reserveVertices(m, mFirstVertex + mFirst.size());
   Allocator::AddVertices(m, mFirst.size());
   return &m.vert[mFirstVertex];
 }
 
 void _EdgeSplit::splitFaces(MeshImpl& m) {
   const size_t nf = mRank.size();
+  _reserveFaces(m, nf + 3 * size_t(mLive));
   Allocator::AddFaces(m, 3 * size_t(mLive));
   FaceImpl* faces = m.face.data();
   VertexImpl* made = &m.vert[mFirstVertex];
