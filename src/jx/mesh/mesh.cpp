@@ -7,7 +7,6 @@
 
 #include "vcg/complex/complex.h"
 #include "vcg/complex/algorithms/update/normal.h"
-#include "vcg/complex/algorithms/update/topology.h"
 
 #include "jx/math/functions.h"
 #include "jx/mesh/face.h"
@@ -22,7 +21,6 @@ namespace jx {
 namespace {
 
 typedef vcg::tri::Allocator<MeshImpl> Allocator;
-typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
 typedef vcg::tri::UpdateNormal<MeshImpl> Normals;
 
 /* Refinement moves the element vectors without re-pointing anything it was
@@ -64,7 +62,7 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   IndexPin<FaceImpl> faces(mesh._fpl(), m.face);
   _rebuildFaceFace(m);
   if (!manifold(m)) {
-    Topology::VertexFace(m);
+    _rebuildVertexFace(m);
     throw kNonManifold;
   }
   mesh._touch();
@@ -84,7 +82,7 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   }
   // Both passes leave face-face adjacency current and vertex-face
   // adjacency stale.
-  Topology::VertexFace(m);
+  _rebuildVertexFace(m);
   vertices.restore(m.vert);
   faces.restore(m.face);
   if (refused) {
@@ -264,8 +262,7 @@ void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
   }
   target.vn = source.vn;
   target.fn = source.fn;
-  Topology::VertexFace(target);
-  _rebuildFaceFace(target);
+  _rebuildTopology(target);
 }
 
 }  // namespace jx

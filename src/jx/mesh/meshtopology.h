@@ -1,21 +1,31 @@
 #ifndef JX_MESH_MESHTOPOLOGY_H
 #define JX_MESH_MESHTOPOLOGY_H
 
-/* Adjacency rebuilds that leave exactly what the mesh library's own leave,
-   only faster. */
+/* Adjacency rebuilds that leave exactly what the mesh library's own leave
+   (vcg::tri::UpdateTopology's VertexFace and FaceFace), only faster: they
+   work on index arrays and touch each element once, in storage order.
+   Where a corner lies outside the vertex storage, or where the library's
+   result depends on the order of its sort, the library's own runs
+   instead. */
 
 namespace jx {
 
 class MeshImpl;
 
-/* Face-face adjacency as vcg::tri::UpdateTopology::FaceFace leaves it. The
-   library sorts the 3F half-edges; here they are bucketed under their
-   lower-index end in linear time. An edge of one face links to itself, an
-   edge of two faces links them both ways. Where the library's result
-   depends on its sort (an edge of three or more faces, a face that repeats
-   a vertex) or a corner lies outside the storage, the library's own rebuild
-   runs instead. Nothing happens without live faces. */
+/* Every vertex's face list, built as the library builds it: live faces in
+   storage order, each put at the front of its corners' lists, so a list
+   runs from the last face to the first. Every vertex is reset first. */
+void _rebuildVertexFace(MeshImpl& m);
+
+/* Face-face adjacency. An edge of one face links to itself, an edge of two
+   faces links them both ways; half-edges are bucketed under their
+   lower-index end in linear time where the library sorts all 3F. An edge
+   of three or more faces, or a face that repeats a vertex, goes to the
+   library's rebuild. Nothing happens without live faces. */
 void _rebuildFaceFace(MeshImpl& m);
+
+/* _rebuildVertexFace, then _rebuildFaceFace, reading the corners once. */
+void _rebuildTopology(MeshImpl& m);
 
 }  // namespace jx
 

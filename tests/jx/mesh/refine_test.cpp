@@ -199,23 +199,32 @@ TEST(MeshRefine, SubdivisionMatchesTheLibrarysRefinement) {
       }
 }
 
-TEST(MeshRefine, FaceFaceRebuildMatchesTheLibrarys) {
+TEST(MeshRefine, AdjacencyRebuildsMatchTheLibrarys) {
   std::vector<Case> meshes = cases();
   meshes.push_back({"three faces on one edge", jxtest::threeOnOneEdge});
   meshes.push_back({"no faces", [] { return jxtest::build({Vec3(0, 0, 0), Vec3(1, 0, 0)}, {}); }});
   meshes.push_back({"empty", [] { return MeshP(new Mesh); }});
-  for (const Case& c : meshes) {
-    SCOPED_TRACE(c.name);
-    MeshP ours = c.make(), theirs = c.make();
-    // Links that point nowhere: only a rebuild sets them.
-    for (MeshP m : {ours, theirs})
-      for (FaceImpl& f : impl(m).face)
-        if (!f.IsD())
-          for (int k = 0; k < 3; ++k) f.FFp(k) = 0, f.FFi(k) = -1;
-    jx::_rebuildFaceFace(impl(ours));
-    Topology::FaceFace(impl(theirs));
-    EXPECT_EQ("", difference(impl(ours), impl(theirs)));
-  }
+  for (const Case& c : meshes)
+    for (bool both : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (both ? ", both" : ", face-face"));
+      MeshP ours = c.make(), theirs = c.make();
+      // Links that point nowhere: only a rebuild sets them.
+      for (MeshP m : {ours, theirs}) {
+        for (FaceImpl& f : impl(m).face)
+          if (!f.IsD())
+            for (int k = 0; k < 3; ++k) f.FFp(k) = 0, f.FFi(k) = -1, f.VFp(k) = 0, f.VFi(k) = -1;
+        if (!impl(m).face.empty())
+          for (VertexImpl& v : impl(m).vert) v.VFp() = &impl(m).face[0], v.VFi() = 2;
+      }
+      if (both) {
+        jx::_rebuildTopology(impl(ours));
+        Topology::VertexFace(impl(theirs));
+      } else {
+        jx::_rebuildFaceFace(impl(ours));
+      }
+      Topology::FaceFace(impl(theirs));
+      EXPECT_EQ("", difference(impl(ours), impl(theirs)));
+    }
 }
 
 TEST(MeshRefine, SyncMatchesTheLibrarysNormalUpdate) {
