@@ -99,7 +99,29 @@ struct Row {
   Work peer;  // empty when the peer is absent
 };
 
+#ifdef JEXA_BENCH_OPENMESH
+/* A copy, one pass of the subdivider, normals. */
+template <class Subdivider>
+size_t peerPass(Input& in) {
+  PeerMesh copy(in.peer);
+  Subdivider pass;
+  pass.attach(copy);
+  pass(1);
+  pass.detach();
+  copy.update_normals();
+  return copy.n_faces();
+}
+#endif
+
 size_t jexaFaces(const boost::shared_ptr<jx::Mesh>& m) { return m->_impl()->face.size(); }
+
+/* One pass on a fresh clone, normals included. */
+template <void (jx::Mesh::*Pass)(int)>
+size_t jexaPass(Input& in) {
+  boost::shared_ptr<jx::Mesh> c = in.mesh->clone();
+  (c.get()->*Pass)(1);
+  return jexaFaces(c);
+}
 
 std::vector<Row> rows() {
   std::vector<Row> r;
@@ -110,20 +132,8 @@ std::vector<Row> rows() {
                },
                Work()});
   r.push_back({"clone", [](Input& in) { return jexaFaces(in.mesh->clone()); }, Work()});
-  r.push_back({"butterfly pass",
-               [](Input& in) {
-                 boost::shared_ptr<jx::Mesh> c = in.mesh->clone();
-                 c->smoothSubdivide(1);
-                 return jexaFaces(c);
-               },
-               Work()});
-  r.push_back({"midpoint pass",
-               [](Input& in) {
-                 boost::shared_ptr<jx::Mesh> c = in.mesh->clone();
-                 c->subdivide(1);
-                 return jexaFaces(c);
-               },
-               Work()});
+  r.push_back({"butterfly pass", jexaPass<&jx::Mesh::smoothSubdivide>, Work()});
+  r.push_back({"midpoint pass", jexaPass<&jx::Mesh::subdivide>, Work()});
   r.push_back({"load binary PLY", [](Input& in) { return jexaFaces(jx::Mesh::Load(in.ply)); }, Work()});
   r.push_back({"load ASCII OBJ", [](Input& in) { return jexaFaces(jx::Mesh::Load(in.obj)); }, Work()});
 #ifdef JEXA_BENCH_OPENMESH
@@ -135,24 +145,8 @@ std::vector<Row> rows() {
     PeerMesh copy(in.peer);
     return copy.n_faces();
   };
-  r[2].peer = [](Input& in) {
-    PeerMesh copy(in.peer);
-    OpenMesh::Subdivider::Uniform::ModifiedButterflyT<PeerMesh> pass;
-    pass.attach(copy);
-    pass(1);
-    pass.detach();
-    copy.update_normals();
-    return copy.n_faces();
-  };
-  r[3].peer = [](Input& in) {
-    PeerMesh copy(in.peer);
-    OpenMesh::Subdivider::Uniform::MidpointT<PeerMesh> pass;
-    pass.attach(copy);
-    pass(1);
-    pass.detach();
-    copy.update_normals();
-    return copy.n_faces();
-  };
+  r[2].peer = peerPass<OpenMesh::Subdivider::Uniform::ModifiedButterflyT<PeerMesh> >;
+  r[3].peer = peerPass<OpenMesh::Subdivider::Uniform::MidpointT<PeerMesh> >;
   auto load = [](const std::string& file) {
     PeerMesh m;
     if (!OpenMesh::IO::read_mesh(m, file)) return size_t(0);

@@ -43,16 +43,6 @@ private:
   std::vector<long> mIndices;
 };
 
-/* Refinement walks each edge to the one face across it; an edge shared by
-   three or more faces would send it astray. */
-bool manifold(const MeshImpl& m) {
-  for (const FaceImpl& f : m.face)
-    if (!f.IsD())
-      for (int i = 0; i < 3; ++i)
-        if (!vcg::face::IsManifold(f, i)) return false;
-  return true;
-}
-
 const char* const kNonManifold = "Mesh: Cannot subdivide a mesh with non-manifold edges!";
 
 template <class Rule>
@@ -61,7 +51,7 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   IndexPin<VertexImpl> vertices(mesh._vpl(), m.vert);
   IndexPin<FaceImpl> faces(mesh._fpl(), m.face);
   _rebuildFaceFace(m);
-  if (!manifold(m)) {
+  if (!_manifold(m)) {
     _rebuildVertexFace(m);
     throw kNonManifold;
   }
@@ -72,7 +62,7 @@ void refine(Mesh& mesh, Rule& rule, int n) {
     // A pass can make such edges too: two faces on the same three corners
     // leave four faces on each inner edge, and the next pass would write
     // through unset corners. Keep the passes done and stop.
-    if (i > 0 && !manifold(m)) {
+    if (i > 0 && !_manifold(m)) {
       refused = true;
       break;
     }

@@ -154,6 +154,14 @@ void _rebuildFaceFace(MeshImpl& m) {
   faceFaceOf(m, corner, m.fn > 0 && cornerIndices(m, corner));
 }
 
+bool _manifold(const MeshImpl& m) {
+  for (const FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i)
+        if (!vcg::face::IsManifold(f, i)) return false;
+  return true;
+}
+
 void _rebuildTopology(MeshImpl& m) {
   std::vector<std::uint32_t> corner;
   const bool read = cornerIndices(m, corner);

@@ -24,6 +24,11 @@ void _rebuildVertexFace(MeshImpl& m);
    library's rebuild. Nothing happens without live faces. */
 void _rebuildFaceFace(MeshImpl& m);
 
+/* Every edge of a live face has one or two faces, as the face-face links
+   tell: refinement walks each edge to the one face across it, and an edge
+   of three or more would send it astray. */
+bool _manifold(const MeshImpl& m);
+
 /* _rebuildVertexFace, then _rebuildFaceFace, reading the corners once. */
 void _rebuildTopology(MeshImpl& m);
 

@@ -35,14 +35,6 @@ namespace {
 typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
 typedef vcg::tri::UpdateNormal<MeshImpl> Normals;
 
-bool manifold(const MeshImpl& m) {
-  for (const FaceImpl& f : m.face)
-    if (!f.IsD())
-      for (int i = 0; i < 3; ++i)
-        if (!vcg::face::IsManifold(f, i)) return false;
-  return true;
-}
-
 /* The normal update as the library does it. */
 void librarySync(MeshImpl& m) {
   Normals::PerVertexPerFace(m);
@@ -58,7 +50,7 @@ void libraryRefine(MeshImpl& m, Rule& rule, int n) {
   Topology::FaceFace(m);
   Topology::VertexFace(m);
   jx::_EveryEdge every(0);
-  for (int i = 0; i < n && manifold(m); ++i) vcg::tri::RefineE(m, rule, every);
+  for (int i = 0; i < n && jx::_manifold(m); ++i) vcg::tri::RefineE(m, rule, every);
   Topology::VertexFace(m);
   librarySync(m);
 }
