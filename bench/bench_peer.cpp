@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -173,6 +175,8 @@ void run(benchmark::State& state, const Work& work, int cells) {
 /* Shows the best repetition of each benchmark, then the table. */
 class PeerReporter : public benchmark::ConsoleReporter {
 public:
+  PeerReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& reports) override {
     std::vector<Run> best;
     for (const Run& r : reports)
