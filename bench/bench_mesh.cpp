@@ -4,10 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,37 +38,8 @@ void BM_CloneSmoothSubdivide(benchmark::State& state) {
 }
 BENCHMARK(BM_CloneSmoothSubdivide)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
-/* Writes the grid of n x n cells as a binary little-endian PLY file. */
-std::string writeGridPly(int n) {
-  boost::shared_ptr<jx::Mesh> m = grid(n);
-  const jx::MeshImpl& impl = *m->_impl();
-  char name[] = "/tmp/jexa-bench-XXXXXX.ply";
-  int fd = mkstemps(name, 4);
-  if (fd < 0) return std::string();
-  close(fd);
-  FILE* f = std::fopen(name, "wb");
-  std::fprintf(f,
-               "ply\nformat binary_little_endian 1.0\nelement vertex %zu\nproperty float x\n"
-               "property float y\nproperty float z\nelement face %zu\n"
-               "property list uchar int vertex_indices\nend_header\n",
-               impl.vert.size(), impl.face.size());
-  for (const jx::VertexImpl& v : impl.vert) {
-    float p[3] = {float(v.cP()[0]), float(v.cP()[1]), float(v.cP()[2])};
-    std::fwrite(p, sizeof p, 1, f);
-  }
-  for (const jx::FaceImpl& t : impl.face) {
-    unsigned char three = 3;
-    std::int32_t idx[3];
-    for (int k = 0; k < 3; ++k) idx[k] = static_cast<std::int32_t>(t.cV(k) - &impl.vert[0]);
-    std::fwrite(&three, 1, 1, f);
-    std::fwrite(idx, sizeof idx, 1, f);
-  }
-  std::fclose(f);
-  return name;
-}
-
 void BM_LoadBinaryPly(benchmark::State& state) {
-  std::string file = writeGridPly(static_cast<int>(state.range(0)));
+  std::string file = bench::writePly(*grid(static_cast<int>(state.range(0)))->_impl());
   if (file.empty()) {
     state.SkipWithError("cannot write the PLY file");
     return;

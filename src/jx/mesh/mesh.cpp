@@ -5,13 +5,15 @@
 #include <cmath>
 #include <ostream>
 
-#include "vcg/complex/algorithms/refine.h"
+#include "vcg/complex/complex.h"
 #include "vcg/complex/algorithms/update/normal.h"
-#include "vcg/complex/algorithms/update/topology.h"
 
 #include "jx/math/functions.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshrefine.h"
+#include "jx/mesh/meshstorage.h"
+#include "jx/mesh/meshtopology.h"
 #include "jx/mesh/vertex.h"
 
 namespace jx {
@@ -19,7 +21,6 @@ namespace jx {
 namespace {
 
 typedef vcg::tri::Allocator<MeshImpl> Allocator;
-typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
 typedef vcg::tri::UpdateNormal<MeshImpl> Normals;
 
 /* Refinement moves the element vectors without re-pointing anything it was
@@ -42,26 +43,6 @@ private:
   std::vector<long> mIndices;
 };
 
-/* The butterfly rule leaves the texture coordinate alone; average it as the
-   midpoint rule does. */
-struct ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
-  explicit ButterflyPoint(MeshImpl& m) : vcg::tri::MidPointButterfly<MeshImpl>(m) {}
-  void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
-    vcg::tri::MidPointButterfly<MeshImpl>::operator()(nv, ep);
-    nv.T().P() = (ep.V()->T().P() + ep.VFlip()->T().P()) / 2.0;
-  }
-};
-
-/* Refinement walks each edge to the one face across it; an edge shared by
-   three or more faces would send it astray. */
-bool manifold(const MeshImpl& m) {
-  for (const FaceImpl& f : m.face)
-    if (!f.IsD())
-      for (int i = 0; i < 3; ++i)
-        if (!vcg::face::IsManifold(f, i)) return false;
-  return true;
-}
-
 const char* const kNonManifold = "Mesh: Cannot subdivide a mesh with non-manifold edges!";
 
 template <class Rule>
@@ -69,26 +50,29 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   MeshImpl& m = *mesh._impl();
   IndexPin<VertexImpl> vertices(mesh._vpl(), m.vert);
   IndexPin<FaceImpl> faces(mesh._fpl(), m.face);
-  Topology::FaceFace(m);
-  Topology::VertexFace(m);
-  if (!manifold(m)) throw kNonManifold;
+  _rebuildFaceFace(m);
+  if (!_manifold(m)) {
+    _rebuildVertexFace(m);
+    throw kNonManifold;
+  }
   mesh._touch();
-  // Threshold 0: every edge of some length is split.
-  vcg::tri::EdgeLen<MeshImpl, double> everyEdge(0);
+  _EveryEdge everyEdge(0);
   bool refused = false;
   for (int i = 0; i < n; ++i) {
     // A pass can make such edges too: two faces on the same three corners
     // leave four faces on each inner edge, and the next pass would write
     // through unset corners. Keep the passes done and stop.
-    if (i > 0 && !manifold(m)) {
+    if (i > 0 && !_manifold(m)) {
       refused = true;
       break;
     }
-    vcg::tri::RefineE(m, rule, everyEdge);
+    // Every edge of some length: the dedicated pass; a mesh with an edge of
+    // no length needs the general one's partial splits.
+    if (!_splitEveryEdge(m, rule)) vcg::tri::RefineE(m, rule, everyEdge);
   }
-  // The refinement rebuilds face-face adjacency as its last step; only
-  // vertex-face adjacency is stale here.
-  Topology::VertexFace(m);
+  // Both passes leave face-face adjacency current and vertex-face
+  // adjacency stale.
+  _rebuildVertexFace(m);
   vertices.restore(m.vert);
   faces.restore(m.face);
   if (refused) {
@@ -164,10 +148,31 @@ VertexSet Mesh::selectAllVertices() { return allLive<VertexList>(*this, mImpl->v
 
 FaceSet Mesh::selectAllFaces() { return allLive<FaceList>(*this, mImpl->face); }
 
+/* What the library's PerVertexPerFace, NormalizePerVertex and
+   NormalizePerFace do, in one pass over the faces instead of four, with the
+   same sums in the same order. A vertex is zeroed when the first live face
+   reaches it; those no live face reaches keep their normal and VISITED. */
 void Mesh::sync() {
-  Normals::PerVertexPerFace(*mImpl);
-  Normals::NormalizePerVertex(*mImpl);
-  Normals::NormalizePerFace(*mImpl);
+  MeshImpl& m = *mImpl;
+  for (VertexImpl& v : m.vert)
+    if (!v.IsD()) v.SetV();
+  for (FaceImpl& f : m.face) {
+    if (f.IsD()) continue;
+    const vcg::Point3d n = vcg::TriangleNormal(f);
+    const bool readable = f.IsR();
+    for (int j = 0; j < 3; ++j) {
+      VertexImpl& v = *f.V(j);
+      if (v.IsV()) {
+        v.ClearV();
+        if (!v.IsD() && v.IsRW()) v.N() = vcg::Point3d(0, 0, 0);
+      }
+      if (readable && !v.IsD() && v.IsRW()) v.N() += n;
+    }
+    f.N() = n;
+    f.N().Normalize();
+  }
+  for (VertexImpl& v : m.vert)
+    if (!v.IsD() && v.IsRW()) v.N().Normalize();
 }
 
 void Mesh::applyTransform(const Mat4& m) {
@@ -197,7 +202,7 @@ void Mesh::subdivide(int n) {
 
 void Mesh::smoothSubdivide(int n) {
   if (n <= 0) return;
-  ButterflyPoint rule(*mImpl);
+  _ButterflyPoint rule(*mImpl);
   refine(*this, rule, n);
   sync();
 }
@@ -217,6 +222,8 @@ std::ostream& operator<<(std::ostream& os, const Mesh& m) {
 }
 
 void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
+  _reserveVertices(target, source.vert.size());
+  _reserveFaces(target, source.face.size());
   Allocator::AddVertices(target, source.vert.size());
   for (size_t i = 0; i < source.vert.size(); ++i) {
     const VertexImpl& s = source.vert[i];
@@ -245,8 +252,7 @@ void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
   }
   target.vn = source.vn;
   target.fn = source.fn;
-  Topology::VertexFace(target);
-  Topology::FaceFace(target);
+  _rebuildTopology(target);
 }
 
 }  // namespace jx

@@ -1,0 +1,83 @@
+/* Growing the element vectors into memory advised for large pages. */
+
+#include "jx/mesh/meshstorage.h"
+
+#include <iterator>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include "jx/mesh/meshimpl.h"
+
+namespace jx {
+
+namespace {
+
+/* Blocks smaller than this gain nothing from large pages. */
+const size_t kLargeBlock = size_t(4) << 20;
+const size_t kLargePage = size_t(2) << 20;
+
+/* Asks for large pages over the aligned part of [p, p + bytes). Only a
+   hint: the kernel may ignore it, and nothing depends on it. */
+void adviseLargePages(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes < kLargeBlock) return;
+  const size_t begin = (reinterpret_cast<size_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
+  const size_t end = (reinterpret_cast<size_t>(p) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+/* Moves the elements into a new buffer of capacity n, advised before the
+   first touch. Returns false when the storage stays where it is. */
+template <class T>
+bool grow(std::vector<T>& storage, size_t n, T*& oldBase, T*& oldEnd, T*& newBase) {
+  if (storage.capacity() >= n) return false;
+  std::vector<T> fresh;
+  fresh.reserve(n);
+  adviseLargePages(fresh.data(), n * sizeof(T));
+  oldBase = storage.data();
+  oldEnd = oldBase + storage.size();
+  fresh.insert(fresh.end(), std::make_move_iterator(storage.begin()), std::make_move_iterator(storage.end()));
+  storage.swap(fresh);
+  newBase = storage.data();
+  return oldBase != 0;
+}
+
+/* The library's pointer update: a pointer into the old block, its end
+   included, moves by the same index; any other keeps its value. */
+template <class T>
+void repoint(T*& p, const T* oldBase, const T* oldEnd, T* newBase) {
+  if (p >= oldBase && p <= oldEnd) p = newBase + (p - oldBase);
+}
+
+}  // namespace
+
+void _reserveVertices(MeshImpl& m, size_t n) {
+  VertexImpl *oldBase, *oldEnd, *newBase;
+  if (!grow(m.vert, n, oldBase, oldEnd, newBase)) return;
+  for (FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i)
+        if (f.cV(i)) repoint(f.V(i), oldBase, oldEnd, newBase);
+}
+
+void _reserveFaces(MeshImpl& m, size_t n) {
+  FaceImpl *oldBase, *oldEnd, *newBase;
+  if (!grow(m.face, n, oldBase, oldEnd, newBase)) return;
+  for (FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i) {
+        if (f.cFFp(i)) repoint(f.FFp(i), oldBase, oldEnd, newBase);
+        if (f.cVFp(i)) repoint(f.VFp(i), oldBase, oldEnd, newBase);
+      }
+  for (VertexImpl& v : m.vert)
+    if (!v.IsD() && v.cVFp()) repoint(v.VFp(), oldBase, oldEnd, newBase);
+}
+
+}  // namespace jx
