@@ -294,7 +294,9 @@ int polygon_is_convex(int n, const double v[]) {
     } else if ((sense == 1) != (0.0 < y)) {
       return -1;
     }
-    total += std::atan2(-y, -x);
+    /* A repeated vertex does not turn (atan2 of two zeros is ±π by their
+       signs). */
+    if (x != 0.0 || y != 0.0) total += std::atan2(-y, -x);
     if (std::fabs(total) * 180.0 / k::pi > 361.0) return -1;
   }
   if (sense == 0 && straight) sense = 1;
