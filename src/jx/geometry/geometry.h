@@ -662,7 +662,8 @@ bool triangle_contains_point_2d_2(const double t[6], const double p[2]);
 bool triangle_contains_point_2d_3(const double t[6], const double p[2]);
 /* Where the line pierces the triangle's plane, and whether inside it:
    parallel gives (+inf, +inf, +inf), a line in the plane p1, both outside.
-   Fatal for p1 = p2 or two equal vertices. */
+   Fatal for p1 = p2 or two equal vertices, and (as the plane intersection)
+   for collinear ones. */
 void triangle_contains_line_exp_3d(const double t[9], const double p1[3], const double p2[3], bool* inside,
                                    double pint[3]);
 /* The same for p0 + s·pd; within 1e-5 of parallel counts as parallel (pint
@@ -827,7 +828,7 @@ double polyline_length_nd(int m, int n, const double p[]);
 double* polyline_index_point_nd(int m, int n, const double p[], double t);
 /* nt points evenly by arc length, first to last; fatal for n < 1. */
 double* polyline_points_nd(int m, int n, const double p[], int nt);
-double* polyloop_arclength_nd(int m, int n, const double p[]);  // n + 1 entries
+double* polyloop_arclength_nd(int m, int n, const double p[]);  // n + 1 entries; one 0 for n < 1
 double* polyloop_points_nd(int m, int n, const double p[], int nt);  // from point 0 round to it
 
 /* ---- Quadrilaterals, parallelograms and hexagons ---- */

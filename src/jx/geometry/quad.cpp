@@ -89,17 +89,16 @@ void quad_point_near_2d(const double q[8], const double p[2], double pn[2], doub
 }
 
 void quad_convex_random(int* seed, double q[8]) {
+  /* Four points at a time until all four are hull points. */
   for (;;) {
-    double* xy = new double[8];
+    double xy[8];
     r8mat_uniform_01(2, 4, seed, xy);
     int hull_num, hull[4];
     points_hull_2d(4, xy, &hull_num, hull);
     if (hull_num == 4) {
       for (int i = 0; i < 4; ++i) r8vec_copy(2, xy + 2 * (hull[i] - 1), q + 2 * i);
-      delete[] xy;
       return;
     }
-    delete[] xy;
   }
 }
 

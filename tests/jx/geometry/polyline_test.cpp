@@ -32,9 +32,11 @@ TEST(Polylines, ArcLengths) {
   EXPECT_TRUE(near({0, 3, 3}, s));
   delete[] s;
   delete[] polyline_arclength_nd(2, 0, path);  // empty
-  s = polyloop_arclength_nd(2, 0, path);
-  EXPECT_EQ(0.0, s[0]);
-  delete[] s;
+  for (int none : {0, -2}) {
+    s = polyloop_arclength_nd(2, none, path);
+    EXPECT_EQ(0.0, s[0]);
+    delete[] s;
+  }
 }
 
 TEST(Polylines, PointAtAnArcLength) {
