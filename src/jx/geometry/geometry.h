@@ -600,9 +600,10 @@ double angle_rad_nd(int n, const double a[], const double b[]);
    turned a quarter clockwise; a zero ray gives NaN. */
 double* angle_half_2d(const double p1[2], const double p2[2], const double p3[2]);
 /* The two points at dist from both lines p1p2 and p2p3 along the interior
-   bisector at p2 and opposite it; a path that turns back by more than about
-   172 degrees gets the corners of a square end beyond p2 instead. Fatal when
-   all three points coincide (dist not 0). */
+   bisector at p2 and opposite it (p4 to the left of a path straight through
+   p2); a path that turns back by more than about 172 degrees gets the
+   corners of a square end beyond p2 instead. Fatal when all three points
+   coincide (dist not 0). */
 void angle_box_2d(double dist, const double p1[2], const double p2[2], const double p3[2], double p4[2],
                   double p5[2]);
 
