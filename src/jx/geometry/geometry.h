@@ -577,30 +577,298 @@ void provec(int m, int n, double base[], const double vecm[], double vecn[], dou
 /* Oblique view along 'X', 'Y' or 'Z' (either case) at theta degrees. */
 void conv3d(char axis, double theta, int n, const double cor3[], double cor2[]);
 
-/* ---- Angles (so far the members the families above call) ---- */
+/* ---- Angles ---- */
+
+/* arc_cosine, its clamped partner, sits with the scalars above. */
+double arc_sine(double s);  // asin clamped: ±π/2 at or beyond ±1
 
 /* Rays p2 -> p1 and p2 -> p3. angle_deg_2d sweeps counter-clockwise from the
    first to the second, angle_rad_2d clockwise: callers rely on both. A ray of
    zero length gives 0. */
 double angle_deg_2d(const double p1[2], const double p2[2], const double p3[2]);  // [0, 360)
 double angle_rad_2d(const double p1[2], const double p2[2], const double p3[2]);  // [0, 2π)
+double anglei_deg_2d(const double p1[2], const double p2[2], const double p3[2]);  // interior, [0, 180]
+double anglei_rad_2d(const double p1[2], const double p2[2], const double p3[2]);  // [0, π]
+/* The turn of the path p1 -> p2 -> p3, in (-π, π], positive to the left. */
+double angle_turn_2d(const double p1[2], const double p2[2], const double p3[2]);
+/* p2 -> p in the angle swept counter-clockwise from p2 -> p1 to p2 -> p3. */
+bool angle_contains_ray_2d(const double p1[2], const double p2[2], const double p3[2], const double p[2]);
 double angle_rad_3d(const double p1[3], const double p2[3], const double p3[3]);  // [0, π]
+/* Between the vectors a and b, clamped; 0 for n <= 0 or a zero vector. */
+double angle_rad_nd(int n, const double a[], const double b[]);
+/* p2 plus the unit bisector, new double[2]. Opposite rays take p2 -> p1
+   turned a quarter clockwise; a zero ray gives NaN. */
+double* angle_half_2d(const double p1[2], const double p2[2], const double p3[2]);
+/* The two points at dist from both lines p1p2 and p2p3 along the interior
+   bisector at p2 and opposite it (p4 to the left of a path straight through
+   p2); a path that turns back by more than about 172 degrees gets the
+   corners of a square end beyond p2 instead. Fatal when all three points
+   coincide (dist not 0). */
+void angle_box_2d(double dist, const double p1[2], const double p2[2], const double p3[2], double p4[2],
+                  double p5[2]);
 
-/* ---- Triangles (so far) ---- */
+/* ---- Triangles: measures and centres ---- */
 
+/* t: three points in order, 6 doubles in the plane, 9 in space, 3n in n
+   dimensions (vertex j at t[n*j]). Edges s12, s23, s31; angles listed at P1,
+   P2, P3. The _new routines, the centroids, the circumcentres, the edge
+   lengths and the area vector return new arrays. */
+double triangle_area_2d(const double t[6]);  // signed, positive counter-clockwise
 double triangle_area_3d(const double t[9]);
+double triangle_area_3d_2(const double t[9]);  // base times height
+double triangle_area_3d_3(const double t[9]);  // Heron; 0 where rounding makes the product negative
+double triangle_area_heron(const double s[3]);  // -1 for lengths that make no triangle
+double* triangle_area_vector_3d(const double t[9]);  // (P2 - P1) × (P3 - P1)
+/* Law of cosines, clamped; π at each of two equal vertices, 2π/3 each for
+   three. */
+void triangle_angles_2d(const double t[6], double angle[3]);
+double* triangle_angles_2d_new(const double t[6]);
+void triangle_angles_3d(const double t[9], double angle[3]);
+double* triangle_angles_3d_new(const double t[9]);
+double* triangle_edge_length_2d(const double t[6]);  // s12, s23, s31
+/* Of the smallest enclosing circle: the circumcircle's, or the longest edge
+   for an obtuse triangle. */
+double triangle_diameter_2d(const double t[6]);
+double triangle_quality_2d(const double t[6]);  // 1 equilateral, 0 degenerate
+/* 0 counter-clockwise, 1 clockwise, 2 collinear, 3 two vertices equal. */
+int triangle_orientation_2d(const double t[6]);
+bool triangle_is_degenerate_nd(int n, const double t[]);  // two vertices equal; true for n < 1
+double* triangle_centroid_2d(const double t[6]);
+double* triangle_centroid_3d(const double t[9]);
+double* triangle_circumcenter_2d(const double t[6]);    // not finite for collinear vertices
+double* triangle_circumcenter_2d_2(const double t[6]);  // (0, 0) when the solve fails
+double* triangle_circumcenter(int n, const double t[]);
+/* Radius before centre; r = -1 and pc = 0 for a degenerate triangle. */
+void triangle_circumcircle_2d(const double t[6], double* r, double pc[2]);
+void triangle_circumcircle_2d_2(const double t[6], double* r, double pc[2]);
+double triangle_circumradius_2d(const double t[6]);
+/* Centre before radius; P1 and 0 for a triangle of zero perimeter. */
+void triangle_incenter_2d(const double t[6], double pc[2]);
+void triangle_incircle_2d(const double t[6], double pc[2], double* r);
+double triangle_inradius_2d(const double t[6]);
+/* flag and (+inf, +inf) when two altitudes do not meet. */
+void triangle_orthocenter_2d(const double t[6], double pc[2], bool* flag);
 
-/* ---- Circles (so far) ---- */
+/* ---- Triangles: containment, distances, coordinates, lattices, samples ---- */
 
+/* Barycentric weights of P2, P3, P1 in that order (new double[3]); fatal
+   for a degenerate triangle. xsi: the weights of P1, P2, P3. */
+double* triangle_barycentric_2d(const double t[6], const double p[2]);
+void triangle_xy_to_xsi_2d(const double t[6], const double p[2], double xsi[3]);
+void triangle_xsi_to_xy_2d(const double t[6], const double xsi[3], double p[2]);
+/* Boundary inside. _1 and _3 take either orientation, _2 counter-clockwise
+   triangles only. */
+bool triangle_contains_point_2d_1(const double t[6], const double p[2]);
+bool triangle_contains_point_2d_2(const double t[6], const double p[2]);
+bool triangle_contains_point_2d_3(const double t[6], const double p[2]);
+/* Where the line pierces the triangle's plane, and whether inside it:
+   parallel gives (+inf, +inf, +inf), a line in the plane p1, both outside.
+   Fatal for p1 = p2 or two equal vertices, and (as the plane intersection)
+   for collinear ones. */
+void triangle_contains_line_exp_3d(const double t[9], const double p1[3], const double p2[3], bool* inside,
+                                   double pint[3]);
+/* The same for p0 + s·pd; within 1e-5 of parallel counts as parallel (pint
+   p0 when p0 lies in the plane, else 0). Fatal, reported as
+   TRIANGLE_LINE_PAR_INT_3D, for a null normal or direction. */
+void triangle_contains_line_par_3d(const double t[9], const double p0[3], const double pd[3], bool* inside,
+                                   double pint[3]);
+/* Where a·x + b·y + c = 0 crosses the edges, up to three points (a vertex
+   once per edge). */
+void triangle_line_imp_int_2d(const double t[6], double a, double b, double c, int* int_num, double pint[6]);
+double triangle_point_dist_2d(const double t[6], const double p[2]);
+double triangle_point_dist_3d(const double t[9], const double p[3]);  // to the boundary
+/* Negative inside a counter-clockwise triangle: minus the distance to the
+   nearest edge line. */
+double triangle_point_dist_signed_2d(const double t[6], const double p[2]);
+void triangle_point_near_2d(const double t[6], const double p[2], double pn[2], double* dist);
+/* (i·P1 + j·P2 + k·P3)/sub_num, i + j + k = sub_num, at most grid_max of
+   them; the centroid for sub_num = 0. */
+void triangle_gridpoints_2d(const double t[6], int sub_num, int grid_max, int* grid_num, double g[]);
+void triangle_sample(const double t[6], int n, int* seed, double p[]);  // two draws a point
+/* Integer points of x, y >= 0, c1·x + c0·y <= lcm(c0, c1)·c2, row by row;
+   start with more false, stop when it comes back false. Fatal unless c0 > 0,
+   c1 > 0, c2 >= 0. */
+void triangle_lattice_point_next(const int c[3], int v[2], bool* more);
+/* Layer c2 of the same triangles: (c2 - 1)·L < c1·x + c0·y <= c2·L; layer 0
+   is the origin. */
+void triangle_lattice_layer_point_next(const int c[3], int v[2], bool* more);
+int triangle_unit_lattice_point_num_2d(int s);
+int triangle_right_lattice_point_num_2d(int a, int b);
+
+/* ---- Circles ---- */
+
+/* imp: radius r and centre pc (with a normal nc in space); exp: three
+   points. Arcs, sectors and lunes run counter-clockwise from θ1 to θ2,
+   opening α = θ2 - θ1; reduced angles are taken mod 2π into [0, 2π), so a
+   full turn collapses to an opening of 0. */
+double circle_area_2d(double r);
+void circle_dia2imp_2d(const double p1[2], const double p2[2], double* r, double pc[2]);
 /* The circle through three points: a diameter when two coincide, r = 0 when
    all do, r = -1 and pc = 0 for collinear points. */
 void circle_exp2imp_2d(const double p1[2], const double p2[2], const double p3[2], double* r, double pc[2]);
+void circle_imp2exp_2d(double r, const double pc[2], double p1[2], double p2[2], double p3[2]);
+/* The centres right then left of p1 -> p2, new double[4]; the midpoint
+   twice for points more than 2r apart. */
+double* circle_ppr2imp_2d(const double p1[2], const double p2[2], double r);
+/* pc[0..2] on p3's side, pc[3..5] the other; the plane's normal. */
+void circle_pppr2imp_3d(const double p1[3], const double p2[3], const double p3[3], double r, double pc[6],
+                        double normal[3]);
+/* The four centres at r from both lines, new double[8]; (+inf, +inf) for a
+   centre parallel lines cannot give. */
+double* circle_llr2imp_2d(const double p1[2], const double p2[2], const double q1[2], const double q2[2],
+                          double r);
+bool circle_imp_contains_point_2d(double r, const double pc[2], const double p[2]);
+/* -1 inside, 0 on, 1 outside for counter-clockwise points (reversed for
+   clockwise); 2/3 collinear points, p on/off their line; 4/5 two equal
+   points, p on/off the line; 6/7 all equal, p equal/not. */
+int circle_exp_contains_point_2d(const double p1[2], const double p2[2], const double p3[2], const double p[2]);
+bool circle_sector_contains_point_2d(double r, const double pc[2], double theta1, double theta2,
+                                     const double p[2]);
+/* √|‖p - pc‖² - r²|: the tangent length outside. */
+double circle_imp_point_dist_2d(double r, const double pc[2], const double p[2]);
+double circle_imp_point_dist_signed_2d(double r, const double pc[2], const double p[2]);
+/* Returns ||p - pc| - r|; at the centre pn = pc + (r, r)/√2. */
+double circle_imp_point_near_2d(double r, const double pc[2], const double p[2], double pn[2]);
+/* The nearest end when p lies outside the arc's angle, the end nearer to it
+   around the circle; at the centre the θ1 end. */
+void circle_arc_point_near_2d(double r, const double pc[2], double theta1, double theta2, const double p[2],
+                              double pn[2], double* dist);
+double* circle_imp_points_2d(double r, const double pc[2], int n);  // new double[2n]
+double* circle_imp_points_3d(double r, const double pc[3], const double nc[3], int n);  // new double[3n]
+void circle_imp_points_arc_2d(double r, const double pc[2], double theta1, double theta2, int n, double p[]);
+/* With the line (x0, y0) + t·(f, g): 0, 1 or 2 points, in increasing t. */
+void circle_imp_line_par_int_2d(double r, const double pc[2], double x0, double y0, double f, double g,
+                                int* int_num, double p[4]);
+/* 0, 1 (touching) or 2 points; 3 for the same circle. */
+void circles_imp_int_2d(double r1, const double pc1[2], double r2, const double pc2[2], int* int_num,
+                        double p[4]);
+double circle_sector_area_2d(double r, const double pc[2], double theta1, double theta2);
+double* circle_sector_centroid_2d(double r, const double pc[2], double theta1, double theta2);
+double circle_lune_area_2d(double r, const double pc[2], double theta1, double theta2);
+double* circle_lune_centroid_2d(double r, const double pc[2], double theta1, double theta2);
+double circle_triangle_area_2d(double r, const double pc[2], double theta1, double theta2);
+/* The angles at the centres of three mutually tangent circles. */
+void circle_triple_angles_2d(double r1, double r2, double r3, double* angle1, double* angle2, double* angle3);
+void circle_imp_print_2d(double r, const double pc[2], std::string title);
+void circle_imp_print_3d(double r, const double pc[3], const double nc[3], std::string title);
+void circle_sector_print_2d(double r, const double pc[2], double theta1, double theta2);
 
-/* ---- Quadrilaterals and parallelograms (so far) ---- */
+/* ---- Ellipses, super ellipses, annuli and disks ---- */
 
-/* Four vertices in order; p3 (the third) opposite p1. */
-double parallelogram_area_3d(const double p[12]);
+/* a along x, b along y, about the origin. */
+double ellipse_area_2d(double a, double b);
+/* The nearest point of the ellipse, new double[2]: bisection in the first
+   quadrant, signs restored. */
+double* ellipse_point_near_2d(double a, double b, const double p[2]);
+double ellipse_point_dist_2d(double a, double b, const double p[2]);
+/* pc + r1·cos θ·(cos psi, sin psi) + r2·sin θ·(-sin psi, cos psi). */
+void ellipse_points_2d(const double pc[2], double r1, double r2, double psi, int n, double p[]);
+void ellipse_points_arc_2d(const double pc[2], double r1, double r2, double psi, double theta1, double theta2,
+                           int n, double p[]);
+/* cos θ and sin θ raised to e, keeping their signs. */
+void super_ellipse_points_2d(const double pc[2], double r1, double r2, double expo, double psi, int n,
+                             double p[]);
+double annulus_area_2d(double r1, double r2);
+double annulus_sector_area_2d(double r1, double r2, double theta1, double theta2);
+double* annulus_sector_centroid_2d(const double pc[2], double r1, double r2, double theta1, double theta2);
+/* To the flat disk about axis; -inf for a zero axis. */
+double disk_point_dist_3d(const double pc[3], double r, const double axis[3], const double p[3]);
+
+/* ---- Polygons ---- */
+
+/* n vertices in order, wrapping; counter-clockwise gives positive areas. The
+   centroids, the normal, the angles and the expansion are new arrays. */
+double polygon_area_2d(int n, const double v[]);
+double polygon_area_2d_2(int n, const double v[]);  // the fan to the last vertex
+/* ∫1, ∫x, ∫y, ∫x², ∫xy, ∫y² over the polygon; 0 and a warning for n < 3,
+   polygon_1_2d's on std::cout, the others' on std::cerr. */
+double polygon_1_2d(int n, const double v[]);
+double polygon_x_2d(int n, const double v[]);
+double polygon_y_2d(int n, const double v[]);
+double polygon_xx_2d(int n, const double v[]);
+double polygon_xy_2d(int n, const double v[]);
+double polygon_yy_2d(int n, const double v[]);
+/* Unit normal (1, 0, 0) and area 0 when the vertices span nothing. */
+double polygon_area_3d(int n, const double v[], double normal[3]);
+double polygon_area_3d_2(int n, const double v[]);
+double* polygon_centroid_2d(int n, const double v[]);
+double* polygon_centroid_2d_2(int n, const double v[]);
+/* The fan's areas signed against the polygon's normal, so concave polygons
+   weigh right. */
+double* polygon_centroid_3d(int n, const double v[]);
+double* polygon_normal_3d(int n, const double v[]);  // unit, or zero
+/* Positive on the side the normal points to; 0 for n <= 2. */
+double polygon_solid_angle_3d(int n, const double v[], const double p[3]);
+/* The interior angles of a counter-clockwise polygon; null for n < 1. */
+double* polygon_angles_2d(int n, const double v[]);
+double polygon_diameter_2d(int n, const double v[]);
+/* Crossing rule: boundary points count one way or the other by edge. */
+bool polygon_contains_point_2d(int n, const double v[], const double p[2]);
+/* Fan triangles from v0, boundary inside, for convex polygons; a degenerate
+   fan triangle is skipped. */
+bool polygon_contains_point_2d_2(int n, const double v[], const double p[2]);
+/* -1 not convex, 0 degenerate, 1 convex counter-clockwise, 2 clockwise.
+   Straight vertices count as counter-clockwise only when nothing else
+   decides. */
+int polygon_is_convex(int n, const double v[]);
+/* Each vertex moved h outward from its angle (counter-clockwise grows). */
+double* polygon_expand_2d(int n, const double v[], double h);
+double polygon_lattice_area_2d(int i, int b);  // Pick's formula
+/* Regular n-gons from one measure; fatal for n < 3. */
+void polygon_inrad_data_2d(int n, double radin, double* area, double* radout, double* side);
+void polygon_outrad_data_2d(int n, double radout, double* area, double* radin, double* side);
+void polygon_side_data_2d(int n, double side, double* area, double* radin, double* radout);
+
+/* ---- Polylines and polyloops ---- */
+
+/* n points of dimension m; a polyloop closes back to point 0. Results are
+   new arrays. A segment of zero length interpolates to its point. */
+double* polyline_arclength_nd(int m, int n, const double p[]);  // n entries; empty for n < 1
+double polyline_length_nd(int m, int n, const double p[]);
+/* Extrapolates before the start and past the end; fatal for n < 1. */
+double* polyline_index_point_nd(int m, int n, const double p[], double t);
+/* nt points evenly by arc length, first to last; fatal for n < 1. */
+double* polyline_points_nd(int m, int n, const double p[], int nt);
+double* polyloop_arclength_nd(int m, int n, const double p[]);  // n + 1 entries; one 0 for n < 1
+double* polyloop_points_nd(int m, int n, const double p[], int nt);  // from point 0 round to it
+
+/* ---- Quadrilaterals, parallelograms and hexagons ---- */
+
+/* q: four vertices in order. */
+double quad_area_2d(const double q[8]);
+double quad_area2_2d(const double q[8]);  // from the edge midpoints
 double quad_area_3d(const double q[12]);
+bool quad_contains_point_2d(const double q[8], const double p[2]);  // convex, boundary inside
+double quad_point_dist_2d(const double q[8], const double p[2]);
+/* Minus the distance to the nearest edge line inside; outside the largest
+   distance to an edge line, which near a corner is less than the distance
+   to the quadrilateral. */
+double quad_point_dist_signed_2d(const double q[8], const double p[2]);
+void quad_point_near_2d(const double q[8], const double p[2], double pn[2], double* dist);
+/* Counter-clockwise from the leftmost point, in the unit square; eight draws
+   a try. */
+void quad_convex_random(int* seed, double q[8]);
+/* Area routines: four vertices in order, p3 (the third) opposite p1. */
+double parallelogram_area_2d(const double p[8]);  // signed
+double parallelogram_area_3d(const double p[12]);
+/* Containment and distance: p2 and p3 the neighbours of p1. */
+bool parallelogram_contains_point_2d(const double p1[2], const double p2[2], const double p3[2], const double p[2]);
+bool parallelogram_contains_point_3d(const double p1[3], const double p2[3], const double p3[3], const double p[3]);
+/* To the plane over the figure, else to the nearest edge. */
+double parallelogram_point_dist_3d(const double p1[3], const double p2[3], const double p3[3], const double p[3]);
+void hexagon_vertices_2d(double h[12]);  // the unit regular hexagon
+double hexagon_unit_area_2d();
+double hexagon_area_2d(double r);
+bool hexagon_contains_point_2d(const double h[12], const double p[2]);  // convex counter-clockwise
+/* The unit hexagon's boundary in the direction angle (degrees). */
+void hexagon_shape_2d(double angle, double p[2]);
+
+/* ---- Strings of line segments ---- */
+
+/* Joins segments p1[i] -> p2[i] sharing exact endpoints into strings, then
+   sorts them by string and position: within a string p2 of each equals p1
+   of the next. order: 0 for the first, negative toward the head. */
+void string_2d(int n, double p1[], double p2[], int* string_num, int order[], int string[]);
 
 /* ---- Random points in solids (so far) ---- */
 

@@ -65,3 +65,23 @@ TEST(GeometryFatalDeathTest, AHookThatReturnsStillEndsTheProcess) {
   EXPECT_EXIT(endThroughReturningHook(), ::testing::ExitedWithCode(1),
               "I4_UNIFORM - Fatal error!\n  Input value of SEED = 0.\nhook 1\n$");
 }
+
+namespace {
+
+/* A caller's loop over a lattice whose coefficient 0 once divided by zero or
+   never ended. */
+void walkZeroLattice() {
+  const int c[3] = {2, 0, 1};
+  int v[2];
+  bool more = false;
+  do triangle_lattice_layer_point_next(c, v, &more);
+  while (more);
+}
+
+}  // namespace
+
+TEST(GeometryFatalDeathTest, ALatticeWithAZeroCoefficientEnds) {
+  EXPECT_EXIT(walkZeroLattice(), ::testing::ExitedWithCode(1),
+              "^\nTRIANGLE_LATTICE_LAYER_POINT_NEXT - Fatal error!\n  C\\[0\\] and C\\[1\\] must be positive, C\\[2\\] "
+              "nonnegative.\n  C = 2 0 1\n$");
+}

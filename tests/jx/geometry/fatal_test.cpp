@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "geomtest.h"
@@ -18,6 +21,16 @@ int m23[6] = {1, 2, 3, 4, 5, 6};  // 2 by 3
 double t16[16], t3[3], q4[4];
 const double p2a[2] = {0, 0}, p2b[2] = {1.5, -2};
 const double p3a[3] = {0, 0, 0}, p3b[3] = {1, 2, 3}, p3c[3] = {2, 4, 6};
+const double flat2[6] = {0, 0, 1, 1, 2, 2};                  // a triangle on one line
+const double twice3[9] = {0, 0, 0, 0, 0, 0, 1, 0, 0};       // two vertices equal
+
+/* One step of a lattice stepper from the start. */
+void lattice_step(void (*step)(const int[3], int[2], bool*), int c0, int c1, int c2) {
+  const int c[3] = {c0, c1, c2};
+  int v[2];
+  bool more = false;
+  step(c, v, &more);
+}
 
 /* Every fatal error of the collection, with the exact text on each stream.
    The rows are grouped by family; a new family appends its group. */
@@ -272,12 +285,188 @@ const FatalCase cases[] = {
     /* Directions and frames */
     {"conv3d with an illegal axis", [] { conv3d('q', 30.0, 1, p3b, t16); },
      report("CONV3D", "  Illegal coordinate index = q\n"), ""},
+
+    /* Angles */
+    {"angle_box_2d of three equal points prints P1 on stdout",
+     [] { angle_box_2d(1.0, p2b, p2b, p2b, t3, t16); },
+     report("ANGLE_BOX_2D", "  Input points P3 = P2 = P3.\n"), "\n  P1:\n\n     0:        1.5\n     1:         -2\n"},
+
+    /* Triangles */
+    {"triangle_barycentric_2d of a flat triangle",
+     [] { delete[] triangle_barycentric_2d(flat2, p2b); },
+     report("TRIANGLE_BARYCENTRIC_2D", "  The linear system is singular.\n  The input data does not form a proper triangle.\n"),
+     ""},
+    {"triangle_contains_point_2d_1 reports as triangle_barycentric_2d",
+     [] { triangle_contains_point_2d_1(flat2, p2b); },
+     report("TRIANGLE_BARYCENTRIC_2D", "  The linear system is singular.\n  The input data does not form a proper triangle.\n"),
+     ""},
+    {"triangle_contains_line_exp_3d of a degenerate line, tested first",
+     [] {
+       bool in;
+       triangle_contains_line_exp_3d(twice3, p3b, p3b, &in, t3);
+     },
+     report("TRIANGLE_CONTAINS_LINE_EXP_3D", "  The explicit line is degenerate.\n"), ""},
+    {"triangle_contains_line_exp_3d of two equal vertices",
+     [] {
+       bool in;
+       triangle_contains_line_exp_3d(twice3, p3a, p3b, &in, t3);
+     },
+     report("TRIANGLE_CONTAINS_LINE_EXP_3D", "  The triangle is degenerate.\n"), ""},
+    {"triangle_contains_line_exp_3d of collinear vertices reports as the plane intersection",
+     [] {
+       const double t[] = {0, 0, 0, 1, 2, 3, 2, 4, 6};
+       bool in;
+       triangle_contains_line_exp_3d(t, p3a, p3b, &in, t3);
+     },
+     report("PLANE_NORMAL_LINE_EXP_INT_3D", "  The normal vector of the plane is degenerate.\n"), ""},
+    {"triangle_contains_line_par_3d of a null normal, tested first, under its old name",
+     [] {
+       bool in;
+       triangle_contains_line_par_3d(twice3, p3b, p3a, &in, t3);
+     },
+     report("TRIANGLE_LINE_PAR_INT_3D", "  The plane normal vector is null.\n"), ""},
+    {"triangle_contains_line_par_3d of a null direction",
+     [] {
+       const double t[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+       bool in;
+       triangle_contains_line_par_3d(t, p3b, p3a, &in, t3);
+     },
+     report("TRIANGLE_LINE_PAR_INT_3D", "  The line direction vector is null.\n"), ""},
+    {"triangle_point_dist_signed_2d of two equal vertices reports as line_exp2imp_2d",
+     [] {
+       const double t[] = {0, 0, 0, 0, 1, 1};
+       triangle_point_dist_signed_2d(t, p2b);
+     },
+     report("LINE_EXP2IMP_2D", "  P1 = P2\n  P1 = 0 0\n  P2 = 0 0\n"), ""},
+    {"triangle_line_imp_int_2d of two equal vertices reports as line_exp2imp_2d",
+     [] {
+       const double t[] = {0, 0, 1, 1, 1, 1};
+       int n;
+       triangle_line_imp_int_2d(t, 1, 1, 0, &n, t16);
+     },
+     report("LINE_EXP2IMP_2D", "  P1 = P2\n  P1 = 1 1\n  P2 = 1 1\n"), ""},
+    {"triangle_lattice_point_next with c0 = 0",
+     [] { lattice_step(triangle_lattice_point_next, 0, 3, 1); },
+     report("TRIANGLE_LATTICE_POINT_NEXT", "  C[0] and C[1] must be positive, C[2] nonnegative.\n  C = 0 3 1\n"), ""},
+    {"triangle_lattice_point_next with c1 < 0",
+     [] { lattice_step(triangle_lattice_point_next, 2, -3, 1); },
+     report("TRIANGLE_LATTICE_POINT_NEXT", "  C[0] and C[1] must be positive, C[2] nonnegative.\n  C = 2 -3 1\n"), ""},
+    {"triangle_lattice_point_next with c2 < 0",
+     [] { lattice_step(triangle_lattice_point_next, 2, 3, -1); },
+     report("TRIANGLE_LATTICE_POINT_NEXT", "  C[0] and C[1] must be positive, C[2] nonnegative.\n  C = 2 3 -1\n"), ""},
+    {"triangle_lattice_layer_point_next with c1 = 0",
+     [] { lattice_step(triangle_lattice_layer_point_next, 2, 0, 1); },
+     report("TRIANGLE_LATTICE_LAYER_POINT_NEXT", "  C[0] and C[1] must be positive, C[2] nonnegative.\n  C = 2 0 1\n"),
+     ""},
+    {"triangle_lattice_layer_point_next with c0 < 0",
+     [] { lattice_step(triangle_lattice_layer_point_next, -1, 1, 0); },
+     report("TRIANGLE_LATTICE_LAYER_POINT_NEXT", "  C[0] and C[1] must be positive, C[2] nonnegative.\n  C = -1 1 0\n"),
+     ""},
+    {"triangle_lattice_layer_point_next with c2 < 0",
+     [] { lattice_step(triangle_lattice_layer_point_next, 1, 1, -2); },
+     report("TRIANGLE_LATTICE_LAYER_POINT_NEXT", "  C[0] and C[1] must be positive, C[2] nonnegative.\n  C = 1 1 -2\n"),
+     ""},
+
+    /* Circles */
+    {"circle_pppr2imp_3d of collinear points reports as plane_exp_normal_3d",
+     [] { circle_pppr2imp_3d(p3a, p3b, p3c, 5.0, t16, t3); },
+     report("PLANE_EXP_NORMAL_3D", "  The plane is poorly defined.\n"), ""},
+    {"circle_imp_points_3d of a zero normal reports as plane_normal_basis_3d",
+     [] { delete[] circle_imp_points_3d(1.0, p3b, p3a, 4); },
+     report("PLANE_NORMAL_BASIS_3D", "  The normal vector is 0.\n"), ""},
+
+    /* Polygons */
+    {"polygon_inrad_data_2d below three sides",
+     [] { polygon_inrad_data_2d(2, 1.0, t3, t3 + 1, t3 + 2); },
+     report("POLYGON_INRAD_DATA_2D", "  Input value of N must be at least 3,\n  but your input value was N = 2\n"), ""},
+    {"polygon_outrad_data_2d below three sides",
+     [] { polygon_outrad_data_2d(2, 1.0, t3, t3 + 1, t3 + 2); },
+     report("POLYGON_OUTRAD_DATA_2D", "  Input value of N must be at least 3,\n  but your input value was N = 2\n"), ""},
+    {"polygon_side_data_2d below three sides",
+     [] { polygon_side_data_2d(-1, 1.0, t3, t3 + 1, t3 + 2); },
+     report("POLYGON_SIDE_DATA_2D", "  Input value of N must be at least 3,\n  but your input value was N = -1\n"), ""},
+
+    /* Polylines */
+    {"polyline_index_point_nd of no points",
+     [] { delete[] polyline_index_point_nd(2, 0, t16, 1.0); },
+     report("POLYLINE_INDEX_POINT_ND", "  The input quantity N is nonpositive.\n  N = 0\n"), ""},
+    {"polyline_points_nd of no points",
+     [] { delete[] polyline_points_nd(2, -3, t16, 4); },
+     report("POLYLINE_POINTS_ND", "  The input quantity N is nonpositive.\n  N = -3\n"), ""},
+    {"polyloop_points_nd of no points",
+     [] { delete[] polyloop_points_nd(2, 0, t16, 4); },
+     report("POLYLOOP_POINTS_ND", "  The input quantity N is nonpositive.\n  N = 0\n"), ""},
+
+    /* Quadrilaterals and parallelograms */
+    {"quad_convex_random seed 0 reports as r8mat_uniform_01",
+     [] {
+       int seed = 0;
+       quad_convex_random(&seed, t16);
+     },
+     report("R8MAT_UNIFORM_01", "  Input value of SEED = 0.\n"), ""},
+    {"quad_point_dist_signed_2d of an edge without length reports as line_exp2imp_2d",
+     [] {
+       const double q[] = {0, 0, 1, 0, 1, 0, 0, 1};
+       quad_point_dist_signed_2d(q, p2b);
+     },
+     report("LINE_EXP2IMP_2D", "  P1 = P2\n  P1 = 1 0\n  P2 = 1 0\n"), ""},
+    {"parallelogram_contains_point_2d of a flat parallelogram",
+     [] {
+       const double a[] = {0, 0}, b[] = {1, 0}, c[] = {2, 0};
+       parallelogram_contains_point_2d(a, b, c, p2b);
+     },
+     report("PARALLELOGRAM_CONTAINS_POINT_2D",
+            "  The linear system is singular.\n  The input data does not form a proper triangle.\n"),
+     ""},
+    {"parallelogram_point_dist_3d of a flat parallelogram",
+     [] { parallelogram_point_dist_3d(p3a, p3b, p3c, p3b); },
+     report("PARALLELOGRAM_POINT_DIST_3D", "  The normal vector is zero.\n"), ""},
 };
 
 }  // namespace
 
 TEST(FatalErrors, EveryFatalRowWritesItsExactReportAndEnds) {
   for (const FatalCase& c : cases) geomtest::expectFatal(c);
+}
+
+namespace {
+
+std::string warned(const char* name, const std::string& details) {
+  return "\n" + std::string(name) + " - Warning!\n" + details;
+}
+
+struct WarningCase {
+  const char* what;
+  std::function<double()> call;
+  double result;
+  std::string out, err;
+};
+
+const std::string three = "  The number of vertices must be at least 3.\n  The input value of N = 2\n";
+
+/* The polygon moments warn and give 0: polygon_1_2d on std::cout, the
+   others on std::cerr. */
+const WarningCase warnings[] = {
+    {"polygon_1_2d", [] { return polygon_1_2d(2, t16); }, 0.0, warned("POLYGON_1_2D", three), ""},
+    {"polygon_x_2d", [] { return polygon_x_2d(2, t16); }, 0.0, "", warned("POLYGON_X_2D", three)},
+    {"polygon_y_2d", [] { return polygon_y_2d(2, t16); }, 0.0, "", warned("POLYGON_Y_2D", three)},
+    {"polygon_xx_2d", [] { return polygon_xx_2d(2, t16); }, 0.0, "", warned("POLYGON_XX_2D", three)},
+    {"polygon_xy_2d", [] { return polygon_xy_2d(2, t16); }, 0.0, "", warned("POLYGON_XY_2D", three)},
+    {"polygon_yy_2d", [] { return polygon_yy_2d(2, t16); }, 0.0, "", warned("POLYGON_YY_2D", three)},
+};
+
+}  // namespace
+
+TEST(FatalErrors, MomentWarningsCarryOnWithZero) {
+  for (const WarningCase& c : warnings) {
+    double result = -1.0;
+    const geomtest::Outcome o = geomtest::run([&] { result = c.call(); });
+    EXPECT_FALSE(o.ended) << c.what;
+    EXPECT_EQ(c.result, result) << c.what;
+    EXPECT_FALSE(std::signbit(result)) << c.what;
+    EXPECT_EQ(c.out, o.out) << c.what;
+    EXPECT_EQ(c.err, o.err) << c.what;
+  }
 }
 
 TEST(FatalErrors, ReportUsesDefaultFormatWhateverTheStreamState) {

@@ -110,8 +110,9 @@ inline int advanced(int seed, int steps) {
   return seed;
 }
 
-/* |expected - actual| <= rel · max(1, |expected|). */
+/* |expected - actual| <= rel · max(1, |expected|); equal infinities match. */
 inline ::testing::AssertionResult near(double expected, double actual, double rel = 1e-12) {
+  if (expected == actual) return ::testing::AssertionSuccess();
   const double tol = rel * std::fmax(1.0, std::fabs(expected));
   if (std::fabs(expected - actual) <= tol) return ::testing::AssertionSuccess();
   std::ostringstream s;

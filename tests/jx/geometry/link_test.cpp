@@ -419,23 +419,188 @@ const Routine direction[17] = {
     ROUTINE(conv3d, void (*)(char, double, int, const double[], double[])),
 };
 
-const Routine angle[3] = {
+/* arc_cosine is listed with the scalars, where it was built. */
+const Routine angle[11] = {
+    ROUTINE(arc_sine, double (*)(double)),
     ROUTINE(angle_deg_2d, double (*)(const double[2], const double[2], const double[2])),
     ROUTINE(angle_rad_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(anglei_deg_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(anglei_rad_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(angle_turn_2d, double (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(angle_contains_ray_2d, bool (*)(const double[2], const double[2], const double[2], const double[2])),
     ROUTINE(angle_rad_3d, double (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(angle_rad_nd, double (*)(int, const double[], const double[])),
+    ROUTINE(angle_half_2d, double* (*)(const double[2], const double[2], const double[2])),
+    ROUTINE(angle_box_2d, void (*)(double, const double[2], const double[2], const double[2], double[2], double[2])),
 };
 
-const Routine triangle[1] = {
+const Routine triangle[27] = {
+    ROUTINE(triangle_area_2d, double (*)(const double[6])),
     ROUTINE(triangle_area_3d, double (*)(const double[9])),
+    ROUTINE(triangle_area_3d_2, double (*)(const double[9])),
+    ROUTINE(triangle_area_3d_3, double (*)(const double[9])),
+    ROUTINE(triangle_area_heron, double (*)(const double[3])),
+    ROUTINE(triangle_area_vector_3d, double* (*)(const double[9])),
+    ROUTINE(triangle_angles_2d, void (*)(const double[6], double[3])),
+    ROUTINE(triangle_angles_2d_new, double* (*)(const double[6])),
+    ROUTINE(triangle_angles_3d, void (*)(const double[9], double[3])),
+    ROUTINE(triangle_angles_3d_new, double* (*)(const double[9])),
+    ROUTINE(triangle_edge_length_2d, double* (*)(const double[6])),
+    ROUTINE(triangle_diameter_2d, double (*)(const double[6])),
+    ROUTINE(triangle_quality_2d, double (*)(const double[6])),
+    ROUTINE(triangle_orientation_2d, int (*)(const double[6])),
+    ROUTINE(triangle_is_degenerate_nd, bool (*)(int, const double[])),
+    ROUTINE(triangle_centroid_2d, double* (*)(const double[6])),
+    ROUTINE(triangle_centroid_3d, double* (*)(const double[9])),
+    ROUTINE(triangle_circumcenter_2d, double* (*)(const double[6])),
+    ROUTINE(triangle_circumcenter_2d_2, double* (*)(const double[6])),
+    ROUTINE(triangle_circumcenter, double* (*)(int, const double[])),
+    ROUTINE(triangle_circumcircle_2d, void (*)(const double[6], double*, double[2])),
+    ROUTINE(triangle_circumcircle_2d_2, void (*)(const double[6], double*, double[2])),
+    ROUTINE(triangle_circumradius_2d, double (*)(const double[6])),
+    ROUTINE(triangle_incenter_2d, void (*)(const double[6], double[2])),
+    ROUTINE(triangle_incircle_2d, void (*)(const double[6], double[2], double*)),
+    ROUTINE(triangle_inradius_2d, double (*)(const double[6])),
+    ROUTINE(triangle_orthocenter_2d, void (*)(const double[6], double[2], bool*)),
 };
 
-const Routine circle[1] = {
+const Routine trianglepoint[19] = {
+    ROUTINE(triangle_barycentric_2d, double* (*)(const double[6], const double[2])),
+    ROUTINE(triangle_xy_to_xsi_2d, void (*)(const double[6], const double[2], double[3])),
+    ROUTINE(triangle_xsi_to_xy_2d, void (*)(const double[6], const double[3], double[2])),
+    ROUTINE(triangle_contains_point_2d_1, bool (*)(const double[6], const double[2])),
+    ROUTINE(triangle_contains_point_2d_2, bool (*)(const double[6], const double[2])),
+    ROUTINE(triangle_contains_point_2d_3, bool (*)(const double[6], const double[2])),
+    ROUTINE(triangle_contains_line_exp_3d,
+            void (*)(const double[9], const double[3], const double[3], bool*, double[3])),
+    ROUTINE(triangle_contains_line_par_3d,
+            void (*)(const double[9], const double[3], const double[3], bool*, double[3])),
+    ROUTINE(triangle_line_imp_int_2d, void (*)(const double[6], double, double, double, int*, double[6])),
+    ROUTINE(triangle_point_dist_2d, double (*)(const double[6], const double[2])),
+    ROUTINE(triangle_point_dist_3d, double (*)(const double[9], const double[3])),
+    ROUTINE(triangle_point_dist_signed_2d, double (*)(const double[6], const double[2])),
+    ROUTINE(triangle_point_near_2d, void (*)(const double[6], const double[2], double[2], double*)),
+    ROUTINE(triangle_gridpoints_2d, void (*)(const double[6], int, int, int*, double[])),
+    ROUTINE(triangle_sample, void (*)(const double[6], int, int*, double[])),
+    ROUTINE(triangle_lattice_point_next, void (*)(const int[3], int[2], bool*)),
+    ROUTINE(triangle_lattice_layer_point_next, void (*)(const int[3], int[2], bool*)),
+    ROUTINE(triangle_unit_lattice_point_num_2d, int (*)(int)),
+    ROUTINE(triangle_right_lattice_point_num_2d, int (*)(int, int)),
+};
+
+const Routine circle[28] = {
+    ROUTINE(circle_area_2d, double (*)(double)),
+    ROUTINE(circle_dia2imp_2d, void (*)(const double[2], const double[2], double*, double[2])),
     ROUTINE(circle_exp2imp_2d, void (*)(const double[2], const double[2], const double[2], double*, double[2])),
+    ROUTINE(circle_imp2exp_2d, void (*)(double, const double[2], double[2], double[2], double[2])),
+    ROUTINE(circle_ppr2imp_2d, double* (*)(const double[2], const double[2], double)),
+    ROUTINE(circle_pppr2imp_3d,
+            void (*)(const double[3], const double[3], const double[3], double, double[6], double[3])),
+    ROUTINE(circle_llr2imp_2d,
+            double* (*)(const double[2], const double[2], const double[2], const double[2], double)),
+    ROUTINE(circle_imp_contains_point_2d, bool (*)(double, const double[2], const double[2])),
+    ROUTINE(circle_exp_contains_point_2d,
+            int (*)(const double[2], const double[2], const double[2], const double[2])),
+    ROUTINE(circle_sector_contains_point_2d, bool (*)(double, const double[2], double, double, const double[2])),
+    ROUTINE(circle_imp_point_dist_2d, double (*)(double, const double[2], const double[2])),
+    ROUTINE(circle_imp_point_dist_signed_2d, double (*)(double, const double[2], const double[2])),
+    ROUTINE(circle_imp_point_near_2d, double (*)(double, const double[2], const double[2], double[2])),
+    ROUTINE(circle_arc_point_near_2d,
+            void (*)(double, const double[2], double, double, const double[2], double[2], double*)),
+    ROUTINE(circle_imp_points_2d, double* (*)(double, const double[2], int)),
+    ROUTINE(circle_imp_points_3d, double* (*)(double, const double[3], const double[3], int)),
+    ROUTINE(circle_imp_points_arc_2d, void (*)(double, const double[2], double, double, int, double[])),
+    ROUTINE(circle_imp_line_par_int_2d,
+            void (*)(double, const double[2], double, double, double, double, int*, double[4])),
+    ROUTINE(circles_imp_int_2d, void (*)(double, const double[2], double, const double[2], int*, double[4])),
+    ROUTINE(circle_sector_area_2d, double (*)(double, const double[2], double, double)),
+    ROUTINE(circle_sector_centroid_2d, double* (*)(double, const double[2], double, double)),
+    ROUTINE(circle_lune_area_2d, double (*)(double, const double[2], double, double)),
+    ROUTINE(circle_lune_centroid_2d, double* (*)(double, const double[2], double, double)),
+    ROUTINE(circle_triangle_area_2d, double (*)(double, const double[2], double, double)),
+    ROUTINE(circle_triple_angles_2d, void (*)(double, double, double, double*, double*, double*)),
+    ROUTINE(circle_imp_print_2d, void (*)(double, const double[2], S)),
+    ROUTINE(circle_imp_print_3d, void (*)(double, const double[3], const double[3], S)),
+    ROUTINE(circle_sector_print_2d, void (*)(double, const double[2], double, double)),
 };
 
-const Routine quad[2] = {
-    ROUTINE(parallelogram_area_3d, double (*)(const double[12])),
+const Routine ellipse[10] = {
+    ROUTINE(ellipse_area_2d, double (*)(double, double)),
+    ROUTINE(ellipse_point_near_2d, double* (*)(double, double, const double[2])),
+    ROUTINE(ellipse_point_dist_2d, double (*)(double, double, const double[2])),
+    ROUTINE(ellipse_points_2d, void (*)(const double[2], double, double, double, int, double[])),
+    ROUTINE(ellipse_points_arc_2d,
+            void (*)(const double[2], double, double, double, double, double, int, double[])),
+    ROUTINE(super_ellipse_points_2d, void (*)(const double[2], double, double, double, double, int, double[])),
+    ROUTINE(annulus_area_2d, double (*)(double, double)),
+    ROUTINE(annulus_sector_area_2d, double (*)(double, double, double, double)),
+    ROUTINE(annulus_sector_centroid_2d, double* (*)(const double[2], double, double, double, double)),
+    ROUTINE(disk_point_dist_3d, double (*)(const double[3], double, const double[3], const double[3])),
+};
+
+const Routine polygon[25] = {
+    ROUTINE(polygon_area_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_area_2d_2, double (*)(int, const double[])),
+    ROUTINE(polygon_1_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_x_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_y_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_xx_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_xy_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_yy_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_area_3d, double (*)(int, const double[], double[3])),
+    ROUTINE(polygon_area_3d_2, double (*)(int, const double[])),
+    ROUTINE(polygon_centroid_2d, double* (*)(int, const double[])),
+    ROUTINE(polygon_centroid_2d_2, double* (*)(int, const double[])),
+    ROUTINE(polygon_centroid_3d, double* (*)(int, const double[])),
+    ROUTINE(polygon_normal_3d, double* (*)(int, const double[])),
+    ROUTINE(polygon_solid_angle_3d, double (*)(int, const double[], const double[3])),
+    ROUTINE(polygon_angles_2d, double* (*)(int, const double[])),
+    ROUTINE(polygon_diameter_2d, double (*)(int, const double[])),
+    ROUTINE(polygon_contains_point_2d, bool (*)(int, const double[], const double[2])),
+    ROUTINE(polygon_contains_point_2d_2, bool (*)(int, const double[], const double[2])),
+    ROUTINE(polygon_is_convex, int (*)(int, const double[])),
+    ROUTINE(polygon_expand_2d, double* (*)(int, const double[], double)),
+    ROUTINE(polygon_lattice_area_2d, double (*)(int, int)),
+    ROUTINE(polygon_inrad_data_2d, void (*)(int, double, double*, double*, double*)),
+    ROUTINE(polygon_outrad_data_2d, void (*)(int, double, double*, double*, double*)),
+    ROUTINE(polygon_side_data_2d, void (*)(int, double, double*, double*, double*)),
+};
+
+const Routine polyline[6] = {
+    ROUTINE(polyline_arclength_nd, double* (*)(int, int, const double[])),
+    ROUTINE(polyline_length_nd, double (*)(int, int, const double[])),
+    ROUTINE(polyline_index_point_nd, double* (*)(int, int, const double[], double)),
+    ROUTINE(polyline_points_nd, double* (*)(int, int, const double[], int)),
+    ROUTINE(polyloop_arclength_nd, double* (*)(int, int, const double[])),
+    ROUTINE(polyloop_points_nd, double* (*)(int, int, const double[], int)),
+};
+
+const Routine quad[18] = {
+    ROUTINE(quad_area_2d, double (*)(const double[8])),
+    ROUTINE(quad_area2_2d, double (*)(const double[8])),
     ROUTINE(quad_area_3d, double (*)(const double[12])),
+    ROUTINE(quad_contains_point_2d, bool (*)(const double[8], const double[2])),
+    ROUTINE(quad_point_dist_2d, double (*)(const double[8], const double[2])),
+    ROUTINE(quad_point_dist_signed_2d, double (*)(const double[8], const double[2])),
+    ROUTINE(quad_point_near_2d, void (*)(const double[8], const double[2], double[2], double*)),
+    ROUTINE(quad_convex_random, void (*)(int*, double[8])),
+    ROUTINE(parallelogram_area_2d, double (*)(const double[8])),
+    ROUTINE(parallelogram_area_3d, double (*)(const double[12])),
+    ROUTINE(parallelogram_contains_point_2d,
+            bool (*)(const double[2], const double[2], const double[2], const double[2])),
+    ROUTINE(parallelogram_contains_point_3d,
+            bool (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(parallelogram_point_dist_3d,
+            double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(hexagon_vertices_2d, void (*)(double[12])),
+    ROUTINE(hexagon_unit_area_2d, double (*)()),
+    ROUTINE(hexagon_area_2d, double (*)(double)),
+    ROUTINE(hexagon_contains_point_2d, bool (*)(const double[12], const double[2])),
+    ROUTINE(hexagon_shape_2d, void (*)(double, double[2])),
+};
+
+const Routine strings[1] = {
+    ROUTINE(string_2d, void (*)(int, double[], double[], int*, int[], int[])),
 };
 
 const Routine sample[2] = {
@@ -457,11 +622,12 @@ struct Family {
   { #table, routines::table, std::size(routines::table) }
 
 const Family families[] = {
-    FAMILY(conventions), FAMILY(support), FAMILY(integer),  FAMILY(scalar), FAMILY(vector),
-    FAMILY(matrix),      FAMILY(random),  FAMILY(transform), FAMILY(minimise), FAMILY(print),
-    FAMILY(pointline),   FAMILY(lines2d), FAMILY(lines3d),   FAMILY(plane),    FAMILY(planecut),
-    FAMILY(segment),     FAMILY(pointset), FAMILY(plot),     FAMILY(box),      FAMILY(direction),
-    FAMILY(angle),       FAMILY(triangle), FAMILY(circle),   FAMILY(quad),     FAMILY(sample),
+    FAMILY(conventions), FAMILY(support),  FAMILY(integer),   FAMILY(scalar),   FAMILY(vector),
+    FAMILY(matrix),      FAMILY(random),   FAMILY(transform), FAMILY(minimise), FAMILY(print),
+    FAMILY(pointline),   FAMILY(lines2d),  FAMILY(lines3d),   FAMILY(plane),    FAMILY(planecut),
+    FAMILY(segment),     FAMILY(pointset), FAMILY(plot),      FAMILY(box),      FAMILY(direction),
+    FAMILY(angle),       FAMILY(triangle), FAMILY(trianglepoint), FAMILY(circle), FAMILY(ellipse),
+    FAMILY(polygon),     FAMILY(polyline), FAMILY(quad),      FAMILY(strings),  FAMILY(sample),
 };
 
 #undef FAMILY
