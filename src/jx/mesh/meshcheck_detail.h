@@ -31,6 +31,9 @@ bool fitsByte(T scaled) {
    scaled by 255 in float. */
 bool unitColourToken(const std::string& s);
 
+/* "1 face line", "3 face lines". */
+std::string counted(std::size_t n, const std::string& noun);
+
 std::vector<std::string> splitOn(const std::string& line, const char* seps);
 
 /* std::getline over the bytes, with a stream's eof and fail states: the

@@ -28,7 +28,7 @@ namespace {
    where the importer's own reader would step outside a string. */
 class ObjLines : public Lines {
 public:
-  explicit ObjLines(const std::string& data) : Lines(data), ok(true), mrgb(0) {}
+  explicit ObjLines(const std::string& data) : Lines(data), ok(true), mrgb(0), countedAsFace(false) {}
 
   /* The importer's TokenizeNextLine: the tokens of the next line that is
      neither empty nor a comment, or none at the end. */
@@ -37,6 +37,7 @@ public:
     if (eof()) return mTokens;
     do {
       line = getline();
+      countedAsFace = line.size() > 2 && (line[0] == 'f' || line[0] == 'q');
       if (!line.empty() && line.back() == '\r') line.pop_back();
       while (!line.empty() && line.back() == '\\') {
         std::string more = getline();
@@ -66,6 +67,9 @@ private:
 public:
   bool ok;
   size_t mrgb;
+  /* Whether the importer's counting pass took the line for a face: it
+     looks at the first physical line alone. */
+  bool countedAsFace;
 };
 
 /* The importer's index rule (as mended for 0-based indices): a negative
@@ -127,8 +131,7 @@ std::string checkMaterialFile(const std::string& name) {
 
 }  // namespace
 
-std::string _checkObj(const std::string& data, const std::string& fileName, std::size_t& facesSkipped) {
-  facesSkipped = 0;
+std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes) {
   if (data.find('\0') != std::string::npos) return "zero byte in a text file";
   // The importer's first pass counts vertices and faces line by line.
   long long maskVertices = 0, maskFaces = 0, maskTexCoords = 0, maskNormals = 0;
@@ -157,6 +160,7 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
   ObjLines lines(data);
   long long vertices = 0, texCoords = 0, normals = 0, triangles = 0, extra = 0;
   std::vector<long long> usedTexCoords;
+  size_t lineElements = 0, pointElements = 0, shortFaces = 0;
   bool useMaterial = false;
   std::string line;
   while (!lines.eof()) {
@@ -184,14 +188,18 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
       if (t.size() != 4) return std::string();
       ++normals;
     } else if (h == "l") {
-      if (t.size() >= 3) return "line elements are not supported";
+      ++lineElements;  // the importer is not shown them (it would make edges)
+    } else if (h == "p") {
+      ++pointElements;  // the importer passes over them
     } else if (h == "f" || h == "q") {
       long long n = static_cast<long long>(t.size()) - 1;
       bool quad = h == "q";
       if (quad && n != 4) return std::string();
       if (n < 3) {
-        --extra;
-        ++facesSkipped;
+        // The importer passes over it, and takes one face off its count;
+        // it is not shown one its counting pass missed.
+        if (lines.countedAsFace) --extra;
+        ++shortFaces;
         continue;
       }
       std::vector<long long> v(n), vn(n), vt(n);
@@ -235,7 +243,7 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
         long long a = v[0], b = v[i], c = v[i + 1];
         if (a == b || a == c || b == c) {
           --extra;
-          ++facesSkipped;
+          ++notes.facesDropped;
           continue;
         }
         if (vertNormals || wedgeNormals) {
@@ -266,6 +274,10 @@ std::string _checkObj(const std::string& data, const std::string& fileName, std:
   // passes agree.
   if (vertices != maskVertices) return "vertex lines the importer counts differently";
   if (triangles + vertices != maskVertices + maskFaces + extra) return "face lines the importer counts differently";
+  if (lineElements) notes.skipped.push_back("skipped " + meshcheck::counted(lineElements, "line element"));
+  if (pointElements) notes.skipped.push_back("skipped " + meshcheck::counted(pointElements, "point element"));
+  if (shortFaces)
+    notes.skipped.push_back("skipped " + meshcheck::counted(shortFaces, "face line") + " with fewer than three corners");
   return std::string();
 }
 

@@ -3,10 +3,13 @@
 
 #include "jx/mesh/meshcheck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jx/mesh/meshcheck_detail.h"
@@ -203,18 +206,29 @@ private:
   int mFormat;  // 0 ascii, 1 little endian, 2 big endian
 };
 
+/* "skipped header line 3", or "skipped 3 header lines: 3, 4, 9" naming at
+   most ten of them. */
+std::string headerLinesText(const std::vector<size_t>& lines) {
+  if (lines.size() == 1) return "skipped header line " + std::to_string(lines[0]);
+  std::string text = "skipped " + std::to_string(lines.size()) + " header lines: ";
+  for (size_t i = 0; i < lines.size() && i < 10; ++i) text += (i ? ", " : "") + std::to_string(lines[i]);
+  return lines.size() > 10 ? text + ", ..." : text;
+}
+
 }  // namespace
 
-std::string _checkPly(const std::string& data, const std::string& /*fileName*/) {
+std::string _checkPly(const std::string& data, _CheckNotes& notes) {
   const char* seps = " \t\n\r";
   // The header parser reads lines into a 511-byte buffer and splits longer
   // ones, and it reads a missing element count through a null pointer.
-  size_t pos = 0;
+  size_t pos = 0, lineStart = 0, lineNumber = 0;
   auto nextLine = [&](std::string& line) {
     size_t nl = data.find('\n', pos);
     if (nl == std::string::npos) return false;
+    lineStart = pos;
     line.assign(data, pos, nl - pos);
     pos = nl + 1;
+    ++lineNumber;
     return true;
   };
   std::string line;
@@ -222,11 +236,19 @@ std::string _checkPly(const std::string& data, const std::string& /*fileName*/) 
   int format = -1;
   std::vector<PlyElem> elems;
   std::vector<std::string> comments;
+  std::vector<size_t> skipped;
   for (;;) {
     if (!nextLine(line)) return "header without end_header";
-    if (line.size() > 500 || line.find('\0') != std::string::npos) return "malformed header line";
     std::vector<std::string> t = splitOn(line, seps);
-    if (t.empty()) return "empty header line";
+    // Old exporters write lines of their own into the header, which the
+    // importer refuses: the importer is shown the header without them.
+    static const char* const kKnown[] = {"comment", "obj_info", "format", "element", "property", "end_header"};
+    if (t.empty() || std::find(std::begin(kKnown), std::end(kKnown), t[0]) == std::end(kKnown)) {
+      skipped.push_back(lineNumber);
+      notes.cuts.push_back(std::make_pair(lineStart, pos));
+      continue;
+    }
+    if (line.size() > 500 || line.find('\0') != std::string::npos) return "malformed header line";
     if (t[0] == "comment" || t[0] == "obj_info") {
       size_t start = line.find(t[0]) + t[0].size() + 1;
       comments.push_back(start <= line.size() ? line.substr(start) : std::string());
@@ -240,6 +262,7 @@ std::string _checkPly(const std::string& data, const std::string& /*fileName*/) 
       else return "unknown format \"" + t[1] + "\"";
       continue;
     }
+    if (t[0] == "format") return "format given twice";
     if (t[0] == "end_header") break;
     if (t[0] == "element") {
       long long n;
@@ -265,10 +288,9 @@ std::string _checkPly(const std::string& data, const std::string& /*fileName*/) 
       }
       if (p.type < 0) return "malformed property line";
       elems.back().props.push_back(p);
-      continue;
     }
-    return "unknown header line \"" + t[0] + "\"";
   }
+  if (!skipped.empty()) notes.skipped.push_back(headerLinesText(skipped));
 
   // Texture names are expanded into a 255-byte buffer.
   for (const std::string& c : comments)

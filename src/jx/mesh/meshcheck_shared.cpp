@@ -47,6 +47,10 @@ bool unitColourToken(const std::string& s) {
   return fitsByte(static_cast<float>(std::atof(s.c_str())) * 255.0f);
 }
 
+std::string counted(std::size_t n, const std::string& noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 std::vector<std::string> splitOn(const std::string& line, const char* seps) {
   std::vector<std::string> out;
   size_t i = 0;
