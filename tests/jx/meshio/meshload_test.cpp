@@ -634,16 +634,18 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
   struct Case {
     const char* file;
     size_t vertices;
+    long warnings;  // the skips that the seed is there to start the fuzzer at
   } cases[] = {
-      {"ply/cube_ascii.ply", 8}, {"ply/cube_le.ply", 8},  {"ply/cube_be.ply", 8},
-      {"stl/cube_ascii.stl", 36}, {"stl/cube_binary.stl", 36}, {"off/cube.off", 8},
-      {"off/cube_colour.off", 8}, {"obj/cube.obj", 8},     {"obj/cube_relative.obj", 8},
-      {"vmi/cube.vmi", 8},
+      {"ply/cube_ascii.ply", 8, 0},      {"ply/cube_le.ply", 8, 0},     {"ply/cube_be.ply", 8, 0},
+      {"ply/cube_oldheader.ply", 8, 1},  {"stl/cube_ascii.stl", 36, 0}, {"stl/cube_binary.stl", 36, 0},
+      {"stl/cube_two_solids.stl", 36, 0}, {"off/cube.off", 8, 0},       {"off/cube_colour.off", 8, 0},
+      {"obj/cube.obj", 8, 0},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 3},
+      {"vmi/cube.vmi", 8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     shared_ptr<Mesh> m = load(corpus + "/" + c.file);
-    EXPECT_EQ("", mOutput);
+    EXPECT_EQ(c.warnings, std::count(mOutput.begin(), mOutput.end(), '\n')) << mOutput;
     EXPECT_EQ(c.vertices, vertices(m));
     EXPECT_EQ(12u, faces(m));
     expectReady(m);
