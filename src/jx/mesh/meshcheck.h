@@ -7,20 +7,46 @@
    its importer will and accepts only what that importer reads without
    running outside its buffers, allocating by an absurd count or stopping
    on one of its assertions. Each returns an empty string when the file may
-   be read, else why not. */
+   be read, else why not.
+
+   An element the mesh does not use, or one bad line of a text format, is
+   skipped rather than refused: the check reports it in its notes, and cuts
+   it out of what the importer is shown where the importer would misread
+   it. */
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jx {
 
-std::string _checkPly(const std::string& data, const std::string& fileName);
+struct _CheckNotes {
+  /* One line for each kind of element skipped, such as "skipped 3 line
+     elements". */
+  std::vector<std::string> skipped;
+  /* Byte ranges [first, second) of the file, in order, that the importer
+     must be given a copy without. */
+  std::vector<std::pair<std::size_t, std::size_t> > cuts;
+  /* Faces that the importer drops by itself (a corner repeated). */
+  std::size_t facesDropped = 0;
+};
+
+std::string _checkPly(const std::string& data, _CheckNotes& notes);
 std::string _checkOff(const std::string& data);
-/* facesSkipped counts the faces that the importer drops by itself (fewer
-   than three corners, a corner repeated). */
-std::string _checkObj(const std::string& data, const std::string& fileName,
-                      std::size_t& facesSkipped);
-std::string _checkAsciiStl(const std::string& data);
+std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes);
+
+/* An STL file's layout from its size and its first bytes (at most
+   kStlHeadSize are looked at): binary is set when it is binary. Returns why
+   it can be read neither way. A binary file may begin with "solid" just as
+   a text one does. */
+const std::size_t kStlHeadSize = 1084;
+std::string _stlLayout(const unsigned char* head, std::size_t headSize, unsigned long long fileSize,
+                       bool& binary);
+/* Reads a text STL: the corners of every facet of every solid, nine floats
+   a facet, appended to corners. */
+std::string _readTextStl(const std::string& data, std::vector<float>& corners, _CheckNotes& notes);
+
 /* A VMI file is a memory image: besides checking every length and count,
    this clears the image's adjacency pointers (rebuilt after import in any
    case) so that their relocation stays well defined. */

@@ -6,12 +6,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include <boost/filesystem/path.hpp>
 
@@ -29,30 +37,21 @@ namespace tri {
 namespace io {
 
 /* The library's binary test leaves the file open, works out the expected
-   size in an int and lets a file 5% short of its facets through, whose
-   missing facets would then be read past the end. */
+   size in an int, lets a file 5% short of its facets through (its missing
+   facets would then be read past the end), and takes a text file with a
+   byte above 127 near its start for binary and a binary one without one
+   for text. */
 template <>
 bool ImporterSTL<jx::_FloatMeshImpl>::IsSTLBinary(const char* filename, bool& binaryFlag) {
   binaryFlag = false;
   FILE* fp = std::fopen(filename, "rb");
   if (!fp) return false;
-  std::fseek(fp, 0, SEEK_END);
+  unsigned char head[jx::kStlHeadSize];
+  std::size_t got = std::fread(head, 1, sizeof head, fp);
+  bool sized = std::fseek(fp, 0, SEEK_END) == 0;
   long long size = std::ftell(fp);
-  std::uint32_t facets = 0;
-  bool counted = size >= STL_LABEL_SIZE + 4 && std::fseek(fp, STL_LABEL_SIZE, SEEK_SET) == 0 &&
-                 std::fread(&facets, 4, 1, fp) == 1;
-  long long expected = STL_LABEL_SIZE + 4 + 50LL * facets;
-  unsigned char buf[1000];
-  size_t got = counted && size != expected ? std::fread(buf, 1, sizeof buf, fp) : 0;
   std::fclose(fp);
-  if (counted && size == expected) {
-    binaryFlag = true;
-    return true;
-  }
-  // Text STL is plain ASCII; a byte above 127 makes it binary after all.
-  for (size_t i = 0; i < got && !binaryFlag; ++i) binaryFlag = buf[i] > 127;
-  if (!binaryFlag) return true;
-  return size > expected && size - expected <= size / 20;
+  return sized && size >= 0 && jx::_stlLayout(head, got, size, binaryFlag).empty();
 }
 
 /* The library's colour test reads the 80-byte label as a string without an
@@ -81,43 +80,6 @@ bool ImporterSTL<jx::_FloatMeshImpl>::IsSTLColored(const char* filename, bool& c
   return true;
 }
 
-/* The library's text reader leaves the file open (a descriptor lost per
-   load) when a facet ends early, and skips the first line by reading up to
-   a line break that may never come. Otherwise it reads as the library's. */
-template <>
-int ImporterSTL<jx::_FloatMeshImpl>::OpenAscii(jx::_FloatMeshImpl& m, const char* filename, CallBackPos*) {
-  FILE* fp = std::fopen(filename, "r");
-  if (!fp) return E_CANTOPEN;
-  m.Clear();
-  for (int c = 0; c != '\n' && c != EOF;) c = std::getc(fp);
-  int result = E_NOERROR;
-  STLFacet f;
-  while (!std::feof(fp)) {
-    // "facet normal x y z"; anything else (such as the end of one solid and
-    // the start of the next) is skipped a token pair at a time.
-    if (std::fscanf(fp, "%*s %*s %f %f %f\n", &f.n.X(), &f.n.Y(), &f.n.Z()) != 3) continue;
-    if (std::fscanf(fp, "%*s %*s") < 0) {}  // "outer loop"
-    bool whole = true;
-    for (int k = 0; k < 3 && whole; ++k)
-      whole = std::fscanf(fp, "%*s %f %f %f\n", &f.v[k].X(), &f.v[k].Y(), &f.v[k].Z()) == 3;
-    if (!whole) {
-      result = E_UNESPECTEDEOF;
-      break;
-    }
-    if (std::fscanf(fp, "%*s") < 0) {}  // "endloop"
-    if (std::fscanf(fp, "%*s") < 0) {}  // "endfacet"
-    if (std::feof(fp)) break;
-    FaceIterator fi = Allocator<jx::_FloatMeshImpl>::AddFaces(m, 1);
-    VertexIterator vi = Allocator<jx::_FloatMeshImpl>::AddVertices(m, 3);
-    for (int k = 0; k < 3; ++k, ++vi) {
-      vi->P().Import(f.v[k]);
-      fi->V(k) = &*vi;
-    }
-  }
-  std::fclose(fp);
-  return result;
-}
-
 /* The library checks OBJ indices as if they were still 1-based after it has
    made them 0-based: it refused every face at the first vertex and let one
    past the last through. */
@@ -125,6 +87,62 @@ template <>
 bool ImporterOBJ<jx::_FloatMeshImpl>::GoodObjIndex(int& index, const int maxVal) {
   if (index < 0) index += maxVal + 1;  // counted back from the last one read
   return index >= 0 && index < maxVal;
+}
+
+/* The library's line reader, which the OBJ reader shares with the material
+   reader, as the library's but for two kinds of line that the OBJ reader
+   must not be shown (colVec is given for OBJ lines only):
+   - line elements, which it would turn into edges this mesh does not have;
+   - face lines of fewer than three corners that its counting pass did not
+     count (their first physical line is two characters or fewer): it would
+     take them off a face count they were never on, and assert.
+   It also stays inside the strings where a line continued with a backslash
+   ends the file, which the library's does not (the OBJ check refuses such
+   files; material libraries are checked too). */
+template <>
+void ImporterOBJ<jx::_FloatMeshImpl>::TokenizeNextLine(std::ifstream& stream, std::vector<std::string>& tokens,
+                                                        std::string& line, std::vector<Color4b>* colVec) {
+  if (stream.eof()) return;
+  bool countedAsFace = false;
+  do {
+    std::getline(stream, line);
+    countedAsFace = line.size() > 2 && (line[0] == 'f' || line[0] == 'q');
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == '\\') {
+      std::string more;
+      std::getline(stream, more);
+      // As the library's: where the next line ends in a carriage return,
+      // the character before the backslash goes too.
+      if (!more.empty() && more.back() == '\r') line.pop_back();
+      if (!line.empty()) line.pop_back();
+      line.append(more);
+    }
+    if (colVec && line.size() >= 5 && line.compare(0, 5, "#MRGB") == 0) {
+      // Per-vertex colours in comments, 8 hexadecimal digits a vertex.
+      MRGBLineCount()++;
+      for (std::size_t i = 6; i + 7 < line.size(); i += 8) {
+        Color4b c(Color4b::Black);
+        for (int j = 1; j < 4; ++j) {
+          char hex[3] = {line[i + j * 2], line[i + j * 2 + 1], 0};
+          c[j - 1] = static_cast<unsigned char>(std::strtoul(hex, 0, 16));
+        }
+        colVec->push_back(c);
+      }
+    }
+  } while ((line.empty() || line[0] == '#') && !stream.eof());
+  if (line.empty() || line[0] == '#') return;
+  tokens.clear();
+  for (std::size_t from = 0, n = line.size(); from < n;) {
+    while (from != n && (line[from] == ' ' || line[from] == '\t' || line[from] == '\r')) ++from;
+    if (from == n) break;
+    std::size_t to = from + 1;
+    while (to != n && line[to] != ' ' && line[to] != '\t' && line[to] != '\r') ++to;
+    tokens.push_back(line.substr(from, to - from));
+    from = to;
+  }
+  if (colVec && !tokens.empty() &&
+      (tokens[0] == "l" || (tokens[0] == "f" && tokens.size() < 4 && !countedAsFace)))
+    tokens.clear();
 }
 
 }  // namespace io
@@ -175,10 +193,62 @@ bool readWholeFile(const std::string& name, std::string& data) {
   return !in.bad();
 }
 
+/* A copy of a file's bytes without the check's cuts, in a temporary file
+   removed with this: the importers read files by name only. */
+class CleanedCopy {
+public:
+  CleanedCopy(const std::string& data, const std::vector<std::pair<std::size_t, std::size_t> >& cuts) {
+    std::error_code error;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    std::string path = (dir / "jexa-mesh-XXXXXX").string();
+    int fd = ::mkstemp(&path[0]);
+    if (fd < 0) return;
+    bool ok = true;
+    std::size_t from = 0;
+    auto put = [&](std::size_t to) {
+      while (ok && from < to) {
+        ssize_t n = ::write(fd, data.data() + from, to - from);
+        ok = n > 0;
+        if (ok) from += static_cast<std::size_t>(n);
+      }
+    };
+    for (const auto& cut : cuts) {
+      put(cut.first);
+      from = cut.second;
+    }
+    put(data.size());
+    ok = ::close(fd) == 0 && ok;
+    if (ok) mPath = path;
+    else std::remove(path.c_str());
+  }
+  ~CleanedCopy() {
+    if (!mPath.empty()) std::remove(mPath.c_str());
+  }
+  /* Empty when the copy could not be written. */
+  const std::string& path() const { return mPath; }
+
+private:
+  CleanedCopy(const CleanedCopy&) = delete;
+  CleanedCopy& operator=(const CleanedCopy&) = delete;
+  std::string mPath;
+};
+
+/* The facets of a text STL, each with three vertices of its own. */
+void addFacets(_FloatMeshImpl& m, const std::vector<float>& corners) {
+  const std::size_t facets = corners.size() / 9;
+  if (facets == 0) return;
+  vcg::tri::Allocator<_FloatMeshImpl>::AddFaces(m, facets);
+  vcg::tri::Allocator<_FloatMeshImpl>::AddVertices(m, 3 * facets);
+  for (std::size_t i = 0; i < 3 * facets; ++i) {
+    m.vert[i].P() = vcg::Point3f(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+    m.face[i / 3].V(i % 3) = &m.vert[i];
+  }
+}
+
 /* Reads the file into m. Returns why it could not, or an empty string;
-   skipped counts faces that the importer itself dropped. */
-std::string importFile(const std::string& name, _FloatMeshImpl& m, std::size_t& skipped) {
-  skipped = 0;
+   notes tells what was skipped and what the importer itself dropped. */
+std::string importFile(const std::string& name, _FloatMeshImpl& m, _CheckNotes& notes) {
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
   std::string data;
@@ -188,19 +258,32 @@ std::string importFile(const std::string& name, _FloatMeshImpl& m, std::size_t& 
   int r = 0;
   switch (format) {
     case PLY: {
-      if (!(problem = _checkPly(data, name)).empty()) return problem;
+      if (!(problem = _checkPly(data, notes)).empty()) return problem;
+      std::unique_ptr<CleanedCopy> copy;
+      if (!notes.cuts.empty()) {
+        copy.reset(new CleanedCopy(data, notes.cuts));
+        if (copy->path().empty()) return "cannot write a copy without the skipped lines";
+      }
       std::string().swap(data);
       vcg::tri::io::PlyInfo info;
-      r = ImporterPLY::Open(m, name.c_str(), info);
+      r = ImporterPLY::Open(m, copy ? copy->path().c_str() : name.c_str(), info);
       if (ImporterPLY::ErrorCritical(r)) return ImporterPLY::ErrorMsg(r);
       return std::string();
     }
     case STL: {
       bool binary;
-      if (!ImporterSTL::IsSTLBinary(name.c_str(), binary)) return "binary STL shorter than its facet count";
-      if (!binary && !(problem = _checkAsciiStl(data)).empty()) return problem;
+      const unsigned char* head = reinterpret_cast<const unsigned char*>(data.data());
+      if (!(problem = _stlLayout(head, std::min(data.size(), kStlHeadSize), data.size(), binary)).empty())
+        return problem;
+      if (!binary) {
+        std::vector<float> corners;
+        if (!(problem = _readTextStl(data, corners, notes)).empty()) return problem;
+        std::string().swap(data);
+        addFacets(m, corners);
+        return std::string();
+      }
       std::string().swap(data);
-      r = ImporterSTL::Open(m, name.c_str(), mask);
+      r = ImporterSTL::OpenBinary(m, name.c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);
       return std::string();
     }
@@ -216,7 +299,7 @@ std::string importFile(const std::string& name, _FloatMeshImpl& m, std::size_t& 
       // The importer replaces the last four characters of the name when it
       // looks for a material library of the same name.
       std::string objName = name.size() < 4 ? "./" + name : name;
-      if (!(problem = _checkObj(data, objName, skipped)).empty()) return problem;
+      if (!(problem = _checkObj(data, objName, notes)).empty()) return problem;
       std::string().swap(data);
       ObjAttributes attributes(m);
       ImporterOBJ::Info info;
@@ -276,14 +359,14 @@ boost::shared_ptr<Mesh> Mesh::Load(const boost::filesystem::path& p) {
   const std::string name = p.string();
   boost::shared_ptr<Mesh> mesh(new Mesh);
   std::string problem;
-  std::size_t dropped = 0;
+  _CheckNotes notes;
   {
     _FloatMeshImpl imported;
     try {
-      problem = importFile(name, imported, dropped);
+      problem = importFile(name, imported, notes);
       if (problem.empty()) {
         _copyFloatMeshIntoMesh(imported, *mesh->_impl());
-        dropped += imported.face.size() - mesh->_impl()->face.size();
+        notes.facesDropped += imported.face.size() - mesh->_impl()->face.size();
       }
     } catch (const std::exception& e) {
       problem = e.what();
@@ -297,9 +380,12 @@ boost::shared_ptr<Mesh> Mesh::Load(const boost::filesystem::path& p) {
     std::cout << "Warning: could not load mesh file \"" << name << "\": " << problem << std::endl;
     return mesh;
   }
-  if (dropped > 0)
-    std::cout << "Warning: mesh file \"" << name << "\": dropped " << dropped
-              << " faces whose corners are not three distinct vertices" << std::endl;
+  for (const std::string& skipped : notes.skipped)
+    std::cout << "Warning: mesh file \"" << name << "\": " << skipped << std::endl;
+  if (notes.facesDropped > 0)
+    std::cout << "Warning: mesh file \"" << name << "\": dropped " << notes.facesDropped
+              << (notes.facesDropped == 1 ? " face whose corners are" : " faces whose corners are")
+              << " not three distinct vertices" << std::endl;
   mesh->sync();
   return mesh;
 }

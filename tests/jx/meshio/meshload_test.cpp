@@ -90,19 +90,21 @@ std::string asciiStl() {
          "endsolid two\n";
 }
 
-/* A cube of 12 facets, as a binary STL claiming `claimed` facets. */
-std::string binaryCubeStl(uint32_t claimed = 12, int written = 12) {
+/* A cube of 12 facets, as a binary STL claiming `claimed` facets; facet
+   normals are left zero. */
+std::string binaryCubeStl(uint32_t claimed = 12, int written = 12, float side = 1,
+                          const std::string& label = std::string(80, ' ')) {
   static const float c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   static const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                                {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
   Bytes b;
-  b.text(std::string(80, ' '));
+  b.text(label.substr(0, 80) + std::string(80 - std::min<size_t>(label.size(), 80), ' '));
   b.put<uint32_t>(claimed);
   for (int f = 0; f < written; ++f) {
     for (int k = 0; k < 3; ++k) b.put<float>(0);
     for (int v = 0; v < 3; ++v)
-      for (int k = 0; k < 3; ++k) b.put<float>(c[t[f][v]][k]);
+      for (int k = 0; k < 3; ++k) b.put<float>(side * c[t[f][v]][k]);
     b.put<uint16_t>(0);
   }
   return b.s;
@@ -424,7 +426,7 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
       {"overrun.obj", objVerts + " v 1 1 1\nf 1 2 4\nvt 1\n", 0, 0},
       {"zerobyte.obj", objVerts + std::string("vt \0 1\nf 1 2 -9\n", 16), 0, 0},
       {"continued.obj", objVerts + "f 1 2 3 \\", 0, 0},
-      {"lines.obj", objVerts + "l 1 2\n", 0, 0},
+      {"lines.obj", objVerts + "l 1 2\n", 0, 3},  // skipped, and no face is left
       {"mrgb.obj", "#MRGB ff0000ff\n" + objVerts + "f 1 2 3\n", 0, 0},
       {"normals.obj", objVerts + "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\nf 1//1 2//2 3//9\n", 0, 0},
       {"empty.obj", "", 0, 0},
@@ -468,6 +470,136 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
   }
 }
 
+/* Files as other programs write them: what the mesh cannot use, or one
+   bad line of a text format, costs that part alone, and each kind of skip
+   is named in one warning line with its count. */
+TEST_F(MeshLoad, OddElementsAreSkippedAndReported) {
+  auto afterFormat = [](std::string file, const std::string& lines) {
+    size_t at = file.find('\n', file.find("format")) + 1;
+    return file.insert(at, lines);
+  };
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += "x\n";
+  std::string oldPly = afterFormat(kTetraPly, "Created by Sculptor 247 - export\n");
+
+  const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+  const std::string twoFaces = "f 1 2 3\nf 1 3 4\n";
+
+  const std::string facetA = asciiStlFacet("0 0 0", "1 0 0", "0 1 0");
+  const std::string facetB = asciiStlFacet("1 0 0", "1 1 0", "0 1 0");
+  std::string shouting = facetA;
+  for (char& c : shouting) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string solids = "solid first part\n" + facetA + "endsolid first part\nsolid\n" + facetB + facetA +
+                             "endsolid\nSOLID THIRD\n" + shouting + "ENDSOLID THIRD\n";
+  const std::string badFacet = "facet normal 0 0 1\n outer loop\n  vertex 1 0\n  vertex 1 1 0\n  vertex 0 1 0\n"
+                               " endloop\nendfacet\n";
+
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t vertices, faces;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      // PLY: header lines that are none of the header's words
+      {"old.ply", oldPly, 4, 4, {"skipped header line 3"}},
+      {"old_le.ply", afterFormat(binaryTetraPly(false), "Created by Sculptor 247 - export\n"), 4, 4,
+       {"skipped header line 3"}},
+      {"old_be.ply", afterFormat(binaryTetraPly(true), "\n"), 4, 4, {"skipped header line 3"}},
+      {"before.ply", "ply\nexported\n" + std::string(kTetraPly).substr(4), 4, 4, {"skipped header line 2"}},
+      {"several.ply", afterFormat(afterFormat(kTetraPly, "a\n \r\n"), "b\n"), 4, 4,
+       {"skipped 3 header lines: 3, 4, 5"}},
+      {"twelve.ply", afterFormat(kTetraPly, twelve), 4, 4,
+       {"skipped 12 header lines: 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ..."}},
+      // STL: every solid, whatever its name and case
+      {"solids.stl", solids, 12, 4, {}},
+      {"badfacet.stl", "solid s\n" + facetA + badFacet + facetB + "endsolid s\n", 6, 2, {"skipped 1 malformed facet"}},
+      {"nofacetend.stl", "solid s\n" + facetA.substr(0, facetA.size() - 9) + facetB + "endsolid s\n", 3, 1,
+       {"skipped 1 malformed facet"}},
+      {"between.stl", "solid s\n" + facetA + "color 1 0 0\n" + facetB + "endsolid s\n", 6, 2,
+       {"skipped 1 line outside facets"}},
+      // OBJ: line and point elements, face lines of fewer than three corners
+      {"lines.obj", quad + "l 1 2\nl 2 3 4\nl 1 \\\n 3\n" + twoFaces, 4, 2, {"skipped 3 line elements"}},
+      {"points.obj", quad + "p 1\n" + twoFaces + "p 2 3\n", 4, 2, {"skipped 2 point elements"}},
+      {"emptyface.obj", quad + "f\n" + twoFaces, 4, 2, {"skipped 1 face line with fewer than three corners"}},
+      {"shortface.obj", quad + "f 1 2\n" + twoFaces + "f 4\n", 4, 2,
+       {"skipped 2 face lines with fewer than three corners"}},
+      {"crlf.obj", "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nf\r\nf 1\r\nf \r\nf 1 2 3\r\n", 3, 1,
+       {"skipped 3 face lines with fewer than three corners"}},
+      {"everything.obj", quad + "l 1 2\np 3\nf\n" + twoFaces + "f 1 1 2\nl 3 4\nf 2 3\nl 4 1\n", 4, 2,
+       {"skipped 3 line elements", "skipped 1 point element", "skipped 2 face lines with fewer than three corners",
+        "dropped 1 face whose corners are not three distinct vertices"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.content);
+    shared_ptr<Mesh> m = load(c.name);
+    std::string expected;
+    for (const std::string& w : c.warnings)
+      expected += "Warning: mesh file \"" + std::string(c.name) + "\": " + w + "\n";
+    EXPECT_EQ(expected, mOutput);
+    EXPECT_EQ(c.vertices, vertices(m));
+    EXPECT_EQ(c.faces, faces(m));
+    expectReady(m);
+  }
+
+  // The facets of every solid, in the order of the file.
+  shared_ptr<Mesh> m = load("solids.stl");
+  ASSERT_EQ(12u, vertices(m));
+  EXPECT_EQ(1.0, m->_impl()->vert[4].P()[0]);  // the second solid's first facet
+  EXPECT_EQ(1.0, m->_impl()->vert[4].P()[1]);
+}
+
+/* A binary STL may begin with "solid", as its text form does; a text STL
+   may hold bytes above 127 in its names. Neither must be taken for the
+   other. */
+TEST_F(MeshLoad, StlLayoutIsNotFooledByItsFirstBytes) {
+  const std::string named = "solid W\xc3\xbcrfel\n" + asciiStlFacet("0 0 0", "1 0 0", "0 1 0") +
+                            asciiStlFacet("1 0 0", "1 1 0", "0 1 0") + "endsolid W\xc3\xbcrfel\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t vertices, faces;
+  } cases[] = {
+      {"label.stl", binaryCubeStl(12, 12, 1, "solid cube"), 36, 12},
+      // no byte above 127 anywhere, and two bytes more than the facets
+      {"padded.stl", binaryCubeStl(12, 12, 2, "solid cube") + "\n\n", 36, 12},
+      {"named.stl", named, 6, 2},
+      {"marked.stl", "\xef\xbb\xbf" + named, 6, 2},
+      {"long.stl", binaryCubeStl(2, 12), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.content);
+    shared_ptr<Mesh> m = load(c.name);
+    if (c.faces > 0) EXPECT_EQ("", mOutput);
+    else expectWarning(c.name);
+    EXPECT_EQ(c.vertices, vertices(m));
+    EXPECT_EQ(c.faces, faces(m));
+  }
+  shared_ptr<Mesh> m = load("padded.stl");
+  ASSERT_EQ(36u, vertices(m));
+  EXPECT_TRUE(m->_impl()->vert[1].P() == vcg::Point3d(2, 2, 0));  // read as numbers, not as text
+}
+
+/* The reader of a PLY file with skipped header lines is given a copy
+   without them, in the temporary folder; nothing of it stays behind, and
+   where it cannot be written the file is refused. */
+TEST_F(MeshLoad, CleanedCopiesAreRemoved) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  boost::filesystem::create_directory("tmp");
+  setenv("TMPDIR", (mDir + "/tmp").c_str(), 1);
+  std::string file = kTetraPly;
+  write("old.ply", file.insert(file.find("comment"), "Created by Sculptor\n"));
+  EXPECT_EQ(4u, faces(load("old.ply")));
+  EXPECT_TRUE(boost::filesystem::is_empty("tmp"));
+  setenv("TMPDIR", (mDir + "/missing").c_str(), 1);
+  EXPECT_EQ(0u, faces(load("old.ply")));
+  expectWarning("old.ply");
+  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+}
+
 size_t openDescriptors() {
   return static_cast<size_t>(std::distance(boost::filesystem::directory_iterator("/proc/self/fd"),
                                            boost::filesystem::directory_iterator()));
@@ -502,16 +634,18 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
   struct Case {
     const char* file;
     size_t vertices;
+    long warnings;  // the skips that the seed is there to start the fuzzer at
   } cases[] = {
-      {"ply/cube_ascii.ply", 8}, {"ply/cube_le.ply", 8},  {"ply/cube_be.ply", 8},
-      {"stl/cube_ascii.stl", 36}, {"stl/cube_binary.stl", 36}, {"off/cube.off", 8},
-      {"off/cube_colour.off", 8}, {"obj/cube.obj", 8},     {"obj/cube_relative.obj", 8},
-      {"vmi/cube.vmi", 8},
+      {"ply/cube_ascii.ply", 8, 0},      {"ply/cube_le.ply", 8, 0},     {"ply/cube_be.ply", 8, 0},
+      {"ply/cube_oldheader.ply", 8, 1},  {"stl/cube_ascii.stl", 36, 0}, {"stl/cube_binary.stl", 36, 0},
+      {"stl/cube_two_solids.stl", 36, 0}, {"off/cube.off", 8, 0},       {"off/cube_colour.off", 8, 0},
+      {"obj/cube.obj", 8, 0},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 3},
+      {"vmi/cube.vmi", 8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     shared_ptr<Mesh> m = load(corpus + "/" + c.file);
-    EXPECT_EQ("", mOutput);
+    EXPECT_EQ(c.warnings, std::count(mOutput.begin(), mOutput.end(), '\n')) << mOutput;
     EXPECT_EQ(c.vertices, vertices(m));
     EXPECT_EQ(12u, faces(m));
     expectReady(m);

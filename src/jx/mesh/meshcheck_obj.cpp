@@ -1,0 +1,284 @@
+/* Structure check of OBJ files and their material libraries, walked in
+   the importer's two passes. */
+
+#include "jx/mesh/meshcheck.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "jx/mesh/meshcheck_detail.h"
+
+namespace jx {
+
+using meshcheck::Lines;
+using meshcheck::atoiValue;
+using meshcheck::fitsByte;
+using meshcheck::splitOn;
+
+namespace {
+
+/* The OBJ importer's line reader, with its continuation lines, its carriage
+   returns and its per-vertex colours in "#MRGB" comments. ok turns false
+   where the importer's own reader would step outside a string. */
+class ObjLines : public Lines {
+public:
+  explicit ObjLines(const std::string& data) : Lines(data), ok(true), mrgb(0), countedAsFace(false) {}
+
+  /* The importer's TokenizeNextLine: the tokens of the next line that is
+     neither empty nor a comment, or none at the end. */
+  std::vector<std::string>& next(std::string& line) {
+    mTokens.clear();
+    if (eof()) return mTokens;
+    do {
+      line = getline();
+      countedAsFace = line.size() > 2 && (line[0] == 'f' || line[0] == 'q');
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      while (!line.empty() && line.back() == '\\') {
+        std::string more = getline();
+        if (more.empty()) {
+          ok = false;
+          return mTokens;
+        }
+        if (more.back() == '\r') line.pop_back();
+        if (line.empty()) {
+          ok = false;
+          return mTokens;
+        }
+        line.pop_back();
+        line.append(more);
+      }
+      if (line.size() >= 5 && line.compare(0, 5, "#MRGB") == 0)
+        for (size_t i = 6; i + 7 < line.size(); i += 8) ++mrgb;
+    } while ((line.empty() || line[0] == '#') && !eof());
+    if (line.empty() || line[0] == '#') return mTokens;
+    mTokens = splitOn(line, " \t\r");
+    return mTokens;
+  }
+
+private:
+  std::vector<std::string> mTokens;
+
+public:
+  bool ok;
+  size_t mrgb;
+  /* Whether the importer's counting pass took the line for a face: it
+     looks at the first physical line alone. */
+  bool countedAsFace;
+};
+
+/* The importer's index rule (as mended for 0-based indices): a negative
+   index counts back from the last element read so far. */
+bool objIndex(long long& index, long long count) {
+  if (index < 0) index += count + 1;
+  return index >= 0 && index < count;
+}
+
+/* An index field as the importer parses it, atoi and then one less, kept
+   only when its text names one of count elements: 1..count, or -count..-1
+   counted back from the last. So neither atoi nor the decrement leaves the
+   int range, and a text beyond it cannot wrap round to a valid index. */
+bool objField(const std::string& text, long long count, long long& index) {
+  long long value = atoiValue(text);
+  if (value == 0 || value > count || value < -count || value > INT_MAX || value <= INT_MIN) return false;
+  index = value - 1;
+  return objIndex(index, count);
+}
+
+/* A material library as the importer reads it: how many materials it
+   defines (the importer keeps the index of the current one in a short),
+   and whether every diffuse colour and opacity turns into a byte when a
+   face takes the material (value times 255.0, truncated). */
+std::string checkMaterialData(const std::string& data, const std::string& name) {
+  if (data.find('\0') != std::string::npos) return "zero byte in material library \"" + name + "\"";
+  ObjLines lines(data);
+  long long materials = 0;
+  std::string line;
+  auto byteColour = [](const std::string& t) {
+    return fitsByte(static_cast<float>(std::atof(t.c_str())) * 255.0);
+  };
+  while (!lines.eof()) {
+    std::vector<std::string>& t = lines.next(line);
+    if (!lines.ok) return "malformed material library \"" + name + "\"";
+    if (t.empty()) continue;
+    if (t[0] == "newmtl") ++materials;
+    bool colour = t[0] == "Kd" && t.size() >= 4;
+    bool opacity = (t[0] == "d" || t[0] == "Tr") && t.size() >= 2;
+    if ((colour && !(byteColour(t[1]) && byteColour(t[2]) && byteColour(t[3]))) ||
+        (opacity && !byteColour(t[1])))
+      return "material colour out of range in \"" + name + "\"";
+  }
+  if (materials > 30000) return "too many materials in \"" + name + "\"";
+  return std::string();
+}
+
+std::string checkMaterialFile(const std::string& name) {
+  // The importer reads a device or a pipe to its end, if it has one.
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(name, error);
+  if (error || !std::filesystem::exists(status)) return std::string();  // a missing library is no fault
+  if (!std::filesystem::is_regular_file(status)) return "material library \"" + name + "\" is not a file";
+  std::ifstream in(name.c_str(), std::ios::binary);
+  if (!in) return std::string();
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return checkMaterialData(data, name);
+}
+
+}  // namespace
+
+std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes) {
+  if (data.find('\0') != std::string::npos) return "zero byte in a text file";
+  // The importer's first pass counts vertices and faces line by line.
+  long long maskVertices = 0, maskFaces = 0, maskTexCoords = 0, maskNormals = 0;
+  // Per-vertex colours are read when the first vertex line has six blanks.
+  bool vertexColours = false;
+  {
+    ObjLines raw(data);
+    while (!raw.eof()) {
+      std::string line = raw.getline();
+      if (line.size() <= 2) continue;
+      if (line[0] == 'v') {
+        if ((line[1] == ' ' || line[1] == '\t') && ++maskVertices == 1)
+          vertexColours = std::count(line.begin(), line.end(), ' ') + std::count(line.begin(), line.end(), '\t') >= 6;
+        if (line[1] == 't') ++maskTexCoords;
+        if (line[1] == 'n') ++maskNormals;
+      } else if (line[0] == 'f' || line[0] == 'q') {
+        ++maskFaces;
+      }
+    }
+  }
+  if (maskVertices == 0) return std::string();  // the importer refuses it by itself
+  const bool vertTexCoords = maskTexCoords > 0 && maskTexCoords == maskVertices;
+  const bool vertNormals = maskNormals > 0 && maskNormals == maskVertices;
+  const bool wedgeNormals = maskNormals > 0 && !vertNormals;
+
+  ObjLines lines(data);
+  long long vertices = 0, texCoords = 0, normals = 0, triangles = 0, extra = 0;
+  std::vector<long long> usedTexCoords;
+  size_t lineElements = 0, pointElements = 0, shortFaces = 0;
+  bool useMaterial = false;
+  std::string line;
+  while (!lines.eof()) {
+    std::vector<std::string> t = lines.next(line);
+    if (!lines.ok) return "malformed continuation line";
+    if (t.empty()) continue;
+    const std::string& h = t[0];
+    if (h == "v") {
+      if (t.size() < 4) return std::string();  // refused by the importer
+      // The importer writes into the vertices its first pass counted.
+      if (++vertices > maskVertices) return "vertex lines the importer counts differently";
+      if (vertexColours && t.size() >= 7) {
+        // Components of 0..1 are scaled to bytes, others taken as bytes.
+        float c[4] = {0, 0, 0, 1};
+        for (int k = 0; k < 4 && 4 + k < static_cast<int>(t.size()); ++k)
+          c[k] = static_cast<float>(std::atof(t[4 + k].c_str()));
+        float scale = c[0] <= 1 && c[1] <= 1 && c[2] <= 1 ? 255.0f : 1.0f;
+        for (float x : c)
+          if (!fitsByte(x * scale)) return "vertex colour out of range";
+      }
+    } else if (h == "vt") {
+      if (t.size() < 3) return std::string();
+      ++texCoords;
+    } else if (h == "vn") {
+      if (t.size() != 4) return std::string();
+      ++normals;
+    } else if (h == "l") {
+      ++lineElements;  // the importer is not shown them (it would make edges)
+    } else if (h == "p") {
+      ++pointElements;  // the importer passes over them
+    } else if (h == "f" || h == "q") {
+      long long n = static_cast<long long>(t.size()) - 1;
+      bool quad = h == "q";
+      if (quad && n != 4) return std::string();
+      if (n < 3) {
+        // The importer passes over it, and takes one face off its count;
+        // it is not shown one its counting pass missed.
+        if (lines.countedAsFace) --extra;
+        ++shortFaces;
+        continue;
+      }
+      std::vector<long long> v(n), vn(n), vt(n);
+      for (long long i = 0; i < n; ++i) {
+        // Each index the importer parses must name an element of the file,
+        // counted as the importer counts: positions and normals read so far,
+        // texture coordinates in the whole file. An empty texture or normal
+        // field parses as 0 and is judged only where the importer uses it.
+        const std::string& tok = t[i + 1];
+        size_t s1 = tok.find('/');
+        size_t s2 = s1 == std::string::npos ? std::string::npos : tok.find('/', s1 + 1);
+        bool hasTex = s1 != std::string::npos && s1 + 1 < s2;
+        const std::string position = tok.substr(0, s1);
+        if (quad) {  // zero-based: one less, then one more
+          v[i] = atoiValue(position);
+          if (v[i] > INT_MAX || v[i] <= INT_MIN || !objIndex(v[i], vertices)) return "vertex index out of range";
+        } else if (!objField(position, vertices, v[i])) {
+          // The importer reads the corner's position before it checks the index.
+          return "vertex index out of range";
+        }
+        vt[i] = 0;
+        if (hasTex) {
+          const std::string tex = tok.substr(s1 + 1, s2 - s1 - 1);
+          if (tex.empty()) vt[i] = -1;
+          else if (!objField(tex, maskTexCoords, vt[i])) return "texture coordinate index out of range";
+        }
+        objIndex(vt[i], maskTexCoords);
+        if (vertTexCoords) usedTexCoords.push_back(vt[i]);
+        vn[i] = 0;
+        if (s2 != std::string::npos) {
+          const std::string normal = tok.substr(s2 + 1);
+          if (normal.empty()) vn[i] = -1;
+          else if (!objField(normal, normals, vn[i])) return "normal index out of range";
+        } else if (wedgeNormals || vertNormals) {
+          vn[i] = atoiValue(tok) - 1;  // the whole corner: the position's value
+        }
+      }
+      extra += (n - 2) - 1;
+      // A fan: corner 0 with each later pair.
+      for (long long i = 1; i + 1 < n; ++i) {
+        long long a = v[0], b = v[i], c = v[i + 1];
+        if (a == b || a == c || b == c) {
+          --extra;
+          ++notes.facesDropped;
+          continue;
+        }
+        if (vertNormals || wedgeNormals) {
+          // Wedge normals are not kept by this mesh, so only per-vertex
+          // normals are looked up and checked.
+          if (vertNormals && (!objIndex(vn[0], normals) || !objIndex(vn[i], normals) || !objIndex(vn[i + 1], normals)))
+            return "normal index out of range";
+        }
+        ++triangles;
+      }
+    } else if (h == "mtllib" && t.size() > 1) {
+      std::string problem = checkMaterialFile(t.size() == 2 ? t[1] : line.substr(7));
+      if (!problem.empty()) return problem;
+    } else if (h == "usemtl" && t.size() > 1 && !useMaterial) {
+      // Without a library of its own the importer reads the one named like
+      // the file, at once: lines after this one may never be read.
+      useMaterial = true;
+      if (fileName.size() >= 4) {
+        std::string problem = checkMaterialFile(fileName.substr(0, fileName.size() - 4) + ".mtl");
+        if (!problem.empty()) return problem;
+      }
+    }
+  }
+  if (lines.mrgb > 0 && static_cast<long long>(lines.mrgb) < maskVertices) return "too few #MRGB colours";
+  for (long long i : usedTexCoords)
+    if (i < 0 || i >= texCoords) return "texture coordinate index out of range";
+  // The importer fills the vertices it counted first, and asserts that both
+  // passes agree.
+  if (vertices != maskVertices) return "vertex lines the importer counts differently";
+  if (triangles + vertices != maskVertices + maskFaces + extra) return "face lines the importer counts differently";
+  if (lineElements) notes.skipped.push_back("skipped " + meshcheck::counted(lineElements, "line element"));
+  if (pointElements) notes.skipped.push_back("skipped " + meshcheck::counted(pointElements, "point element"));
+  if (shortFaces)
+    notes.skipped.push_back("skipped " + meshcheck::counted(shortFaces, "face line") + " with fewer than three corners");
+  return std::string();
+}
+
+}  // namespace jx

@@ -1,0 +1,340 @@
+/* Structure check of PLY files, walked as the importer reads header and
+   body: types, list lengths and index ranges of every element. */
+
+#include "jx/mesh/meshcheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "jx/mesh/meshcheck_detail.h"
+
+namespace jx {
+
+using meshcheck::floatToken;
+using meshcheck::intToken;
+using meshcheck::splitOn;
+
+namespace {
+
+enum { P_NONE, P_CHAR, P_SHORT, P_INT, P_UCHAR, P_USHORT, P_UINT, P_FLOAT, P_DOUBLE };
+const char* const kPlyTypes[9] = {"none", "char", "short", "int", "uchar",
+                                  "ushort", "uint", "float", "double"};
+const char* const kPlyNewTypes[9] = {"none", "int8", "int16", "int32", "uint8",
+                                     "uint16", "uint32", "float32", "float64"};
+const int kPlySize[9] = {0, 1, 2, 4, 1, 2, 4, 4, 8};
+
+int plyType(const std::string& name) {
+  for (int i = 1; i < 9; ++i)
+    if (name == kPlyTypes[i] || name == kPlyNewTypes[i]) return i;
+  return -1;
+}
+
+bool plyIntType(int t) { return t != P_FLOAT && t != P_DOUBLE; }
+
+/* What the importer does with a list property. */
+enum { LIST_SKIPPED, LIST_INDICES, LIST_COLOURS };
+
+struct PlyProp {
+  std::string name;
+  int type;
+  bool list;
+  int countType;
+  int role;
+};
+
+struct PlyElem {
+  std::string name;
+  long long count;
+  std::vector<PlyProp> props;
+};
+
+/* The face index lists the importer accepts, in the order it tries them. */
+struct IndexDesc {
+  const char* name;
+  int type;
+  int countType;
+};
+const IndexDesc kIndexDescs[] = {
+    {"vertex_indices", P_INT, P_UCHAR},  {"vertex_index", P_INT, P_UCHAR},
+    {"vertex_index", P_INT, P_CHAR},     {"vertex_index", P_INT, P_INT},
+    {"vertex_indices", P_INT, P_CHAR},   {"vertex_indices", P_INT, P_INT},
+    {"vertex_indices", P_UINT, P_UCHAR}, {"vertex_indices", P_UINT, P_CHAR},
+    {"vertex_indices", P_UINT, P_INT},   {"vertex_indices", P_UINT, P_USHORT},
+    {"vertex_indices", P_SHORT, P_CHAR}, {"vertex_indices", P_SHORT, P_UCHAR},
+    {"vertex_indices", P_SHORT, P_INT},
+};
+
+/* Fixed buffers of the importer: 255 corners per face (the count is kept in
+   a byte), 32 colour floats, and 512 bytes for a skipped binary list. */
+const long long kMaxCorners = 255;
+const long long kMaxColours = 32;
+const long long kSkipBuffer = 512;
+
+PlyProp* firstProp(PlyElem& e, const char* name) {
+  for (PlyProp& p : e.props)
+    if (p.name == name) return &p;
+  return 0;
+}
+
+/* An integer of a PLY type as the importer stores it into an int. */
+bool plyIntInRange(long long v, int type, long long& stored) {
+  switch (type) {
+    case P_CHAR: if (v < -128 || v > 127) return false; break;
+    case P_UCHAR: if (v < 0 || v > 255) return false; break;
+    case P_SHORT: if (v < -32768 || v > 32767) return false; break;
+    case P_USHORT: if (v < 0 || v > 65535) return false; break;
+    case P_INT: if (v < INT_MIN || v > INT_MAX) return false; break;
+    case P_UINT:
+      if (v < 0 || v > UINT_MAX) return false;
+      v = static_cast<int>(static_cast<unsigned int>(v));
+      break;
+    default: return false;
+  }
+  stored = v;
+  return true;
+}
+
+class PlyBody {
+public:
+  PlyBody(const std::string& data, size_t pos, int format)
+      : mData(data), mPos(pos), mFormat(format) {}
+
+  std::string walk(std::vector<PlyElem>& elems, long long vertexCount) {
+    for (PlyElem& e : elems)
+      for (long long j = 0; j < e.count; ++j)
+        for (PlyProp& p : e.props) {
+          std::string problem = mFormat == 0 ? asciiProp(p, vertexCount) : binaryProp(p, vertexCount);
+          if (!problem.empty()) return problem + " in element \"" + e.name + "\"";
+        }
+    return std::string();
+  }
+
+private:
+  bool token(std::string& t) {
+    while (mPos < mData.size() && std::isspace(static_cast<unsigned char>(mData[mPos]))) ++mPos;
+    size_t start = mPos;
+    while (mPos < mData.size() && !std::isspace(static_cast<unsigned char>(mData[mPos]))) ++mPos;
+    t.assign(mData, start, mPos - start);
+    return mPos > start;
+  }
+
+  std::string listLimits(const PlyProp& p, long long n) {
+    if (n < 0) return "a negative list length";
+    if (p.role == LIST_INDICES && (n < 3 || n > kMaxCorners)) return "a face with fewer than 3 or more than 255 corners";
+    if (p.role == LIST_COLOURS && n > kMaxColours) return "an over-long colour list";
+    return std::string();
+  }
+
+  std::string asciiProp(const PlyProp& p, long long vertexCount) {
+    std::string t;
+    long long v;
+    if (!p.list) {
+      if (!token(t)) return "data ends early";
+      if (plyIntType(p.type) ? !intToken(t, v) : !floatToken(t)) return "a malformed number";
+      return std::string();
+    }
+    if (!token(t)) return "data ends early";
+    if (!intToken(t, v) || v > INT_MAX) return "a malformed list length";
+    std::string problem = listLimits(p, v);
+    if (!problem.empty()) return problem;
+    for (long long i = 0; i < v; ++i) {
+      if (!token(t)) return "data ends early";
+      if (p.role == LIST_INDICES) {
+        long long value, stored;
+        if (!intToken(t, value) || !plyIntInRange(value, p.type, stored)) return "a malformed vertex index";
+        if (stored < 0 || stored >= vertexCount) return "a vertex index out of range";
+      } else if (!floatToken(t)) {
+        return "a malformed number";
+      }
+    }
+    return std::string();
+  }
+
+  bool bytes(size_t n) { return mData.size() - mPos >= n; }
+
+  long long binaryInt(int type) {
+    unsigned char b[4] = {0, 0, 0, 0};
+    int n = kPlySize[type];
+    for (int i = 0; i < n; ++i) b[mFormat == 1 ? i : n - 1 - i] = static_cast<unsigned char>(mData[mPos + i]);
+    mPos += n;
+    uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    switch (type) {
+      case P_CHAR: return static_cast<signed char>(u);
+      case P_UCHAR: return u & 0xff;
+      case P_SHORT: return static_cast<int16_t>(u);
+      case P_USHORT: return u & 0xffff;
+      case P_INT: return static_cast<int32_t>(u);
+      default: return u;
+    }
+  }
+
+  std::string binaryProp(const PlyProp& p, long long vertexCount) {
+    if (!p.list) {
+      if (!bytes(kPlySize[p.type])) return "data ends early";
+      mPos += kPlySize[p.type];
+      return std::string();
+    }
+    // Only the reader of int lists honours the declared length type; every
+    // other list length is read as one unsigned byte.
+    int countType = (p.role != LIST_SKIPPED && p.type == P_INT) ? p.countType : P_UCHAR;
+    if (!bytes(kPlySize[countType])) return "data ends early";
+    long long n = binaryInt(countType);
+    std::string problem = listLimits(p, n);
+    if (!problem.empty()) return problem;
+    if (p.role == LIST_SKIPPED && n * kPlySize[p.type] > kSkipBuffer) return "an over-long list";
+    if (!bytes(n * kPlySize[p.type])) return "data ends early";
+    if (p.role != LIST_INDICES) {
+      mPos += n * kPlySize[p.type];
+      return std::string();
+    }
+    for (long long i = 0; i < n; ++i) {
+      long long stored = binaryInt(p.type);
+      if (p.type == P_UINT) stored = static_cast<int>(static_cast<unsigned int>(stored));
+      if (stored < 0 || stored >= vertexCount) return "a vertex index out of range";
+    }
+    return std::string();
+  }
+
+  const std::string& mData;
+  size_t mPos;
+  int mFormat;  // 0 ascii, 1 little endian, 2 big endian
+};
+
+/* "skipped header line 3", or "skipped 3 header lines: 3, 4, 9" naming at
+   most ten of them. */
+std::string headerLinesText(const std::vector<size_t>& lines) {
+  if (lines.size() == 1) return "skipped header line " + std::to_string(lines[0]);
+  std::string text = "skipped " + std::to_string(lines.size()) + " header lines: ";
+  for (size_t i = 0; i < lines.size() && i < 10; ++i) text += (i ? ", " : "") + std::to_string(lines[i]);
+  return lines.size() > 10 ? text + ", ..." : text;
+}
+
+}  // namespace
+
+std::string _checkPly(const std::string& data, _CheckNotes& notes) {
+  const char* seps = " \t\n\r";
+  // The header parser reads lines into a 511-byte buffer and splits longer
+  // ones, and it reads a missing element count through a null pointer.
+  size_t pos = 0, lineStart = 0, lineNumber = 0;
+  auto nextLine = [&](std::string& line) {
+    size_t nl = data.find('\n', pos);
+    if (nl == std::string::npos) return false;
+    lineStart = pos;
+    line.assign(data, pos, nl - pos);
+    pos = nl + 1;
+    ++lineNumber;
+    return true;
+  };
+  std::string line;
+  if (!nextLine(line) || line.compare(0, 3, "ply") != 0) return "not a PLY file";
+  int format = -1;
+  std::vector<PlyElem> elems;
+  std::vector<std::string> comments;
+  std::vector<size_t> skipped;
+  for (;;) {
+    if (!nextLine(line)) return "header without end_header";
+    std::vector<std::string> t = splitOn(line, seps);
+    // Old exporters write lines of their own into the header, which the
+    // importer refuses: the importer is shown the header without them.
+    static const char* const kKnown[] = {"comment", "obj_info", "format", "element", "property", "end_header"};
+    if (t.empty() || std::find(std::begin(kKnown), std::end(kKnown), t[0]) == std::end(kKnown)) {
+      skipped.push_back(lineNumber);
+      notes.cuts.push_back(std::make_pair(lineStart, pos));
+      continue;
+    }
+    if (line.size() > 500 || line.find('\0') != std::string::npos) return "malformed header line";
+    if (t[0] == "comment" || t[0] == "obj_info") {
+      size_t start = line.find(t[0]) + t[0].size() + 1;
+      comments.push_back(start <= line.size() ? line.substr(start) : std::string());
+      continue;
+    }
+    if (format < 0) {
+      if (t[0] != "format" || t.size() < 3) return "header without format";
+      if (t[1] == "ascii") format = 0;
+      else if (t[1] == "binary_little_endian") format = 1;
+      else if (t[1] == "binary_big_endian") format = 2;
+      else return "unknown format \"" + t[1] + "\"";
+      continue;
+    }
+    if (t[0] == "format") return "format given twice";
+    if (t[0] == "end_header") break;
+    if (t[0] == "element") {
+      long long n;
+      if (t.size() < 3 || !intToken(t[2], n) || n < 0 || n > INT_MAX || t[2][0] == '-' || t[2][0] == '+')
+        return "malformed element line";
+      for (const PlyElem& e : elems)
+        if (e.name == t[1]) return "element \"" + t[1] + "\" given twice";
+      elems.push_back(PlyElem{t[1], n, std::vector<PlyProp>()});
+      continue;
+    }
+    if (t[0] == "property") {
+      if (elems.empty()) return "property outside an element";
+      PlyProp p{std::string(), -1, false, P_NONE, LIST_SKIPPED};
+      if (t.size() >= 5 && t[1] == "list") {
+        p.list = true;
+        p.countType = plyType(t[2]);
+        p.type = plyType(t[3]);
+        p.name = t[4];
+        if (p.countType < 0 || !plyIntType(p.countType)) return "malformed property line";
+      } else if (t.size() >= 3 && t[1] != "list") {
+        p.type = plyType(t[1]);
+        p.name = t[2];
+      }
+      if (p.type < 0) return "malformed property line";
+      elems.back().props.push_back(p);
+    }
+  }
+  if (!skipped.empty()) notes.skipped.push_back(headerLinesText(skipped));
+
+  // Texture names are expanded into a 255-byte buffer.
+  for (const std::string& c : comments)
+    if (c.compare(0, 11, "TextureFile") == 0) {
+      size_t clean = 0;
+      for (char ch : c) clean += (ch > 32 && ch < 125) ? 1 : 0;
+      if (clean > 200 || c.find('<') != std::string::npos) return "unusable TextureFile comment";
+    }
+
+  long long vertexCount = 0;
+  bool faceSeen = false;
+  for (PlyElem& e : elems) {
+    if (e.count > 0 && e.props.empty()) return "element \"" + e.name + "\" without properties";
+    // These elements reach code paths of the importer that trust the file
+    // (strips, range grids) or write into edges this mesh does not have.
+    if (e.name == "range_grid" || (e.name == "tristrips" && e.count > 0) ||
+        (e.name == "edge" && e.count > 0))
+      return "unsupported element \"" + e.name + "\"";
+    if (e.name == "vertex" && !faceSeen) vertexCount = e.count;
+    if (e.name == "face") {
+      faceSeen = true;
+      PlyProp* chosen = 0;
+      for (const IndexDesc& d : kIndexDescs) {
+        PlyProp* p = firstProp(e, d.name);
+        if (p && p->list && p->type == d.type && p->countType == d.countType) {
+          chosen = p;
+          break;
+        }
+      }
+      if (!chosen) {
+        if (e.count > 0) return "faces without a readable vertex index list";
+      } else {
+        chosen->role = LIST_INDICES;
+      }
+      PlyProp* colours = firstProp(e, "color");
+      if (colours && colours->list && colours->type == P_FLOAT && colours->countType == P_UCHAR)
+        colours->role = LIST_COLOURS;
+    }
+    if (format != 0)
+      for (const PlyProp& p : e.props)
+        if (p.list && kPlySize[p.countType] != 1 && !(p.role != LIST_SKIPPED && p.type == P_INT))
+          return "binary list \"" + p.name + "\" with a length wider than one byte";
+  }
+  return PlyBody(data, pos, format).walk(elems, vertexCount);
+}
+
+}  // namespace jx

@@ -1,0 +1,87 @@
+/* The helpers that the format checks share. */
+
+#include "jx/mesh/meshcheck_detail.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace jx {
+namespace meshcheck {
+
+/* A whole token that is an integer: sign, then 1 to 18 digits. */
+bool intToken(const std::string& s, long long& v) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = s.size() - i;
+  if (digits == 0 || digits > 18) return false;
+  for (size_t k = i; k < s.size(); ++k)
+    if (!std::isdigit(static_cast<unsigned char>(s[k]))) return false;
+  v = std::strtoll(s.c_str(), 0, 10);
+  return true;
+}
+
+/* A whole token that is a number as strtod (and so scanf's %f) reads it. */
+bool floatToken(const std::string& s) {
+  if (s.empty()) return false;
+  char* end = 0;
+  std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size();
+}
+
+/* atoi's value, without its overflow: leading blanks, a sign, digits. */
+long long atoiValue(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  long long v = 0;
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+    if (v < (1LL << 40)) v = v * 10 + (s[i] - '0');
+  return neg ? -v : v;
+}
+
+/* A colour token of 0..1 as the importers read it: atof, then float, then
+   scaled by 255 in float. */
+bool unitColourToken(const std::string& s) {
+  return fitsByte(static_cast<float>(std::atof(s.c_str())) * 255.0f);
+}
+
+std::string counted(std::size_t n, const std::string& noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+std::vector<std::string> splitOn(const std::string& line, const char* seps) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] && std::strchr(seps, line[i])) ++i;
+    size_t j = i;
+    while (j < line.size() && !(line[j] && std::strchr(seps, line[j]))) ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+std::string Lines::getline() {
+  if (mFail) return std::string();
+  if (mPos >= mData.size()) {
+    mEof = mFail = true;
+    return std::string();
+  }
+  size_t nl = mData.find('\n', mPos);
+  std::string line;
+  if (nl == std::string::npos) {
+    line.assign(mData, mPos, std::string::npos);
+    mPos = mData.size();
+    mEof = true;
+  } else {
+    line.assign(mData, mPos, nl - mPos);
+    mPos = nl + 1;
+  }
+  return line;
+}
+
+}  // namespace meshcheck
+}  // namespace jx

@@ -1,0 +1,160 @@
+/* STL files: which of the two layouts a file has, and the text layout read
+   whole, every solid of it. */
+
+#include "jx/mesh/meshcheck.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jx/mesh/meshcheck_detail.h"
+
+namespace jx {
+
+namespace {
+
+const std::size_t kLabelSize = 80;
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+/* Keywords are matched without regard to case: some writers use capitals. */
+bool keyword(std::string_view token, const char* word) {
+  std::size_t n = std::strlen(word);
+  if (token.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(token[i])) != word[i]) return false;
+  return true;
+}
+
+/* The text layout's first word, after a UTF-8 byte order mark and blanks. */
+bool beginsWithSolid(const unsigned char* head, std::size_t size) {
+  std::size_t i = 0;
+  if (size >= 3 && head[0] == 0xef && head[1] == 0xbb && head[2] == 0xbf) i = 3;
+  while (i < size && blank(static_cast<char>(head[i]))) ++i;
+  return size - i >= 5 && keyword(std::string_view(reinterpret_cast<const char*>(head) + i, 5), "solid");
+}
+
+/* Tokens of a text STL, each a view into the file's bytes. */
+class StlTokens {
+public:
+  /* From after a UTF-8 byte order mark. */
+  explicit StlTokens(const std::string& data)
+      : mData(data), mPos(data.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0), mStart(mPos) {}
+
+  bool next(std::string_view& token) {
+    while (mPos < mData.size() && blank(mData[mPos])) ++mPos;
+    mStart = mPos;
+    while (mPos < mData.size() && !blank(mData[mPos])) ++mPos;
+    token = std::string_view(mData.data() + mStart, mPos - mStart);
+    return mPos > mStart;
+  }
+  /* Gives the last token back. */
+  void unread() { mPos = mStart; }
+  void skipLine() {
+    std::size_t nl = mData.find('\n', mPos);
+    mPos = nl == std::string::npos ? mData.size() : nl + 1;
+  }
+  bool keywordNext(const char* word) {
+    std::string_view t;
+    return next(t) && keyword(t, word);
+  }
+  /* A whole token that strtof reads: the file ends in a zero byte, so a
+     number at its end stops there too. */
+  bool numberNext(float& value) {
+    std::string_view t;
+    if (!next(t)) return false;
+    char* end = 0;
+    value = std::strtof(mData.c_str() + mStart, &end);
+    return end == mData.c_str() + mPos;
+  }
+  bool atEnd() const { return mPos >= mData.size(); }
+
+private:
+  const std::string& mData;
+  std::size_t mPos, mStart;
+};
+
+/* "facet normal x y z outer loop vertex x y z (three times) endloop
+   endfacet", after its first word. */
+bool readFacet(StlTokens& in, float corners[9]) {
+  float normal;
+  if (!in.keywordNext("normal")) return false;
+  for (int k = 0; k < 3; ++k)
+    if (!in.numberNext(normal)) return false;
+  if (!in.keywordNext("outer") || !in.keywordNext("loop")) return false;
+  for (int v = 0; v < 3; ++v) {
+    if (!in.keywordNext("vertex")) return false;
+    for (int k = 0; k < 3; ++k)
+      if (!in.numberNext(corners[3 * v + k])) return false;
+  }
+  return in.keywordNext("endloop") && in.keywordNext("endfacet");
+}
+
+}  // namespace
+
+std::string _stlLayout(const unsigned char* head, std::size_t headSize, unsigned long long fileSize, bool& binary) {
+  binary = false;
+  unsigned long long expected = 0;
+  if (headSize >= kLabelSize + 4 && fileSize >= kLabelSize + 4) {
+    std::uint32_t facets = head[80] | (head[81] << 8) | (head[82] << 16) | (static_cast<std::uint32_t>(head[83]) << 24);
+    expected = kLabelSize + 4 + 50ULL * facets;
+    if (fileSize == expected) {
+      binary = true;
+      return std::string();
+    }
+  }
+  // Text holds no zero byte, and holds bytes above 127 only in names, after
+  // "solid". A binary label may begin with "solid" too, but its facet count
+  // and its numbers hold zero bytes.
+  bool zero = std::memchr(head, 0, headSize) != 0;
+  bool high = false;
+  for (std::size_t i = 0; i < headSize && !high; ++i) high = head[i] > 127;
+  binary = zero || (high && !beginsWithSolid(head, headSize));
+  if (!binary) return std::string();
+  if (expected == 0 || fileSize < expected) return "binary STL shorter than its facet count";
+  // A little more than the facets is tolerated, as some writers pad.
+  if (fileSize - expected > fileSize / 20) return "binary STL longer than its facet count";
+  return std::string();
+}
+
+std::string _readTextStl(const std::string& data, std::vector<float>& corners, _CheckNotes& notes) {
+  if (data.find('\n') == std::string::npos) return "text STL without a line break";
+  StlTokens in(data);
+  std::string_view t;
+  std::size_t malformed = 0, outside = 0;
+  float facet[9];
+  while (in.next(t)) {
+    if (keyword(t, "solid") || keyword(t, "endsolid")) {
+      in.skipLine();  // the solid's name
+    } else if (keyword(t, "facet")) {
+      if (readFacet(in, facet)) {
+        corners.insert(corners.end(), facet, facet + 9);
+        continue;
+      }
+      // The facet is skipped up to its end, or up to the next facet or
+      // solid if its end is missing; a file that ends inside it is cut off.
+      in.unread();
+      for (;;) {
+        if (!in.next(t)) return "text STL ends inside a facet";
+        if (keyword(t, "endfacet")) break;
+        if (keyword(t, "facet") || keyword(t, "solid") || keyword(t, "endsolid")) {
+          in.unread();
+          break;
+        }
+      }
+      ++malformed;
+    } else {
+      ++outside;
+      in.skipLine();
+    }
+  }
+  if (malformed) notes.skipped.push_back("skipped " + meshcheck::counted(malformed, "malformed facet"));
+  if (outside) notes.skipped.push_back("skipped " + meshcheck::counted(outside, "line") + " outside facets");
+  return std::string();
+}
+
+}  // namespace jx
