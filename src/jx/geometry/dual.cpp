@@ -51,9 +51,9 @@ void dual_size_3d(int point_num, int edge_num, int face_num, int face_order_max,
   *face_num2 = point_num;
 }
 
-void dual_shape_3d(int point_num, int face_num, int face_order_max, const double point_coord[],
-                   const int face_order[], const int face_point[], int point_num2, int face_num2,
-                   int face_order_max2, double point_coord2[], int face_order2[], int face_point2[]) {
+void dual_shape_3d(int point_num, int face_num, int face_order_max, const double point_coord[], const int face_order[],
+                   const int face_point[], int point_num2, int face_num2, int face_order_max2, double point_coord2[],
+                   int face_order2[], int face_point2[]) {
   const Faces faces{face_num, face_order_max, face_order, face_point};
   /* Dual corners: the face centres, pushed out to the unit sphere. */
   for (int f = 0; f < face_num && f < point_num2; ++f) {
@@ -71,15 +71,14 @@ void dual_shape_3d(int point_num, int face_num, int face_order_max, const double
     int first = -1, at = -1;
     for (int f = 0; f < face_num && first < 0; ++f)
       if ((at = faces.find(f, i)) >= 0) first = f;
-    if (first < 0)
-      report::fatal("DUAL_SHAPE_3D", report::text("  Could not find an edge using node ", i, "\n"));
+    if (first < 0) report::fatal("DUAL_SHAPE_3D", report::text("  Could not find an edge using node ", i, "\n"));
     const int n = faces.next(first, at);
     int g = first;
     for (;;) {
       const int p = faces.previous(g, faces.find(g, i));
       if (order == face_order_max2)
         report::fatal("DUAL_SHAPE_3D", report::text("  The faces around node ", i, " do not close within ",
-                                                     face_order_max2, " entries.\n"));
+                                                    face_order_max2, " entries.\n"));
       face_point2[order + (i - 1) * face_order_max2] = g + 1;
       ++order;
       if (p == n) break;
@@ -89,15 +88,13 @@ void dual_shape_3d(int point_num, int face_num, int face_order_max, const double
         const int k = faces.find(f, i);
         if (k >= 0 && faces.next(f, k) == p) g = f;
       }
-      if (g < 0)
-        report::fatal("DUAL_SHAPE_3D",
-                      report::text("  No edge from node ", p, "\n  to node ", i, "\n"));
+      if (g < 0) report::fatal("DUAL_SHAPE_3D", report::text("  No edge from node ", p, "\n  to node ", i, "\n"));
     }
   }
 }
 
-void shape_print_3d(int point_num, int face_num, int face_order_max, const double point_coord[],
-                    const int face_order[], const int face_point[]) {
+void shape_print_3d(int point_num, int face_num, int face_order_max, const double point_coord[], const int face_order[],
+                    const int face_point[]) {
   std::ostream& out = std::cout;
   out << "\n"
       << "SHAPE_PRINT_3D\n"

@@ -73,8 +73,8 @@ double polyhedron_area_3d(const double coord[], int order_max, int face_num, con
   return sum / 2.0;
 }
 
-double* polyhedron_centroid_3d(const double coord[], int order_max, int face_num, const int node[],
-                               int /*node_num*/, const int order[]) {
+double* polyhedron_centroid_3d(const double coord[], int order_max, int face_num, const int node[], int /*node_num*/,
+                               const int order[]) {
   double* v = new double[3 * (order_max > 0 ? order_max : 0)];
   /* The surface's centroid: a point to build the cones on. */
   double area = 0.0, s[3] = {0.0, 0.0, 0.0};

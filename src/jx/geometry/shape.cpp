@@ -31,8 +31,8 @@ int face_entries(const Solid& s, int face_num, int face_order_max) {
 }
 
 /* Copies what the counts ask for, flat, within the tables. */
-void copy(const Solid& s, int point_num, int face_num, int face_order_max, double point_coord[],
-          int face_order[], int face_point[]) {
+void copy(const Solid& s, int point_num, int face_num, int face_order_max, double point_coord[], int face_order[],
+          int face_point[]) {
   r8vec_copy(held(3LL * point_num, 3 * s.points), s.coord(), point_coord);
   i4vec_copy(held(face_num, s.faces), s.order, face_order);
   i4vec_copy(face_entries(s, face_num, face_order_max), s.face, face_point);
@@ -44,7 +44,16 @@ struct CubeCoord {
   double v[24];
   CubeCoord() {
     const double a = std::sqrt(1.0 / 3.0);
-    const double c[24] = {-a, -a, -a, a, -a, -a, a, a, -a, -a, a, -a, -a, -a, a, a, -a, a, a, a, a, -a, a, a};
+    const double c[24] = {
+        -a, -a, -a,
+        a, -a, -a,
+        a, a, -a,
+        -a, a, -a,
+        -a, -a, a,
+        a, -a, a,
+        a, a, a,
+        -a, a, a,
+    };
     r8vec_copy(24, c, v);
   }
 };
@@ -54,9 +63,28 @@ struct DodecCoord {
   DodecCoord() {
     const double phi = 0.5 * (std::sqrt(5.0) + 1.0);
     const double a = 1.0 / std::sqrt(3.0), b = (phi - 1.0) / std::sqrt(3.0), c = phi / std::sqrt(3.0), z = 0.0;
-    const double p[60] = {a,  a,  a,  a,  a,  -a, a,  -a, a,  a,  -a, -a, -a, a,  a,  -a, a,  -a, -a, -a,
-                          a,  -a, -a, -a, b,  c,  z,  -b, c,  z,  b,  -c, z,  -b, -c, z,  c,  z,  b,  c,
-                          z,  -b, -c, z,  b,  -c, z,  -b, z,  b,  c,  z,  -b, c,  z,  b,  -c, z,  -b, -c};
+    const double p[60] = {
+        a, a, a,
+        a, a, -a,
+        a, -a, a,
+        a, -a, -a,
+        -a, a, a,
+        -a, a, -a,
+        -a, -a, a,
+        -a, -a, -a,
+        b, c, z,
+        -b, c, z,
+        b, -c, z,
+        -b, -c, z,
+        c, z, b,
+        c, z, -b,
+        -c, z, b,
+        -c, z, -b,
+        z, b, c,
+        z, -b, c,
+        z, b, -c,
+        z, -b, -c,
+    };
     r8vec_copy(60, p, v);
   }
 };
@@ -66,8 +94,20 @@ struct IcosCoord {
   IcosCoord() {
     const double phi = 0.5 * (std::sqrt(5.0) + 1.0);
     const double a = phi / std::sqrt(1.0 + phi * phi), b = 1.0 / std::sqrt(1.0 + phi * phi), z = 0.0;
-    const double p[36] = {a, b,  z,  a,  -b, z, b,  z,  a,  b,  z, -a, z,  a,  b,  z,  a,  -b,
-                          z, -a, b,  z,  -a, -b, -b, z,  a,  -b, z, -a, -a, b,  z,  -a, -b, z};
+    const double p[36] = {
+        a, b, z,
+        a, -b, z,
+        b, z, a,
+        b, z, -a,
+        z, a, b,
+        z, a, -b,
+        z, -a, b,
+        z, -a, -b,
+        -b, z, a,
+        -b, z, -a,
+        -a, b, z,
+        -a, -b, z,
+    };
     r8vec_copy(36, p, v);
   }
 };
@@ -88,6 +128,7 @@ const double* icos_coord() {
 }
 
 /* ---- Constant tables ---- */
+
 
 const int kCubeOrder[6] = {4, 4, 4, 4, 4, 4};
 const int kCubeFaces[24] = {
@@ -307,7 +348,10 @@ const double kSoccerCoord[180] = {
     0.960284, -0.0848813, 0.33629,
     1.00714, -0.153552, -0.067258,
 };
-const int kSoccerOrder[32] = {6, 6, 5, 6, 5, 6, 5, 6, 6, 6, 5, 6, 5, 6, 5, 6, 6, 6, 5, 6, 5, 5, 6, 6, 6, 5, 6, 5, 6, 6, 5, 6};
+const int kSoccerOrder[32] = {
+    6, 6, 5, 6, 5, 6, 5, 6, 6, 6, 5, 6, 5, 6, 5, 6,
+    6, 6, 5, 6, 5, 5, 6, 6, 6, 5, 6, 5, 6, 6, 5, 6,
+};
 const int kSoccerFaces[192] = {
     30, 43, 47, 41, 29, 23,
     30, 23, 12, 9, 15, 27,
@@ -342,6 +386,7 @@ const int kSoccerFaces[192] = {
     16, 26, 34, 31, 18, -1,
     32, 20, 14, 18, 31, 38,
 };
+
 
 const double* octahedron_coord() { return kOctahedronCoord; }
 const double* soccer_coord() { return kSoccerCoord; }
@@ -382,8 +427,8 @@ void icos_size(int* point_num, int* edge_num, int* face_num, int* face_order_max
   sizes(kIcos, point_num, edge_num, face_num, face_order_max);
 }
 
-void icos_shape(int point_num, int edge_num, int face_num, int face_order_max, double point_coord[],
-                int edge_point[], int face_order[], int face_point[]) {
+void icos_shape(int point_num, int edge_num, int face_num, int face_order_max, double point_coord[], int edge_point[],
+                int face_order[], int face_point[]) {
   copy(kIcos, point_num, face_num, face_order_max, point_coord, face_order, face_point);
   /* Edges and faces count their corners from 0 here. */
   const int edges = held(2LL * edge_num, 2 * kIcos.edges);

@@ -17,8 +17,8 @@ void check_coefficients(const char* name, int n, const int c[]) {
   if (good) return;
   std::string values;
   for (int i = 0; i <= n; ++i) values += report::text(" ", c[i]);
-  report::fatal(name, report::text("  C[0] to C[", n - 1, "] must be positive, C[", n, "] nonnegative.\n  C =",
-                                   values, "\n"));
+  report::fatal(
+      name, report::text("  C[0] to C[", n - 1, "] must be positive, C[", n, "] nonnegative.\n  C =", values, "\n"));
 }
 
 /* Sums of the lattice stepping, in 64 bits: weights w_i = L / c_i with L

@@ -104,8 +104,8 @@ double torus_volume_3d(double r1, double r2) { return 19.739208802178716 * r1 * 
 
 double pyramid_volume_3d(double h, double s) { return s * s * h / 3.0; }
 
-bool parallelepiped_contains_point_3d(const double p1[3], const double p2[3], const double p3[3],
-                                      const double p4[3], const double p[3]) {
+bool parallelepiped_contains_point_3d(const double p1[3], const double p2[3], const double p3[3], const double p4[3],
+                                      const double p[3]) {
   /* p - p1 in the edges' own coordinates: exact for skewed solids too. */
   double a[12];
   const double* q[4] = {p2, p3, p4, p};
@@ -126,7 +126,7 @@ double parallelepiped_point_dist_3d(const double p1[3], const double p2[3], cons
     p24[i] = p2[i] + p4[i] - p1[i];
     p34[i] = p3[i] + p4[i] - p1[i];
   }
-  const double* faces[6][3] = {{p1, p2, p3}, {p1, p2, p4}, {p1, p3, p4},
+  const double* faces[6][3] = {{p1, p2, p3},   {p1, p2, p4},   {p1, p3, p4},
                                {p5, p23, p24}, {p5, p23, p34}, {p5, p24, p34}};
   double d = r8_huge();
   for (const auto& f : faces) d = r8_min(d, parallelogram_point_dist_3d(f[0], f[1], f[2], p));
@@ -135,8 +135,7 @@ double parallelepiped_point_dist_3d(const double p1[3], const double p2[3], cons
 
 void helix_shape_3d(double a, int n, double r, double theta1, double theta2, double p[]) {
   for (int k = 0; k < n; ++k) {
-    const double theta =
-        n == 1 ? 0.5 * (theta1 + theta2) : ((n - 1 - k) * theta1 + k * theta2) / (n - 1);
+    const double theta = n == 1 ? 0.5 * (theta1 + theta2) : ((n - 1 - k) * theta1 + k * theta2) / (n - 1);
     p[3 * k] = r * std::cos(theta);
     p[3 * k + 1] = r * std::sin(theta);
     p[3 * k + 2] = a * theta;

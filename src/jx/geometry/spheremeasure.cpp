@@ -20,9 +20,7 @@ double power(double x, int n) {
 double cap_half_angle(double r, double h) { return arc_sine(std::sqrt(h * (2.0 * r - h)) / r); }
 
 /* The opening of a circular cap (0 < h < 2r), twice its half-angle. */
-double cap_opening_2d(double r, double h) {
-  return 2.0 * arc_sine(std::sqrt(r * r - (r - h) * (r - h)) / r);
-}
+double cap_opening_2d(double r, double h) { return 2.0 * arc_sine(std::sqrt(r * r - (r - h) * (r - h)) / r); }
 
 }  // namespace
 

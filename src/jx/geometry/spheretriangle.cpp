@@ -30,8 +30,8 @@ void centroid(double r, const double v1[3], const double v2[3], const double v3[
 
 }  // namespace
 
-void sphere_triangle_vertices_to_sides(double r, const double v1[3], const double v2[3], const double v3[3],
-                                       double* as, double* bs, double* cs) {
+void sphere_triangle_vertices_to_sides(double r, const double v1[3], const double v2[3], const double v3[3], double* as,
+                                       double* bs, double* cs) {
   *as = arc(r, v2, v3);
   *bs = arc(r, v3, v1);
   *cs = arc(r, v1, v2);
@@ -55,8 +55,8 @@ void sphere_triangle_sides_to_angles(double r, double as, double bs, double cs, 
   sphere01_triangle_sides_to_angles(as / r, bs / r, cs / r, a, b, c);
 }
 
-void sphere_triangle_vertices_to_angles(double r, const double v1[3], const double v2[3], const double v3[3],
-                                        double* a, double* b, double* c) {
+void sphere_triangle_vertices_to_angles(double r, const double v1[3], const double v2[3], const double v3[3], double* a,
+                                        double* b, double* c) {
   double as, bs, cs;
   sphere_triangle_vertices_to_sides(r, v1, v2, v3, &as, &bs, &cs);
   sphere_triangle_sides_to_angles(r, as, bs, cs, a, b, c);
@@ -69,9 +69,7 @@ void sphere01_triangle_vertices_to_angles(const double v1[3], const double v2[3]
   sphere01_triangle_sides_to_angles(as, bs, cs, a, b, c);
 }
 
-double sphere_triangle_angles_to_area(double r, double a, double b, double c) {
-  return r * r * (a + b + c - k::pi);
-}
+double sphere_triangle_angles_to_area(double r, double a, double b, double c) { return r * r * (a + b + c - k::pi); }
 
 double sphere01_triangle_angles_to_area(double a, double b, double c) { return a + b + c - k::pi; }
 
@@ -98,8 +96,8 @@ double* sphere01_triangle_vertices_to_centroid(const double v1[3], const double 
   return vs;
 }
 
-void sphere01_triangle_vertices_to_midpoints(const double v1[3], const double v2[3], const double v3[3],
-                                             double m1[3], double m2[3], double m3[3]) {
+void sphere01_triangle_vertices_to_midpoints(const double v1[3], const double v2[3], const double v3[3], double m1[3],
+                                             double m2[3], double m3[3]) {
   const double* ends[3][2] = {{v1, v2}, {v2, v3}, {v3, v1}};
   double* mids[3] = {m1, m2, m3};
   for (int k = 0; k < 3; ++k) {
@@ -118,8 +116,7 @@ int sphere_triangle_vertices_to_orientation(const double v1[3], const double v2[
   return side < 0.0 ? -1 : 1;
 }
 
-double sphere_triangle_contains_point(const double v1[3], const double v2[3], const double v3[3],
-                                      const double p[3]) {
+double sphere_triangle_contains_point(const double v1[3], const double v2[3], const double v3[3], const double p[3]) {
   double* n = r8vec_cross_product_affine_3d(v1, v2, v3);
   const double nn = r8vec_norm(3, n), np = r8vec_norm(3, p);
   double c = -r8_huge();
@@ -143,8 +140,7 @@ double sphere01_polygon_area(int n, const double lat[], const double lon[]) {
     const double a = 2.0 * arc_sine(std::sqrt(hav));  // hav may round past 1
     const double b = k::half_pi - b1, c = k::half_pi - b2;
     const double s = (a + b + c) / 2.0;
-    const double t =
-        std::tan(s / 2.0) * std::tan((s - a) / 2.0) * std::tan((s - b) / 2.0) * std::tan((s - c) / 2.0);
+    const double t = std::tan(s / 2.0) * std::tan((s - a) / 2.0) * std::tan((s - b) / 2.0) * std::tan((s - c) / 2.0);
     const double excess = std::fabs(4.0 * std::atan(std::sqrt(std::fabs(t))));
     const double step = l1 < l2 ? l2 - l1 : l2 - l1 + k::two_pi;
     sum += k::pi < step ? -excess : excess;

@@ -159,8 +159,8 @@ double* tetrahedron_dihedral_angles_3d(const double t[12]) {
 
 double* tetrahedron_solid_angles_3d(const double t[12]) {
   double* d = tetrahedron_dihedral_angles_3d(t);
-  double* omega = new double[4]{d[0] + d[1] + d[2] - k::pi, d[0] + d[3] + d[4] - k::pi,
-                                d[1] + d[3] + d[5] - k::pi, d[2] + d[4] + d[5] - k::pi};
+  double* omega = new double[4]{d[0] + d[1] + d[2] - k::pi, d[0] + d[3] + d[4] - k::pi, d[1] + d[3] + d[5] - k::pi,
+                                d[2] + d[4] + d[5] - k::pi};
   delete[] d;
   return omega;
 }

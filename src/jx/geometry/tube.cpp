@@ -33,8 +33,7 @@ double shape_point_dist_2d(const double pc[2], const double p1[2], int n, const 
   return segment_point_dist_2d(q1, q2, p);
 }
 
-void shape_point_near_2d(const double pc[2], const double p1[2], int n, const double p[2], double pn[2],
-                         double* dist) {
+void shape_point_near_2d(const double pc[2], const double p1[2], int n, const double p[2], double pn[2], double* dist) {
   const double r = r8vec_distance(2, pc, p1);
   const double d = r8vec_distance(2, pc, p);
   if (r == 0.0) {
@@ -77,8 +76,7 @@ void shape_ray_int_2d(const double pc[2], const double p1[2], int n, const doubl
 }
 
 void tube_2d(double dist, int n, const double p[], double p1[], double p2[]) {
-  if (n < 3)
-    report::fatal("TUBE_2D", report::text("  N must be at least 3\n  but your input value was N = ", n, "\n"));
+  if (n < 3) report::fatal("TUBE_2D", report::text("  N must be at least 3\n  but your input value was N = ", n, "\n"));
   for (int j = 0; j < n - 1; ++j)
     if (r8vec_eq(2, p + 2 * j, p + 2 * (j + 1)))
       report::fatal("TUBE_2D", report::text("  P[1:2,J] = P[1:2,J+1] for J = ", j, "\n  P[0,J] = ", p[2 * j],
