@@ -23,7 +23,7 @@ V taken(double* p, int n) {
 }
 
 const double tet[12] = {1, 0, 0, 3, 1, 0, 0, 2, 0, 1, 1, 2};  // skewed
-const double c1[3] = {1, -1, 0}, c2[3] = {2, 1, 3};          // a slanted cylinder of radius 0.5
+const double c1[3] = {1, -1, 0}, c2[3] = {2, 1, 3};           // a slanted cylinder of radius 0.5
 
 struct Draws {
   const char* what;

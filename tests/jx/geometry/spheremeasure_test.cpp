@@ -21,13 +21,13 @@ const Unit units[] = {
     {1, 2.0},
     {2, 2 * pi},
     {3, 4 * pi},
-    {4, 2 * pi * pi},
-    {5, 8 * pi * pi / 3},
-    {6, pi * pi * pi},
-    {7, 16 * pi * pi * pi / 15},
-    {8, pi * pi * pi * pi / 3},
-    {9, 32 * pi * pi * pi * pi / 105},
-    {10, pi * pi * pi * pi * pi / 12},
+    {4, 2 * pi* pi},
+    {5, 8 * pi* pi / 3},
+    {6, pi* pi* pi},
+    {7, 16 * pi* pi* pi / 15},
+    {8, pi* pi* pi* pi / 3},
+    {9, 32 * pi* pi* pi* pi / 105},
+    {10, pi* pi* pi* pi* pi / 12},
 };
 
 }  // namespace
