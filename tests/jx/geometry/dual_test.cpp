@@ -52,8 +52,8 @@ TEST(DualShapes, TheCubesDualIsTheOctahedronCornerForCorner) {
 TEST(DualShapes, TheOctahedronsDualIsACube) {
   const Shape d = dual(table(octahedron_size_3d, octahedron_shape_3d));
   const double a = 1 / std::sqrt(3.0);
-  EXPECT_TRUE(near({a, -a, -a, a, a, -a, -a, a, -a, -a, -a, -a, a, -a, a, a, a, a, -a, a, a, -a, -a, a},
-                   d.coord.data()));
+  EXPECT_TRUE(
+      near({a, -a, -a, a, a, -a, -a, a, -a, -a, -a, -a, a, -a, a, a, a, a, -a, a, a, -a, -a, a}, d.coord.data()));
   EXPECT_EQ(I({1, 4, 3, 2, 1, 5, 8, 4, 1, 2, 6, 5, 2, 3, 7, 6, 3, 4, 8, 7, 5, 6, 7, 8}), d.face);
   EXPECT_TRUE(closedSolid(d));
 }
