@@ -24,6 +24,23 @@ void face_normal(const double coord[], int order_max, const int node[], int f, i
   }
 }
 
+/* Σ term(f, N) over the faces, N each face's vector of face_normal. A face
+   of under three corners spans no area (and may list none): it adds
+   nothing. */
+template <class Term>
+double over_face_normals(const double coord[], int order_max, int face_num, const int node[], const int order[],
+                         Term term) {
+  double sum = 0.0;
+  for (int f = 0; f < face_num; ++f) {
+    const int m = order[f];
+    if (m < 3) continue;
+    double n[3];
+    face_normal(coord, order_max, node, f, m, n);
+    sum += term(f, n);
+  }
+  return sum;
+}
+
 /* A face's corners one after the other, into v. */
 void gather(const double coord[], int order_max, const int node[], int base, int f, int m, double v[]) {
   for (int k = 0; k < m; ++k) r8vec_copy(3, face_corner(coord, order_max, node, base, f, k), v + 3 * k);
@@ -48,29 +65,16 @@ double polyhedron_volume_3d(const double coord[], int order_max, int face_num, c
 
 double polyhedron_volume_3d_2(const double coord[], int order_max, int face_num, const int node[], int /*node_num*/,
                               const int order[]) {
-  double sum = 0.0;
-  for (int f = 0; f < face_num; ++f) {
-    const int m = order[f];
-    /* A face of under three corners spans no area (and may list none). */
-    if (m < 3) continue;
-    double n[3];
-    face_normal(coord, order_max, node, f, m, n);
-    sum += r8vec_dot_product(3, n, face_corner(coord, order_max, node, 0, f, 0));
-  }
-  return sum / 6.0;
+  auto cone = [&](int f, const double n[3]) {
+    return r8vec_dot_product(3, n, face_corner(coord, order_max, node, 0, f, 0));
+  };
+  return over_face_normals(coord, order_max, face_num, node, order, cone) / 6.0;
 }
 
 double polyhedron_area_3d(const double coord[], int order_max, int face_num, const int node[], int /*node_num*/,
                           const int order[]) {
-  double sum = 0.0;
-  for (int f = 0; f < face_num; ++f) {
-    const int m = order[f];
-    if (m < 3) continue;
-    double n[3];
-    face_normal(coord, order_max, node, f, m, n);
-    sum += r8vec_norm(3, n);
-  }
-  return sum / 2.0;
+  auto twice_area = [](int, const double n[3]) { return r8vec_norm(3, n); };
+  return over_face_normals(coord, order_max, face_num, node, order, twice_area) / 2.0;
 }
 
 double* polyhedron_centroid_3d(const double coord[], int order_max, int face_num, const int node[], int /*node_num*/,
