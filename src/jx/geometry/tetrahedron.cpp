@@ -35,6 +35,16 @@ void cross_from(const double o[3], const double a[3], const double b[3], double 
   delete[] c;
 }
 
+/* The normals of the four faces in face order, all turned the same way (out
+   of the solid or all into it); each as long as twice its face's area. */
+void face_normals(const double t[12], double n[4][3]) {
+  const double *t1 = corner(t, 0), *t2 = corner(t, 1), *t3 = corner(t, 2), *t4 = corner(t, 3);
+  cross_from(t1, t2, t3, n[0]);
+  cross_from(t1, t4, t2, n[1]);
+  cross_from(t1, t3, t4, n[2]);
+  cross_from(t2, t4, t3, n[3]);
+}
+
 /* The corners as columns (x, y, z, 1); its determinant is six times the
    signed volume. */
 double corner_determinant(const double t[12]) {
@@ -101,23 +111,20 @@ void tetrahedron_circumsphere_3d(const double t[12], double* r, double pc[3]) {
 }
 
 void tetrahedron_insphere_3d(const double t[12], double* r, double pc[3]) {
-  const double *t1 = corner(t, 0), *t2 = corner(t, 1), *t3 = corner(t, 2), *t4 = corner(t, 3);
-  double n123[3], n124[3], n134[3], n234[3];
-  cross_from(t1, t2, t3, n123);
-  cross_from(t1, t4, t2, n124);
-  cross_from(t1, t3, t4, n134);
-  cross_from(t2, t4, t3, n234);
-  /* Each length is twice the area of the face opposite one corner. */
-  const double l123 = r8vec_norm(3, n123), l124 = r8vec_norm(3, n124), l134 = r8vec_norm(3, n134),
-               l234 = r8vec_norm(3, n234);
-  const double s = l123 + l124 + l134 + l234;
+  double n[4][3];
+  face_normals(t, n);
+  /* Each length is twice the area of its face; face 4 lies opposite t1,
+     face 1 opposite t4. */
+  double l[4];
+  for (int f = 0; f < 4; ++f) l[f] = r8vec_norm(3, n[f]);
+  const double s = l[0] + l[1] + l[2] + l[3];
   if (s == 0.0) {
     /* No face has an area (the corners lie on one line): nothing to weigh. */
     *r = 0.0;
-    r8vec_copy(3, t1, pc);
+    r8vec_copy(3, t, pc);
     return;
   }
-  for (int i = 0; i < 3; ++i) pc[i] = (l234 * t1[i] + l134 * t2[i] + l124 * t3[i] + l123 * t4[i]) / s;
+  for (int i = 0; i < 3; ++i) pc[i] = (l[3] * t[i] + l[2] * t[3 + i] + l[1] * t[6 + i] + l[0] * t[9 + i]) / s;
   *r = std::fabs(corner_determinant(t)) / s;
 }
 
@@ -144,16 +151,12 @@ void tetrahedron_face_angles_3d(const double t[12], double angles[12]) {
 }
 
 double* tetrahedron_dihedral_angles_3d(const double t[12]) {
-  const double *a = corner(t, 0), *b = corner(t, 1), *c = corner(t, 2), *d = corner(t, 3);
-  double abc[3], abd[3], acd[3], bcd[3];
-  cross_from(a, c, b, abc);
-  cross_from(a, b, d, abd);
-  cross_from(a, d, c, acd);
-  cross_from(b, c, d, bcd);
+  double n[4][3];
+  face_normals(t, n);
   /* The faces that meet at each edge, in edge order. */
-  const double* pairs[6][2] = {{abc, abd}, {abc, acd}, {abd, acd}, {abc, bcd}, {abd, bcd}, {acd, bcd}};
+  const int pairs[6][2] = {{0, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {2, 3}};
   double* angle = new double[6];
-  for (int e = 0; e < 6; ++e) angle[e] = k::pi - r8vec_angle_3d(pairs[e][0], pairs[e][1]);
+  for (int e = 0; e < 6; ++e) angle[e] = k::pi - r8vec_angle_3d(n[pairs[e][0]], n[pairs[e][1]]);
   return angle;
 }
 
