@@ -870,10 +870,286 @@ void hexagon_shape_2d(double angle, double p[2]);
    of the next. order: 0 for the first, negative toward the head. */
 void string_2d(int n, double p1[], double p2[], int* string_num, int order[], int string[]);
 
-/* ---- Random points in solids (so far) ---- */
+/* ---- Random points on spheres and in solids ---- */
 
-double* ball_unit_sample_3d(int* seed);  // new double[3]
-double* ball_unit_sample_nd(int dim_num, int* seed);  // new double[dim_num]
+/* Each draw is one step of the caller's seed; pointer results are new
+   arrays. Draws per call: ball 2, 3 and 2(n - 1) + 1; sphere 1, 2, 2 and
+   2(n - 1); nd_3 n a try. The nd walks are not uniform, on purpose. */
+double* ball_unit_sample_2d(int* seed);
+double* ball_unit_sample_3d(int* seed);
+double* ball_unit_sample_nd(int dim_num, int* seed);
+double* sphere_unit_sample_2d(int* seed);
+double* sphere_unit_sample_3d(int* seed);
+double* sphere_unit_sample_3d_2(int* seed);  // polar angle uniform: crowds the poles
+double* sphere_unit_sample_nd(int dim_num, int* seed);  // (1) for n = 1, no draw
+/* Normalised normal samples (r8vec_normal_01_new's draws and state); null
+   for n <= 0. */
+double* sphere_unit_sample_nd_2(int dim_num, int* seed);
+/* Rejection from the cube; fatal for seed 0, which no try would pass. */
+double* sphere_unit_sample_nd_3(int dim_num, int* seed);
+/* t: four corners; n points into p[3n], three draws each. */
+void tetrahedron_sample_3d(const double t[12], int n, int* seed, double p[]);
+/* In the cylinder of radius r about p1 -> p2, new double[3n]. */
+double* cylinder_sample_3d(const double p1[3], const double p2[3], double r, int n, int* seed);
+
+/* ---- Sphere measures in any dimension ---- */
+
+/* Area: the (n - 1)-dimensional measure of the sphere; volume: that of the
+   ball. A cap lies within height h of a pole (0 empty, 2r whole), a zone
+   between heights h1 and h2. n < 1 gives the marker -1 for a partial cap. */
+double sphere_unit_area_nd(int n);
+double sphere_unit_volume_nd(int n);
+double sphere_k(int n);  // the unit area by a double factorial
+double sphere_imp_area_nd(int n, double r);
+double sphere_imp_volume_nd(int n, double r);
+double sphere_imp_area_3d(double r);
+double sphere_imp_volume_3d(double r);
+double sphere_cap_area_2d(double r, double h);    // an arc
+double sphere_cap_volume_2d(double r, double h);  // a circular segment
+double sphere_cap_area_3d(double r, double h);
+double sphere_cap_volume_3d(double r, double h);
+double sphere_cap_area_nd(int n, double r, double h);
+double sphere_cap_volume_nd(int n, double r, double h);  // h itself for n = 1
+double sphere_imp_zone_area_3d(double r, double h1, double h2);
+double sphere_imp_zone_volume_3d(double r, double h1, double h2);
+/* Tables of exact values, one entry a call: start with index 0, stop when
+   it comes back 0. Areas from n = 2, volumes from n = 1. */
+void sphere_unit_area_values(int* n_data, int* n, double* area);
+void sphere_unit_volume_values(int* n_data, int* n, double* volume);
+
+/* ---- Tetrahedra ---- */
+
+/* t: corners t1 .. t4. Faces (t1 t2 t3), (t1 t2 t4), (t1 t3 t4), (t2 t3 t4);
+   edges 12, 13, 14, 23, 24, 34. Qualities are 1 for the regular tetrahedron,
+   0 for a flat one. Pointer results are new arrays. */
+double* tetrahedron_barycentric_3d(const double t[12], const double p[3]);  // fatal when flat
+bool tetrahedron_contains_point_3d(const double t[12], const double p[3]);  // faces inside
+double* tetrahedron_centroid_3d(const double t[12]);
+void tetrahedron_circumsphere_3d(const double t[12], double* r, double pc[3]);  // r = -1, pc = 0 when flat
+/* r = 0 and pc = t1 when no face has an area. */
+void tetrahedron_insphere_3d(const double t[12], double* r, double pc[3]);
+double* tetrahedron_edge_length_3d(const double t[12]);
+void tetrahedron_face_areas_3d(const double t[12], double areas[4]);
+void tetrahedron_face_angles_3d(const double t[12], double angles[12]);  // per face, at its corners in order
+double* tetrahedron_dihedral_angles_3d(const double t[12]);  // at the edges
+double* tetrahedron_solid_angles_3d(const double t[12]);     // at the corners
+double tetrahedron_volume_3d(const double t[12]);
+double tetrahedron_quality1_3d(const double t[12]);  // 3 r_in / r_out
+double tetrahedron_quality2_3d(const double t[12]);  // 2√6 r_in / longest edge
+double tetrahedron_quality3_3d(const double t[12]);  // volume against the squared edges
+double tetrahedron_quality4_3d(const double t[12]);  // the smallest corner
+
+/* ---- Spheres in space ---- */
+
+/* imp: radius and centre; exp: four points on it (n + 1 in n dimensions),
+   r = -1 and pc = 0 when they lie in one plane; dia: a diameter's ends.
+   Latitude from the equator, longitude from x toward y. */
+void sphere_dia2imp_3d(const double p1[3], const double p2[3], double* r, double pc[3]);
+void sphere_exp2imp_3d(const double p1[3], const double p2[3], const double p3[3], const double p4[3], double* r,
+                       double pc[3]);
+void sphere_exp2imp_nd(int n, const double p[], double& r, double pc[]);  // r = 0 for n < 1
+void sphere_imp2exp_3d(double r, const double pc[3], double p1[3], double p2[3], double p3[3], double p4[3]);
+/* Inside or on, whatever the order of p1 .. p4; nothing for points in one
+   plane. */
+bool sphere_exp_contains_point_3d(const double p1[3], const double p2[3], const double p3[3], const double p4[3],
+                                  const double p[3]);
+bool sphere_imp_contains_point_3d(double r, const double pc[3], const double p[3]);
+/* (+inf, +inf, +inf) for points in one plane. */
+void sphere_exp_point_near_3d(const double p1[3], const double p2[3], const double p3[3], const double p4[3],
+                              const double p[3], double pn[3]);
+void sphere_imp_point_near_3d(double r, const double pc[3], const double p[3], double pn[3]);  // pc + (r, 0, 0) at pc
+void sphere_imp_point_project_3d(double r, const double pc[3], const double p[3], double pp[3]);  // pc + (0, 0, r)
+/* Projects a polyline, dropping points within thetamin of the last and
+   filling steps wider than thetamax (none for thetamax <= 0) along great
+   circles; stores at most maxpnt2 points and returns their number. */
+int sphere_imp_line_project_3d(double r, const double pc[3], int n, const double p[], int maxpnt2, double pp[],
+                               double thetamin, double thetamax);
+/* theta the longitude, phi from +z. */
+void sphere_imp_local2xyz_3d(double r, const double pc[3], double theta, double phi, double p[3]);
+/* Great-circle distances: cosines, haversines, and a quotient for atan2. */
+double sphere_distance1(double lat1, double long1, double lat2, double long2, double radius);
+double sphere_distance2(double lat1, double long1, double lat2, double long2, double radius);
+double sphere_distance3(double lat1, double long1, double lat2, double long2, double radius);
+double sphere_distance_xyz(const double xyz1[3], const double xyz2[3]);  // on the sphere of radius |xyz1|
+double sphere01_distance_xyz(const double xyz1[3], const double xyz2[3]);
+
+/* ---- Spherical triangles and polygons ---- */
+
+/* Corners on the sphere of radius r about the origin (sphere01: r = 1).
+   Side a faces V1, b V2, c V3; angles at V1, V2, V3. */
+void sphere_triangle_vertices_to_sides(double r, const double v1[3], const double v2[3], const double v3[3],
+                                       double* as, double* bs, double* cs);
+void sphere01_triangle_vertices_to_sides(const double v1[3], const double v2[3], const double v3[3], double* as,
+                                         double* bs, double* cs);
+void sphere_triangle_sides_to_angles(double r, double as, double bs, double cs, double* a, double* b, double* c);
+void sphere01_triangle_sides_to_angles(double as, double bs, double cs, double* a, double* b, double* c);
+void sphere_triangle_vertices_to_angles(double r, const double v1[3], const double v2[3], const double v3[3],
+                                        double* a, double* b, double* c);
+void sphere01_triangle_vertices_to_angles(const double v1[3], const double v2[3], const double v3[3], double* a,
+                                          double* b, double* c);
+double sphere_triangle_angles_to_area(double r, double a, double b, double c);
+double sphere01_triangle_angles_to_area(double a, double b, double c);
+double sphere_triangle_vertices_to_area(double r, const double v1[3], const double v2[3], const double v3[3]);
+double sphere01_triangle_vertices_to_area(const double v1[3], const double v2[3], const double v3[3]);
+void sphere_triangle_vertices_to_centroid(double r, const double v1[3], const double v2[3], const double v3[3],
+                                          double vs[3]);
+double* sphere01_triangle_vertices_to_centroid(const double v1[3], const double v2[3], const double v3[3]);
+void sphere01_triangle_vertices_to_midpoints(const double v1[3], const double v2[3], const double v3[3],
+                                             double m1[3], double m2[3], double m3[3]);
+/* +1 for corners counter-clockwise seen from outside (and on a tie). */
+int sphere_triangle_vertices_to_orientation(const double v1[3], const double v2[3], const double v3[3]);
+/* Not a test: the cosine between p and the plane's normal, -inf for a
+   degenerate triangle or p = 0. */
+double sphere_triangle_contains_point(const double v1[3], const double v2[3], const double v3[3],
+                                      const double p[3]);
+/* Unit sphere, vertices by latitude and longitude. The first lies in
+   [0, 4π) (clockwise gives 4π less the area); the second is signed. */
+double sphere01_polygon_area(int n, const double lat[], const double lon[]);
+double sphere01_polygon_area_karney(int n, const double lat[], const double lon[]);
+
+/* ---- Solid shape tables and sphere grid faces ---- */
+
+/* Shapes about the origin: 3 coordinates a corner, face orders, and
+   face_order_max corner numbers a face (from 1, -1 past a short face; from
+   0 in icos_shape's edges and faces), each face in order around it. The
+   size routines give the counts; the shape routines copy that much, flat,
+   and never more than their tables hold. */
+void cube_size_3d(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void cube_shape_3d(int point_num, int face_num, int face_order_max, double point_coord[], int face_order[],
+                   int face_point[]);
+void dodec_size_3d(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void dodec_shape_3d(int point_num, int face_num, int face_order_max, double point_coord[], int face_order[],
+                    int face_point[]);
+void icos_size(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void icos_shape(int point_num, int edge_num, int face_num, int face_order_max, double point_coord[],
+                int edge_point[], int face_order[], int face_point[]);
+void octahedron_size_3d(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void octahedron_shape_3d(int point_num, int face_num, int face_order_max, double point_coord[], int face_order[],
+                         int face_point[]);
+void soccer_size_3d(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void soccer_shape_3d(int point_num, int face_num, int face_order_max, double point_coord[], int face_order[],
+                     int face_point[]);
+void tetrahedron_size_3d(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void tetrahedron_shape_3d(int point_num, int face_num, int face_order_max, double point_coord[], int face_order[],
+                          int face_point[]);
+/* Corners 1 .. 4 and the edge midpoints; hexagonal faces. */
+void tetrahedron_rhombic_size_3d(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void tetrahedron_rhombic_shape_3d(int point_num, int face_num, int face_order_max, double point_coord[],
+                                  int face_order[], int face_point[]);
+void truncated_octahedron_size_3d(int* point_num, int* edge_num, int* face_num, int* face_order_max);
+void truncated_octahedron_shape_3d(int point_num, int face_num, int face_order_max, double point_coord[],
+                                   int face_order[], int face_point[]);
+/* Each icosahedron edge cut into factor parts. */
+void sphere_imp_grid_icos_size(int factor, int* point_num, int* edge_num, int* triangle_num);
+/* The latitude-longitude grid's triangles: node 1 the north pole, nlat + 1
+   rings of nlong, the south pole last; at most maxtri stored. */
+void sphere_imp_gridfaces_3d(int maxtri, int nlat, int nlong, int* ntri, int tri[]);
+
+/* ---- Dual shapes and shape printing ---- */
+
+/* Shapes as the tables above (corners from 1), closed and consistently
+   oriented. Dual corner f: face f's centre on the unit sphere; dual face i:
+   the faces around corner i. */
+void dual_size_3d(int point_num, int edge_num, int face_num, int face_order_max, const double point_coord[],
+                  const int face_order[], const int face_point[], int* point_num2, int* edge_num2, int* face_num2,
+                  int* face_order_max2);
+/* Fatal for a corner in no face, a ring that does not close, or one longer
+   than face_order_max2. */
+void dual_shape_3d(int point_num, int face_num, int face_order_max, const double point_coord[],
+                   const int face_order[], const int face_point[], int point_num2, int face_num2,
+                   int face_order_max2, double point_coord2[], int face_order2[], int face_point2[]);
+/* A report on std::cout; leaves the stream's precision at 8. */
+void shape_print_3d(int point_num, int face_num, int face_order_max, const double point_coord[],
+                    const int face_order[], const int face_point[]);
+
+/* ---- Polyhedra ---- */
+
+/* coord: 3 a corner; order_max corner numbers a face, in order around it,
+   counter-clockwise from outside for positive volumes. The measures count
+   corners from 0, the centroid and the containment test from 1. */
+double polyhedron_volume_3d(const double coord[], int order_max, int face_num, const int node[], int node_num,
+                            const int order[]);
+double polyhedron_volume_3d_2(const double coord[], int order_max, int face_num, const int node[], int node_num,
+                              const int order[]);
+double polyhedron_area_3d(const double coord[], int order_max, int face_num, const int node[], int node_num,
+                          const int order[]);
+/* The solid's centroid, new double[3], for any closed and consistently
+   oriented polyhedron. */
+double* polyhedron_centroid_3d(const double coord[], int order_max, int face_num, const int node[], int node_num,
+                               const int order[]);
+/* By the solid angle the faces subtend at p. */
+bool polyhedron_contains_point_3d(int node_num, int face_num, int face_order_max, const double v[],
+                                  const int face_order[], const int face_point[], const double p[3]);
+
+/* ---- Cylinders, cones, tori, pyramids, parallelepipeds and helices ---- */
+
+/* Cylinders: end centres p1, p2 and radius r, the surface inside; p1 = p2
+   gives false, -inf, -inf and NaN. */
+bool cylinder_point_inside_3d(const double p1[3], const double p2[3], double r, const double p[3]);
+double* cylinder_point_near_3d(const double p1[3], const double p2[3], double r, const double p[3]);
+double cylinder_point_dist_3d(const double p1[3], const double p2[3], double r, const double p[3]);
+double cylinder_point_dist_signed_3d(const double p1[3], const double p2[3], double r, const double p[3]);
+double cylinder_volume_3d(const double p1[3], const double p2[3], double r);
+/* Right cones of height h on a base of radius r (lateral area). */
+double cone_area_3d(double h, double r);
+double cone_volume_3d(double h, double r);
+double* cone_centroid_3d(double r, const double pc[3], const double pt[3]);  // base centre, tip
+double torus_area_3d(double r1, double r2);  // r1 the centre circle, r2 the tube
+double torus_volume_3d(double r1, double r2);
+double pyramid_volume_3d(double h, double s);  // square base of side s
+/* Corner p1 and its three neighbours p2, p3, p4. A flat one holds
+   nothing. */
+bool parallelepiped_contains_point_3d(const double p1[3], const double p2[3], const double p3[3],
+                                      const double p4[3], const double p[3]);
+double parallelepiped_point_dist_3d(const double p1[3], const double p2[3], const double p3[3], const double p4[3],
+                                    const double p[3]);
+/* n points (r cos θ, r sin θ, a θ) from theta1 to theta2. */
+void helix_shape_3d(double a, int n, double r, double theta1, double theta2, double p[]);
+
+/* ---- Simplices and lattice points ---- */
+
+/* a: the n + 1 corners of n coordinates. */
+double simplex_unit_volume_nd(int n);
+int simplex_unit_lattice_point_nd(int n, int s);  // (n + s choose n)
+int tetrahedron_unit_lattice_point_num_3d(int s);
+double simplex_volume_nd(int n, const double a[]);  // -1 (after dge_fa's warning) when degenerate
+/* Integer points v >= 0 with Σ v_i / c_i <= c[n]: start with more false,
+   stop when it comes back false; the first coordinate runs fastest. The
+   layer routines visit c[n] - 1 < Σ v_i / c_i <= c[n] only. Fatal unless
+   c[0 .. n-1] > 0 and c[n] >= 0. */
+void simplex_lattice_point_next(int n, const int c[], int v[], bool* more);
+void simplex_lattice_layer_point_next(int n, const int c[], int v[], bool* more);
+void tetrahedron_lattice_point_next(const int c[4], int v[3], bool* more);
+void tetrahedron_lattice_layer_point_next(const int c[4], int v[3], bool* more);
+
+/* ---- Voxels ---- */
+
+int voxels_dist_l1_3d(const int v1[3], const int v2[3]);
+int voxels_dist_l1_nd(int n, const int v1[], const int v2[]);
+/* n voxels from p1 toward p2, each a face neighbour of the one before. */
+void voxels_line_3d(const int p1[3], const int p2[3], int n, int v[]);
+/* The next voxel after v2 of the ray from v1's centre along (inc, jnc, knc);
+   v2 itself when it does not lie ahead. */
+void voxels_step_3d(const int v1[3], const int v2[3], int inc, int jnc, int knc, int v3[3]);
+/* Labels the 26-connected regions of the non-zero entries of the block
+   (x fastest) 1, 2, ...; list: each region's voxels (from 1) and its count,
+   as far as maxlist holds, list_num what it would take (with a warning when
+   that is more). */
+void voxels_region_3d(int maxlist, int nx, int ny, int nz, int ishow[], int* list_num, int list[], int* nregion);
+
+/* ---- Regular polygon shapes and tubes ---- */
+
+/* The regular n-gon about pc with a corner at p1. */
+double shape_point_dist_2d(const double pc[2], const double p1[2], int n, const double p[2]);
+void shape_point_near_2d(const double pc[2], const double p1[2], int n, const double p[2], double pn[2],
+                         double* dist);
+/* Where the ray from pa (inside) through pb leaves it; fatal when it has no
+   radius or no side is crossed. */
+void shape_ray_int_2d(const double pc[2], const double p1[2], int n, const double pa[2], const double pb[2],
+                      double pi[2]);
+/* The two sides of a tube of half-width dist about the polyline, p1 along
+   one side, p2 the other; fatal for n < 3 or two equal neighbours. */
+void tube_2d(double dist, int n, const double p[], double p1[], double p2[]);
 
 }  // namespace geometry
 }  // namespace jx

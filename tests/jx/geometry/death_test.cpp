@@ -85,3 +85,31 @@ TEST(GeometryFatalDeathTest, ALatticeWithAZeroCoefficientEnds) {
               "^\nTRIANGLE_LATTICE_LAYER_POINT_NEXT - Fatal error!\n  C\\[0\\] and C\\[1\\] must be positive, C\\[2\\] "
               "nonnegative.\n  C = 2 0 1\n$");
 }
+
+namespace {
+
+/* Walks that once never ended: a sampler whose seed draws 0 for ever, and
+   the faces around a corner that never close. */
+void sampleWithSeedZero() {
+  int seed = 0;
+  delete[] sphere_unit_sample_nd_3(4, &seed);
+}
+
+void dualOfAnOpenRing() {
+  const double coord[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const int order[3] = {3, 3, 3}, face[9] = {1, 2, 3, 1, 3, 4, 1, 4, 3};
+  int p2, e2, f2, m2;
+  dual_size_3d(4, 6, 3, 3, coord, order, face, &p2, &e2, &f2, &m2);
+  double coord2[9];
+  int order2[4], face2[12];
+  dual_shape_3d(4, 3, 3, coord, order, face, p2, f2, m2, coord2, order2, face2);
+}
+
+}  // namespace
+
+TEST(GeometryFatalDeathTest, WalksWithoutAnEndNowEnd) {
+  EXPECT_EXIT(sampleWithSeedZero(), ::testing::ExitedWithCode(1),
+              "^\nSPHERE_UNIT_SAMPLE_ND_3 - Fatal error!\n  Input value of SEED = 0.\n$");
+  EXPECT_EXIT(dualOfAnOpenRing(), ::testing::ExitedWithCode(1),
+              "^\nDUAL_SHAPE_3D - Fatal error!\n  The faces around node 1 do not close within 3 entries.\n$");
+}

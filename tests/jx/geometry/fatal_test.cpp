@@ -20,7 +20,7 @@ std::string report(const char* name, const std::string& details) {
 int m23[6] = {1, 2, 3, 4, 5, 6};  // 2 by 3
 double t16[16], t3[3], q4[4];
 const double p2a[2] = {0, 0}, p2b[2] = {1.5, -2};
-const double p3a[3] = {0, 0, 0}, p3b[3] = {1, 2, 3}, p3c[3] = {2, 4, 6};
+const double p3a[3] = {0, 0, 0}, p3b[3] = {1, 2, 3}, p3c[3] = {2, 4, 6}, p3z[3] = {0, 0, 1};
 const double flat2[6] = {0, 0, 1, 1, 2, 2};                  // a triangle on one line
 const double twice3[9] = {0, 0, 0, 0, 0, 0, 1, 0, 0};       // two vertices equal
 
@@ -31,6 +31,38 @@ void lattice_step(void (*step)(const int[3], int[2], bool*), int c0, int c1, int
   bool more = false;
   step(c, v, &more);
 }
+
+const double flat12[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};  // four corners in one plane
+
+/* One step of an n-dimensional lattice stepper from the start. */
+void simplex_step(void (*step)(int, const int[], int[], bool*), int n, const int c[]) {
+  int v[4];
+  bool more = false;
+  step(n, c, v, &more);
+}
+
+void tetrahedron_step(void (*step)(const int[4], int[3], bool*), const int c[4]) {
+  int v[3];
+  bool more = false;
+  step(c, v, &more);
+}
+
+/* The dual of a shape, sizes and all. */
+void dual_of(int points, int faces, int order_max, const int order[], const int face[]) {
+  int p2, e2, f2, m2;
+  double coord[30] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+  dual_size_3d(points, 0, faces, order_max, coord, order, face, &p2, &e2, &f2, &m2);
+  double coord2[300];
+  int order2[100], face2[1000];
+  dual_shape_3d(points, faces, order_max, coord, order, face, p2, f2, m2, coord2, order2, face2);
+}
+
+const int cube_order[6] = {4, 4, 4, 4, 4, 4};
+const int cube_faces[24] = {1, 4, 3, 2, 1, 2, 6, 5, 2, 3, 7, 6, 3, 4, 8, 7, 1, 5, 8, 4, 5, 6, 7, 8};
+/* Node 1's faces (1 2 3), (1 3 4), (1 4 3): the walk from the first turns
+   between the other two for ever. */
+const int loop_order[3] = {3, 3, 3};
+const int loop_faces[9] = {1, 2, 3, 1, 3, 4, 1, 4, 3};
 
 /* Every fatal error of the collection, with the exact text on each stream.
    The rows are grouped by family; a new family appends its group. */
@@ -421,6 +453,94 @@ const FatalCase cases[] = {
     {"parallelogram_point_dist_3d of a flat parallelogram",
      [] { parallelogram_point_dist_3d(p3a, p3b, p3c, p3b); },
      report("PARALLELOGRAM_POINT_DIST_3D", "  The normal vector is zero.\n"), ""},
+    /* Random points on spheres and in solids */
+    {"sphere_unit_sample_nd_3 seed 0",
+     [] {
+       int seed = 0;
+       delete[] sphere_unit_sample_nd_3(3, &seed);
+     },
+     report("SPHERE_UNIT_SAMPLE_ND_3", "  Input value of SEED = 0.\n"), ""},
+    {"sphere_unit_sample_nd_3 with a seed that steps into 0",
+     [] {
+       int seed = 2147483647;
+       delete[] sphere_unit_sample_nd_3(2, &seed);
+     },
+     report("SPHERE_UNIT_SAMPLE_ND_3", "  Input value of SEED = 0.\n"), ""},
+
+    /* Tetrahedra */
+    {"tetrahedron_barycentric_3d of a flat tetrahedron", [] { delete[] tetrahedron_barycentric_3d(flat12, p3b); },
+     report("TETRAHEDRON_BARYCENTRIC_3D",
+            "  The linear system is singular.\n  The input data does not form a proper tetrahedron.\n"),
+     ""},
+    {"tetrahedron_contains_point_3d of a flat tetrahedron", [] { tetrahedron_contains_point_3d(flat12, p3b); },
+     report("TETRAHEDRON_BARYCENTRIC_3D",
+            "  The linear system is singular.\n  The input data does not form a proper tetrahedron.\n"),
+     ""},
+
+    /* Dual shapes */
+    {"dual_shape_3d of a corner in no face", [] { dual_of(9, 6, 4, cube_order, cube_faces); },
+     report("DUAL_SHAPE_3D", "  Could not find an edge using node 9\n"), ""},
+    {"dual_shape_3d of an open surface",
+     [] {
+       const int order[1] = {4}, face[4] = {1, 2, 3, 4};
+       dual_of(4, 1, 4, order, face);
+     },
+     report("DUAL_SHAPE_3D", "  No edge from node 4\n  to node 1\n"), ""},
+    {"dual_shape_3d of a ring that never closes", [] { dual_of(4, 3, 3, loop_order, loop_faces); },
+     report("DUAL_SHAPE_3D", "  The faces around node 1 do not close within 3 entries.\n"), ""},
+
+    /* Cylinders, cones, tori, pyramids, parallelepipeds and helices */
+    {"parallelepiped_point_dist_3d of a flat face reports as parallelogram_point_dist_3d",
+     [] { parallelepiped_point_dist_3d(p3a, p3b, p3c, p3z, p3b); },
+     report("PARALLELOGRAM_POINT_DIST_3D", "  The normal vector is zero.\n"), ""},
+
+    /* Simplices and lattice points */
+    {"simplex_lattice_point_next with c1 = 0",
+     [] {
+       const int c[3] = {2, 0, 1};
+       simplex_step(simplex_lattice_point_next, 2, c);
+     },
+     report("SIMPLEX_LATTICE_POINT_NEXT", "  C[0] to C[1] must be positive, C[2] nonnegative.\n  C = 2 0 1\n"), ""},
+    {"simplex_lattice_layer_point_next with N < 0",
+     [] {
+       const int c[4] = {1, 2, 3, -1};
+       simplex_step(simplex_lattice_layer_point_next, 3, c);
+     },
+     report("SIMPLEX_LATTICE_LAYER_POINT_NEXT", "  C[0] to C[2] must be positive, C[3] nonnegative.\n  C = 1 2 3 -1\n"),
+     ""},
+    {"tetrahedron_lattice_point_next with c2 < 0",
+     [] {
+       const int c[4] = {1, 1, -1, 2};
+       tetrahedron_step(tetrahedron_lattice_point_next, c);
+     },
+     report("TETRAHEDRON_LATTICE_POINT_NEXT", "  C[0] to C[2] must be positive, C[3] nonnegative.\n  C = 1 1 -1 2\n"),
+     ""},
+    {"tetrahedron_lattice_layer_point_next with c0 = 0",
+     [] {
+       const int c[4] = {0, 1, 1, 1};
+       tetrahedron_step(tetrahedron_lattice_layer_point_next, c);
+     },
+     report("TETRAHEDRON_LATTICE_LAYER_POINT_NEXT",
+            "  C[0] to C[2] must be positive, C[3] nonnegative.\n  C = 0 1 1 1\n"),
+     ""},
+
+    /* Regular polygon shapes and tubes */
+    {"shape_ray_int_2d of no radius", [] { shape_ray_int_2d(p2a, p2a, 4, p2a, p2b, t3); },
+     report("SHAPE_RAY_INT_2D", "  The shape has radius zero.\n"), ""},
+    {"shape_ray_int_2d of a ray without length", [] { shape_ray_int_2d(p2a, p2b, 4, p2a, p2a, t3); },
+     report("SHAPE_RAY_INT_2D", "  Cannot find intersection of ray and shape.\n"), ""},
+    {"tube_2d of two points",
+     [] {
+       const double p[4] = {0, 0, 1, 0};
+       tube_2d(0.1, 2, p, t16, t16 + 4);
+     },
+     report("TUBE_2D", "  N must be at least 3\n  but your input value was N = 2\n"), ""},
+    {"tube_2d of a repeated point",
+     [] {
+       const double p[6] = {0, 0, 1.5, 0, 1.5, 0};
+       tube_2d(0.1, 3, p, t16, t16 + 6);
+     },
+     report("TUBE_2D", "  P[1:2,J] = P[1:2,J+1] for J = 1\n  P[0,J] = 1.5\n  P[1,J] = 0\n"), ""},
 };
 
 }  // namespace
@@ -444,8 +564,8 @@ struct WarningCase {
 
 const std::string three = "  The number of vertices must be at least 3.\n  The input value of N = 2\n";
 
-/* The polygon moments warn and give 0: polygon_1_2d on std::cout, the
-   others on std::cerr. */
+/* Warnings and the results they carry on with. The polygon moments give 0
+   (not -0): polygon_1_2d warns on std::cout, the others on std::cerr. */
 const WarningCase warnings[] = {
     {"polygon_1_2d", [] { return polygon_1_2d(2, t16); }, 0.0, warned("POLYGON_1_2D", three), ""},
     {"polygon_x_2d", [] { return polygon_x_2d(2, t16); }, 0.0, "", warned("POLYGON_X_2D", three)},
@@ -453,17 +573,32 @@ const WarningCase warnings[] = {
     {"polygon_xx_2d", [] { return polygon_xx_2d(2, t16); }, 0.0, "", warned("POLYGON_XX_2D", three)},
     {"polygon_xy_2d", [] { return polygon_xy_2d(2, t16); }, 0.0, "", warned("POLYGON_XY_2D", three)},
     {"polygon_yy_2d", [] { return polygon_yy_2d(2, t16); }, 0.0, "", warned("POLYGON_YY_2D", three)},
+    /* The degenerate simplex: dge_fa's zero pivot, then -1. */
+    {"simplex_volume_nd", [] { return simplex_volume_nd(2, flat2); }, -1.0,
+     warned("DGE_FA", "  Zero pivot on step 2\n"), ""},
+    /* A list too short for the regions: the count it would take. */
+    {"voxels_region_3d",
+     [] {
+       int ishow[3] = {1, 0, 1}, list[4], list_num, nregion;
+       voxels_region_3d(4, 3, 1, 1, ishow, &list_num, list, &nregion);
+       return static_cast<double>(list_num);
+     },
+     8.0,
+     warned("VOXELS_REGION",
+            "  LIST_MAX was too small to list the regions.\n  Do not try to use the LIST array!\n"
+            "  The ISHOW data is OK, however.\n"),
+     ""},
 };
 
 }  // namespace
 
-TEST(FatalErrors, MomentWarningsCarryOnWithZero) {
+TEST(FatalErrors, WarningsCarryOnWithTheirResults) {
   for (const WarningCase& c : warnings) {
     double result = -1.0;
     const geomtest::Outcome o = geomtest::run([&] { result = c.call(); });
     EXPECT_FALSE(o.ended) << c.what;
     EXPECT_EQ(c.result, result) << c.what;
-    EXPECT_FALSE(std::signbit(result)) << c.what;
+    EXPECT_EQ(std::signbit(c.result), std::signbit(result)) << c.what;
     EXPECT_EQ(c.out, o.out) << c.what;
     EXPECT_EQ(c.err, o.err) << c.what;
   }

@@ -603,9 +603,190 @@ const Routine strings[1] = {
     ROUTINE(string_2d, void (*)(int, double[], double[], int*, int[], int[])),
 };
 
-const Routine sample[2] = {
+const Routine sample[11] = {
+    ROUTINE(ball_unit_sample_2d, double* (*)(int*)),
     ROUTINE(ball_unit_sample_3d, double* (*)(int*)),
     ROUTINE(ball_unit_sample_nd, double* (*)(int, int*)),
+    ROUTINE(sphere_unit_sample_2d, double* (*)(int*)),
+    ROUTINE(sphere_unit_sample_3d, double* (*)(int*)),
+    ROUTINE(sphere_unit_sample_3d_2, double* (*)(int*)),
+    ROUTINE(sphere_unit_sample_nd, double* (*)(int, int*)),
+    ROUTINE(sphere_unit_sample_nd_2, double* (*)(int, int*)),
+    ROUTINE(sphere_unit_sample_nd_3, double* (*)(int, int*)),
+    ROUTINE(tetrahedron_sample_3d, void (*)(const double[12], int, int*, double[])),
+    ROUTINE(cylinder_sample_3d, double* (*)(const double[3], const double[3], double, int, int*)),
+};
+
+const Routine spheremeasure[17] = {
+    ROUTINE(sphere_unit_area_nd, double (*)(int)),
+    ROUTINE(sphere_unit_volume_nd, double (*)(int)),
+    ROUTINE(sphere_k, double (*)(int)),
+    ROUTINE(sphere_imp_area_nd, double (*)(int, double)),
+    ROUTINE(sphere_imp_volume_nd, double (*)(int, double)),
+    ROUTINE(sphere_imp_area_3d, double (*)(double)),
+    ROUTINE(sphere_imp_volume_3d, double (*)(double)),
+    ROUTINE(sphere_cap_area_2d, double (*)(double, double)),
+    ROUTINE(sphere_cap_volume_2d, double (*)(double, double)),
+    ROUTINE(sphere_cap_area_3d, double (*)(double, double)),
+    ROUTINE(sphere_cap_volume_3d, double (*)(double, double)),
+    ROUTINE(sphere_cap_area_nd, double (*)(int, double, double)),
+    ROUTINE(sphere_cap_volume_nd, double (*)(int, double, double)),
+    ROUTINE(sphere_imp_zone_area_3d, double (*)(double, double, double)),
+    ROUTINE(sphere_imp_zone_volume_3d, double (*)(double, double, double)),
+    ROUTINE(sphere_unit_area_values, void (*)(int*, int*, double*)),
+    ROUTINE(sphere_unit_volume_values, void (*)(int*, int*, double*)),
+};
+
+const Routine tetrahedron[15] = {
+    ROUTINE(tetrahedron_barycentric_3d, double* (*)(const double[12], const double[3])),
+    ROUTINE(tetrahedron_contains_point_3d, bool (*)(const double[12], const double[3])),
+    ROUTINE(tetrahedron_centroid_3d, double* (*)(const double[12])),
+    ROUTINE(tetrahedron_circumsphere_3d, void (*)(const double[12], double*, double[3])),
+    ROUTINE(tetrahedron_insphere_3d, void (*)(const double[12], double*, double[3])),
+    ROUTINE(tetrahedron_edge_length_3d, double* (*)(const double[12])),
+    ROUTINE(tetrahedron_face_areas_3d, void (*)(const double[12], double[4])),
+    ROUTINE(tetrahedron_face_angles_3d, void (*)(const double[12], double[12])),
+    ROUTINE(tetrahedron_dihedral_angles_3d, double* (*)(const double[12])),
+    ROUTINE(tetrahedron_solid_angles_3d, double* (*)(const double[12])),
+    ROUTINE(tetrahedron_volume_3d, double (*)(const double[12])),
+    ROUTINE(tetrahedron_quality1_3d, double (*)(const double[12])),
+    ROUTINE(tetrahedron_quality2_3d, double (*)(const double[12])),
+    ROUTINE(tetrahedron_quality3_3d, double (*)(const double[12])),
+    ROUTINE(tetrahedron_quality4_3d, double (*)(const double[12])),
+};
+
+const Routine sphere[16] = {
+    ROUTINE(sphere_dia2imp_3d, void (*)(const double[3], const double[3], double*, double[3])),
+    ROUTINE(sphere_exp2imp_3d,
+            void (*)(const double[3], const double[3], const double[3], const double[3], double*, double[3])),
+    ROUTINE(sphere_exp2imp_nd, void (*)(int, const double[], double&, double[])),
+    ROUTINE(sphere_imp2exp_3d, void (*)(double, const double[3], double[3], double[3], double[3], double[3])),
+    ROUTINE(sphere_exp_contains_point_3d,
+            bool (*)(const double[3], const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(sphere_imp_contains_point_3d, bool (*)(double, const double[3], const double[3])),
+    ROUTINE(sphere_exp_point_near_3d,
+            void (*)(const double[3], const double[3], const double[3], const double[3], const double[3], double[3])),
+    ROUTINE(sphere_imp_point_near_3d, void (*)(double, const double[3], const double[3], double[3])),
+    ROUTINE(sphere_imp_point_project_3d, void (*)(double, const double[3], const double[3], double[3])),
+    ROUTINE(sphere_imp_line_project_3d,
+            int (*)(double, const double[3], int, const double[], int, double[], double, double)),
+    ROUTINE(sphere_imp_local2xyz_3d, void (*)(double, const double[3], double, double, double[3])),
+    ROUTINE(sphere_distance1, double (*)(double, double, double, double, double)),
+    ROUTINE(sphere_distance2, double (*)(double, double, double, double, double)),
+    ROUTINE(sphere_distance3, double (*)(double, double, double, double, double)),
+    ROUTINE(sphere_distance_xyz, double (*)(const double[3], const double[3])),
+    ROUTINE(sphere01_distance_xyz, double (*)(const double[3], const double[3])),
+};
+
+const Routine spheretriangle[17] = {
+    ROUTINE(sphere_triangle_vertices_to_sides,
+            void (*)(double, const double[3], const double[3], const double[3], double*, double*, double*)),
+    ROUTINE(sphere01_triangle_vertices_to_sides,
+            void (*)(const double[3], const double[3], const double[3], double*, double*, double*)),
+    ROUTINE(sphere_triangle_sides_to_angles, void (*)(double, double, double, double, double*, double*, double*)),
+    ROUTINE(sphere01_triangle_sides_to_angles, void (*)(double, double, double, double*, double*, double*)),
+    ROUTINE(sphere_triangle_vertices_to_angles,
+            void (*)(double, const double[3], const double[3], const double[3], double*, double*, double*)),
+    ROUTINE(sphere01_triangle_vertices_to_angles,
+            void (*)(const double[3], const double[3], const double[3], double*, double*, double*)),
+    ROUTINE(sphere_triangle_angles_to_area, double (*)(double, double, double, double)),
+    ROUTINE(sphere01_triangle_angles_to_area, double (*)(double, double, double)),
+    ROUTINE(sphere_triangle_vertices_to_area, double (*)(double, const double[3], const double[3], const double[3])),
+    ROUTINE(sphere01_triangle_vertices_to_area, double (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(sphere_triangle_vertices_to_centroid,
+            void (*)(double, const double[3], const double[3], const double[3], double[3])),
+    ROUTINE(sphere01_triangle_vertices_to_centroid, double* (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(sphere01_triangle_vertices_to_midpoints,
+            void (*)(const double[3], const double[3], const double[3], double[3], double[3], double[3])),
+    ROUTINE(sphere_triangle_vertices_to_orientation, int (*)(const double[3], const double[3], const double[3])),
+    ROUTINE(sphere_triangle_contains_point,
+            double (*)(const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(sphere01_polygon_area, double (*)(int, const double[], const double[])),
+    ROUTINE(sphere01_polygon_area_karney, double (*)(int, const double[], const double[])),
+};
+
+const Routine shape[18] = {
+    ROUTINE(cube_size_3d, void (*)(int*, int*, int*, int*)),
+    ROUTINE(cube_shape_3d, void (*)(int, int, int, double[], int[], int[])),
+    ROUTINE(dodec_size_3d, void (*)(int*, int*, int*, int*)),
+    ROUTINE(dodec_shape_3d, void (*)(int, int, int, double[], int[], int[])),
+    ROUTINE(icos_size, void (*)(int*, int*, int*, int*)),
+    ROUTINE(icos_shape, void (*)(int, int, int, int, double[], int[], int[], int[])),
+    ROUTINE(octahedron_size_3d, void (*)(int*, int*, int*, int*)),
+    ROUTINE(octahedron_shape_3d, void (*)(int, int, int, double[], int[], int[])),
+    ROUTINE(soccer_size_3d, void (*)(int*, int*, int*, int*)),
+    ROUTINE(soccer_shape_3d, void (*)(int, int, int, double[], int[], int[])),
+    ROUTINE(tetrahedron_size_3d, void (*)(int*, int*, int*, int*)),
+    ROUTINE(tetrahedron_shape_3d, void (*)(int, int, int, double[], int[], int[])),
+    ROUTINE(tetrahedron_rhombic_size_3d, void (*)(int*, int*, int*, int*)),
+    ROUTINE(tetrahedron_rhombic_shape_3d, void (*)(int, int, int, double[], int[], int[])),
+    ROUTINE(truncated_octahedron_size_3d, void (*)(int*, int*, int*, int*)),
+    ROUTINE(truncated_octahedron_shape_3d, void (*)(int, int, int, double[], int[], int[])),
+    ROUTINE(sphere_imp_grid_icos_size, void (*)(int, int*, int*, int*)),
+    ROUTINE(sphere_imp_gridfaces_3d, void (*)(int, int, int, int*, int[])),
+};
+
+const Routine dual[3] = {
+    ROUTINE(dual_size_3d,
+            void (*)(int, int, int, int, const double[], const int[], const int[], int*, int*, int*, int*)),
+    ROUTINE(dual_shape_3d,
+            void (*)(int, int, int, const double[], const int[], const int[], int, int, int, double[], int[], int[])),
+    ROUTINE(shape_print_3d, void (*)(int, int, int, const double[], const int[], const int[])),
+};
+
+const Routine polyhedron[5] = {
+    ROUTINE(polyhedron_volume_3d, double (*)(const double[], int, int, const int[], int, const int[])),
+    ROUTINE(polyhedron_volume_3d_2, double (*)(const double[], int, int, const int[], int, const int[])),
+    ROUTINE(polyhedron_area_3d, double (*)(const double[], int, int, const int[], int, const int[])),
+    ROUTINE(polyhedron_centroid_3d, double* (*)(const double[], int, int, const int[], int, const int[])),
+    ROUTINE(polyhedron_contains_point_3d,
+            bool (*)(int, int, int, const double[], const int[], const int[], const double[3])),
+};
+
+const Routine solid[14] = {
+    ROUTINE(cylinder_point_inside_3d, bool (*)(const double[3], const double[3], double, const double[3])),
+    ROUTINE(cylinder_point_near_3d, double* (*)(const double[3], const double[3], double, const double[3])),
+    ROUTINE(cylinder_point_dist_3d, double (*)(const double[3], const double[3], double, const double[3])),
+    ROUTINE(cylinder_point_dist_signed_3d, double (*)(const double[3], const double[3], double, const double[3])),
+    ROUTINE(cylinder_volume_3d, double (*)(const double[3], const double[3], double)),
+    ROUTINE(cone_area_3d, double (*)(double, double)),
+    ROUTINE(cone_volume_3d, double (*)(double, double)),
+    ROUTINE(cone_centroid_3d, double* (*)(double, const double[3], const double[3])),
+    ROUTINE(torus_area_3d, double (*)(double, double)),
+    ROUTINE(torus_volume_3d, double (*)(double, double)),
+    ROUTINE(pyramid_volume_3d, double (*)(double, double)),
+    ROUTINE(parallelepiped_contains_point_3d,
+            bool (*)(const double[3], const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(parallelepiped_point_dist_3d,
+            double (*)(const double[3], const double[3], const double[3], const double[3], const double[3])),
+    ROUTINE(helix_shape_3d, void (*)(double, int, double, double, double, double[])),
+};
+
+const Routine simplex[8] = {
+    ROUTINE(simplex_unit_volume_nd, double (*)(int)),
+    ROUTINE(simplex_unit_lattice_point_nd, int (*)(int, int)),
+    ROUTINE(tetrahedron_unit_lattice_point_num_3d, int (*)(int)),
+    ROUTINE(simplex_volume_nd, double (*)(int, const double[])),
+    ROUTINE(simplex_lattice_point_next, void (*)(int, const int[], int[], bool*)),
+    ROUTINE(simplex_lattice_layer_point_next, void (*)(int, const int[], int[], bool*)),
+    ROUTINE(tetrahedron_lattice_point_next, void (*)(const int[4], int[3], bool*)),
+    ROUTINE(tetrahedron_lattice_layer_point_next, void (*)(const int[4], int[3], bool*)),
+};
+
+const Routine voxel[5] = {
+    ROUTINE(voxels_dist_l1_3d, int (*)(const int[3], const int[3])),
+    ROUTINE(voxels_dist_l1_nd, int (*)(int, const int[], const int[])),
+    ROUTINE(voxels_line_3d, void (*)(const int[3], const int[3], int, int[])),
+    ROUTINE(voxels_step_3d, void (*)(const int[3], const int[3], int, int, int, int[3])),
+    ROUTINE(voxels_region_3d, void (*)(int, int, int, int, int[], int*, int[], int*)),
+};
+
+const Routine tube[4] = {
+    ROUTINE(shape_point_dist_2d, double (*)(const double[2], const double[2], int, const double[2])),
+    ROUTINE(shape_point_near_2d, void (*)(const double[2], const double[2], int, const double[2], double[2], double*)),
+    ROUTINE(shape_ray_int_2d,
+            void (*)(const double[2], const double[2], int, const double[2], const double[2], double[2])),
+    ROUTINE(tube_2d, void (*)(double, int, const double[], double[], double[])),
 };
 
 }  // namespace routines
@@ -622,12 +803,17 @@ struct Family {
   { #table, routines::table, std::size(routines::table) }
 
 const Family families[] = {
-    FAMILY(conventions), FAMILY(support),  FAMILY(integer),   FAMILY(scalar),   FAMILY(vector),
-    FAMILY(matrix),      FAMILY(random),   FAMILY(transform), FAMILY(minimise), FAMILY(print),
-    FAMILY(pointline),   FAMILY(lines2d),  FAMILY(lines3d),   FAMILY(plane),    FAMILY(planecut),
-    FAMILY(segment),     FAMILY(pointset), FAMILY(plot),      FAMILY(box),      FAMILY(direction),
-    FAMILY(angle),       FAMILY(triangle), FAMILY(trianglepoint), FAMILY(circle), FAMILY(ellipse),
-    FAMILY(polygon),     FAMILY(polyline), FAMILY(quad),      FAMILY(strings),  FAMILY(sample),
+    FAMILY(conventions), FAMILY(support),        FAMILY(integer),       FAMILY(scalar),
+    FAMILY(vector),      FAMILY(matrix),         FAMILY(random),        FAMILY(transform),
+    FAMILY(minimise),    FAMILY(print),          FAMILY(pointline),     FAMILY(lines2d),
+    FAMILY(lines3d),     FAMILY(plane),          FAMILY(planecut),      FAMILY(segment),
+    FAMILY(pointset),    FAMILY(plot),           FAMILY(box),           FAMILY(direction),
+    FAMILY(angle),       FAMILY(triangle),       FAMILY(trianglepoint), FAMILY(circle),
+    FAMILY(ellipse),     FAMILY(polygon),        FAMILY(polyline),      FAMILY(quad),
+    FAMILY(strings),     FAMILY(sample),         FAMILY(spheremeasure), FAMILY(tetrahedron),
+    FAMILY(sphere),      FAMILY(spheretriangle), FAMILY(shape),         FAMILY(dual),
+    FAMILY(polyhedron),  FAMILY(solid),          FAMILY(simplex),       FAMILY(voxel),
+    FAMILY(tube),
 };
 
 #undef FAMILY
@@ -646,4 +832,6 @@ TEST(LinkCompleteness, EveryRoutineOnceWithItsSignature) {
       ++total;
     }
   EXPECT_EQ(total, names.size());
+  /* The whole collection and Jexa's three additions. */
+  EXPECT_EQ(575u + std::size(routines::support), total);
 }
