@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "jx/common/costlimits.h"
+
 namespace jx {
 namespace gc {
 
@@ -25,6 +27,9 @@ void addTriangle(Mesh::MeshBuilder& builder, int a, int b, int c) {
 }
 
 }  // namespace
+
+static_assert(limits::kMaxFaces == 50000000, "the text below names the limit");
+const char* const kTooManyTubeFaces = "Turtle: the tubes would make more than 50 million faces";
 
 /* A ring as placed: its first vertex index, its profile and the profile's
    closed length. */
@@ -167,6 +172,8 @@ int GeneralisedCylinder::createMesh(Mesh::MeshBuilder& builder) const {
   for (int j = 0; j < segments; ++j) {
     const int d = j < static_cast<int>(mDivisions.size()) ? mDivisions[j] : 5;
     for (int r = 0; r < d; ++r) {
+      // A tube makes about two faces per ring point.
+      if (builder.getNumVertices() > limits::kMaxFaces / 2) throw kTooManyTubeFaces;
       t += 1.0 / d;
       Ring b = makeRing(t, tmax, builder);
       stitch(a, b, builder);
