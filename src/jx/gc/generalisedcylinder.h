@@ -45,8 +45,9 @@ public:
   double getScaleV(double t) const;
   /* Appends rings, stitching triangles and the far end's cap to the
      builder; returns the index of the cap's centre vertex. Throws
-     kTooManyTubeFaces once the builder holds more vertices than half the
-     face limit. */
+     kTooManyTubeFaces, before or while it adds rings, when they would take
+     the builder beyond half limits::kMaxFaces in vertices (a tube has about
+     two faces per vertex). */
   int createMesh(Mesh::MeshBuilder& builder) const;
   /* The ring's closed length (the name is historical: not its square). */
   double getTotalLengthSquared(const std::vector<Vec3>& ring) const;

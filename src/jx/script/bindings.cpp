@@ -26,8 +26,9 @@ int guardedInit(lua_State* L) {
     fresh = !self->get_instance(crep->classes().get(crep->type())).first;
   }
   if (!fresh) {
-    const char* name = static_cast<const char*>(lua_touserdata(L, lua_upvalueindex(2)));
-    return luaL_error(L, "%s.__init takes a new object only: make one with %s(...)", name, name);
+    lua_pushfstring(L, "%s.__init takes a new object only: call the class to make one",
+                    static_cast<const char*>(lua_touserdata(L, lua_upvalueindex(2))));
+    return lua_error(L);
   }
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
