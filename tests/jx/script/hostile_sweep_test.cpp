@@ -9,6 +9,9 @@
 // each overload that its "No matching overload" message lists, every hostile
 // value in every position of an otherwise well-typed call, so that the value
 // reaches the native code behind the type checks.
+//
+// JX_SWEEP_TRACE=1 names each callable on stderr as it starts and counts the
+// script errors by kind at the end; JX_SWEEP_TRACE=2 shows every call.
 
 #include <filesystem>
 #include <iostream>
@@ -26,7 +29,7 @@ namespace {
 
 const char* const kSweep = R"lua(
 local targets, properties, classes = ...
-local calls, failures, kinds = 0, {}, {}
+local calls, returned, failures, kinds = 0, 0, {}, {}
 
 local show
 local function fail(text)
@@ -52,7 +55,7 @@ local function try(name, f, args, n)
   end
   local ok, e = pcall(f, unpack(args, 1, n))
   if ok then
-    kinds['(returned)'] = (kinds['(returned)'] or 0) + 1
+    returned = returned + 1
     return true
   end
   if type(e) ~= 'string' then
@@ -309,10 +312,13 @@ for _, p in ipairs(properties) do sweepProperty(p) end
 for _, name in ipairs(objectNames) do sweepObject(name) end
 for ty, where in pairs(unknownTypes) do fail('no well-typed value for parameter type ' .. ty .. ' of ' .. where) end
 
-local kindList = {}
-for k, n in pairs(kinds) do kindList[#kindList + 1] = n .. ' ' .. k end
-table.sort(kindList)
-return calls, table.concat(failures, '\n'), table.concat(kindList, '\n')
+if trace then
+  local kindList = {}
+  for k, n in pairs(kinds) do kindList[#kindList + 1] = string.format('%8d %s', n, k) end
+  table.sort(kindList)
+  io.stderr:write('script errors by kind:\n', table.concat(kindList, '\n'), '\n')
+end
+return calls, returned, table.concat(failures, '\n')
 )lua";
 
 std::string exeFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
@@ -398,12 +404,13 @@ TEST(HostileSweep, EveryCommandAndMemberSurvivesHostileArguments) {
     status = lua_pcall(L, 3, 3, 0);
   }
   ASSERT_EQ(status, 0) << lua_tostring(L, -1);
-  const double calls = lua_tonumber(L, -3);
-  const std::string failures = lua_tostring(L, -2);
-  const std::string kinds = lua_tostring(L, -1);
+  const long long calls = static_cast<long long>(lua_tonumber(L, -3));
+  const long long returned = static_cast<long long>(lua_tonumber(L, -2));
+  const std::string failures = lua_tostring(L, -1);
   lua_settop(L, 0);
   EXPECT_EQ(failures, "");
-  std::cout << "hostile sweep: " << static_cast<long long>(calls) << " calls; failures by kind:\n" << kinds << "\n";
+  std::cout << "hostile sweep: " << calls << " calls, " << returned << " returned, " << calls - returned
+            << " script errors\n";
 
   // The scene the sweep left behind steps, and the state still works.
   for (int i = 0; i < 3; ++i) ASSERT_NO_THROW(u->update(0.01));
