@@ -1,9 +1,10 @@
 # make run   - set up what is missing, build, start Jexa on the intro example
 # make test  - set up what is missing, build, run every test
 # make bench - build and run the benchmarks
-# make fuzz  - build the file readers' fuzz targets with clang in build-fuzz/
-#              and run each for FUZZ_SECONDS, FUZZ_PARALLEL at a time; new
-#              inputs that add coverage join tests/fuzz/corpus/<target>/
+# make fuzz  - build the fuzz targets of the file readers and the template
+#              engine with clang in build-fuzz/ and run each for FUZZ_SECONDS,
+#              FUZZ_PARALLEL at a time (FUZZ_TARGETS="tmpl ..." picks some);
+#              new inputs that add coverage join tests/fuzz/corpus/<target>/
 # SANITIZE=1 builds and tests with AddressSanitizer and UBSan in build-asan/.
 SANITIZE ?=
 ifeq ($(SANITIZE),1)
@@ -17,7 +18,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 3
-FUZZ_TARGETS ?= ply stl off obj vmi ppm
+FUZZ_TARGETS ?= ply stl off obj vmi ppm tmpl
 
 .PHONY: all setup configure build test run bench fuzz clean
 

@@ -37,7 +37,11 @@ std::string folder() {
 }  // namespace
 
 std::string writeInput(const char* extension, const uint8_t* data, size_t size) {
-  std::string path = folder() + "/in." + extension;
+  return writeFile(std::string("in.") + extension, data, size);
+}
+
+std::string writeFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::string path = folder() + "/" + name;
   FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f && (size == 0 || std::fwrite(data, 1, size, f) == size);
   if (f && std::fclose(f) != 0) ok = false;

@@ -13,6 +13,8 @@ namespace jxfuzz {
 
 /* Writes the bytes to <folder>/in.<extension> and returns that path. */
 std::string writeInput(const char* extension, const uint8_t* data, size_t size);
+/* The same for <folder>/<name>, a file beside the input. */
+std::string writeFile(const std::string& name, const uint8_t* data, size_t size);
 
 /* Stops the process (a fault the fuzzer reports) when ok is false. */
 void require(bool ok, const char* what);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "jx/common/costlimits.h"
+
 namespace jx {
 namespace gc {
 
@@ -25,6 +27,9 @@ void addTriangle(Mesh::MeshBuilder& builder, int a, int b, int c) {
 }
 
 }  // namespace
+
+static_assert(limits::kMaxFaces == 50000000, "the text below names the limit");
+const char* const kTooManyTubeFaces = "Turtle: the tubes would make more than 50 million faces";
 
 /* A ring as placed: its first vertex index, its profile and the profile's
    closed length. */
@@ -164,9 +169,18 @@ int GeneralisedCylinder::createMesh(Mesh::MeshBuilder& builder) const {
   Ring a = makeRing(0, tmax, builder);
   double t = 0;
   const int segments = path->getNumControlPoints() - 1;
+  auto ringsOf = [this](int j) { return j < static_cast<int>(mDivisions.size()) ? mDivisions[j] : 5; };
+  // A tube makes about two faces per ring point. Refused up front when the
+  // rings of the first one's size would pass the limit, and ring by ring for
+  // profiles that grow along the way.
+  const long budget = limits::kMaxFaces / 2;
+  long rings = 0;
+  for (int j = 0; j < segments; ++j) rings += std::max(ringsOf(j), 0);
+  if (rings > budget || builder.getNumVertices() + rings * a.size() > budget) throw kTooManyTubeFaces;
   for (int j = 0; j < segments; ++j) {
-    const int d = j < static_cast<int>(mDivisions.size()) ? mDivisions[j] : 5;
+    const int d = ringsOf(j);
     for (int r = 0; r < d; ++r) {
+      if (builder.getNumVertices() > budget) throw kTooManyTubeFaces;
       t += 1.0 / d;
       Ring b = makeRing(t, tmax, builder);
       stitch(a, b, builder);

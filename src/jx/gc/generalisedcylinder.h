@@ -20,6 +20,9 @@
 namespace jx {
 namespace gc {
 
+/* Thrown by createMesh when the builder would pass limits::kMaxFaces. */
+extern const char* const kTooManyTubeFaces;
+
 class GeneralisedCylinder {
 public:
   typedef std::pair<double, double> Key;  // (t, value)
@@ -41,7 +44,10 @@ public:
   double getCrossSectionV(double t) const;
   double getScaleV(double t) const;
   /* Appends rings, stitching triangles and the far end's cap to the
-     builder; returns the index of the cap's centre vertex. */
+     builder; returns the index of the cap's centre vertex. Throws
+     kTooManyTubeFaces, before or while it adds rings, when they would take
+     the builder beyond half limits::kMaxFaces in vertices (a tube has about
+     two faces per vertex). */
   int createMesh(Mesh::MeshBuilder& builder) const;
   /* The ring's closed length (the name is historical: not its square). */
   double getTotalLengthSquared(const std::vector<Vec3>& ring) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "jx/common/costlimits.h"
 #include "jx/gc/crinterp.h"
 #include "jx/gc/crosssectioncircular.h"
 #include "jx/gc/generalisedcylinder.h"
@@ -19,6 +20,8 @@ namespace gc {
 namespace {
 
 const char* const NOT_FINITE = "Turtle: recorded values are not finite";
+static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
+const char* const TOO_MANY_RINGS = "Turtle: at most 100000 rings per segment";
 
 bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
@@ -169,6 +172,7 @@ void Turtle::_recordPoint(int n) {
 }
 
 Turtle& Turtle::addPoint(int n) {
+  if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS;
   _recordPoint(n);
   return *this;
 }
@@ -202,6 +206,7 @@ void Turtle::endCylinder() { endCylinder(5); }
 
 void Turtle::endCylinder(int n) {
   if (mState.mFrames.empty()) throw "Turtle: a cylinder needs at least two points";
+  if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS;
   // Everything is worked out on a copy and built aside, so that a refusal
   // leaves the turtle as it was.
   TurtleState s = mState;
@@ -309,10 +314,14 @@ int Turtle::endCrossSection() {
 }
 
 boost::shared_ptr<Mesh> Turtle::getMesh() {
-  mEndCaps.clear();
+  // The caps change only once the mesh is made: a refusal leaves them.
+  std::vector<int32_t> caps;
+  caps.reserve(mCylinders.size());
   Mesh::MeshBuilder builder;
-  for (const GeneralisedCylinder* c : mCylinders) mEndCaps.push_back(c->createMesh(builder));
-  return builder.createMesh();
+  for (const GeneralisedCylinder* c : mCylinders) caps.push_back(c->createMesh(builder));
+  boost::shared_ptr<Mesh> mesh = builder.createMesh();
+  mEndCaps.swap(caps);
+  return mesh;
 }
 
 boost::shared_ptr<Mesh> Turtle::getMesh(int i) {

@@ -99,17 +99,19 @@ public:
      curve without length or with values that are not finite. */
   int endCrossSection();
   void beginCylinder();
-  /* Records a point; n rings for the segment that ends here. */
+  /* Records a point; n rings for the segment that ends here. Refuses n
+     above limits::kMaxTubeRings. */
   Turtle& addPoint(int n);
   Turtle& addPoint();
   /* Records the last point and builds the cylinder. Refuses fewer than two
-     points and values that are not finite. */
+     points, values that are not finite and n above limits::kMaxTubeRings. */
   void endCylinder(int n);
   void endCylinder();
 
-  /* All cylinders in one new mesh; refills the end caps. */
+  /* All cylinders in one new mesh; refills the end caps. Refuses tubes of
+     more than limits::kMaxFaces faces (kTooManyTubeFaces). */
   boost::shared_ptr<Mesh> getMesh();
-  /* Cylinder i alone; an empty mesh when there is none. */
+  /* Cylinder i alone; an empty mesh when there is none. The same limit. */
   boost::shared_ptr<Mesh> getMesh(int i);
   int getNumGC() const;
   int getNumEndCaps() const;

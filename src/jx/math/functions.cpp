@@ -2,20 +2,39 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "vcg/math/perlin_noise.h"
+#include "jx/common/costlimits.h"
+#include "jx/common/error.h"
 #include "jx/math/quat.h"
 
 namespace jx {
 
-double noise(double x) { return vcg::math::Perlin::Noise(x, 0, 0); }
+namespace {
 
-double noise(double x, double y) { return vcg::math::Perlin::Noise(x, y, 0); }
+/* The library casts floor of each coordinate to int, which is undefined
+   beyond the int range. Its noise repeats every 256 units, so such a
+   coordinate is first wrapped (fmod is exact: the result is the same); one
+   that is not finite gives NaN, as the library's own arithmetic does. */
+double wrap(double c) { return std::fabs(c) < 1e9 ? c : std::fmod(c, 256.0); }
 
-double noise(double x, double y, double z) { return vcg::math::Perlin::Noise(x, y, z); }
+double perlin(double x, double y, double z) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return std::numeric_limits<double>::quiet_NaN();
+  return vcg::math::Perlin::Noise(wrap(x), wrap(y), wrap(z));
+}
+
+}  // namespace
+
+double noise(double x) { return perlin(x, 0, 0); }
+
+double noise(double x, double y) { return perlin(x, y, 0); }
+
+double noise(double x, double y, double z) { return perlin(x, y, z); }
 
 template <class Sample>
 static double octaveSum(double x, double y, double z, int octaves, double amp, Sample sample) {
+  if (octaves > limits::kMaxOctaves) error("Noise: more than %d octaves", limits::kMaxOctaves);
   double sum = sample(noise(x, y, z));
   double f = 2, w = amp;
   for (int i = 2; i < octaves; ++i) {

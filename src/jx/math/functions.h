@@ -6,13 +6,15 @@
 namespace jx {
 
 /* Improved Perlin noise; the missing coordinates are 0. Zero at every
-   lattice point, roughly within -1..1. */
+   lattice point, roughly within -1..1; NaN where a coordinate is not
+   finite. */
 double noise(double x);
 double noise(double x, double y);
 double noise(double x, double y, double z);
 
 /* noise(p) + amp·noise(2p) + amp/2·noise(4p) + ..., octaves - 1 terms
-   (just noise(p) for octaves <= 2); amp does not weight the first term. */
+   (just noise(p) for octaves <= 2); amp does not weight the first term.
+   More than limits::kMaxOctaves octaves throw std::runtime_error. */
 double fracSum(double x, double y, double z, int octaves, double amp);
 /* fracSum over the absolute values of the noise samples. */
 double turbulence(double x, double y, double z, int octaves, double amp);

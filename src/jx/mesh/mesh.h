@@ -147,12 +147,14 @@ public:
     /* The icosahedron refined three times onto the unit sphere. */
     static boost::shared_ptr<Mesh> Sphere();
     /* Radii r1 (at y = -1) and r2 (at y = 1), n segments; refuses both radii
-       0, n below 0 and n = 1 with a plain string. */
+       0, n below 0, n = 1 and n above limits::kMaxConeSegments with a plain
+       string. */
     static boost::shared_ptr<Mesh> Cone(double r1, double r2, int n);
     static boost::shared_ptr<Mesh> Cylinder(int n);
     /* The zero set of the script function f(x, y, z) sampled n times per
        axis over [-1, 1]^3. Throws luabind::error when f fails and
-       luabind::cast_failed when it returns no number; refuses n below 0. */
+       luabind::cast_failed when it returns no number; refuses n below 0 and
+       above limits::kMaxIsoGrid. */
     static boost::shared_ptr<Mesh> Iso(int n, luabind::object& f);
     /* Builds adjacency and normals of m and hands it to a new shared
        pointer, which owns it from then on. */

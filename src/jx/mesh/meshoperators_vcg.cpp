@@ -81,7 +81,9 @@ Rings::~Rings() {
 }
 
 void Rings::expand(int n) {
-  for (int k = 0; k < n; ++k) {
+  // Once a ring comes out empty every further one does: stop there, so that
+  // a huge n costs no more than the mesh.
+  for (int k = 0; k < n && !lastV.empty(); ++k) {
     const std::vector<VertexImpl*> previous = lastV;
     lastV.clear();
     lastF.clear();

@@ -7,6 +7,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "jx/common/costlimits.h"
 #include "jx/mesh/meshimpl.h"
 
 // The optimiser sees through the library's marching cubes and misreads its
@@ -52,9 +53,6 @@ public:
     delete[] _z_ns;
   }
 };
-
-/* n^3 samples must fit the library's int indices. */
-const int MAX_ISO_GRID = 1290;
 
 /* One of the library's solids, scaled about the origin when asked. */
 boost::shared_ptr<Mesh> solid(void (*build)(MeshImpl&), double scale = 1) {
@@ -108,6 +106,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
   if (n < 0) throw "Cone: Negative number of segments!";
   // One segment would give faces that use a ring vertex twice.
   if (n == 1) throw "Cone: A single segment makes no solid!";
+  if (n > limits::kMaxConeSegments) throw "Cone: Too many segments!";
   MeshPtr m(new Mesh);
   vcg::tri::Cone(*m->_impl(), r1, r2, 2.0, n);
   return sync(m.release());
@@ -117,7 +116,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cylinder(int n) { return Cone(1, 1, n)
 
 boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
   if (n < 0) throw "Iso: Negative grid size!";
-  if (n > MAX_ISO_GRID) throw "Iso: Grid too large!";
+  if (n > limits::kMaxIsoGrid) throw "Iso: Grid too large!";
   MeshPtr m(new Mesh);
   Volume volume;
   volume.Init(vcg::Point3i(n, n, n), vcg::Box3f(vcg::Point3f(0, 0, 0), vcg::Point3f(n, n, n)));

@@ -1,6 +1,7 @@
 #include "jx/scene/nodegraph.h"
 
 #include <ostream>
+#include <unordered_set>
 
 namespace jx {
 
@@ -11,6 +12,18 @@ NodeGraph::NodeGraph()
       mRoot(new Node()) {
   addNode(mRoot);
   mRoot->mParent = nullptr;
+}
+
+NodeGraph::~NodeGraph() {
+  // A node's link points into this graph only if this graph's sort set it
+  // last; links another graph set later stay.
+  std::unordered_set<const Node*> held;
+  Graph::vertex_iterator vi, vend;
+  for (boost::tie(vi, vend) = boost::vertices(mGraph); vi != vend; ++vi) held.insert(mNodeMap[*vi].get());
+  for (boost::tie(vi, vend) = boost::vertices(mGraph); vi != vend; ++vi) {
+    Node* n = mNodeMap[*vi].get();
+    if (held.count(n->mParent)) n->mParent = nullptr;
+  }
 }
 
 boost::shared_ptr<Node> NodeGraph::addNode(boost::shared_ptr<Node> node) {

@@ -49,6 +49,10 @@ public:
   };
 
   NodeGraph();
+  /* Nodes may outlive the graph (a script, the shell or another universe
+     holds them): the parent links that its sort set, which may point at
+     nodes that go with it, are cleared. */
+  ~NodeGraph();
   NodeGraph(const NodeGraph&) = delete;  // the maps refer to this graph
   NodeGraph& operator=(const NodeGraph&) = delete;
 

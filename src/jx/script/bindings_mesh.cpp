@@ -7,6 +7,7 @@
 #include "jx/math/mat4.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
+#include "jx/mesh/meshlimits.h"
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 
@@ -18,6 +19,9 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
 typedef Mesh::Primitives P;
 
 MeshPtr load(const std::string& name) { return Mesh::Load(name); }
+// Scripts' passes stay within the face limit.
+void subdivide(Mesh& m, int n) { m.subdivide(subdivisionPasses(m, n)); }
+void smoothSubdivide(Mesh& m, int n) { m.smoothSubdivide(subdivisionPasses(m, n)); }
 // Iso takes the function by non-const reference; this copy lives for the call.
 MeshPtr iso(int n, luabind::object f) { return P::Iso(n, f); }
 
@@ -44,9 +48,9 @@ luabind::scope meshClasses() {
   return
     class_<Mesh, MeshPtr>("mesh")
       .def("sync", &Mesh::sync)
-      .def("subdivide", &Mesh::subdivide)
-      .def("smoothSubdivide", &Mesh::smoothSubdivide)
-      .def("smooth_subdivide", &Mesh::smoothSubdivide)
+      .def("subdivide", &subdivide)
+      .def("smoothSubdivide", &smoothSubdivide)
+      .def("smooth_subdivide", &smoothSubdivide)
       .def("applyTransform", &Mesh::applyTransform)
       .def("apply_transform", &Mesh::applyTransform)
       .def("clone", &Mesh::clone)

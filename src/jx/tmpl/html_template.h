@@ -227,7 +227,10 @@ class html_template {
   // Include expansion stops with runtime_ex "Include nesting too deep" after
   // this many passes, or when the text would grow beyond the size.
   static constexpr int kMaxIncludePasses = 32;
-  static constexpr offset kMaxExpandedSize = 16u * 1024u * 1024u;
+  // Every pass rebuilds the line and tag maps of the whole text, so a few
+  // bytes that include themselves twice cost the sum of the passes up to this
+  // size: at 1 MiB some milliseconds (a page template is some kilobytes).
+  static constexpr offset kMaxExpandedSize = 1024u * 1024u;
   // Deeper nesting of blocks is a syntax_ex "Blocks nested too deeply".
   static constexpr unsigned kMaxBlockDepth = 1000;
 
@@ -289,8 +292,9 @@ class html_template {
 
  private:
   void init();
-  // The whole file; false when it cannot be opened or read.
-  static bool _read_file(const std::string& path, bool binary, std::string& text);
+  // The whole file, or its first limit bytes and one more; false when it is
+  // no regular file (a folder, a device, a pipe) or cannot be opened or read.
+  static bool _read_file(const std::string& path, bool binary, std::string& text, offset limit = std::string::npos);
   // The next tag after those in tag_map; false when there is none.
   bool _next_tag(tag_s& tag);
   // Pairs the tags of tag_map into blocks and raises what is wrong; keep

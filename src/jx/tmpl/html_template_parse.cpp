@@ -1,8 +1,10 @@
 // From the template text to its maps: lines (for error reports), tags, and
 // blocks that pair opening, ELSE and closing tags; and include expansion.
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "jx/tmpl/html_template.h"
 
@@ -16,14 +18,19 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-bool html_template::_read_file(const std::string& path, bool binary, std::string& text) {
+bool html_template::_read_file(const std::string& path, bool binary, std::string& text, offset limit) {
+  // Only a plain file ends: a device or a pipe (NAME="/dev/zero") would be
+  // read for ever, or wait for ever.
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) return false;
   std::ifstream in(path.c_str(), binary ? std::ios::in | std::ios::binary : std::ios::in);
   if (!in) return false;
   // read(), unlike a stream buffer iterator, turns a failing read (a
   // folder, say) into the bad bit instead of an exception.
   text.clear();
   char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  while (text.size() <= limit && (in.read(buffer, sizeof buffer) || in.gcount() > 0))
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
   return !in.bad();
 }
 
@@ -255,8 +262,9 @@ void html_template::expand_includes() {
       const std::string path = name[0] == '/' ? name : folder + name;
       auto known = files.find(path);
       if (known == files.end()) {
+        // No further than the bound: a larger file fails it below unread.
         std::string read;
-        if (_read_file(path, false, read)) known = files.emplace(path, std::move(read)).first;
+        if (_read_file(path, false, read, kMaxExpandedSize)) known = files.emplace(path, std::move(read)).first;
       }
       if (known == files.end()) {
         // As far as expansion got: the earlier includes of this pass are in.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jx/gc/generalisedcylinder.h"
 #include "jx/gc/pbezinterpdiv.h"
 #include "jx/gc/turtle.h"
 #include "jx/mesh/meshimpl.h"
@@ -259,6 +260,10 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
       {"chord beyond single precision", [](Turtle& t) { t.beginCylinder(); t.move(1e300); },
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      {"point with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1).addPoint(100000); },
+       [](Turtle& t) { t.addPoint(100001); }, "Turtle: at most 100000 rings per segment"},
+      {"end with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1); },
+       [](Turtle& t) { t.endCylinder(2147483647); }, "Turtle: at most 100000 rings per segment"},
   };
   for (const Row& r : rows) {
     Turtle t;
@@ -286,6 +291,33 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
     EXPECT_EQ(t.getNumGC(), 1) << r.what;
     jxtest::expectClosedTubes(*t.getMesh(), 1, r.what);
   }
+}
+
+/* Thirteen segments of the most rings make 26 million ring points, 52
+   million faces: refused before a ring is built, the end caps of the last
+   mesh kept. */
+TEST(Turtle, MeshesBeyondTheFaceLimitAreRefused) {
+  Turtle t;
+  straightTube(t);
+  t.getMesh();
+  ASSERT_EQ(t.getNumEndCaps(), 1);
+  const int cap = t.getEndCap(0);
+  t.beginCylinder();
+  for (int i = 0; i < 12; ++i) t.move(1).addPoint(100000);
+  t.move(1).endCylinder(100000);
+  ASSERT_EQ(t.getNumEndCaps(), 2);
+  for (int i : {-1, 1}) {
+    std::string thrown;
+    try {
+      if (i < 0) t.getMesh(); else t.getMesh(i);
+    } catch (const char* text) {
+      thrown = text;
+    }
+    EXPECT_EQ(thrown, jx::gc::kTooManyTubeFaces) << i;
+  }
+  EXPECT_EQ(t.getNumEndCaps(), 2);
+  EXPECT_EQ(t.getEndCap(0), cap);
+  EXPECT_EQ(t.getMesh(0)->_impl()->vn, cap + 1);
 }
 
 TEST(Turtle, RecordingsNotBegunAsCylindersStillBuildOne) {

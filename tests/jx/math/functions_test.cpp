@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 
 #include "jx/math/functions.h"
 
@@ -44,6 +46,28 @@ TEST(Noise, VariesWithinRangeAndRepeatsEvery256) {
   EXPECT_LE(hi, 1.1);
 }
 
+/* Coordinates beyond the int range (which the noise's lattice cast cannot
+   take) and coordinates that are not finite. */
+TEST(Noise, AnyCoordinate) {
+  const double big = std::ldexp(1.0, 40);  // a multiple of the period
+  // Few fraction bits, so that the sums below are exact.
+  const double dyadic[][3] = {{0.25, 0.625, 0.125}, {-1.375, 3.5, 8.75}, {12.0625, -0.4375, 0.875}};
+  for (const auto& p : dyadic) {
+    EXPECT_EQ(jx::noise(p[0], p[1], p[2]), jx::noise(p[0] + big, p[1] - big, p[2] + 4 * big));
+    EXPECT_EQ(jx::noise(p[0], p[1]), jx::noise(p[0] - big, p[1] + big));
+  }
+  for (double huge : {1e308, -1e308, 3e9, -2147483648.0, 4294967296.0}) {
+    EXPECT_EQ(0, jx::noise(huge, 0.5 * huge, -huge)) << huge;  // whole numbers: lattice points
+    EXPECT_EQ(0, jx::noise(huge));
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double bad : {inf, -inf, std::nan("")}) {
+    EXPECT_TRUE(std::isnan(jx::noise(bad))) << bad;
+    EXPECT_TRUE(std::isnan(jx::noise(0.5, bad))) << bad;
+    EXPECT_TRUE(std::isnan(jx::noise(0.5, 0.25, bad))) << bad;
+  }
+}
+
 TEST(FractalSums, Octaves) {
   const double amp = 0.6;
   for (const auto& p : points) {
@@ -62,6 +86,17 @@ TEST(FractalSums, Octaves) {
                      jx::turbulence(x, y, z, 5, amp));
   }
   for (int i = 0; i < 500; ++i) EXPECT_GE(jx::turbulence(i * 0.31, -i * 0.17, i * 0.05, 6, 0.7), 0);
+}
+
+/* Up to the octave whose frequency is the largest finite power of two; more
+   are refused, so that no count makes a call run for minutes. */
+TEST(FractalSums, OctaveLimit) {
+  EXPECT_TRUE(std::isfinite(jx::fracSum(0.3, 0.7, 0.1, 1024, 0.5)));
+  EXPECT_TRUE(std::isfinite(jx::turbulence(0.3, 0.7, 0.1, 1024, 0.5)));
+  for (int octaves : {1025, 2147483647}) {
+    EXPECT_THROW(jx::fracSum(0.3, 0.7, 0.1, octaves, 0.5), std::runtime_error);
+    EXPECT_THROW(jx::turbulence(0.3, 0.7, 0.1, octaves, 0.5), std::runtime_error);
+  }
 }
 
 TEST(Random, DrawsFromTheSharedGeneratorIn15Bits) {

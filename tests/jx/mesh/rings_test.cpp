@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,11 @@ TEST(MeshRings, BeyondTheMeshAndWithoutFaces) {
   EXPECT_EQ(6u, all.size());
   // The opposite vertex alone is ring 2: no loop of it.
   EXPECT_EQ(1u, jx::nloop(m.get(), *v, 2)->size());
+  // The walk ends with the rings, however far it is asked to go.
+  const int far = std::numeric_limits<int>::max();
+  EXPECT_TRUE(jx::getVerticesAtDistance(m.get(), *v, far)->empty());
+  EXPECT_TRUE(jx::nloop(m.get(), *v, far)->empty());
+  EXPECT_EQ(all, elements(jx::getVerticesWithinDistance(m.get(), *v, far)));
 
   MeshP lone = jxtest::build({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(3, 3, 3)}, {0, 1, 2});
   VP isolated = lone->_newSP(&impl(lone).vert[3]);

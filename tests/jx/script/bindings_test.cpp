@@ -141,6 +141,35 @@ TEST_F(Bindings, MeshAndPrimitives) {
   });
 }
 
+/* Commands whose cost grows with an argument refuse what would take the
+   machine's memory or minutes, before they start; the refusal changes
+   nothing. */
+TEST_F(Bindings, CostLimits) {
+  const char* const count = "local function count(s) local n = 0 for _ in s.all do n = n + 1 end return n end\n";
+  jxtest::checkCases(L, {
+    {"cube():subdivide(11)", "error: c-string: 'Mesh: Subdivision would make more than 50 million faces!'", false},
+    {"sphere():smooth_subdivide(2^31 - 1)", "error: c-string: 'Mesh: Subdivision would make more than 50 million faces!'", false},
+    {(std::string(count) + "local m = cube() pcall(m.smoothSubdivide, m, 30) return count(m:select_all_faces())").c_str(),
+     "12", false},
+    // Without faces every pass is the same nothing: done once.
+    {"local m = iso(2, function() return 1 end) m:subdivide(2^31 - 1) return 'done'", "done", false},
+    {"cylinder(12500001)", "error: c-string: 'Cone: Too many segments!'", false},
+    {"jx.mesh.primitives.cone(1, 0, 2^31 - 1)", "error: c-string: 'Cone: Too many segments!'", false},
+    {"local calls = 0 local ok, e = pcall(iso, 201, function() calls = calls + 1 return 0 end) return e, calls",
+     "c-string: 'Iso: Grid too large!' 0", false},
+    {"frac_sum(0.5, 0.5, 0.5, 1025, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
+    {"turbulence(0.5, 0.5, 0.5, 2^31 - 1, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
+    {"local t = jx.turtle() t:begin_cylinder() t:move(1):add_point(100001)",
+     "error: c-string: 'Turtle: at most 100000 rings per segment'", false},
+    {"local t = jx.turtle() t:begin_cylinder() t:move(1) t:end_cylinder(2^31 - 1)",
+     "error: c-string: 'Turtle: at most 100000 rings per segment'", false},
+    // Ring walks end with the mesh.
+    {(std::string(count) + "local m = cube() local v = m:select_random_vertex()\n"
+      "return count(jx.getVerticesWithinDistance(m, v, 2^31 - 1)), count(jx.nloop(m, v, 2^31 - 1))").c_str(),
+     "8 0", false},
+  });
+}
+
 TEST_F(Bindings, NodesAndMeshNodes) {
   jxtest::checkCases(L, {
     {"return tostring(jx.node())", "Node@", true},
@@ -175,6 +204,41 @@ TEST_F(Bindings, NativeExceptionsBecomeScriptErrors) {
     {"iso(3, function() error('boom') end)", "error: [string \"snippet\"]:1: boom", false},
     // The error is raised in the calling script, so pcall catches it.
     {"local ok, e = pcall(throwing.runtime) return ok, e", "false std::runtime_error: 'it failed'", false},
+  });
+}
+
+/* The constructor that a class's call runs is reachable as Class.__init and
+   obj.__init too; only a new object gets through it. */
+TEST_F(Bindings, ConstructorsTakeOnlyNewObjects) {
+  jxtest::checkCases(L, {
+    {"vec3.__init(5)", "error: vec3.__init takes a new object only: call the class to make one", false},
+    {"jx.node.__init({})", "error: node.__init takes a new object only", true},
+    {"jx.turtle.__init(newproxy(true))", "error: turtle.__init takes a new object only", true},
+    {"jx.meshnode.__init(nil, cube())", "error: meshnode.__init takes a new object only", true},
+    // A live object, of its own class or another, keeps what it holds.
+    {"local v = vec3(1, 2, 3) pcall(v.__init, v, 4, 5, 6) return v", "vec3(1,2,3)", false},
+    {"local m = cube() pcall(vec3.__init, m, 1, 2, 3) return tostring(m):sub(1, 5), type(m:clone())", "mesh  userdata", false},
+    {"local q = quat() return q.__init(q)", "error: quat.__init takes a new object only", true},
+    // The class's call still builds, and so do script classes on native ones.
+    {"return vec3(1, 2, 3), jx.meshnode(cube()) ~= nil, mat4():get(3, 3)", "vec3(1,2,3) true 0", false},
+    {"class 'Spot' (jx.node)\nfunction Spot:__init() jx.node.__init(self) end\n"
+     "return Spot():get_transform() == mat4():set_scale(1)", "true", false},
+  });
+}
+
+/* Lua gives a binary metamethod its operands in source order, so a plain
+   value may come first and the object second; where the object's class has
+   no such operator, that is the usual error. */
+TEST_F(Bindings, OperatorsMissingOnTheRightOperand) {
+  jxtest::checkCases(L, {
+    {"return 'node ' .. jx.node()", "error: class node: no __concat operator defined.", false},
+    {"return 1 + cube()", "error: class mesh: no __add operator defined.", false},
+    {"local f for x in cube():select_all_faces().all do f = x break end return nil * jx.pos(f, 0, f:v(0))",
+     "error: class pos: no __mul operator defined.", false},
+    {"return 2 ^ quat()", "error: class quat: no __pow operator defined.", false},
+    // Where it has one, the overloads decide.
+    {"return 2 * vec3(1, 2, 3)", "error: No matching overload found, candidates:\n", true},
+    {"return vec3(1, 2, 3) .. 'x'", "error: class vec3: no __concat operator defined.", false},
   });
 }
 

@@ -3,7 +3,6 @@
 // list of the core module against what is registered, and two examples.
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,7 +11,6 @@
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <luabind/detail/class_rep.hpp>
 
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
@@ -20,6 +18,7 @@
 #include "jx/scene/node.h"
 #include "jx/script/universe.h"
 #include "jx/script/bindings_lua.h"
+#include "jx/script/interface_walk.h"
 
 namespace {
 
@@ -111,65 +110,18 @@ TEST_F(InUniverse, CommandListCoversTheInterface) {
 
   // What the state holds: class members as (class name, member) and the
   // paths of globals, of the members of jx and of the functions and classes
-  // kept in classes ("jx.mesh.load").
+  // kept in classes ("jx.mesh.load"). Constructors and operators ("__"
+  // names) have no rows; members copied in from a base are listed there.
   std::set<std::pair<std::string, std::string> > members;
   std::set<std::string> paths = {"jxu"};  // set by the universe, listed for scripts
-  std::function<void(int, const std::string&)> visitClass = [&](int idx, const std::string& path) {
-    auto* crep = static_cast<luabind::detail::class_rep*>(lua_touserdata(L, idx));
-    crep->get_table(L);
-    int table = lua_gettop(L);
-    for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
-      if (lua_type(L, -2) != LUA_TSTRING) continue;
-      std::string key = lua_tostring(L, -2);
-      if (key.compare(0, 2, "__") == 0) continue;  // constructors, operators
-      bool inherited = false;  // copied in from a base class, listed there
-      for (auto* base : crep->bases()) {
-        base->get_table(L);
-        lua_getfield(L, -1, key.c_str());
-        inherited = inherited || lua_rawequal(L, -1, -3);
-        lua_pop(L, 2);
-      }
-      if (!inherited) members.insert(std::make_pair(std::string(crep->name()), key));
-    }
-    lua_pop(L, 1);
-    crep->get_default_table(L);
-    table = lua_gettop(L);
-    for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
-      if (lua_type(L, -2) != LUA_TSTRING) continue;
-      std::string key = lua_tostring(L, -2);
-      if (key.compare(0, 2, "__") == 0) continue;
-      paths.insert(path + "." + key);
-      if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), path + "." + key);
-    }
-    lua_pop(L, 1);
+  jxtest::InterfaceWalk walk;
+  walk.value = [&](const std::string& path, int) {
+    if (path.compare(path.rfind('.') + 1, 2, "__") != 0) paths.insert(path);
   };
-
-  // Globals that a bare state lacks are the interface's, but for the
-  // universe's own ones and luabind's class, property and super (its
-  // facility for classes written in Lua).
-  const std::set<std::string> notOurs = {"jxerrorfunc", "jxu", "command_list_by_category", "jx",
-                                         "class", "property", "super"};
-  lua_State* bare = luaL_newstate();
-  luaL_openlibs(bare);
-  for (lua_pushnil(L); lua_next(L, LUA_GLOBALSINDEX); lua_pop(L, 1)) {
-    if (lua_type(L, -2) != LUA_TSTRING) continue;
-    std::string key = lua_tostring(L, -2);
-    lua_getglobal(bare, key.c_str());
-    bool builtin = !lua_isnil(bare, -1);
-    lua_pop(bare, 1);
-    if (builtin || notOurs.count(key)) continue;
-    paths.insert(key);
-    if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), key);
-  }
-  lua_close(bare);
-  lua_getglobal(L, "jx");
-  int jx = lua_gettop(L);
-  for (lua_pushnil(L); lua_next(L, jx); lua_pop(L, 1)) {
-    std::string key = std::string("jx.") + lua_tostring(L, -2);
-    paths.insert(key);
-    if (luabind::detail::is_class_rep(L, -1)) visitClass(lua_gettop(L), key);
-  }
-  lua_pop(L, 1);
+  walk.member = [&](luabind::detail::class_rep* crep, const std::string& key, int, bool inherited) {
+    if (key.compare(0, 2, "__") != 0 && !inherited) members.insert(std::make_pair(std::string(crep->name()), key));
+  };
+  jxtest::walkInterface(L, walk);
 
   std::string unlisted, unknown;
   for (const auto& m : members)

@@ -1,6 +1,11 @@
 // From template text to tags and blocks: what a tag reads as, where lines
 // are, what breaks the syntax (with message, detail and line), includes.
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "jx/tmpl/tmpl_support.h"
@@ -26,6 +31,17 @@ std::string emptyAccessMessage() {
     return e.what();
   }
   return "<no throw>";
+}
+
+// What this process has read from files so far, by the kernel's count.
+std::uint64_t bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
 }
 
 /* "word name escape flags" of what parse_tag reads, or "error: message". */
@@ -226,6 +242,14 @@ TEST_F(TmplInclude, AMissingFileNamesTheMainTemplate) {
   EXPECT_EQ(tmpltest::process(missing).str(), "runtime: Could not open template file /  / 0");
   tmpl::html_template folder(mDir);
   EXPECT_EQ(tmpltest::process(folder).what, "Could not open template file");
+  // Files that never end, or never come.
+  tmpl::html_template device("/dev/zero");
+  EXPECT_EQ(tmpltest::process(device).what, "Could not open template file");
+  // A pipe with no writer: opening it would wait for ever.
+  const std::string pipe = path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& endless : {std::string("/dev/zero"), std::string("/dev/urandom"), pipe})
+    EXPECT_EQ(run("<TMPL_INCLUDE NAME=\"" + endless + "\">").what, "Could not open file for reading") << endless;
 }
 
 TEST_F(TmplInclude, CyclesReachTheBoundQuickly) {
@@ -244,6 +268,23 @@ TEST_F(TmplInclude, CyclesReachTheBoundQuickly) {
     EXPECT_EQ(o.file, path(start)) << start;
     EXPECT_LT(seconds, kSecond) << start;
   }
+}
+
+/* The text may grow to 1 MiB through includes, no further: every pass reads
+   the whole text again, and a few bytes that include themselves twice would
+   otherwise cost seconds at each of the last passes. */
+TEST_F(TmplInclude, ExpandedTextEndsAtOneMebibyte) {
+  write("block.tmpl", std::string(64 * 1024 - 1, '.') + "\n");
+  std::string fifteen, seventeen;
+  for (int i = 0; i < 15; ++i) fifteen += "<TMPL_INCLUDE NAME=\"block.tmpl\">";
+  seventeen = fifteen + "<TMPL_INCLUDE NAME=\"block.tmpl\"><TMPL_INCLUDE NAME=\"block.tmpl\">";
+  EXPECT_EQ(run(fifteen).text.size(), 15u * 64 * 1024);
+  EXPECT_EQ(run(seventeen).str(), "runtime: Include nesting too deep /  / 0");
+  // A larger file fails the bound unread (sparse: it costs no disc).
+  std::filesystem::resize_file(write("huge.tmpl", ""), 64u << 20);
+  const std::uint64_t before = bytesRead();
+  EXPECT_EQ(run("<TMPL_INCLUDE NAME=\"huge.tmpl\">").str(), "runtime: Include nesting too deep /  / 0");
+  EXPECT_LT(bytesRead() - before, 4u << 20);
 }
 
 TEST_F(TmplInclude, ThirtyTwoLevelsExpand) {
