@@ -172,4 +172,13 @@ void _rebuildTopology(MeshImpl& m) {
   faceFaceOf(m, corner, read);
 }
 
+void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners) {
+  const bool fits = m.vert.size() < kNone && m.face.size() < kNone / 3 && corners.size() == 3 * m.face.size();
+  if (fits)
+    vertexFace(m, corners);
+  else
+    Topology::VertexFace(m);
+  faceFaceOf(m, corners, fits);
+}
+
 }  // namespace jx

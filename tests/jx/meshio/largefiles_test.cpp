@@ -317,43 +317,16 @@ std::string vmiFile(const Grid& g, const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class LargeFiles : public ::testing::Test {
-protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/jexa-largefiles-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    mDir = tmpl;
-  }
-  void TearDown() override { boost::filesystem::remove_all(mDir); }
-
-  std::string path(const std::string& name) const { return mDir + "/" + name; }
-
-  void write(const std::string& name, const std::string& content) {
-    std::ofstream out(path(name).c_str(), std::ios::binary);
-    out << content;
-  }
-
-  /* The mesh, and what the load printed with the folder taken out. */
-  shared_ptr<Mesh> load(const std::string& name, std::string& output) {
-    std::ostringstream captured;
-    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    shared_ptr<Mesh> m = Mesh::Load(path(name));
-    std::cout.rdbuf(old);
-    output = captured.str();
-    for (size_t at; (at = output.find(mDir + "/")) != std::string::npos;) output.erase(at, mDir.size() + 1);
-    return m;
-  }
-
-  std::string mDir;
+struct Case {
+  const char* name;
+  bool plain;  // a layout the direct readers take
+  std::string content;
+  const char* digest;
 };
 
-std::string hex(std::uint64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
-TEST_F(LargeFiles, EveryFormatGivesTheMeshItGaveBefore) {
+/* Large files of every format in the layouts each allows; vmi files are
+   written to folder. */
+std::vector<Case> largeCases(const std::string& folder) {
   const Grid big(150, Grid::TRIANGLES, 997);
   const Grid quads(60, Grid::QUADS, 101, 40);
   const Grid mixed(60, Grid::MIXED, 89, 7);
@@ -390,27 +363,66 @@ TEST_F(LargeFiles, EveryFormatGivesTheMeshItGaveBefore) {
   ObjLayout objColours;
   objColours.colours = true;
 
-  struct Case {
-    const char* name;
-    std::string content;
-    const char* digest;
-  } cases[] = {
-      {"big.ply", plyFile(big, plain), "6f936ef58fdba3e0"},
-      {"quads_attributes.ply", plyFile(quads, attributes), "71d4c9ae6a795662"},
-      {"mixed_doubles.ply", plyFile(mixed, doubles), "a39f40bc5dd1f7d4"},
-      {"passed_over.ply", plyFile(quads, passedOver), "9e4868ef0d897561"},
-      {"ascii.ply", plyFile(mixed, ascii), "e726a9b5d59abe67"},
-      {"big.obj", objFile(big, objPlain), "719b3c1f0d9bfbe2"},
-      {"odd.obj", objFile(mixed, objOdd), "af52d92cc64bb0b1"},
-      {"blanks.obj", objFile(small, objBlanks), "c33feea421c54585"},
-      {"attributes.obj", objFile(quads, objAttributes), "09f7adccb11763b9"},
-      {"normals.obj", objFile(mixed, objNormals), "c1e668df9bcca30f"},
-      {"colours.obj", objFile(small, objColours), "7fe89d95ccdd07e9"},
-      {"grid.off", offFile(mixed), "00e12468845b6ec6"},
-      {"binary.stl", stlFile(quads, true), "7a923907ebf0fd74"},
-      {"text.stl", stlFile(small, false), "a745497388d28f52"},
-      {"grid.vmi", vmiFile(small, path("source.vmi")), "7fe89d95ccdd07e9"},
+  return {
+      {"big.ply", true, plyFile(big, plain), "6f936ef58fdba3e0"},
+      {"quads_attributes.ply", true, plyFile(quads, attributes), "71d4c9ae6a795662"},
+      {"mixed_doubles.ply", true, plyFile(mixed, doubles), "a39f40bc5dd1f7d4"},
+      {"passed_over.ply", false, plyFile(quads, passedOver), "9e4868ef0d897561"},
+      {"ascii.ply", false, plyFile(mixed, ascii), "e726a9b5d59abe67"},
+      {"big.obj", true, objFile(big, objPlain), "719b3c1f0d9bfbe2"},
+      {"odd.obj", true, objFile(mixed, objOdd), "af52d92cc64bb0b1"},
+      {"blanks.obj", false, objFile(small, objBlanks), "c33feea421c54585"},
+      {"attributes.obj", false, objFile(quads, objAttributes), "09f7adccb11763b9"},
+      {"normals.obj", false, objFile(mixed, objNormals), "c1e668df9bcca30f"},
+      {"colours.obj", false, objFile(small, objColours), "7fe89d95ccdd07e9"},
+      {"grid.off", false, offFile(mixed), "00e12468845b6ec6"},
+      {"binary.stl", false, stlFile(quads, true), "7a923907ebf0fd74"},
+      {"text.stl", false, stlFile(small, false), "a745497388d28f52"},
+      {"grid.vmi", false, vmiFile(small, folder + "/source.vmi"), "7fe89d95ccdd07e9"},
   };
+}
+
+class LargeFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/jexa-largefiles-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    mDir = tmpl;
+  }
+  void TearDown() override { boost::filesystem::remove_all(mDir); }
+
+  std::string path(const std::string& name) const { return mDir + "/" + name; }
+
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream out(path(name).c_str(), std::ios::binary);
+    out << content;
+  }
+
+  /* The mesh, and what the load printed with the folder taken out. */
+  shared_ptr<Mesh> load(const std::string& name, std::string& output) { return load(name, output, true, 0); }
+
+  /* The same with the direct readers allowed or not. */
+  shared_ptr<Mesh> load(const std::string& name, std::string& output, bool directReaders, bool* readDirectly) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    shared_ptr<Mesh> m = jx::_loadMesh(path(name), directReaders, readDirectly);
+    std::cout.rdbuf(old);
+    output = captured.str();
+    for (size_t at; (at = output.find(mDir + "/")) != std::string::npos;) output.erase(at, mDir.size() + 1);
+    return m;
+  }
+
+  std::string mDir;
+};
+
+std::string hex(std::uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+TEST_F(LargeFiles, EveryFormatGivesTheMeshItGaveBefore) {
+  const std::vector<Case> cases = largeCases(mDir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.name, c.content);
@@ -418,6 +430,52 @@ TEST_F(LargeFiles, EveryFormatGivesTheMeshItGaveBefore) {
     shared_ptr<Mesh> m = load(c.name, output);
     EXPECT_GT(m->_impl()->face.size(), 0u) << output;
     EXPECT_EQ(c.digest, hex(jxtest::digest(*m->_impl(), output))) << output;
+  }
+}
+
+/* The direct readers of plain layouts give what the library's importers
+   give, warnings included, and leave every other layout to them. */
+TEST_F(LargeFiles, DirectReadersGiveTheLibrarysMesh) {
+  std::vector<Case> cases = largeCases(mDir);
+  const Grid mixed(60, Grid::MIXED, 89, 7);
+  PlyLayout bigDoubles;
+  bigDoubles.format = "binary_big_endian";
+  bigDoubles.doubles = bigDoubles.normals = bigDoubles.colours = true;
+  ObjLayout longNumbers;
+  longNumbers.number = "%.17g";
+  ObjLayout exponents;
+  exponents.number = "%.4e";
+  exponents.relative = true;
+  Bytes repeats;
+  repeats.s = "ply\nformat binary_little_endian 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+              "property float z\nelement face 3\nproperty list uchar uint vertex_indices\nend_header\n";
+  for (int i = 0; i < 4; ++i) repeats.put(float(i & 1)).put(float(i >> 1)).put(0.5f);
+  for (const std::vector<unsigned>& f : {std::vector<unsigned>{0, 0, 1}, {0, 1, 3, 2}, {0, 1, 1, 3, 2}}) {
+    repeats.put(static_cast<unsigned char>(f.size()));
+    for (unsigned v : f) repeats.put(v);
+  }
+  cases.push_back({"doubles_big_endian.ply", true, plyFile(mixed, bigDoubles), ""});
+  cases.push_back({"long_numbers.obj", true, objFile(mixed, longNumbers), ""});
+  cases.push_back({"exponents.obj", true, objFile(mixed, exponents), ""});
+  cases.push_back({"repeats.ply", true, repeats.s, ""});
+  cases.push_back({"repeats.obj", true,
+                   "# odd numbers and faces with a repeated corner\n"
+                   "v 1e400 -0 .5\nv 5. 0x1p3 1e-320\nv 123456789012345678 0.1e+2 -1E5\n"
+                   "v 0.30000000000000004 1e22 1e23\ng a b\ns off\no c\n\n"
+                   "f 1 1 2\nf 1 2 3 4\nf 1 2 2 3\nf -1 -2 -3\r\nf 4\t3  2\n",
+                   ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.content);
+    std::string libraryOutput, directOutput;
+    bool byLibrary = true, byReader = false;
+    shared_ptr<Mesh> library = load(c.name, libraryOutput, false, &byLibrary);
+    shared_ptr<Mesh> direct = load(c.name, directOutput, true, &byReader);
+    EXPECT_FALSE(byLibrary);
+    EXPECT_EQ(c.plain, byReader);
+    EXPECT_GT(direct->_impl()->face.size(), 0u) << directOutput;
+    EXPECT_EQ(libraryOutput, directOutput);
+    EXPECT_EQ("", jxtest::firstDifference(*library->_impl(), *direct->_impl()));
   }
 }
 
