@@ -197,7 +197,9 @@ bool readWholeFile(const std::string& name, std::string& data) {
     struct stat st;
     bool done = false;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      data.resize(static_cast<std::size_t>(st.st_size));
+      // One byte beyond the size, so that the read that finds the end
+      // needs no larger buffer (and no copy of the whole file into it).
+      data.resize(static_cast<std::size_t>(st.st_size) + 1);
       std::size_t got = 0;
       for (;;) {
         if (got == data.size()) data.resize(got + 65536);
