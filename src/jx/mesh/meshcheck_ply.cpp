@@ -89,9 +89,9 @@ public:
   PlyBody(const std::string& data, size_t pos, int format)
       : mData(data), mPos(pos), mFormat(format), mTurn(0) {}
 
-  /* While walking, turns round the bytes of every double property in
-     turned, a copy of the data. */
-  void turnDoubles(std::string& turned) { mTurn = &turned[0]; }
+  /* While walking, turns round the bytes of every binary number (list
+     lengths included) in turned, the data itself, once each is read. */
+  void turnNumbers(std::string& turned) { mTurn = &turned[0]; }
 
   std::string walk(const std::vector<Elem>& elems, long long vertexCount) {
     for (const Elem& e : elems)
@@ -146,6 +146,10 @@ private:
 
   bool bytes(size_t n) { return mData.size() - mPos >= n; }
 
+  void turn(size_t at, size_t n) {
+    if (mTurn) std::reverse(mTurn + at, mTurn + at + n);
+  }
+
   long long binaryInt(int type) {
     unsigned char b[4] = {0, 0, 0, 0};
     int n = kPlySize[type];
@@ -165,7 +169,7 @@ private:
   std::string binaryProp(const Prop& p, long long vertexCount) {
     if (!p.list) {
       if (!bytes(kPlySize[p.type])) return "data ends early";
-      if (mTurn && p.type == Prop::DOUBLE) std::reverse(mTurn + mPos, mTurn + mPos + 8);
+      turn(mPos, kPlySize[p.type]);
       mPos += kPlySize[p.type];
       return std::string();
     }
@@ -174,16 +178,18 @@ private:
     int countType = (p.role != Prop::SKIPPED && p.type == Prop::INT) ? p.countType : Prop::UCHAR;
     if (!bytes(kPlySize[countType])) return "data ends early";
     long long n = binaryInt(countType);
+    turn(mPos - kPlySize[countType], kPlySize[countType]);
     std::string problem = listLimits(p, n);
     if (!problem.empty()) return problem;
     if (p.role == Prop::SKIPPED && n * kPlySize[p.type] > kSkipBuffer) return "an over-long list";
     if (!bytes(n * kPlySize[p.type])) return "data ends early";
     if (p.role != Prop::INDICES) {
-      mPos += n * kPlySize[p.type];
+      for (long long i = 0; i < n; ++i, mPos += kPlySize[p.type]) turn(mPos, kPlySize[p.type]);
       return std::string();
     }
     for (long long i = 0; i < n; ++i) {
       long long stored = binaryInt(p.type);
+      turn(mPos - kPlySize[p.type], kPlySize[p.type]);
       if (p.type == Prop::UINT) stored = static_cast<int>(static_cast<unsigned int>(stored));
       if (stored < 0 || stored >= vertexCount) return "a vertex index out of range";
     }
@@ -251,6 +257,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
       else if (t[1] == "binary_little_endian") format = 1;
       else if (t[1] == "binary_big_endian") format = 2;
       else return "unknown format \"" + t[1] + "\"";
+      header.formatAt = lineStart + line.find(t[1], line.find(t[0]) + t[0].size());
       continue;
     }
     if (t[0] == "format") return "format given twice";
@@ -335,15 +342,26 @@ std::string _checkPlyBody(const std::string& data, const _PlyHeader& header) {
   return PlyBody(data, header.body, header.format).walk(header.elements, header.vertexCount);
 }
 
-bool _turnPlyDoubles(std::string& data, const _PlyHeader& header) {
+bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes) {
   if (header.format != 2) return false;
   bool any = false;
   for (const Elem& e : header.elements)
     for (const Prop& p : e.props) any = any || (!p.list && p.type == Prop::DOUBLE && e.count > 0);
   if (!any) return false;
   PlyBody body(data, header.body, header.format);
-  body.turnDoubles(data);
-  return body.walk(header.elements, header.vertexCount).empty();
+  body.turnNumbers(data);
+  if (!body.walk(header.elements, header.vertexCount).empty()) return false;
+  static const char kBig[] = "binary_big_endian", kLittle[] = "binary_little_endian";
+  const size_t longer = sizeof kLittle - sizeof kBig;
+  data.replace(header.formatAt, sizeof kBig - 1, kLittle);
+  for (auto& cut : notes.cuts)
+    if (cut.first > header.formatAt) {
+      cut.first += longer;
+      cut.second += longer;
+    }
+  header.body += longer;
+  header.format = 1;
+  return true;
 }
 
 std::string _checkPly(const std::string& data, _CheckNotes& notes) {

@@ -360,7 +360,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       }
       out = _ReadMesh();
       if (!(problem = _checkPlyBody(data, header)).empty()) return problem;
-      const bool turned = _turnPlyDoubles(data, header);
+      const bool turned = _plyLittleEndian(data, header, notes);
       std::unique_ptr<CleanedCopy> copy;
       if (!notes.cuts.empty() || turned) {
         copy.reset(new CleanedCopy(data, notes.cuts));
