@@ -479,4 +479,39 @@ TEST_F(LargeFiles, DirectReadersGiveTheLibrarysMesh) {
   }
 }
 
+/* A big-endian file reaches the library's importer rewritten in the other
+   byte order where it holds doubles: it gives the mesh and warnings of the
+   same file written little-endian, header lines skipped before and after
+   the format line included (the rewrite moves those after it). */
+TEST_F(LargeFiles, BigEndianFilesGiveTheMeshOfTheirLittleEndianTwin) {
+  const Grid mixed(40, Grid::MIXED, 89, 7);
+  PlyLayout everything;
+  everything.doubles = everything.normals = everything.colours = everything.vertexExtras = true;
+  everything.faceExtras = everything.faceList = everything.trailer = true;
+  everything.texture = "s t";
+  everything.indexType = "uint";
+  everything.comment = "comment twins\nmade by a scanner\n";
+  PlyLayout plain;
+  plain.doubles = true;
+  for (const PlyLayout& layout : {everything, plain})
+    for (bool directReaders : {true, false}) {
+      SCOPED_TRACE(std::string(layout.comment) + (directReaders ? "direct" : "library"));
+      std::string output[2];
+      shared_ptr<Mesh> m[2];
+      for (int big = 0; big < 2; ++big) {
+        PlyLayout l = layout;
+        l.format = big ? "binary_big_endian" : "binary_little_endian";
+        std::string content = plyFile(mixed, l);
+        content.insert(content.find('\n', content.find("element vertex")) + 1, "odd\n");
+        content.insert(4, "odd line\n");
+        write("twin.ply", content);
+        m[big] = load("twin.ply", output[big], directReaders, 0);
+      }
+      EXPECT_GT(m[1]->_impl()->face.size(), 0u) << output[1];
+      EXPECT_NE(std::string::npos, output[1].find("skipped ")) << output[1];
+      EXPECT_EQ(output[0], output[1]);
+      EXPECT_EQ("", jxtest::firstDifference(*m[0]->_impl(), *m[1]->_impl()));
+    }
+}
+
 }  // namespace
