@@ -32,6 +32,7 @@
 #include "jx/mesh/meshcheck.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshread.h"
+#include "jx/mesh/meshstorage.h"
 
 /* Mends of the library's importers for our import mesh. They must come
    before the importers are first used below. */
@@ -199,6 +200,7 @@ bool readWholeFile(const std::string& name, std::string& data) {
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
       // One byte beyond the size, so that the read that finds the end
       // needs no larger buffer (and no copy of the whole file into it).
+      _reserveLarge(data, static_cast<std::size_t>(st.st_size) + 1);
       data.resize(static_cast<std::size_t>(st.st_size) + 1);
       std::size_t got = 0;
       for (;;) {

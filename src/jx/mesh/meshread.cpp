@@ -262,8 +262,12 @@ bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh&
   const std::size_t nv = static_cast<std::size_t>(vertices.count);
   std::size_t at = header.body;
   if (!body.has(at, nv * vl.stride)) return false;
+  _reserveLarge(out.positions, 3 * nv);
   out.positions.resize(3 * nv);
-  if (vl.normals) out.normals.resize(3 * nv);
+  if (vl.normals) {
+    _reserveLarge(out.normals, 3 * nv);
+    out.normals.resize(3 * nv);
+  }
   if (vl.colours) out.colours.resize(3 * nv);
   if (vl.texture) out.texCoords.resize(2 * nv);
   for (std::size_t i = 0; i < nv; ++i, at += vl.stride) {
@@ -277,7 +281,7 @@ bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh&
   }
 
   const std::size_t nf = static_cast<std::size_t>(faces.count);
-  out.corners.reserve(3 * nf);
+  _reserveLarge(out.corners, 3 * nf);
   std::uint32_t v[255];
   for (std::size_t j = 0; j < nf; ++j) {
     if (!body.has(at, fl.before + 1)) return false;
