@@ -1,15 +1,20 @@
 /* Fuzz target: jx::Mesh::Load of one format, built once per format with
    JX_FUZZ_EXTENSION set to its extension. Besides not crashing, the result
    must be a sound mesh: corners inside its own vertices and distinct,
-   adjacency built, counts consistent. */
+   adjacency built, counts consistent; and where a direct reader of plain
+   layouts read the file, the library's importer must give the same mesh
+   and the same warnings. */
 
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzzfile.h"
+#include "jx/mesh/meshload.h"
+#include "support/meshcompare.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 
@@ -44,12 +49,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The OBJ reader falls back to a material library of the file's own name;
   // the same bytes serve as one, so the material parser is fuzzed as well.
   if (std::string(extension) == "obj") jxfuzz::writeInput("mtl", data, size);
-  // Refusals print a warning per input; the fuzzer needs none of them.
-  std::streambuf* out = std::cout.rdbuf(nullptr);
-  boost::shared_ptr<jx::Mesh> mesh = jx::Mesh::Load(path);
-  std::cout.rdbuf(out);
-  std::cout.clear();
+  // Refusals print a warning per input: kept for the comparison, never shown.
+  auto load = [&path](bool directReaders, bool* readDirectly, std::string& output) {
+    std::ostringstream captured;
+    std::streambuf* out = std::cout.rdbuf(captured.rdbuf());
+    boost::shared_ptr<jx::Mesh> m = jx::_loadMesh(path, directReaders, readDirectly);
+    std::cout.rdbuf(out);
+    std::cout.clear();
+    output = captured.str();
+    return m;
+  };
+  bool direct = false;
+  std::string output;
+  boost::shared_ptr<jx::Mesh> mesh = load(true, &direct, output);
   require(mesh != nullptr, "no mesh returned");
   checkMesh(*mesh->_impl());
+  if (direct) {
+    std::string libraryOutput;
+    boost::shared_ptr<jx::Mesh> library = load(false, nullptr, libraryOutput);
+    require(output == libraryOutput, "the direct reader warns otherwise than the library's importer");
+    require(jxtest::firstDifference(*mesh->_impl(), *library->_impl()).empty(),
+            "the direct reader gives another mesh than the library's importer");
+  }
   return 0;
 }

@@ -33,6 +33,40 @@ struct _CheckNotes {
 };
 
 std::string _checkPly(const std::string& data, _CheckNotes& notes);
+
+/* A PLY header as the check reads it, which is how the importer reads it. */
+struct _PlyProperty {
+  enum Type { NONE, CHAR, SHORT, INT, UCHAR, USHORT, UINT, FLOAT, DOUBLE };
+  /* What the importer does with a list. */
+  enum Role { SKIPPED, INDICES, COLOURS };
+  std::string name;
+  int type;
+  bool list;
+  int countType;
+  int role;
+};
+struct _PlyElement {
+  std::string name;
+  long long count;
+  std::vector<_PlyProperty> props;
+};
+struct _PlyHeader {
+  int format;  // 0 ascii, 1 little endian, 2 big endian
+  std::size_t formatAt;  // where the format's name begins
+  std::size_t body;  // where the elements begin
+  std::vector<_PlyElement> elements;
+  long long vertexCount;  // the vertices that face indices may name
+};
+/* _checkPly in its two halves: the header (filled in when the header may be
+   read), then the elements it lays out. */
+std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header);
+std::string _checkPlyBody(const std::string& data, const _PlyHeader& header);
+/* The importer cannot turn round the bytes of a double in a big-endian
+   body (it reads them as they stand, or stops at an assertion). For a body
+   with doubles that the check has accepted, this rewrites data (and the
+   header and cuts that describe it) as the same file in little-endian
+   order; false when it has no doubles to read, or is not big-endian. */
+bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes);
 std::string _checkOff(const std::string& data);
 std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes);
 

@@ -22,7 +22,8 @@ using meshcheck::splitOn;
 
 namespace {
 
-enum { P_NONE, P_CHAR, P_SHORT, P_INT, P_UCHAR, P_USHORT, P_UINT, P_FLOAT, P_DOUBLE };
+typedef _PlyProperty Prop;
+typedef _PlyElement Elem;
 const char* const kPlyTypes[9] = {"none", "char", "short", "int", "uchar",
                                   "ushort", "uint", "float", "double"};
 const char* const kPlyNewTypes[9] = {"none", "int8", "int16", "int32", "uint8",
@@ -35,24 +36,7 @@ int plyType(const std::string& name) {
   return -1;
 }
 
-bool plyIntType(int t) { return t != P_FLOAT && t != P_DOUBLE; }
-
-/* What the importer does with a list property. */
-enum { LIST_SKIPPED, LIST_INDICES, LIST_COLOURS };
-
-struct PlyProp {
-  std::string name;
-  int type;
-  bool list;
-  int countType;
-  int role;
-};
-
-struct PlyElem {
-  std::string name;
-  long long count;
-  std::vector<PlyProp> props;
-};
+bool plyIntType(int t) { return t != Prop::FLOAT && t != Prop::DOUBLE; }
 
 /* The face index lists the importer accepts, in the order it tries them. */
 struct IndexDesc {
@@ -61,13 +45,13 @@ struct IndexDesc {
   int countType;
 };
 const IndexDesc kIndexDescs[] = {
-    {"vertex_indices", P_INT, P_UCHAR},  {"vertex_index", P_INT, P_UCHAR},
-    {"vertex_index", P_INT, P_CHAR},     {"vertex_index", P_INT, P_INT},
-    {"vertex_indices", P_INT, P_CHAR},   {"vertex_indices", P_INT, P_INT},
-    {"vertex_indices", P_UINT, P_UCHAR}, {"vertex_indices", P_UINT, P_CHAR},
-    {"vertex_indices", P_UINT, P_INT},   {"vertex_indices", P_UINT, P_USHORT},
-    {"vertex_indices", P_SHORT, P_CHAR}, {"vertex_indices", P_SHORT, P_UCHAR},
-    {"vertex_indices", P_SHORT, P_INT},
+    {"vertex_indices", Prop::INT, Prop::UCHAR},  {"vertex_index", Prop::INT, Prop::UCHAR},
+    {"vertex_index", Prop::INT, Prop::CHAR},     {"vertex_index", Prop::INT, Prop::INT},
+    {"vertex_indices", Prop::INT, Prop::CHAR},   {"vertex_indices", Prop::INT, Prop::INT},
+    {"vertex_indices", Prop::UINT, Prop::UCHAR}, {"vertex_indices", Prop::UINT, Prop::CHAR},
+    {"vertex_indices", Prop::UINT, Prop::INT},   {"vertex_indices", Prop::UINT, Prop::USHORT},
+    {"vertex_indices", Prop::SHORT, Prop::CHAR}, {"vertex_indices", Prop::SHORT, Prop::UCHAR},
+    {"vertex_indices", Prop::SHORT, Prop::INT},
 };
 
 /* Fixed buffers of the importer: 255 corners per face (the count is kept in
@@ -76,8 +60,8 @@ const long long kMaxCorners = 255;
 const long long kMaxColours = 32;
 const long long kSkipBuffer = 512;
 
-PlyProp* firstProp(PlyElem& e, const char* name) {
-  for (PlyProp& p : e.props)
+Prop* firstProp(Elem& e, const char* name) {
+  for (Prop& p : e.props)
     if (p.name == name) return &p;
   return 0;
 }
@@ -85,12 +69,12 @@ PlyProp* firstProp(PlyElem& e, const char* name) {
 /* An integer of a PLY type as the importer stores it into an int. */
 bool plyIntInRange(long long v, int type, long long& stored) {
   switch (type) {
-    case P_CHAR: if (v < -128 || v > 127) return false; break;
-    case P_UCHAR: if (v < 0 || v > 255) return false; break;
-    case P_SHORT: if (v < -32768 || v > 32767) return false; break;
-    case P_USHORT: if (v < 0 || v > 65535) return false; break;
-    case P_INT: if (v < INT_MIN || v > INT_MAX) return false; break;
-    case P_UINT:
+    case Prop::CHAR: if (v < -128 || v > 127) return false; break;
+    case Prop::UCHAR: if (v < 0 || v > 255) return false; break;
+    case Prop::SHORT: if (v < -32768 || v > 32767) return false; break;
+    case Prop::USHORT: if (v < 0 || v > 65535) return false; break;
+    case Prop::INT: if (v < INT_MIN || v > INT_MAX) return false; break;
+    case Prop::UINT:
       if (v < 0 || v > UINT_MAX) return false;
       v = static_cast<int>(static_cast<unsigned int>(v));
       break;
@@ -103,12 +87,16 @@ bool plyIntInRange(long long v, int type, long long& stored) {
 class PlyBody {
 public:
   PlyBody(const std::string& data, size_t pos, int format)
-      : mData(data), mPos(pos), mFormat(format) {}
+      : mData(data), mPos(pos), mFormat(format), mTurn(0) {}
 
-  std::string walk(std::vector<PlyElem>& elems, long long vertexCount) {
-    for (PlyElem& e : elems)
+  /* While walking, turns round the bytes of every binary number (list
+     lengths included) in turned, the data itself, once each is read. */
+  void turnNumbers(std::string& turned) { mTurn = &turned[0]; }
+
+  std::string walk(const std::vector<Elem>& elems, long long vertexCount) {
+    for (const Elem& e : elems)
       for (long long j = 0; j < e.count; ++j)
-        for (PlyProp& p : e.props) {
+        for (const Prop& p : e.props) {
           std::string problem = mFormat == 0 ? asciiProp(p, vertexCount) : binaryProp(p, vertexCount);
           if (!problem.empty()) return problem + " in element \"" + e.name + "\"";
         }
@@ -124,14 +112,14 @@ private:
     return mPos > start;
   }
 
-  std::string listLimits(const PlyProp& p, long long n) {
+  std::string listLimits(const Prop& p, long long n) {
     if (n < 0) return "a negative list length";
-    if (p.role == LIST_INDICES && (n < 3 || n > kMaxCorners)) return "a face with fewer than 3 or more than 255 corners";
-    if (p.role == LIST_COLOURS && n > kMaxColours) return "an over-long colour list";
+    if (p.role == Prop::INDICES && (n < 3 || n > kMaxCorners)) return "a face with fewer than 3 or more than 255 corners";
+    if (p.role == Prop::COLOURS && n > kMaxColours) return "an over-long colour list";
     return std::string();
   }
 
-  std::string asciiProp(const PlyProp& p, long long vertexCount) {
+  std::string asciiProp(const Prop& p, long long vertexCount) {
     std::string t;
     long long v;
     if (!p.list) {
@@ -145,7 +133,7 @@ private:
     if (!problem.empty()) return problem;
     for (long long i = 0; i < v; ++i) {
       if (!token(t)) return "data ends early";
-      if (p.role == LIST_INDICES) {
+      if (p.role == Prop::INDICES) {
         long long value, stored;
         if (!intToken(t, value) || !plyIntInRange(value, p.type, stored)) return "a malformed vertex index";
         if (stored < 0 || stored >= vertexCount) return "a vertex index out of range";
@@ -158,6 +146,10 @@ private:
 
   bool bytes(size_t n) { return mData.size() - mPos >= n; }
 
+  void turn(size_t at, size_t n) {
+    if (mTurn) std::reverse(mTurn + at, mTurn + at + n);
+  }
+
   long long binaryInt(int type) {
     unsigned char b[4] = {0, 0, 0, 0};
     int n = kPlySize[type];
@@ -165,37 +157,40 @@ private:
     mPos += n;
     uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
     switch (type) {
-      case P_CHAR: return static_cast<signed char>(u);
-      case P_UCHAR: return u & 0xff;
-      case P_SHORT: return static_cast<int16_t>(u);
-      case P_USHORT: return u & 0xffff;
-      case P_INT: return static_cast<int32_t>(u);
+      case Prop::CHAR: return static_cast<signed char>(u);
+      case Prop::UCHAR: return u & 0xff;
+      case Prop::SHORT: return static_cast<int16_t>(u);
+      case Prop::USHORT: return u & 0xffff;
+      case Prop::INT: return static_cast<int32_t>(u);
       default: return u;
     }
   }
 
-  std::string binaryProp(const PlyProp& p, long long vertexCount) {
+  std::string binaryProp(const Prop& p, long long vertexCount) {
     if (!p.list) {
       if (!bytes(kPlySize[p.type])) return "data ends early";
+      turn(mPos, kPlySize[p.type]);
       mPos += kPlySize[p.type];
       return std::string();
     }
     // Only the reader of int lists honours the declared length type; every
     // other list length is read as one unsigned byte.
-    int countType = (p.role != LIST_SKIPPED && p.type == P_INT) ? p.countType : P_UCHAR;
+    int countType = (p.role != Prop::SKIPPED && p.type == Prop::INT) ? p.countType : Prop::UCHAR;
     if (!bytes(kPlySize[countType])) return "data ends early";
     long long n = binaryInt(countType);
+    turn(mPos - kPlySize[countType], kPlySize[countType]);
     std::string problem = listLimits(p, n);
     if (!problem.empty()) return problem;
-    if (p.role == LIST_SKIPPED && n * kPlySize[p.type] > kSkipBuffer) return "an over-long list";
+    if (p.role == Prop::SKIPPED && n * kPlySize[p.type] > kSkipBuffer) return "an over-long list";
     if (!bytes(n * kPlySize[p.type])) return "data ends early";
-    if (p.role != LIST_INDICES) {
-      mPos += n * kPlySize[p.type];
+    if (p.role != Prop::INDICES) {
+      for (long long i = 0; i < n; ++i, mPos += kPlySize[p.type]) turn(mPos, kPlySize[p.type]);
       return std::string();
     }
     for (long long i = 0; i < n; ++i) {
       long long stored = binaryInt(p.type);
-      if (p.type == P_UINT) stored = static_cast<int>(static_cast<unsigned int>(stored));
+      turn(mPos - kPlySize[p.type], kPlySize[p.type]);
+      if (p.type == Prop::UINT) stored = static_cast<int>(static_cast<unsigned int>(stored));
       if (stored < 0 || stored >= vertexCount) return "a vertex index out of range";
     }
     return std::string();
@@ -204,6 +199,7 @@ private:
   const std::string& mData;
   size_t mPos;
   int mFormat;  // 0 ascii, 1 little endian, 2 big endian
+  char* mTurn;
 };
 
 /* "skipped header line 3", or "skipped 3 header lines: 3, 4, 9" naming at
@@ -217,7 +213,7 @@ std::string headerLinesText(const std::vector<size_t>& lines) {
 
 }  // namespace
 
-std::string _checkPly(const std::string& data, _CheckNotes& notes) {
+std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header) {
   const char* seps = " \t\n\r";
   // The header parser reads lines into a 511-byte buffer and splits longer
   // ones, and it reads a missing element count through a null pointer.
@@ -234,7 +230,8 @@ std::string _checkPly(const std::string& data, _CheckNotes& notes) {
   std::string line;
   if (!nextLine(line) || line.compare(0, 3, "ply") != 0) return "not a PLY file";
   int format = -1;
-  std::vector<PlyElem> elems;
+  std::vector<Elem>& elems = header.elements;
+  elems.clear();
   std::vector<std::string> comments;
   std::vector<size_t> skipped;
   for (;;) {
@@ -260,6 +257,7 @@ std::string _checkPly(const std::string& data, _CheckNotes& notes) {
       else if (t[1] == "binary_little_endian") format = 1;
       else if (t[1] == "binary_big_endian") format = 2;
       else return "unknown format \"" + t[1] + "\"";
+      header.formatAt = lineStart + line.find(t[1], line.find(t[0]) + t[0].size());
       continue;
     }
     if (t[0] == "format") return "format given twice";
@@ -268,14 +266,14 @@ std::string _checkPly(const std::string& data, _CheckNotes& notes) {
       long long n;
       if (t.size() < 3 || !intToken(t[2], n) || n < 0 || n > INT_MAX || t[2][0] == '-' || t[2][0] == '+')
         return "malformed element line";
-      for (const PlyElem& e : elems)
+      for (const Elem& e : elems)
         if (e.name == t[1]) return "element \"" + t[1] + "\" given twice";
-      elems.push_back(PlyElem{t[1], n, std::vector<PlyProp>()});
+      elems.push_back(Elem{t[1], n, std::vector<Prop>()});
       continue;
     }
     if (t[0] == "property") {
       if (elems.empty()) return "property outside an element";
-      PlyProp p{std::string(), -1, false, P_NONE, LIST_SKIPPED};
+      Prop p{std::string(), -1, false, Prop::NONE, Prop::SKIPPED};
       if (t.size() >= 5 && t[1] == "list") {
         p.list = true;
         p.countType = plyType(t[2]);
@@ -302,7 +300,7 @@ std::string _checkPly(const std::string& data, _CheckNotes& notes) {
 
   long long vertexCount = 0;
   bool faceSeen = false;
-  for (PlyElem& e : elems) {
+  for (Elem& e : elems) {
     if (e.count > 0 && e.props.empty()) return "element \"" + e.name + "\" without properties";
     // These elements reach code paths of the importer that trust the file
     // (strips, range grids) or write into edges this mesh does not have.
@@ -312,9 +310,9 @@ std::string _checkPly(const std::string& data, _CheckNotes& notes) {
     if (e.name == "vertex" && !faceSeen) vertexCount = e.count;
     if (e.name == "face") {
       faceSeen = true;
-      PlyProp* chosen = 0;
+      Prop* chosen = 0;
       for (const IndexDesc& d : kIndexDescs) {
-        PlyProp* p = firstProp(e, d.name);
+        Prop* p = firstProp(e, d.name);
         if (p && p->list && p->type == d.type && p->countType == d.countType) {
           chosen = p;
           break;
@@ -323,18 +321,53 @@ std::string _checkPly(const std::string& data, _CheckNotes& notes) {
       if (!chosen) {
         if (e.count > 0) return "faces without a readable vertex index list";
       } else {
-        chosen->role = LIST_INDICES;
+        chosen->role = Prop::INDICES;
       }
-      PlyProp* colours = firstProp(e, "color");
-      if (colours && colours->list && colours->type == P_FLOAT && colours->countType == P_UCHAR)
-        colours->role = LIST_COLOURS;
+      Prop* colours = firstProp(e, "color");
+      if (colours && colours->list && colours->type == Prop::FLOAT && colours->countType == Prop::UCHAR)
+        colours->role = Prop::COLOURS;
     }
     if (format != 0)
-      for (const PlyProp& p : e.props)
-        if (p.list && kPlySize[p.countType] != 1 && !(p.role != LIST_SKIPPED && p.type == P_INT))
+      for (const Prop& p : e.props)
+        if (p.list && kPlySize[p.countType] != 1 && !(p.role != Prop::SKIPPED && p.type == Prop::INT))
           return "binary list \"" + p.name + "\" with a length wider than one byte";
   }
-  return PlyBody(data, pos, format).walk(elems, vertexCount);
+  header.format = format;
+  header.body = pos;
+  header.vertexCount = vertexCount;
+  return std::string();
+}
+
+std::string _checkPlyBody(const std::string& data, const _PlyHeader& header) {
+  return PlyBody(data, header.body, header.format).walk(header.elements, header.vertexCount);
+}
+
+bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes) {
+  if (header.format != 2) return false;
+  bool any = false;
+  for (const Elem& e : header.elements)
+    for (const Prop& p : e.props) any = any || (!p.list && p.type == Prop::DOUBLE && e.count > 0);
+  if (!any) return false;
+  PlyBody body(data, header.body, header.format);
+  body.turnNumbers(data);
+  if (!body.walk(header.elements, header.vertexCount).empty()) return false;
+  static const char kBig[] = "binary_big_endian", kLittle[] = "binary_little_endian";
+  const size_t longer = sizeof kLittle - sizeof kBig;
+  data.replace(header.formatAt, sizeof kBig - 1, kLittle);
+  for (auto& cut : notes.cuts)
+    if (cut.first > header.formatAt) {
+      cut.first += longer;
+      cut.second += longer;
+    }
+  header.body += longer;
+  header.format = 1;
+  return true;
+}
+
+std::string _checkPly(const std::string& data, _CheckNotes& notes) {
+  _PlyHeader header;
+  std::string problem = _checkPlyHeader(data, notes, header);
+  return problem.empty() ? _checkPlyBody(data, header) : problem;
 }
 
 }  // namespace jx

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/filesystem/path.hpp>
@@ -29,6 +31,8 @@
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshcheck.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshread.h"
+#include "jx/mesh/meshstorage.h"
 
 /* Mends of the library's importers for our import mesh. They must come
    before the importers are first used below. */
@@ -186,7 +190,33 @@ struct ObjAttributes {
   _FloatMeshImpl& mMesh;
 };
 
+/* A regular file is read in one go; anything else (a folder, a device)
+   goes through the stream, which decides what reading it means. */
 bool readWholeFile(const std::string& name, std::string& data) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st;
+    bool done = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      // One byte beyond the size, so that the read that finds the end
+      // needs no larger buffer (and no copy of the whole file into it).
+      _reserveLarge(data, static_cast<std::size_t>(st.st_size) + 1);
+      data.resize(static_cast<std::size_t>(st.st_size) + 1);
+      std::size_t got = 0;
+      for (;;) {
+        if (got == data.size()) data.resize(got + 65536);
+        const ssize_t n = ::read(fd, &data[got], data.size() - got);
+        if (n <= 0) {
+          done = n == 0;
+          break;
+        }
+        got += static_cast<std::size_t>(n);
+      }
+      data.resize(got);
+    }
+    ::close(fd);
+    if (done) return true;
+  }
   std::ifstream in(name.c_str(), std::ios::binary);
   if (!in) return false;
   data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -246,21 +276,95 @@ void addFacets(_FloatMeshImpl& m, const std::vector<float>& corners) {
   }
 }
 
-/* Reads the file into m. Returns why it could not, or an empty string;
-   notes tells what was skipped and what the importer itself dropped. */
-std::string importFile(const std::string& name, _FloatMeshImpl& m, _CheckNotes& notes) {
+/* The importer reads a vertex colour when the file has a red (or
+   diffuse_red) byte, and takes green and blue from where the record it
+   reads into was left when the file has none of them: those channels are
+   zero instead. */
+void clearUnreadChannels(const _PlyHeader& header, _FloatMeshImpl& m) {
+  const _PlyElement* vertices = 0;
+  for (const _PlyElement& e : header.elements)
+    if (!vertices && e.name == "vertex") vertices = &e;
+  if (!vertices) return;
+  auto type = [&](const char* name) {
+    for (const _PlyProperty& p : vertices->props)
+      if (p.name == name) return p.list ? -1 : p.type;
+    return -1;
+  };
+  auto byte = [&](const char* name) { return type(name) == _PlyProperty::UCHAR; };
+  const bool red = byte("red"), diffuse = byte("diffuse_red");
+  if (!(red || diffuse) || type("intensity") == _PlyProperty::FLOAT) return;
+  const bool green = (red && byte("green")) || (diffuse && byte("diffuse_green"));
+  const bool blue = (red && byte("blue")) || (diffuse && byte("diffuse_blue"));
+  if (green && blue) return;
+  for (_FloatVertexImpl& v : m.vert) {
+    if (!green) v.C()[1] = 0;
+    if (!blue) v.C()[2] = 0;
+  }
+}
+
+/* The import mesh as arrays: every vertex slot, and every face whose
+   corners are three distinct vertex slots (the others counted as
+   dropped). A corner is the index of a source vertex slot, found from its
+   address without reading through it: the importer may have left anything
+   there. */
+void arraysOf(const _FloatMeshImpl& source, _ReadMesh& out) {
+  const std::size_t nv = source.vert.size();
+  out.positions.resize(3 * nv);
+  out.normals.resize(3 * nv);
+  out.colours.resize(3 * nv);
+  out.texCoords.resize(2 * nv);
+  for (std::size_t i = 0; i < nv; ++i) {
+    const _FloatVertexImpl& v = source.vert[i];
+    for (int k = 0; k < 3; ++k) {
+      out.positions[3 * i + k] = v.cP()[k];
+      out.normals[3 * i + k] = v.cN()[k];
+      out.colours[3 * i + k] = v.cC()[k];
+    }
+    out.texCoords[2 * i] = v.cT().P()[0];
+    out.texCoords[2 * i + 1] = v.cT().P()[1];
+  }
+  out.corners.reserve(3 * source.face.size());
+  for (const _FloatFaceImpl& f : source.face) {
+    const long a = _slotIndex(source.vert, f.cV(0)), b = _slotIndex(source.vert, f.cV(1)),
+               c = _slotIndex(source.vert, f.cV(2));
+    if (a < 0 || b < 0 || c < 0 || a == b || a == c || b == c) {
+      ++out.facesDropped;
+      continue;
+    }
+    out.corners.push_back(static_cast<std::uint32_t>(a));
+    out.corners.push_back(static_cast<std::uint32_t>(b));
+    out.corners.push_back(static_cast<std::uint32_t>(c));
+  }
+}
+
+/* Reads the file into out, through the direct readers where they may read
+   it (direct tells whether they did) or the library's importers. Returns
+   why it could not, or an empty string; notes tells what was skipped and
+   what the importer itself dropped. */
+std::string importFile(const std::string& name, bool directReaders, _ReadMesh& out, _CheckNotes& notes,
+                       bool& direct) {
+  direct = false;
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
   std::string data;
   if (!readWholeFile(name, data)) return "cannot open the file";
+  _FloatMeshImpl m;
   std::string problem;
   int mask = 0;
   int r = 0;
   switch (format) {
     case PLY: {
-      if (!(problem = _checkPly(data, notes)).empty()) return problem;
+      _PlyHeader header;
+      if (!(problem = _checkPlyHeader(data, notes, header)).empty()) return problem;
+      if (directReaders && notes.cuts.empty() && _readPlainPly(data, header, out)) {
+        direct = true;
+        return std::string();
+      }
+      out = _ReadMesh();
+      if (!(problem = _checkPlyBody(data, header)).empty()) return problem;
+      const bool turned = _plyLittleEndian(data, header, notes);
       std::unique_ptr<CleanedCopy> copy;
-      if (!notes.cuts.empty()) {
+      if (!notes.cuts.empty() || turned) {
         copy.reset(new CleanedCopy(data, notes.cuts));
         if (copy->path().empty()) return "cannot write a copy without the skipped lines";
       }
@@ -268,7 +372,8 @@ std::string importFile(const std::string& name, _FloatMeshImpl& m, _CheckNotes& 
       vcg::tri::io::PlyInfo info;
       r = ImporterPLY::Open(m, copy ? copy->path().c_str() : name.c_str(), info);
       if (ImporterPLY::ErrorCritical(r)) return ImporterPLY::ErrorMsg(r);
-      return std::string();
+      clearUnreadChannels(header, m);
+      break;
     }
     case STL: {
       bool binary;
@@ -280,22 +385,27 @@ std::string importFile(const std::string& name, _FloatMeshImpl& m, _CheckNotes& 
         if (!(problem = _readTextStl(data, corners, notes)).empty()) return problem;
         std::string().swap(data);
         addFacets(m, corners);
-        return std::string();
+        break;
       }
       std::string().swap(data);
       r = ImporterSTL::OpenBinary(m, name.c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);
-      return std::string();
+      break;
     }
     case OFF: {
       if (!(problem = _checkOff(data)).empty()) return problem;
       std::string().swap(data);
       r = ImporterOFF::Open(m, name.c_str(), mask);
       if (r != 0) return ImporterOFF::ErrorMsg(r);
-      return std::string();
+      break;
     }
     case OBJ: {
       if (data.empty()) return "empty file";
+      if (directReaders && _readPlainObj(data, out)) {
+        direct = true;
+        return std::string();
+      }
+      out = _ReadMesh();
       // The importer replaces the last four characters of the name when it
       // looks for a material library of the same name.
       std::string objName = name.size() < 4 ? "./" + name : name;
@@ -306,74 +416,48 @@ std::string importFile(const std::string& name, _FloatMeshImpl& m, _CheckNotes& 
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
       r = ImporterOBJ::Open(m, objName.c_str(), info);
       if (ImporterOBJ::ErrorCritical(r)) return ImporterOBJ::ErrorMsg(r);
+      arraysOf(m, out);
       return std::string();
     }
     case VMI: {
       if (!(problem = _prepareVmi(data)).empty()) return problem;
       r = ImporterVMI::ReadFromMem(m, mask, &data[0]);
       if (r != 0) return ImporterVMI::ErrorMsg(r);
-      return std::string();
+      break;
     }
     default:
       return "no importer for this file name";
   }
+  arraysOf(m, out);
+  return std::string();
 }
 
 }  // namespace
 
 void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target) {
-  typedef vcg::tri::Allocator<MeshImpl> Allocator;
-  const size_t nv = source.vert.size();
-  Allocator::AddVertices(target, nv);
-  for (size_t i = 0; i < nv; ++i) {
-    const _FloatVertexImpl& s = source.vert[i];
-    VertexImpl& t = target.vert[i];
-    t.P().Import(s.cP());
-    t.N().Import(s.cN());
-    t.C() = vcg::Color4b(s.cC()[0], s.cC()[1], s.cC()[2], 255);
-    t.T().P().Import(s.cT().P());
-  }
-
-  // A corner is the index of a source vertex slot, found from its address
-  // without reading through it: the importer may have left anything there.
-  auto indexOf = [&](const _FloatVertexImpl* v) { return _slotIndex(source.vert, v); };
-  std::vector<long> corners;
-  corners.reserve(source.face.size() * 3);
-  for (const _FloatFaceImpl& f : source.face) {
-    long a = indexOf(f.cV(0)), b = indexOf(f.cV(1)), c = indexOf(f.cV(2));
-    if (a < 0 || b < 0 || c < 0 || a == b || a == c || b == c) continue;
-    corners.push_back(a);
-    corners.push_back(b);
-    corners.push_back(c);
-  }
-  const size_t nf = corners.size() / 3;
-  Allocator::AddFaces(target, nf);
-  for (size_t j = 0; j < nf; ++j)
-    for (int k = 0; k < 3; ++k) target.face[j].V(k) = &target.vert[corners[3 * j + k]];
-
-  vcg::tri::UpdateTopology<MeshImpl>::VertexFace(target);
-  if (nf > 0) vcg::tri::UpdateTopology<MeshImpl>::FaceFace(target);
+  _ReadMesh arrays;
+  arraysOf(source, arrays);
+  _fillMesh(arrays, target);
 }
 
-boost::shared_ptr<Mesh> Mesh::Load(const boost::filesystem::path& p) {
-  const std::string name = p.string();
+boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly) {
   boost::shared_ptr<Mesh> mesh(new Mesh);
   std::string problem;
   _CheckNotes notes;
-  {
-    _FloatMeshImpl imported;
-    try {
-      problem = importFile(name, imported, notes);
-      if (problem.empty()) {
-        _copyFloatMeshIntoMesh(imported, *mesh->_impl());
-        notes.facesDropped += imported.face.size() - mesh->_impl()->face.size();
-      }
-    } catch (const std::exception& e) {
-      problem = e.what();
-    } catch (...) {
-      problem = "unreadable file";
+  bool direct = false;
+  try {
+    _ReadMesh arrays;
+    problem = importFile(name, directReaders, arrays, notes, direct);
+    if (problem.empty()) {
+      _fillMesh(arrays, *mesh->_impl());
+      notes.facesDropped += arrays.facesDropped;
     }
+  } catch (const std::exception& e) {
+    problem = e.what();
+  } catch (...) {
+    problem = "unreadable file";
   }
+  if (readDirectly) *readDirectly = direct && problem.empty();
   if (!problem.empty()) {
     // Whatever the importer or the copy left behind is not a mesh to use.
     mesh.reset(new Mesh);
@@ -388,6 +472,10 @@ boost::shared_ptr<Mesh> Mesh::Load(const boost::filesystem::path& p) {
               << " not three distinct vertices" << std::endl;
   mesh->sync();
   return mesh;
+}
+
+boost::shared_ptr<Mesh> Mesh::Load(const boost::filesystem::path& p) {
+  return _loadMesh(p.string(), true, 0);
 }
 
 boost::shared_ptr<Mesh> Mesh::Load(const std::string& name) {

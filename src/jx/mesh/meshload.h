@@ -4,7 +4,10 @@
 /* The single-precision mesh that the file importers read into. It lives only
    for one Mesh::Load; the conversion then copies it into a new Mesh. */
 
+#include <string>
 #include <vector>
+
+#include <boost/shared_ptr.hpp>
 
 #include "vcg/complex/complex.h"
 
@@ -46,6 +49,13 @@ class _FloatMeshImpl
    face whose corners are three distinct vertices of the source (any other
    face is dropped). Builds vertex-face, then face-face adjacency. */
 void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target);
+
+class Mesh;
+
+/* Mesh::Load, with the direct readers of plain layouts allowed or not (the
+   library's importers read every file then); readDirectly, when given,
+   tells whether a direct reader read the file. */
+boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly);
 
 }  // namespace jx
 

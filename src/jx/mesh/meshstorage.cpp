@@ -19,20 +19,6 @@ namespace {
 const size_t kLargeBlock = size_t(4) << 20;
 const size_t kLargePage = size_t(2) << 20;
 
-/* Asks for large pages over the aligned part of [p, p + bytes). Only a
-   hint: the kernel may ignore it, and nothing depends on it. */
-void adviseLargePages(void* p, size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (bytes < kLargeBlock) return;
-  const size_t begin = (reinterpret_cast<size_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
-  const size_t end = (reinterpret_cast<size_t>(p) + bytes) & ~(kLargePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)p;
-  (void)bytes;
-#endif
-}
-
 /* Moves the elements into a new buffer of capacity n, advised before the
    first touch. Returns false when the storage stays where it is. */
 template <class T>
@@ -40,7 +26,7 @@ bool grow(std::vector<T>& storage, size_t n, T*& oldBase, T*& oldEnd, T*& newBas
   if (storage.capacity() >= n) return false;
   std::vector<T> fresh;
   fresh.reserve(n);
-  adviseLargePages(fresh.data(), n * sizeof(T));
+  _adviseLargePages(fresh.data(), n * sizeof(T));
   oldBase = storage.data();
   oldEnd = oldBase + storage.size();
   fresh.insert(fresh.end(), std::make_move_iterator(storage.begin()), std::make_move_iterator(storage.end()));
@@ -57,6 +43,19 @@ void repoint(T*& p, const T* oldBase, const T* oldEnd, T* newBase) {
 }
 
 }  // namespace
+
+/* Only the aligned part of the block can take large pages. */
+void _adviseLargePages(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (bytes < kLargeBlock) return;
+  const size_t begin = (reinterpret_cast<size_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
+  const size_t end = (reinterpret_cast<size_t>(p) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 void _reserveVertices(MeshImpl& m, size_t n) {
   VertexImpl *oldBase, *oldEnd, *newBase;

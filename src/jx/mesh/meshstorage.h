@@ -20,6 +20,19 @@ class MeshImpl;
 void _reserveVertices(MeshImpl& m, size_t n);
 void _reserveFaces(MeshImpl& m, size_t n);
 
+/* Asks for large pages over [p, p + bytes) before it is first touched.
+   Only a hint: the kernel may ignore it, and nothing depends on it. */
+void _adviseLargePages(void* p, size_t bytes);
+
+/* Capacity for n elements of a vector or string not yet touched there,
+   advised for large pages. */
+template <class Buffer>
+void _reserveLarge(Buffer& b, size_t n) {
+  if (b.capacity() >= n) return;
+  b.reserve(n);
+  _adviseLargePages(b.data(), b.capacity() * sizeof(*b.data()));
+}
+
 }  // namespace jx
 
 #endif

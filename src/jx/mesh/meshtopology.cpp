@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshstorage.h"
 
 #include "vcg/complex/algorithms/update/topology.h"
 
@@ -24,6 +25,7 @@ const std::uint32_t kNone = UINT32_MAX;
 bool cornerIndices(const MeshImpl& m, std::vector<std::uint32_t>& corner) {
   const size_t nv = m.vert.size(), nf = m.face.size();
   if (nv >= kNone || nf >= kNone / 3) return false;
+  _reserveLarge(corner, 3 * nf);
   corner.resize(3 * nf);
   for (size_t i = 0; i < nf; ++i) {
     const FaceImpl& f = m.face[i];
@@ -115,7 +117,9 @@ bool faceFace(MeshImpl& m, const std::vector<std::uint32_t>& corner) {
     }
   }
   for (size_t k = 1; k <= nv; ++k) start[k] += start[k - 1];
-  std::vector<HalfEdge> edges(start[nv]);
+  std::vector<HalfEdge> edges;
+  _reserveLarge(edges, start[nv]);
+  edges.resize(start[nv]);
   {
     std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
     for (size_t i = 0; i < nf; ++i) {
@@ -170,6 +174,15 @@ void _rebuildTopology(MeshImpl& m) {
   else
     Topology::VertexFace(m);
   faceFaceOf(m, corner, read);
+}
+
+void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners) {
+  const bool fits = m.vert.size() < kNone && m.face.size() < kNone / 3 && corners.size() == 3 * m.face.size();
+  if (fits)
+    vertexFace(m, corners);
+  else
+    Topology::VertexFace(m);
+  faceFaceOf(m, corners, fits);
 }
 
 }  // namespace jx

@@ -8,6 +8,9 @@
    result depends on the order of its sort, the library's own runs
    instead. */
 
+#include <cstdint>
+#include <vector>
+
 namespace jx {
 
 class MeshImpl;
@@ -31,6 +34,10 @@ bool _manifold(const MeshImpl& m);
 
 /* _rebuildVertexFace, then _rebuildFaceFace, reading the corners once. */
 void _rebuildTopology(MeshImpl& m);
+
+/* The same for a storage without deleted faces whose corners the caller
+   already has as vertex indices, three a face slot. */
+void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners);
 
 }  // namespace jx
 

@@ -241,6 +241,74 @@ TEST_F(MeshLoad, PlyColoursKeepRgbAndBecomeOpaque) {
   }
 }
 
+/* Positions of every byte order and width, through the direct reader and
+   through the library's importer (which read big-endian doubles as zero). */
+TEST_F(MeshLoad, PlyPositionsOfEveryByteOrderAndWidth) {
+  const double p[3][3] = {{0.5, -2, 3}, {1e-3, 4, -0.25}, {7, 8, 9.75}};
+  for (const char* format : {"binary_little_endian", "binary_big_endian"})
+    for (bool doubles : {false, true})
+      for (bool direct : {true, false}) {
+        SCOPED_TRACE(std::string(format) + (doubles ? " double" : " float") + (direct ? " direct" : " library"));
+        const char* type = doubles ? "double" : "float";
+        Bytes b;
+        b.bigEndian = std::strcmp(format, "binary_big_endian") == 0;
+        b.text(std::string("ply\nformat ") + format + " 1.0\nelement vertex 3\n");
+        for (const char* axis : {"x", "y", "z"}) b.text(std::string("property ") + type + " " + axis + "\n");
+        b.text("element face 1\nproperty list uchar int vertex_indices\nend_header\n");
+        for (const auto& v : p)
+          for (double c : v) doubles ? b.put(c) : b.put(static_cast<float>(c));
+        b.put(static_cast<unsigned char>(3)).put(0).put(1).put(2);
+        write("v.ply", b.s);
+        shared_ptr<Mesh> m = jx::_loadMesh("v.ply", direct, 0);
+        ASSERT_EQ(3u, vertices(m));
+        for (int i = 0; i < 3; ++i)
+          for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(static_cast<double>(static_cast<float>(p[i][k])), m->_impl()->vert[i].P()[k]);
+      }
+}
+
+/* The importer reads a vertex colour from a red byte alone; the channels
+   the file does not give are zero, not what was left in its record. */
+TEST_F(MeshLoad, PlyColourChannelsMissingFromTheFileAreZero) {
+  const struct {
+    const char* props;
+    std::vector<int> bytes;
+    int rgb[3];
+  } cases[] = {
+      {"property uchar red\n", {200}, {200, 0, 0}},
+      {"property uchar red\nproperty uchar green\n", {200, 100}, {200, 100, 0}},
+      {"property uchar red\nproperty uchar blue\n", {200, 50}, {200, 0, 50}},
+      {"property uchar diffuse_red\nproperty uchar diffuse_blue\n", {9, 8}, {9, 0, 8}},
+  };
+  for (const auto& c : cases)
+    for (bool ascii : {true, false}) {
+      SCOPED_TRACE(std::string(c.props) + (ascii ? "ascii" : "binary"));
+      Bytes b;
+      b.text(std::string("ply\nformat ") + (ascii ? "ascii" : "binary_little_endian") + " 1.0\nelement vertex 3\n" +
+             "property float x\nproperty float y\nproperty float z\n" + c.props +
+             "element face 1\nproperty list uchar int vertex_indices\nend_header\n");
+      for (int i = 0; i < 3; ++i) {
+        if (ascii) {
+          b.text("0 0 0");
+          for (int v : c.bytes) b.text(" " + std::to_string(v));
+          b.text("\n");
+        } else {
+          b.put(0.0f).put(0.0f).put(0.0f);
+          for (int v : c.bytes) b.put(static_cast<unsigned char>(v));
+        }
+      }
+      if (ascii)
+        b.text("3 0 1 2\n");
+      else
+        b.put(static_cast<unsigned char>(3)).put(0).put(1).put(2);
+      write("c.ply", b.s);
+      shared_ptr<Mesh> m = load("c.ply");
+      ASSERT_EQ(3u, vertices(m));
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(c.rgb[k], m->_impl()->vert[i].C()[k]);
+    }
+}
+
 TEST_F(MeshLoad, StlFacetsShareNoVertex) {
   write("cube.stl", binaryCubeStl());
   shared_ptr<Mesh> m = load("cube.stl");
