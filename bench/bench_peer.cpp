@@ -6,6 +6,12 @@
    of five; the table at the end gives both times and their ratio. Built
    without OpenMesh, only Jexa's rows run.
 
+   One more row measures the butterfly pass against the library Jexa's mesh
+   is built on: a copy, the library's general edge refinement (RefineE) and
+   its normals, on a lean mesh type that holds only positions, normals,
+   flags and face adjacency. It shows what Jexa's own pass and its richer
+   elements cost over the bare library.
+
    The peer mesh keeps double positions and normals, as Jexa does. Its
    midpoint subdivider is a different scheme from Jexa's 1-to-4 split (it
    cuts corners: one face per old face and one per old inner vertex), so
@@ -20,6 +26,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +40,10 @@
 
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "vcg/complex/algorithms/refine.h"
+#include "vcg/complex/algorithms/update/normal.h"
+#include "vcg/complex/algorithms/update/topology.h"
+#include "vcg/complex/append.h"
 #include "benchgrid.h"
 
 namespace {
@@ -54,9 +65,20 @@ struct PeerTraits : public OpenMesh::DefaultTraits {
 typedef OpenMesh::TriMesh_ArrayKernelT<PeerTraits> PeerMesh;
 #endif
 
+/* The bare library's mesh: nothing beyond what one pass and its normals
+   need. */
+class LeanVertex;
+class LeanFace;
+struct LeanTypes : public vcg::UsedTypes<vcg::Use<LeanVertex>::AsVertexType, vcg::Use<LeanFace>::AsFaceType> {};
+class LeanVertex : public vcg::Vertex<LeanTypes, vcg::vertex::Coord3d, vcg::vertex::Normal3d, vcg::vertex::BitFlags> {};
+class LeanFace
+    : public vcg::Face<LeanTypes, vcg::face::VertexRef, vcg::face::FFAdj, vcg::face::Normal3d, vcg::face::BitFlags> {};
+class LeanMesh : public vcg::tri::TriMesh<std::vector<LeanVertex>, std::vector<LeanFace> > {};
+
 /* What the rows of one size start from, made on first use. */
 struct Input {
   boost::shared_ptr<jx::Mesh> mesh;
+  LeanMesh lean;
   std::string ply, obj;
 #ifdef JEXA_BENCH_OPENMESH
   PeerMesh peer;
@@ -73,6 +95,11 @@ Input& input(int cells) {
   const jx::MeshImpl& m = *in->mesh->_impl();
   in->ply = bench::writePly(m);
   in->obj = bench::writeObj(m);
+  vcg::tri::Allocator<LeanMesh>::AddVertices(in->lean, m.vert.size());
+  vcg::tri::Allocator<LeanMesh>::AddFaces(in->lean, m.face.size());
+  for (size_t i = 0; i < m.vert.size(); ++i) in->lean.vert[i].P() = m.vert[i].cP();
+  for (size_t i = 0; i < m.face.size(); ++i)
+    for (int k = 0; k < 3; ++k) in->lean.face[i].V(k) = &in->lean.vert[m.face[i].cV(k) - &m.vert[0]];
 #ifdef JEXA_BENCH_OPENMESH
   std::vector<PeerMesh::VertexHandle> vh;
   vh.reserve(m.vert.size());
@@ -99,6 +126,7 @@ struct Row {
   const char* name;
   Work jexa;
   Work peer;  // empty when the peer is absent
+  const char* peerName;
 };
 
 #ifdef JEXA_BENCH_OPENMESH
@@ -117,6 +145,18 @@ size_t peerPass(Input& in) {
 
 size_t jexaFaces(const boost::shared_ptr<jx::Mesh>& m) { return m->_impl()->face.size(); }
 
+/* A copy, one butterfly pass of the library's refinement, normals. */
+size_t leanPass(Input& in) {
+  LeanMesh copy;
+  vcg::tri::Append<LeanMesh, LeanMesh>::MeshCopy(copy, in.lean);
+  vcg::tri::UpdateTopology<LeanMesh>::FaceFace(copy);
+  vcg::tri::MidPointButterfly<LeanMesh> rule(copy);
+  vcg::tri::EdgeLen<LeanMesh, double> every(0);
+  vcg::tri::RefineE(copy, rule, every);
+  vcg::tri::UpdateNormal<LeanMesh>::PerVertexNormalizedPerFaceNormalized(copy);
+  return copy.face.size();
+}
+
 /* One pass on a fresh clone, normals included. */
 template <void (jx::Mesh::*Pass)(int)>
 size_t jexaPass(Input& in) {
@@ -127,17 +167,19 @@ size_t jexaPass(Input& in) {
 
 std::vector<Row> rows() {
   std::vector<Row> r;
+  const char* om = "OpenMesh";
   r.push_back({"sync",
                [](Input& in) {
                  in.mesh->sync();
                  return jexaFaces(in.mesh);
                },
-               Work()});
-  r.push_back({"clone", [](Input& in) { return jexaFaces(in.mesh->clone()); }, Work()});
-  r.push_back({"butterfly pass", jexaPass<&jx::Mesh::smoothSubdivide>, Work()});
-  r.push_back({"midpoint pass", jexaPass<&jx::Mesh::subdivide>, Work()});
-  r.push_back({"load binary PLY", [](Input& in) { return jexaFaces(jx::Mesh::Load(in.ply)); }, Work()});
-  r.push_back({"load ASCII OBJ", [](Input& in) { return jexaFaces(jx::Mesh::Load(in.obj)); }, Work()});
+               Work(), om});
+  r.push_back({"clone", [](Input& in) { return jexaFaces(in.mesh->clone()); }, Work(), om});
+  r.push_back({"butterfly pass", jexaPass<&jx::Mesh::smoothSubdivide>, Work(), om});
+  r.push_back({"midpoint pass", jexaPass<&jx::Mesh::subdivide>, Work(), om});
+  r.push_back({"load binary PLY", [](Input& in) { return jexaFaces(jx::Mesh::Load(in.ply)); }, Work(), om});
+  r.push_back({"load ASCII OBJ", [](Input& in) { return jexaFaces(jx::Mesh::Load(in.obj)); }, Work(), om});
+  r.push_back({"butterfly pass", jexaPass<&jx::Mesh::smoothSubdivide>, leanPass, "bare RefineE"});
 #ifdef JEXA_BENCH_OPENMESH
   r[0].peer = [](Input& in) {
     in.peer.update_normals();
@@ -191,14 +233,15 @@ public:
     std::ostream& out = GetOutputStream();
     out << "\nbest of " << kRepetitions << ", ms\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%-18s %5s %10s %10s %7s\n", "work", "size", "Jexa", "OpenMesh", "ratio");
+    std::snprintf(line, sizeof line, "%-18s %5s %10s %10s %7s  %s\n", "work", "size", "Jexa", "peer", "ratio", "peer");
     out << line;
     for (const Row& row : rows())
       for (const Size& s : kSizes) {
-        const double j = time(row.name, "jexa", s.label), p = time(row.name, "openmesh", s.label);
+        const double j = time(row.name, "jexa", s.label), p = time(row.name, row.peerName, s.label);
         if (j < 0) continue;
         if (p > 0)
-          std::snprintf(line, sizeof line, "%-18s %5s %10.1f %10.1f %6.2fx\n", row.name, s.label, j, p, j / p);
+          std::snprintf(line, sizeof line, "%-18s %5s %10.1f %10.1f %6.2fx  %s\n", row.name, s.label, j, p, j / p,
+                        row.peerName);
         else
           std::snprintf(line, sizeof line, "%-18s %5s %10.1f %10s %7s\n", row.name, s.label, j, "-", "-");
         out << line;
@@ -218,12 +261,17 @@ private:
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::vector<Row> all = rows();
+  std::set<std::string> registered;
   for (const Size& s : kSizes)
     for (const Row& row : all)
       for (int side = 0; side < 2; ++side) {
         const Work& work = side == 0 ? row.jexa : row.peer;
         if (!work) continue;
-        const std::string name = std::string(row.name) + (side == 0 ? "/jexa/" : "/openmesh/") + s.label;
+        // The Jexa side of a row that shares its work with another row is
+        // measured once.
+        const std::string jexaName = std::string(row.name) + "/jexa/" + s.label;
+        if (side == 0 && !registered.insert(jexaName).second) continue;
+        const std::string name = side == 0 ? jexaName : std::string(row.name) + "/" + row.peerName + "/" + s.label;
         const int cells = s.cells;
         benchmark::RegisterBenchmark(name.c_str(), [work, cells](benchmark::State& st) { run(st, work, cells); })
             ->Unit(benchmark::kMillisecond)
