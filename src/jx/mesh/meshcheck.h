@@ -32,11 +32,11 @@ struct _CheckNotes {
   std::size_t facesDropped = 0;
 };
 
-std::string _checkPly(const std::string& data, _CheckNotes& notes);
-
 /* A PLY header as the check reads it, which is how the importer reads it. */
 struct _PlyProperty {
   enum Type { NONE, CHAR, SHORT, INT, UCHAR, USHORT, UINT, FLOAT, DOUBLE };
+  // Bytes of each type in a binary body.
+  static constexpr int kSize[9] = {0, 1, 2, 4, 1, 2, 4, 4, 8};
   /* What the importer does with a list. */
   enum Role { SKIPPED, INDICES, COLOURS };
   std::string name;
@@ -57,8 +57,8 @@ struct _PlyHeader {
   std::vector<_PlyElement> elements;
   long long vertexCount;  // the vertices that face indices may name
 };
-/* _checkPly in its two halves: the header (filled in when the header may be
-   read), then the elements it lays out. */
+/* The structure check of a PLY file in two halves: the header (filled in
+   when the header may be read), then the elements it lays out. */
 std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header);
 std::string _checkPlyBody(const std::string& data, const _PlyHeader& header);
 /* The importer cannot turn round the bytes of a double in a big-endian

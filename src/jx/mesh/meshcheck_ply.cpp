@@ -28,7 +28,6 @@ const char* const kPlyTypes[9] = {"none", "char", "short", "int", "uchar",
                                   "ushort", "uint", "float", "double"};
 const char* const kPlyNewTypes[9] = {"none", "int8", "int16", "int32", "uint8",
                                      "uint16", "uint32", "float32", "float64"};
-const int kPlySize[9] = {0, 1, 2, 4, 1, 2, 4, 4, 8};
 
 int plyType(const std::string& name) {
   for (int i = 1; i < 9; ++i)
@@ -152,7 +151,7 @@ private:
 
   long long binaryInt(int type) {
     unsigned char b[4] = {0, 0, 0, 0};
-    int n = kPlySize[type];
+    int n = Prop::kSize[type];
     for (int i = 0; i < n; ++i) b[mFormat == 1 ? i : n - 1 - i] = static_cast<unsigned char>(mData[mPos + i]);
     mPos += n;
     uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
@@ -168,28 +167,28 @@ private:
 
   std::string binaryProp(const Prop& p, long long vertexCount) {
     if (!p.list) {
-      if (!bytes(kPlySize[p.type])) return "data ends early";
-      turn(mPos, kPlySize[p.type]);
-      mPos += kPlySize[p.type];
+      if (!bytes(Prop::kSize[p.type])) return "data ends early";
+      turn(mPos, Prop::kSize[p.type]);
+      mPos += Prop::kSize[p.type];
       return std::string();
     }
     // Only the reader of int lists honours the declared length type; every
     // other list length is read as one unsigned byte.
     int countType = (p.role != Prop::SKIPPED && p.type == Prop::INT) ? p.countType : Prop::UCHAR;
-    if (!bytes(kPlySize[countType])) return "data ends early";
+    if (!bytes(Prop::kSize[countType])) return "data ends early";
     long long n = binaryInt(countType);
-    turn(mPos - kPlySize[countType], kPlySize[countType]);
+    turn(mPos - Prop::kSize[countType], Prop::kSize[countType]);
     std::string problem = listLimits(p, n);
     if (!problem.empty()) return problem;
-    if (p.role == Prop::SKIPPED && n * kPlySize[p.type] > kSkipBuffer) return "an over-long list";
-    if (!bytes(n * kPlySize[p.type])) return "data ends early";
+    if (p.role == Prop::SKIPPED && n * Prop::kSize[p.type] > kSkipBuffer) return "an over-long list";
+    if (!bytes(n * Prop::kSize[p.type])) return "data ends early";
     if (p.role != Prop::INDICES) {
-      for (long long i = 0; i < n; ++i, mPos += kPlySize[p.type]) turn(mPos, kPlySize[p.type]);
+      for (long long i = 0; i < n; ++i, mPos += Prop::kSize[p.type]) turn(mPos, Prop::kSize[p.type]);
       return std::string();
     }
     for (long long i = 0; i < n; ++i) {
       long long stored = binaryInt(p.type);
-      turn(mPos - kPlySize[p.type], kPlySize[p.type]);
+      turn(mPos - Prop::kSize[p.type], Prop::kSize[p.type]);
       if (p.type == Prop::UINT) stored = static_cast<int>(static_cast<unsigned int>(stored));
       if (stored < 0 || stored >= vertexCount) return "a vertex index out of range";
     }
@@ -329,7 +328,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
     }
     if (format != 0)
       for (const Prop& p : e.props)
-        if (p.list && kPlySize[p.countType] != 1 && !(p.role != Prop::SKIPPED && p.type == Prop::INT))
+        if (p.list && Prop::kSize[p.countType] != 1 && !(p.role != Prop::SKIPPED && p.type == Prop::INT))
           return "binary list \"" + p.name + "\" with a length wider than one byte";
   }
   header.format = format;
@@ -362,12 +361,6 @@ bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes)
   header.body += longer;
   header.format = 1;
   return true;
-}
-
-std::string _checkPly(const std::string& data, _CheckNotes& notes) {
-  _PlyHeader header;
-  std::string problem = _checkPlyHeader(data, notes, header);
-  return problem.empty() ? _checkPlyBody(data, header) : problem;
 }
 
 }  // namespace jx

@@ -416,8 +416,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
       r = ImporterOBJ::Open(m, objName.c_str(), info);
       if (ImporterOBJ::ErrorCritical(r)) return ImporterOBJ::ErrorMsg(r);
-      arraysOf(m, out);
-      return std::string();
+      break;
     }
     case VMI: {
       if (!(problem = _prepareVmi(data)).empty()) return problem;
@@ -433,12 +432,6 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
 }
 
 }  // namespace
-
-void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target) {
-  _ReadMesh arrays;
-  arraysOf(source, arrays);
-  _fillMesh(arrays, target);
-}
 
 boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly) {
   boost::shared_ptr<Mesh> mesh(new Mesh);

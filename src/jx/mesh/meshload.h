@@ -2,7 +2,7 @@
 #define JX_MESH_MESHLOAD_H
 
 /* The single-precision mesh that the file importers read into. It lives only
-   for one Mesh::Load; the conversion then copies it into a new Mesh. */
+   for one Mesh::Load; its vertices and faces then go into a new Mesh. */
 
 #include <string>
 #include <vector>
@@ -13,7 +13,6 @@
 
 namespace jx {
 
-class MeshImpl;
 class _FloatVertexImpl;
 class _FloatFaceImpl;
 
@@ -44,11 +43,6 @@ class _FloatFaceImpl
 
 class _FloatMeshImpl
     : public vcg::tri::TriMesh<std::vector<_FloatVertexImpl>, std::vector<_FloatFaceImpl> > {};
-
-/* Copies an import mesh into an empty storage: every vertex slot, and every
-   face whose corners are three distinct vertices of the source (any other
-   face is dropped). Builds vertex-face, then face-face adjacency. */
-void _copyFloatMeshIntoMesh(_FloatMeshImpl& source, MeshImpl& target);
 
 class Mesh;
 

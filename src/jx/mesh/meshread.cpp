@@ -20,8 +20,6 @@ namespace {
 
 typedef _PlyProperty Prop;
 
-const std::size_t kPlySize[9] = {0, 1, 2, 4, 1, 2, 4, 4, 8};
-
 /* Appends the fan of a polygon, corner 0 with each later pair, as the
    importers split polygons; a triangle with a repeated corner is counted
    and left out, as the conversion leaves it out. */
@@ -126,7 +124,7 @@ bool vertexLayout(const _PlyElement& e, VertexLayout& l) {
         tex[k] = &p;
         texAt[k] = l.stride;
       }
-    l.stride += kPlySize[p.type];
+    l.stride += Prop::kSize[p.type];
   }
   if (!isReal(l.props[X]) || !isReal(l.props[Y]) || !isReal(l.props[Z])) return false;
   // Normals of three floats, else of three doubles; anything else is not read.
@@ -165,7 +163,7 @@ bool faceLayout(const _PlyElement& e, FaceLayout& l) {
         return false;
       list = &p;
     } else {
-      (list ? l.after : l.before) += kPlySize[p.type];
+      (list ? l.after : l.before) += Prop::kSize[p.type];
     }
   }
   return list != 0;

@@ -25,6 +25,7 @@
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshload.h"
+#include "support/bytes.h"
 #include "support/meshcompare.h"
 
 namespace {
@@ -92,18 +93,7 @@ struct Grid {
   }
 };
 
-struct Bytes {
-  std::string s;
-  bool bigEndian = false;
-  template <class T>
-  Bytes& put(T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    if (bigEndian) std::reverse(b, b + sizeof(T));
-    s.append(b, sizeof(T));
-    return *this;
-  }
-};
+using jxtest::Bytes;
 
 /* What a PLY file holds beyond positions and index lists. */
 struct PlyLayout {

@@ -26,6 +26,7 @@
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshload.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -33,23 +34,7 @@ using boost::shared_ptr;
 using jx::Mesh;
 using jx::MeshImpl;
 
-/* ---- small binary writer ---- */
-struct Bytes {
-  std::string s;
-  bool bigEndian = false;
-  template <class T>
-  Bytes& put(T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    if (bigEndian) std::reverse(b, b + sizeof(T));
-    s.append(b, sizeof(T));
-    return *this;
-  }
-  Bytes& text(const std::string& t) {
-    s += t;
-    return *this;
-  }
-};
+using jxtest::Bytes;
 
 const char* kTetraPly =
     "ply\nformat ascii 1.0\ncomment a tetrahedron\n"
