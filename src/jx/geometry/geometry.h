@@ -1003,7 +1003,9 @@ int sphere_triangle_vertices_to_orientation(const double v1[3], const double v2[
 double sphere_triangle_contains_point(const double v1[3], const double v2[3], const double v3[3],
                                       const double p[3]);
 /* Unit sphere, vertices by latitude and longitude. The first lies in
-   [0, 4π) (clockwise gives 4π less the area); the second is signed. */
+   [0, 4π) (clockwise gives 4π less the area); the second is signed,
+   positive counter-clockwise, and round a pole is the smaller side's area
+   in (-2π, 2π], clockwise about it negative. */
 double sphere01_polygon_area(int n, const double lat[], const double lon[]);
 double sphere01_polygon_area_karney(int n, const double lat[], const double lon[]);
 

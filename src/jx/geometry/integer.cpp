@@ -30,10 +30,12 @@ int i4_factorial2(int n) {
   return value;
 }
 
+/* Against one zero the other's magnitude, 1 where that is not a positive
+   int: |INT_MIN| does not fit. */
 int i4_gcd(int i, int j) {
   const std::int64_t a = abs64(i), b = abs64(j);
-  if (i == 0) return j == 0 ? 1 : wrap(b);
-  if (j == 0) return a > 0 ? wrap(a) : 1;
+  if (i == 0) return 0 < b && b <= INT_MAX ? wrap(b) : 1;
+  if (j == 0) return a <= INT_MAX ? wrap(a) : 1;
   std::int64_t p = a > b ? a : b, q = a > b ? b : a;
   for (;;) {
     const std::int64_t r = p % q;

@@ -89,6 +89,10 @@ double segments_dist_2d(const double p1[2], const double p2[2], const double q1[
   return least_end_distance<segment_point_dist_2d>(p1, p2, q1, q2);
 }
 
+/* The closest points of the carrier lines come from a frame of d1 and the
+   part of d2 across it, and the distance is the part of w outside both:
+   Cramer's rule on b² - a·c cancels for nearly parallel segments, and its
+   parameters are then noise even where the lines plainly cross. */
 double segments_dist_3d(const double p1[3], const double p2[3], const double q1[3], const double q2[3]) {
   double d1[3], d2[3], w[3];
   for (int i = 0; i < 3; ++i) {
@@ -99,26 +103,33 @@ double segments_dist_3d(const double p1[3], const double p2[3], const double q1[
   const double a = r8vec_dot_product(3, d1, d1), b = r8vec_dot_product(3, d1, d2),
                c = r8vec_dot_product(3, d2, d2), d = r8vec_dot_product(3, d1, w),
                e = r8vec_dot_product(3, d2, w);
-  const double det = b * b - a * c;
   /* A second segment of length 0 has no parameter: its end distances say
      all. */
   if (c != 0.0) {
-    double t1 = 0.0, t2;
-    bool inside = true;
-    if (det == 0.0) {
-      t2 = std::fabs(c) <= std::fabs(b) ? d / b : e / c;
-    } else {
-      t1 = (c * d - b * e) / det;
-      inside = 0.0 <= t1 && t1 <= 1.0;
-      t2 = (b * d - a * e) / det;
+    const double length1 = std::sqrt(a);
+    double e1[3] = {0.0, 0.0, 0.0}, across[3] = {0.0, 0.0, 0.0}, along = 0.0, cross = 0.0;
+    if (a != 0.0) {
+      for (int i = 0; i < 3; ++i) e1[i] = d1[i] / length1;
+      along = r8vec_dot_product(3, e1, d2);
+      for (int i = 0; i < 3; ++i) across[i] = d2[i] - along * e1[i];
+      cross = r8vec_norm(3, across);
     }
-    if (inside && 0.0 <= t2 && t2 <= 1.0) {
-      double pn1[3], pn2[3];
-      for (int i = 0; i < 3; ++i) {
-        pn1[i] = p1[i] + t1 * d1[i];
-        pn2[i] = q1[i] + t2 * d2[i];
+    /* Parallel, up to the rounding of the part across. */
+    if (cross <= 8.0 * r8_epsilon() * std::sqrt(c)) {
+      const double t2 = std::fabs(c) <= std::fabs(b) ? d / b : e / c;
+      if (0.0 <= t2 && t2 <= 1.0) {
+        double pn2[3];
+        for (int i = 0; i < 3; ++i) pn2[i] = q1[i] + t2 * d2[i];
+        return r8vec_distance(3, p1, pn2);
       }
-      return r8vec_distance(3, pn1, pn2);
+    } else {
+      double gap[3];
+      const double w1 = r8vec_dot_product(3, e1, w);
+      for (int i = 0; i < 3; ++i) gap[i] = w[i] - w1 * e1[i];
+      const double w2 = r8vec_dot_product(3, across, gap) / cross;
+      for (int i = 0; i < 3; ++i) gap[i] -= w2 * across[i] / cross;
+      const double t2 = w2 / cross, t1 = (t2 * along - w1) / length1;
+      if (0.0 <= t1 && t1 <= 1.0 && 0.0 <= t2 && t2 <= 1.0) return r8vec_norm(3, gap);
     }
   }
   return least_end_distance<segment_point_dist_3d>(p1, p2, q1, q2);

@@ -55,8 +55,12 @@ double* cylinder_point_near_3d(const double p1[3], const double p2[3], double r,
     for (int i = 0; i < 3; ++i) pn[i] = end[i] + scale * s.v[i];
     return pn;
   }
-  /* The side; on the axis any direction across it. */
-  if (s.d == 0.0) {
+  /* The side; on the axis any direction across it. Off a slanted axis the
+     offset of an axis point is rounding noise of the coordinates, whose
+     direction means nothing: such a point counts as on the axis. */
+  double size = 0.0;
+  for (int i = 0; i < 3; ++i) size = r8_max(size, r8_max(std::fabs(p1[i]), std::fabs(p2[i])));
+  if (s.d <= 16.0 * r8_epsilon() * size) {
     double* n = r8vec_any_normal(3, s.a);
     for (int i = 0; i < 3; ++i) pn[i] = p[i] + r * n[i];
     delete[] n;

@@ -149,17 +149,24 @@ double sphere01_polygon_area(int n, const double lat[], const double lon[]) {
   return sum;
 }
 
+/* Each side adds the signed strip between it and the equator. Round a pole
+   the strips miss half the sphere: the longitude steps (taken as the
+   tangents see them) then sum to an odd multiple of 2π, and 2π more or less
+   leaves the smaller side's area, signed. */
 double sphere01_polygon_area_karney(int n, const double lat[], const double lon[]) {
   if (n <= 0) return 0.0;
   double lon_prev = lon[n - 1], tau_prev = std::tan(lat[n - 1] / 2.0);
-  double sum = 0.0;
+  double sum = 0.0, turn = 0.0;
   for (int i = 0; i < n; ++i) {
-    const double tau = std::tan(lat[i] / 2.0);
-    sum += std::atan2(std::tan((lon_prev - lon[i]) / 2.0) * (tau_prev + tau), 1.0 + tau_prev * tau);
+    const double tau = std::tan(lat[i] / 2.0), half = std::tan((lon_prev - lon[i]) / 2.0);
+    sum += std::atan2(half * (tau_prev + tau), 1.0 + tau_prev * tau);
+    turn += std::atan(half);
     lon_prev = lon[i];
     tau_prev = tau;
   }
-  return 2.0 * sum;
+  const double area = 2.0 * sum;
+  if (std::lround(turn / k::pi) % 2 == 0) return area;
+  return area <= 0.0 ? area + k::two_pi : area - k::two_pi;
 }
 
 }  // namespace geometry

@@ -164,12 +164,23 @@ void rotation_mat_vector_3d(const double a[9], const double v[3], double w[3]) {
 /* Axis and angle of a rotation matrix. Where the antisymmetric part vanishes
    (no turn, or a half turn) the angle still comes from the trace: no turn
    gives the axis (1, 0, 0), a half turn the largest column of R + I (each
-   column of R + I = 2uuᵀ lies along u). */
-static void mat2axis(const double a[9], double axis[3], double* angle) {
+   column of R + I = 2uuᵀ lies along u). Any other symmetric matrix (a
+   reflection, a scaling) is no rotation: the caller's fatal error. */
+static void mat2axis(const char* name, const double a[9], double axis[3], double* angle) {
   auto e = [a](int i, int j) { return a[i + 3 * j]; };
   const double d[3] = {e(2, 1) - e(1, 2), e(0, 2) - e(2, 0), e(1, 0) - e(0, 1)};
   *angle = arc_cosine((e(0, 0) + e(1, 1) + e(2, 2) - 1.0) / 2.0);
   if (unit(d, axis)) return;
+  /* Symmetric: a rotation only if R·R = I and det R = +1, up to rounding. */
+  const double tolerance = 1e-6;
+  bool rotation = std::fabs(r8mat_det_3d(a) - 1.0) <= tolerance;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double rr = e(i, 0) * e(0, j) + e(i, 1) * e(1, j) + e(i, 2) * e(2, j);
+      rotation = rotation && std::fabs(rr - (i == j ? 1.0 : 0.0)) <= tolerance;
+    }
+  if (!rotation)
+    report::fatal(name, "  A is not a rotation matrix,\n  or there are multiple axes of rotation.\n");
   const double x[3] = {1.0, 0.0, 0.0};
   r8vec_copy(3, x, axis);
   if (*angle == 0.0) return;
@@ -182,14 +193,16 @@ static void mat2axis(const double a[9], double axis[3], double* angle) {
       r8vec_copy(3, col, best);
     }
   }
-  unit(best, axis);  // R + I = 0 (not a rotation) keeps (1, 0, 0)
+  unit(best, axis);
 }
 
-void rotation_mat2axis_3d(const double a[9], double axis[3], double* angle) { mat2axis(a, axis, angle); }
+void rotation_mat2axis_3d(const double a[9], double axis[3], double* angle) {
+  mat2axis("ROTATION_MAT2AXIS_3D", a, axis, angle);
+}
 
 void rotation_mat2quat_3d(const double a[9], double q[4]) {
   double axis[3], angle;
-  mat2axis(a, axis, &angle);
+  mat2axis("ROTATION_MAT2QUAT_3D", a, axis, &angle);
   const double c = std::cos(angle / 2.0), s = std::sqrt(1.0 - c * c);
   q[0] = c;
   for (int i = 0; i < 3; ++i) q[i + 1] = s * axis[i];

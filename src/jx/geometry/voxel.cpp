@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 
@@ -9,18 +10,21 @@ namespace geometry {
 
 int voxels_dist_l1_3d(const int v1[3], const int v2[3]) { return voxels_dist_l1_nd(3, v1, v2); }
 
+/* A coordinate difference, which need not fit an int, by its size. */
+static std::int64_t span(int a, int b) { return std::llabs(static_cast<std::int64_t>(a) - b); }
+
 int voxels_dist_l1_nd(int n, const int v1[], const int v2[]) {
-  int d = 0;
-  for (int i = 0; i < n; ++i) d += std::abs(v1[i] - v2[i]);
-  return d;
+  std::uint64_t d = 0;
+  for (int i = 0; i < n; ++i) d += static_cast<std::uint64_t>(span(v1[i], v2[i]));
+  return static_cast<int>(static_cast<std::uint32_t>(d));  // wraps as 32-bit sums do
 }
 
 void voxels_line_3d(const int p1[3], const int p2[3], int n, int v[]) {
   if (n <= 0) return;
-  const int dx = std::abs(p2[0] - p1[0]), dy = std::abs(p2[1] - p1[1]), dz = std::abs(p2[2] - p1[2]);
+  const std::int64_t dx = span(p2[0], p1[0]), dy = span(p2[1], p1[1]), dz = span(p2[2], p1[2]);
   const int sx = p2[0] < p1[0] ? -1 : 1, sy = p2[1] < p1[1] ? -1 : 1, sz = p2[2] < p1[2] ? -1 : 1;
   /* Bresenham's decisions between each pair of axes. */
-  int e_yz = dy - dz, e_yx = dy - dx, e_zx = dz - dx;
+  std::int64_t e_yz = dy - dz, e_yx = dy - dx, e_zx = dz - dx;
   i4vec_copy(3, p1, v);
   for (int k = 1; k < n; ++k) {
     int* q = v + 3 * k;

@@ -21,6 +21,11 @@ TEST(IntegerScalars, Table) {
       {"gcd(7, 0)", i4_gcd(7, 0), 7},
       {"gcd(18, 12)", i4_gcd(18, 12), 6},
       {"gcd(INT_MIN, 6)", i4_gcd(INT_MIN, 6), 2},
+      // |INT_MIN| is no positive int: 1, as for any magnitude that is not.
+      {"gcd(INT_MIN, 0)", i4_gcd(INT_MIN, 0), 1},
+      {"gcd(0, INT_MIN)", i4_gcd(0, INT_MIN), 1},
+      {"gcd(INT_MAX, 0)", i4_gcd(INT_MAX, 0), INT_MAX},
+      {"lcm(INT_MIN, 0)", i4_lcm(INT_MIN, 0), 0},
       {"lcm(0, 5)", i4_lcm(0, 5), 0},
       {"lcm(-4, 6)", i4_lcm(-4, 6), 12},
       {"lcm(4, 6)", i4_lcm(4, 6), 12},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -156,4 +157,121 @@ TEST(Samplers, TenThousandPointsInATetrahedronAndACylinder) {
     along += t / (n * length);
   }
   EXPECT_TRUE(near(0.5, along, 0.02));
+}
+
+namespace {
+
+typedef std::function<double(const V&)> Uniform;
+
+const double pi = 3.141592653589793;
+
+/* Functions of a sample that are uniform in [0, 1) when the sampler draws
+   as described. */
+double azimuth(double x, double y) { return (std::atan2(y, x) + pi) / (2 * pi); }
+double sq(double x) { return x * x; }
+Uniform normPower(int n) {
+  return [n](const V& x) { return std::pow(r8vec_norm(static_cast<int>(x.size()), x.data()), n); };
+}
+/* The walk's j-th cosine: coordinate j over the length left after the
+   coordinates before it, uniform in (-1, 1) whatever the radius. */
+Uniform walkCosine(int j) {
+  return [j](const V& x) {
+    double left = 0.0;
+    for (size_t i = j; i < x.size(); ++i) left += x[i] * x[i];
+    return (x[j] / std::sqrt(left) + 1) / 2;
+  };
+}
+
+/* Chi-square of the values against ten bins of equal expected counts. */
+double chiSquare(const V& u) {
+  std::vector<int> count(10, 0);
+  for (double x : u) ++count[std::min(9, std::max(0, static_cast<int>(10 * x)))];
+  const double expected = u.size() / 10.0;
+  double chi = 0.0;
+  for (int c : count) chi += sq(c - expected) / expected;
+  return chi;
+}
+
+struct Spread {
+  const char* what;
+  std::function<V(int*)> draw;
+  std::vector<Uniform> uniforms;
+};
+
+const double c3[3] = {1, -1, 0}, c4[3] = {2, 1, 3};  // the slanted cylinder of radius 0.5
+
+V onePoint(int* seed, void (*sample)(const double[12], int, int*, double[])) {
+  V p(3);
+  sample(tet, 1, seed, p.data());
+  return p;
+}
+
+Uniform tetCorner(int i) {
+  return [i](const V& p) {
+    std::unique_ptr<double[]> b(tetrahedron_barycentric_3d(tet, p.data()));
+    return std::pow(1 - b[i], 3);  // P(b_i > x) = (1 - x)³ in a tetrahedron
+  };
+}
+
+/* The radius squared over r² and the height over L in the cylinder. */
+V cylinderCoordinates(const V& p) {
+  double w[3], a[3];
+  for (int i = 0; i < 3; ++i) {
+    w[i] = p[i] - c3[i];
+    a[i] = c4[i] - c3[i];
+  }
+  const double length = r8vec_norm(3, a), t = r8vec_dot_product(3, w, a) / length;
+  return {(r8vec_normsq(3, w) - t * t) / 0.25, t / length};
+}
+
+const Spread spreads[] = {
+    {"ball_unit_sample_2d", [](int* s) { return taken(ball_unit_sample_2d(s), 2); },
+     {normPower(2), [](const V& x) { return azimuth(x[0], x[1]); }}},
+    {"ball_unit_sample_3d", [](int* s) { return taken(ball_unit_sample_3d(s), 3); },
+     {normPower(3), [](const V& x) { return (x[2] / r8vec_norm(3, x.data()) + 1) / 2; },
+      [](const V& x) { return azimuth(x[0], x[1]); }}},
+    {"ball_unit_sample_nd 5", [](int* s) { return taken(ball_unit_sample_nd(5, s), 5); },
+     {normPower(5), walkCosine(0), walkCosine(1), walkCosine(2), walkCosine(3)}},
+    {"sphere_unit_sample_2d", [](int* s) { return taken(sphere_unit_sample_2d(s), 2); },
+     {[](const V& x) { return azimuth(x[0], x[1]); }}},
+    // Archimedes: z is uniform on the sphere.
+    {"sphere_unit_sample_3d", [](int* s) { return taken(sphere_unit_sample_3d(s), 3); },
+     {[](const V& x) { return (x[2] + 1) / 2; }, [](const V& x) { return azimuth(x[0], x[1]); }}},
+    // The polar angle itself uniform, crowding the poles.
+    {"sphere_unit_sample_3d_2", [](int* s) { return taken(sphere_unit_sample_3d_2(s), 3); },
+     {[](const V& x) { return std::acos(x[2]) / pi; }, [](const V& x) { return azimuth(x[0], x[1]); }}},
+    {"sphere_unit_sample_nd 5", [](int* s) { return taken(sphere_unit_sample_nd(5, s), 5); },
+     {walkCosine(0), walkCosine(1), walkCosine(2), walkCosine(3)}},
+    // Uniform on the sphere in four dimensions: x0² + x1² is uniform.
+    {"sphere_unit_sample_nd_2 4", [](int* s) { return taken(sphere_unit_sample_nd_2(4, s), 4); },
+     {[](const V& x) { return sq(x[0]) + sq(x[1]); }, [](const V& x) { return azimuth(x[0], x[1]); },
+      [](const V& x) { return azimuth(x[2], x[3]); }}},
+    {"sphere_unit_sample_nd_3 4", [](int* s) { return taken(sphere_unit_sample_nd_3(4, s), 4); },
+     {[](const V& x) { return sq(x[0]) + sq(x[1]); }, [](const V& x) { return azimuth(x[0], x[1]); },
+      [](const V& x) { return azimuth(x[2], x[3]); }}},
+    {"sphere_unit_sample_nd_3 3", [](int* s) { return taken(sphere_unit_sample_nd_3(3, s), 3); },
+     {[](const V& x) { return (x[0] + 1) / 2; }, [](const V& x) { return (x[2] + 1) / 2; }}},
+    {"tetrahedron_sample_3d", [](int* s) { return onePoint(s, tetrahedron_sample_3d); },
+     {tetCorner(0), tetCorner(1), tetCorner(2), tetCorner(3)}},
+    {"cylinder_sample_3d", [](int* s) { return taken(cylinder_sample_3d(c3, c4, 0.5, 1, s), 3); },
+     {[](const V& p) { return cylinderCoordinates(p)[0]; }, [](const V& p) { return cylinderCoordinates(p)[1]; }}},
+};
+
+}  // namespace
+
+TEST(Samplers, SpreadAsDescribed) {
+  /* Ten bins of 20,000 draws: chi-square with nine degrees of freedom is
+     above 40 with odds of about 1 in 200,000; a radius drawn as u in place
+     of its root, or a sphere bunched at its poles, gives thousands. */
+  const int n = 20000;
+  for (const Spread& r : spreads) {
+    int seed = 1357911;
+    std::vector<V> points;
+    for (int k = 0; k < n; ++k) points.push_back(r.draw(&seed));
+    for (size_t j = 0; j < r.uniforms.size(); ++j) {
+      V u(n);
+      for (int k = 0; k < n; ++k) u[k] = r.uniforms[j](points[k]);
+      EXPECT_LT(chiSquare(u), 40.0) << r.what << ", statistic " << j;
+    }
+  }
 }

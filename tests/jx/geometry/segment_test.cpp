@@ -102,6 +102,63 @@ TEST(Segments, DistancesInSpace) {
   }
 }
 
+TEST(Segments, NearlyParallelInSpaceTheDistanceOfTheGivenDoubles) {
+  /* The minimum over both parameters in [0, 1] of the doubles as given,
+     solved in exact rationals and rooted with 40 digits (Python fractions
+     and mpmath): the four end distances and the interior stationary point. */
+  struct Case {
+    const char* what;
+    V p1, p2, q1, q2;
+    double dist;
+  };
+  const Case cases[] = {
+      {"three times as long", {0, 0, 0}, {0.1, 0.2, 0.3}, {0, 1, 0}, {0.3, 1.6, 0.9}, 0.86023252670426266},
+      {"opposite, three times", {0.1, 0.2, 0.3}, {0.7, 1.1, 1.9}, {1.3, 0.4, 0.2}, {-0.5, -2.3, -4.6},
+       1.1589608917152767},
+      {"three tenths as long", {1, 2, 3}, {1.1, 2.3, 3.7}, {1.2, 1.9, 3.1}, {1.5, 2.8, 5.2}, 0.23216008503777237},
+      {"three times, beyond an end", {0, 0, 0}, {0.7, 0.3, 0.1}, {0.2, 0.1, 0.5}, {2.3, 1.0, 0.8},
+       0.46686839868951855},
+      {"crossing at a millionth of a radian", {0, 0, 0}, {1, 1, 1}, {-0.1000006, -0.0999994, -0.1},
+       {1.0000005, 0.9999995, 1.0}, 2.7297809712559413e-17},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(near(c.dist, segments_dist_3d(c.p1.data(), c.p2.data(), c.q1.data(), c.q2.data()), 1e-14))
+        << c.what;
+    EXPECT_TRUE(near(c.dist, segments_dist_3d(c.q1.data(), c.q2.data(), c.p1.data(), c.p2.data()), 1e-14))
+        << c.what;
+  }
+
+  // Parallel up to rounding, of any scale and sense: the nearest points
+  // include an end, so the least end distance is the distance.
+  int seed = 271828;
+  for (int i = 0; i < 200; ++i) {
+    const V p1 = geomtest::uniform(3, -1, 1, seed), p2 = geomtest::uniform(3, -1, 1, seed),
+            q1 = geomtest::uniform(3, -1, 1, seed);
+    const double k = r8_uniform(-3, 3, &seed);
+    V q2(3);
+    for (int j = 0; j < 3; ++j) q2[j] = q1[j] + k * (p2[j] - p1[j]);
+    const double ends = r8_min(r8_min(segment_point_dist_3d(q1.data(), q2.data(), p1.data()),
+                                      segment_point_dist_3d(q1.data(), q2.data(), p2.data())),
+                               r8_min(segment_point_dist_3d(p1.data(), p2.data(), q1.data()),
+                                      segment_point_dist_3d(p1.data(), p2.data(), q2.data())));
+    EXPECT_TRUE(near(ends, segments_dist_3d(p1.data(), p2.data(), q1.data(), q2.data()), 1e-13)) << i;
+  }
+  // Through a common point at angles from 1e-12 to 1e-4: they meet.
+  for (int i = 0; i < 200; ++i) {
+    const V p1 = geomtest::uniform(3, -1, 1, seed), p2 = geomtest::uniform(3, -1, 1, seed),
+            bend = geomtest::uniform(3, -1, 1, seed);
+    const double k = r8_uniform(-3, 3, &seed), angle = std::pow(10.0, r8_uniform(-12, -4, &seed));
+    const double f = r8_uniform(0.1, 0.9, &seed), g = r8_uniform(0.1, 0.9, &seed);
+    V q1(3), q2(3);
+    for (int j = 0; j < 3; ++j) {
+      const double meet = p1[j] + f * (p2[j] - p1[j]), dq = k * (p2[j] - p1[j]) + angle * bend[j];
+      q1[j] = meet - g * dq;
+      q2[j] = meet + (1 - g) * dq;
+    }
+    EXPECT_LE(segments_dist_3d(p1.data(), p2.data(), q1.data(), q2.data()), 1e-14) << i << " at " << angle;
+  }
+}
+
 TEST(Segments, SpaceDistanceAgreesWithSamplingAndTheOlderForm) {
   int seed = 8675309;
   for (int i = 0; i < 60; ++i) {

@@ -76,6 +76,50 @@ TEST(Cylinders, PointsOnASlantedAxisAreInside) {
   }
 }
 
+TEST(Cylinders, NearestPointsOfPointsOnASlantedAxis) {
+  /* Seen from an axis point at height t the nearest surface lies at
+     min(r, t, L - t): the side at distance r straight across the axis, or an
+     end disk. Measured here by cross and dot products with the axis. */
+  struct Axis {
+    V p1, p2;
+    double r;
+  };
+  const Axis axes[] = {
+      {{0, 0, 0}, {1, 1, 1}, 0.5},
+      {{0.1, -0.3, 0.7}, {1.3, 2.9, -1.1}, 0.5},
+      {{1000, -2000, 500}, {1001, -1998, 503}, 0.25},  // rounding of the coordinates, not of the length
+  };
+  int seed = 4711;
+  for (const Axis& c : axes) {
+    V a(3);
+    for (int i = 0; i < 3; ++i) a[i] = c.p2[i] - c.p1[i];
+    const double length = r8vec_norm(3, a.data());
+    for (double& x : a) x /= length;
+    for (int k = 0; k < 300; ++k) {
+      const double s = k == 0 && c.p1[0] == 0 ? 0.3 : r8_uniform(0.02, 0.98, &seed);
+      double p[3];
+      for (int i = 0; i < 3; ++i) p[i] = c.p1[i] + s * (c.p2[i] - c.p1[i]);
+      std::unique_ptr<double[]> pn(cylinder_point_near_3d(c.p1.data(), c.p2.data(), c.r, p));
+      double w[3], dp[3];
+      for (int i = 0; i < 3; ++i) {
+        w[i] = pn[i] - c.p1[i];
+        dp[i] = pn[i] - p[i];
+      }
+      std::unique_ptr<double[]> across(r8vec_cross_product_3d(w, a.data()));
+      const double height = r8vec_dot_product(3, w, a.data()), radial = r8vec_norm(3, across.get());
+      const double t = s * length, nearest = r8_min(c.r, r8_min(t, length - t));
+      EXPECT_TRUE(near(nearest, r8vec_norm(3, dp), 1e-9)) << c.p1[0] << " " << s;
+      if (nearest == c.r) {
+        EXPECT_TRUE(near(c.r, radial, 1e-9)) << c.p1[0] << " " << s;
+        EXPECT_TRUE(near(t, height, 1e-9)) << c.p1[0] << " " << s;
+      } else {
+        EXPECT_TRUE(near(t < c.r ? 0.0 : length, height, 1e-9)) << c.p1[0] << " " << s;
+        EXPECT_LE(radial, c.r) << c.p1[0] << " " << s;
+      }
+    }
+  }
+}
+
 TEST(SimpleSolids, VolumesAreasAndCentroids) {
   const double z2[3] = {0, 0, 2}, z4[3] = {0, 0, 4};
   EXPECT_TRUE(near(2 * pi, cylinder_volume_3d(a0, z2, 1)));

@@ -80,14 +80,14 @@ TEST(SphericalPolygons, TheTwoAreasDifferInSenseAndRangeButAgree) {
   EXPECT_EQ(0.0, sphere01_polygon_area_karney(0, qlat, qlon));
 
   // Seeded triangles: both polygon areas and the triangle's own excess. The
-  // longitudes keep within less than half a turn, so that no triangle goes
-  // round a pole (where the tangent sum is 2π off).
-  int seed = 1234567;
+  // longitudes span the whole turn, so that about one triangle in four goes
+  // round a pole.
+  int seed = 1234567, round_pole = 0;
   for (int i = 0; i < 200; ++i) {
     double lat3[3], lon3[3], v[3][3];
     for (int k = 0; k < 3; ++k) {
       lat3[k] = r8_uniform(-1.4, 1.4, &seed);
-      lon3[k] = r8_uniform(-1.5, 1.5, &seed);
+      lon3[k] = r8_uniform(-pi, pi, &seed);
       v[k][0] = std::cos(lat3[k]) * std::cos(lon3[k]);
       v[k][1] = std::cos(lat3[k]) * std::sin(lon3[k]);
       v[k][2] = std::sin(lat3[k]);
@@ -97,5 +97,40 @@ TEST(SphericalPolygons, TheTwoAreasDifferInSenseAndRangeButAgree) {
     const double excess = sphere01_triangle_vertices_to_area(v[0], v[1], v[2]);
     const int sense = sphere_triangle_vertices_to_orientation(v[0], v[1], v[2]);
     EXPECT_TRUE(near(sense > 0 ? excess : 4 * pi - excess, area, 1e-8)) << i;
+    double gap[3];
+    for (int k = 0; k < 3; ++k) gap[k] = std::remainder(lon3[(k + 1) % 3] - lon3[k], 2 * pi);
+    if (std::fabs(gap[0] + gap[1] + gap[2]) > pi) ++round_pole;
+  }
+  EXPECT_GT(round_pole, 20);
+}
+
+TEST(SphericalPolygons, RoundAPoleTheTangentSumGivesTheSmallerSideSigned) {
+  /* Degrees. The expected areas are fans of triangles from the enclosed
+     pole, each 2·atan2(a·(b × c), 1 + a·b + b·c + c·a) on the unit vectors,
+     summed with 40 digits in Python (mpmath): positive where the vertices
+     run counter-clockwise about the smaller side seen from outside. */
+  struct Case {
+    const char* what;
+    V lat, lon;
+    double area;
+  };
+  const Case cases[] = {
+      {"north, eastward", {60, 60, 60, 60}, {0, 90, 180, 270}, 0.57339027562146143},
+      {"north, westward", {60, 60, 60, 60}, {270, 180, 90, 0}, -0.57339027562146143},
+      {"south, eastward", {-60, -60, -60, -60}, {0, 90, 180, 270}, -0.57339027562146143},
+      {"south, westward", {-60, -60, -60, -60}, {270, 180, 90, 0}, 0.57339027562146143},
+      {"north, across 180", {70, 50, 80}, {170, -100, 20}, 0.19984678549790973},
+      {"south, five corners", {-40, -75, -55, -30, -65}, {-170, -100, -20, 60, 130}, -0.93743186415695984},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.lat.size());
+    V lat(n), lon(n);
+    for (int k = 0; k < n; ++k) {
+      lat[k] = c.lat[k] * pi / 180;
+      lon[k] = c.lon[k] * pi / 180;
+    }
+    const double got = sphere01_polygon_area_karney(n, lat.data(), lon.data());
+    EXPECT_TRUE(near(c.area, got, 1e-12)) << c.what;
+    EXPECT_TRUE(near(sphere01_polygon_area(n, lat.data(), lon.data()), wrapped(got), 1e-12)) << c.what;
   }
 }

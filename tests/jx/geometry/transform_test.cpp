@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "geomtest.h"
@@ -237,12 +239,38 @@ TEST(Rotations, NoTurnAndHalfTurnsHaveAnAxis) {
     rotation_mat_vector_3d(r, v, expected);
     EXPECT_TRUE(near(std::vector<double>(expected, expected + 3), w, 1e-7));
   }
+}
 
-  /* -I is no rotation; it still gets a finite axis and angle. */
-  const double minus[] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
-  rotation_mat2axis_3d(minus, axis, &angle);
-  EXPECT_EQ((std::vector<double>{1, 0, 0}), std::vector<double>(axis, axis + 3));
-  EXPECT_EQ(pi, angle);
+TEST(Rotations, SymmetricMatricesThatAreNoRotationEndWithTheFatalError) {
+  /* Each has no antisymmetric part, and R·R = I with det R = +1 fails:
+     determinant -1, or entries of R·R off by 0.25 and more. */
+  const std::vector<std::pair<std::string, std::vector<double>>> others = {
+      {"reflection diag(1, 1, -1)", {1, 0, 0, 0, 1, 0, 0, 0, -1}},
+      {"reflection in the plane x = y", {0, 1, 0, 1, 0, 0, 0, 0, 1}},
+      {"-I", {-1, 0, 0, 0, -1, 0, 0, 0, -1}},
+      {"scaling diag(2, 2, 2)", {2, 0, 0, 0, 2, 0, 0, 0, 2}},
+      {"twice the half turn about z", {-2, 0, 0, 0, -2, 0, 0, 0, 2}},
+      {"symmetric shear", {1, 0.5, 0, 0.5, 1, 0, 0, 0, 1}},
+  };
+  const std::string lines = "  A is not a rotation matrix,\n  or there are multiple axes of rotation.\n";
+  for (const auto& m : others) {
+    const double* a = m.second.data();
+    double axis[3], angle, q[4];
+    geomtest::expectFatal({("axis of " + m.first).c_str(), [&] { rotation_mat2axis_3d(a, axis, &angle); },
+                           "\nROTATION_MAT2AXIS_3D - Fatal error!\n" + lines, ""});
+    geomtest::expectFatal({("quaternion of " + m.first).c_str(), [&] { rotation_mat2quat_3d(a, q); },
+                           "\nROTATION_MAT2QUAT_3D - Fatal error!\n" + lines, ""});
+  }
+
+  /* A half turn written to seven decimals is a rotation within rounding:
+     2uuᵀ - I for u = (1, 2, 2)/3 has the entries -7/9, 4/9, -1/9, 8/9. */
+  const double half[] = {-0.7777778, 0.4444444, 0.4444444, 0.4444444, -0.1111111,
+                         0.8888889, 0.4444444,  0.8888889, -0.1111111};
+  double axis[3], angle = 0;
+  const geomtest::Outcome o = geomtest::run([&] { rotation_mat2axis_3d(half, axis, &angle); });
+  EXPECT_FALSE(o.ended) << o.err;
+  EXPECT_TRUE(near({1.0 / 3, 2.0 / 3, 2.0 / 3}, axis, 1e-6));
+  EXPECT_NEAR(pi, angle, 1e-3);
 }
 
 TEST(Quaternions, AxisProductsAndInverse) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -37,6 +38,11 @@ TEST(Voxels, TaxicabDistances) {
   const int c[5] = {1, -2, 3, 0, 5}, d[5] = {0, 2, 3, -1, 5};
   EXPECT_EQ(6, voxels_dist_l1_nd(5, c, d));
   EXPECT_EQ(0, voxels_dist_l1_nd(0, c, d));
+  // Differences beyond the int range: measured in full, the sum then wraps
+  // as 32-bit sums do (2^32 - 1 to -1).
+  const int lo[3] = {INT_MIN, 0, 0}, hi[3] = {INT_MAX, 0, 0}, below[3] = {-1, 0, 0};
+  EXPECT_EQ(INT_MAX, voxels_dist_l1_3d(lo, below));
+  EXPECT_EQ(-1, voxels_dist_l1_3d(lo, hi));
 }
 
 TEST(Voxels, DigitalLinesEndAtTheirEndByFaceSteps) {
@@ -49,6 +55,10 @@ TEST(Voxels, DigitalLinesEndAtTheirEndByFaceSteps) {
   EXPECT_EQ(I({3, 2, 1, -1, -1, -1}), v);
   voxels_line_3d(p2, p1, 0, v.data());
   EXPECT_EQ(-1, v[3]);
+  // Across the whole int range in x and one step in y: x first.
+  const int left[3] = {INT_MIN, 0, 0}, right[3] = {INT_MAX, 1, 0};
+  voxels_line_3d(left, right, 3, v.data());
+  EXPECT_EQ(I({INT_MIN, 0, 0, INT_MIN + 1, 0, 0, INT_MIN + 2, 0, 0}), I(v.begin(), v.begin() + 9));
   int seed = 42;
   for (int i = 0; i < 300; ++i) {
     int a[3], b[3];
