@@ -392,7 +392,6 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
   QsciScintilla* e = current();
   EXPECT_EQ(active(), e);
   act("actionReload")->trigger();  // asked again: still quiet
-  QTest::qWait(200);               // what goes through the stream capture
   const QString said = console->text().mid(before);
   EXPECT_FALSE(said.contains(QStringLiteral("not found"))) << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("no file"))) << said.toStdString();
@@ -441,6 +440,10 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
   }
   EXPECT_NE(universe(), nullptr);
   EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  // print goes through the stream capture's pipe: wait for it, then a
+  // little longer for a second one.
+  for (int i = 0; i < 150 && !console->text().mid(loaded).contains(QStringLiteral("setup-ran")); ++i)
+    QTest::qWait(20);
   QTest::qWait(200);
   EXPECT_EQ(console->text().mid(loaded).count(QStringLiteral("setup-ran")), 1);
 }
