@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTime>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "jx/mesh/mesh.h"
@@ -45,6 +47,7 @@ QString Exporter::fileName(const QTime& time, int node, int frame, int numFrames
 
 bool Exporter::run(int frame, int numFrames) {
   mError = QStringLiteral("Unknown Error");
+  mDetail.clear();
   if (mType != OBJ || !mUniverse) return false;
   // A folder that cannot be made shows up as the writer's open error.
   if (!mDir.exists()) QDir().mkpath(mDir.absolutePath());
@@ -63,10 +66,15 @@ bool Exporter::run(int frame, int numFrames) {
       std::cout << "Warning: mesh node " << index << " has an empty mesh; it is not exported." << std::endl;
       continue;
     }
-    const QByteArray path = QFile::encodeName(mDir.absoluteFilePath(fileName(now, index, frame, numFrames)));
-    const int code = ObjWriter::Save(mesh, path.constData(), node->getCompoundTransform());
+    const QString path = mDir.absoluteFilePath(fileName(now, index, frame, numFrames));
+    const QByteArray name = QFile::encodeName(path);
+    errno = 0;
+    const int code = ObjWriter::Save(mesh, name.constData(), node->getCompoundTransform());
+    const int reason = errno;
     if (code != ObjWriter::E_NOERROR) {
       mError = QString::fromLatin1(ObjWriter::ErrorMsg(code));
+      // Open, write and close failures leave the system's reason in errno.
+      mDetail = reason != 0 ? path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(reason)) : path;
       return false;
     }
   }

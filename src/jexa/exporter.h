@@ -27,8 +27,10 @@ class Exporter {
 
   void setDir(const QDir& dir) { mDir = dir; }
   const QDir& dir() const { return mDir; }
-  // The reason of the last failure of run.
+  // The reason of the last failure of run, and where it happened: the
+  // file's path, and the system's reason when there is one.
   const QString& error() const { return mError; }
+  const QString& detail() const { return mDetail; }
 
   // Writes the universe's mesh nodes as frame `frame` of `numFrames` into
   // the directory (made when missing). True when every node was written or
@@ -47,6 +49,7 @@ class Exporter {
   int mType;
   QDir mDir;
   QString mError;
+  QString mDetail;
 };
 
 // A progress callback for the writer that does nothing.

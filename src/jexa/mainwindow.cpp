@@ -334,6 +334,11 @@ void MainWindow::load() {
     mUniverse = nullptr;
   }
   const QString path = mEditorFilePaths.value(mActiveScriptEditor);
+  if (path.isEmpty()) {
+    // A tab never saved has no module to require; its first save loads it.
+    std::cout << "The new script runs once it is saved.\n" << std::flush;
+    return;
+  }
   const QString module = _moduleName();
   bool loaded = shellGuard([&] {
     mUniverse = new jx::Universe(_universeFolder());

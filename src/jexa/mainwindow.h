@@ -144,6 +144,10 @@ class MainWindow : public QMainWindow {
 
   // Writes one tab the way Save does; true when it is saved afterwards.
   bool _saveEditor(QWidget* editor);
+  // Asks for a name and writes the tab there; true when it was written.
+  bool _saveEditorAs(QWidget* editor);
+  // The active script is a tab never saved: it has no module yet.
+  bool _waitsForFirstSave(QWidget* editor) const;
   // Save, Discard or Cancel for unsaved tabs; true when they may be lost.
   bool _maySaveUnsavedEditors();
 

@@ -5,7 +5,8 @@
 // Scripts are UTF-8 both ways, so a file opened and saved keeps its bytes
 // (but for CR LF pairs, which come in as line feeds). A tab that has never
 // been saved records an empty path, so Save asks for a name instead of
-// writing a placeholder into the working folder.
+// writing a placeholder into the working folder. Made the active script,
+// such a tab waits for that first save to run.
 
 #include <QAction>
 #include <QApplication>
@@ -197,11 +198,24 @@ bool MainWindow::_saveEditor(QWidget* editor) {
   const QString path = mEditorFilePaths.value(editor);
   if (path.isEmpty()) {
     mEditors->setCurrentWidget(editor);
-    saveAs();
+    _saveEditorAs(editor);
   } else if (saveFile(static_cast<QsciScintilla*>(editor), path)) {
     mUnsavedEditors.remove(editor);
   }
   return !mUnsavedEditors.contains(editor);
+}
+
+bool MainWindow::_saveEditorAs(QWidget* editor) {
+  const QString path =
+      QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
+  if (path.isEmpty() || !saveFile(static_cast<QsciScintilla*>(editor), path)) return false;
+  mEditorFilePaths.insert(editor, path);
+  mUnsavedEditors.remove(editor);
+  return true;
+}
+
+bool MainWindow::_waitsForFirstSave(QWidget* editor) const {
+  return editor == mActiveScriptEditor && mEditorFilePaths.value(editor).isEmpty();
 }
 
 void MainWindow::save() {
@@ -210,7 +224,9 @@ void MainWindow::save() {
     QMessageBox::critical(this, tr("Application"), tr("No code to save!"), QMessageBox::Ok);
     return;
   }
+  const bool waiting = _waitsForFirstSave(editor);
   _saveEditor(editor);
+  if (waiting && !_waitsForFirstSave(editor)) reload();
 }
 
 void MainWindow::saveAs() {
@@ -219,13 +235,8 @@ void MainWindow::saveAs() {
     QMessageBox::critical(this, tr("Application"), tr("There is no open file to save!"), QMessageBox::Ok);
     return;
   }
-  const QString path =
-      QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
-  if (path.isEmpty()) return;
-  if (saveFile(static_cast<QsciScintilla*>(editor), path)) {
-    mEditorFilePaths.insert(editor, path);
-    mUnsavedEditors.remove(editor);
-  }
+  const bool waiting = _waitsForFirstSave(editor);
+  if (_saveEditorAs(editor) && waiting) reload();
 }
 
 void MainWindow::closeFile() {

@@ -19,6 +19,7 @@
 
 #include "jexa/exportdialog.h"
 #include "jexa/exporter.h"
+#include "jexa/jxview.h"
 #include "jexa/shellguard.h"
 
 void MainWindow::exportSimulation() {
@@ -57,31 +58,50 @@ void MainWindow::exportSimulation() {
   const QDir dir(dirField->text());
   std::cout << "Saving to: " << QFile::encodeName(dir.absolutePath()).constData() << "\n" << std::flush;
 
-  QProgressDialog progress(QStringLiteral("Exporting..."), QStringLiteral("Abort"), 0, n, dialog.get());
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setAutoClose(true);
-  progress.setMinimumDuration(1000);
+  // What went wrong, shown once the progress dialog is gone: while it lives
+  // its timer may show it over a box, and being window-modal it would then
+  // take the box's keys and clicks.
+  bool failed = false;
+  QString failure, detail;
+  {
+    QProgressDialog progress(QStringLiteral("Exporting..."), QStringLiteral("Abort"), 0, n, dialog.get());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(true);
+    progress.setMinimumDuration(1000);
 
-  Exporter exporter = Exporter::ExportFrameToObj(mUniverse);
-  exporter.setDir(dir);
+    Exporter exporter = Exporter::ExportFrameToObj(mUniverse);
+    exporter.setDir(dir);
 
-  for (int i = 0;;) {
-    progress.setValue(i);
-    if (progress.wasCanceled()) break;
-    bool written = false;
-    shellGuard([&] { written = exporter.run(i, n); });
-    if (!written) {
-      QMessageBox::critical(this, tr("Export"), exporter.error());
-      break;
+    for (int i = 0;;) {
+      progress.setValue(i);
+      if (progress.wasCanceled()) break;
+      bool written = false;
+      shellGuard([&] { written = exporter.run(i, n); });
+      if (!written) {
+        failed = true;
+        failure = exporter.error();
+        detail = exporter.detail();
+        break;
+      }
+      // Each frame shows the state before its step.
+      if (!mUniverse || !_updateUniverse() || !mUniverse) {
+        failed = true;
+        failure = tr("The universe imploded, sorry.");
+        break;
+      }
+      if (++i >= n) break;
     }
-    // Each frame shows the state before its step.
-    if (!mUniverse || !_updateUniverse() || !mUniverse) {
-      QMessageBox::critical(this, tr("Export"), tr("The universe imploded, sorry."));
-      break;
-    }
-    if (++i >= n) break;
+    progress.setValue(n);
   }
-  progress.setValue(n);
+  // The universe has moved on (or is gone) meanwhile.
+  mView->update();
+  if (failed) {
+    QMessageBox box(QMessageBox::Critical, tr("Export"), failure, QMessageBox::Ok, this);
+    if (!detail.isEmpty()) box.setDetailedText(detail);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+  }
 }
 
 void MainWindow::exportSimulationChooseDir() {

@@ -419,7 +419,17 @@ void glutSolidDodecahedron() { polyhedron(GL_POLYGON, false, dodec_r, dodec_v, 1
 // every face's corners in turn.
 void glutWireOctahedron() { polyhedron(GL_LINE_LOOP, true, octa_r, octa_v, 8, TableNormal{octa_n}); }
 void glutSolidOctahedron() { polyhedron(GL_TRIANGLES, true, octa_r, octa_v, 8, TableNormal{octa_n}); }
-void glutWireTetrahedron() { polyhedron(GL_LINE_LOOP, true, tet_r, tet_i, 4, tetNormal); }
+
+// In table order two of the tetrahedron's joins have zero length and the
+// edge from corner 0 to corner 3 is never drawn; with the last two faces
+// swapped every join is an edge, and all six are drawn.
+void glutWireTetrahedron() {
+  static const int order[4] = {0, 1, 3, 2};
+  int faces[4][3];
+  for (int k = 0; k < 4; ++k)
+    for (int c = 0; c < 3; ++c) faces[k][c] = tet_i[order[k]][c];
+  polyhedron<3>(GL_LINE_LOOP, true, tet_r, faces, 4, [](int k) { tetNormal(order[k]); });
+}
 void glutSolidTetrahedron() { polyhedron(GL_TRIANGLES, true, tet_r, tet_i, 4, tetNormal); }
 
 void glutWireIcosahedron() { polyhedron(GL_LINE_LOOP, false, icos_r, icos_v, 20, icosNormal); }

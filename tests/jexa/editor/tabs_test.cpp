@@ -380,6 +380,74 @@ TEST_F(EditorTest, WithoutTabsTheCommandsSayWhatIsMissing) {
   EXPECT_EQ(state(), MainWindow::STATE_LOADED);
 }
 
+/* A tab never saved has no module: made the active script it waits quietly
+   (no search for a module, no failed state) and runs once it is saved. */
+TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  act("actionClose")->trigger();  // the active first script
+  ASSERT_EQ(active(), nullptr);
+  const int before = console->text().size();
+  act("actionNew_2")->trigger();
+  QsciScintilla* e = current();
+  EXPECT_EQ(active(), e);
+  act("actionReload")->trigger();  // asked again: still quiet
+  const QString said = console->text().mid(before);
+  EXPECT_FALSE(said.contains(QStringLiteral("not found"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("no file"))) << said.toStdString();
+  EXPECT_EQ(said.count(QStringLiteral("runs once it is saved")), 2) << said.toStdString();  // one line a request
+  EXPECT_EQ(universe(), nullptr);
+  EXPECT_NE(state(), MainWindow::STATE_ERROR);
+
+  // Saved as a script, it loads as any script does.
+  e->setText(
+      "local M = {}\n"
+      "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+      "function M.update(dt) end\n"
+      "return M\n");
+  const QString p = mDir.filePath("first_save.lua");
+  {
+    Dialogs d;
+    d.pick({p});
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+  }
+  EXPECT_EQ(path(e), p);
+  ASSERT_NE(universe(), nullptr);
+  EXPECT_EQ(universe()->meshNodes().size(), 1u);
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  // Saving it again loads nothing anew: the universe keeps its time.
+  universe()->update(0.01);
+  act("action_Save")->trigger();
+  ASSERT_NE(universe(), nullptr);
+  EXPECT_EQ(universe()->time(), 0.01);
+
+  // Typed into and reloaded: saved through the question, it loads once.
+  act("actionClose")->trigger();
+  act("actionNew_2")->trigger();
+  current()->setText(
+      "local M = {}\n"
+      "function M.setup() print('setup' .. '-ran') end\n"
+      "function M.update(dt) end\n"
+      "return M\n");
+  const int loaded = console->text().size();
+  {
+    Dialogs d;
+    d.press(kYes).pick({mDir.filePath("typed_first.lua")});
+    act("actionReload")->trigger();
+    EXPECT_EQ(d.log(), "box: Loading unsaved script / The active script is not saved, save it now? (If not then the last "
+                       "saved version will be reloaded instead.)\nfile: Save As...\n");
+  }
+  EXPECT_NE(universe(), nullptr);
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  // print goes through the stream capture's pipe: wait for it, then a
+  // little longer for a second one.
+  for (int i = 0; i < 150 && !console->text().mid(loaded).contains(QStringLiteral("setup-ran")); ++i)
+    QTest::qWait(20);
+  QTest::qWait(200);
+  EXPECT_EQ(console->text().mid(loaded).count(QStringLiteral("setup-ran")), 1);
+}
+
 TEST_F(EditorTest, UndoAndRedoActOnTheCurrentTab) {
   const QString p = file("undo.lua", "a\n");
   w().openFile(p);

@@ -6,15 +6,20 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 
@@ -51,7 +56,13 @@ class Operator : public QObject {
   bool pressChooser = false;
   bool abortProgress = false;
   std::deque<QString> boxes;  // "title: text"
+  std::deque<QString> details;  // the detailed text of each box
   QString dirAfterChooser;
+  // Set: the box is answered with this key, sent through its window once
+  // the progress dialog's minimum duration has passed, as a user would.
+  Qt::Key boxKey = Qt::Key_unknown;
+  bool progressOverBox = false;  // a progress dialog was up when the key went
+  bool stuck = false;            // the box ignored the key: Abort and OK freed it
 
   // Two timers: a timer does not fire again while its own slot runs, and
   // the directory chooser runs inside the poll that pressed its button.
@@ -65,8 +76,11 @@ class Operator : public QObject {
  private:
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    if (boxKey != Qt::Key_unknown && (mBox || qobject_cast<QMessageBox*>(modal))) {
+      answerByKey(qobject_cast<QMessageBox*>(modal));
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       boxes.push_back(box->windowTitle() + QStringLiteral(": ") + box->text());
+      details.push_back(box->detailedText());
       box->button(QMessageBox::Ok)->click();
     } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
       if (chosenDir.isEmpty()) {
@@ -100,8 +114,41 @@ class Operator : public QObject {
     }
   }
 
+  static QList<QProgressDialog*> visibleProgress() {
+    QList<QProgressDialog*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<QProgressDialog*>(w))
+        if (p->isVisible()) shown << p;
+    return shown;
+  }
+
+  void answerByKey(QMessageBox* modalBox) {
+    if (!mBox) {
+      mBox = modalBox;
+      boxes.push_back(mBox->windowTitle() + QStringLiteral(": ") + mBox->text());
+      details.push_back(mBox->detailedText());
+      mSince.start();
+      return;
+    }
+    if (!mBox->isVisible()) return;
+    if (!mKeySent) {
+      if (mSince.elapsed() < 1300) return;
+      progressOverBox = !visibleProgress().isEmpty();
+      QTest::keyClick(mBox->windowHandle(), boxKey);
+      mKeySent = true;
+      mSince.start();
+    } else if (mSince.elapsed() > 1500) {
+      stuck = true;
+      for (QProgressDialog* p : visibleProgress()) p->cancel();
+      mBox->button(QMessageBox::Ok)->click();
+    }
+  }
+
   QTimer mTimer;
   QTimer mNestedTimer;
+  QPointer<QMessageBox> mBox;
+  QElapsedTimer mSince;
+  bool mKeySent = false;
 
  public:
   QString mDefaultDir;
@@ -260,6 +307,93 @@ TEST_F(ExportCommandTest, TheChooserPutsTheChosenFolderIntoTheField) {
   w().exportSimulation();
   EXPECT_EQ(op.dirAfterChooser, op.chosenDir);
   EXPECT_EQ(QDir(op.chosenDir).entryList(QDir::Files).size(), 2);
+}
+
+/* With the window on screen: the error box of an unwritable folder, or of a
+   failing step, is still up when the progress dialog's minimum duration has
+   passed, and a key sent through the box's window closes it, Return as well
+   as Esc. Afterwards no dialog is left and the window takes keys again. */
+TEST_F(ExportCommandTest, KeysCloseTheErrorBoxes) {
+  w().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+  const QString folder = QStringLiteral("/proc/jexa_nope/export");  // no one can make it, root neither
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    bool failingStep;
+  } cases[] = {
+      {"unwritable, Return", Qt::Key_Return, false},
+      {"unwritable, Esc", Qt::Key_Escape, false},
+      {"failing step, Return", Qt::Key_Return, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.failingStep) load("fails", "local M = {}\nfunction M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+                                     "function M.update(dt) error('boom') end\nreturn M\n");
+    apptest::CerrCapture err;
+    Operator op;
+    op.dir = c.failingStep ? outDir() : folder;
+    op.boxKey = c.key;
+    w().exportSimulation();
+    EXPECT_FALSE(op.progressOverBox);
+    EXPECT_FALSE(op.stuck);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      EXPECT_FALSE(qobject_cast<QDialog*>(top) && top->isVisible()) << top->metaObject()->className();
+    ASSERT_EQ(op.details.size(), 1u);
+    if (c.failingStep) {
+      EXPECT_EQ(op.boxes, std::deque<QString>{QStringLiteral("Export: The universe imploded, sorry.")});
+      continue;
+    }
+    EXPECT_EQ(op.boxes, std::deque<QString>{QStringLiteral("Export: Can't open file")});
+    EXPECT_TRUE(op.details.front().startsWith(folder + QStringLiteral("/obj_"))) << op.details.front().toStdString();
+    EXPECT_TRUE(op.details.front().endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT))))
+        << op.details.front().toStdString();
+  }
+  // A key typed into the window reaches the editor.
+  auto* editor = qobject_cast<QsciScintilla*>(mEditors->currentWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  const QString before = editor->text();
+  QTest::keyClick(w().windowHandle(), Qt::Key_X);
+  EXPECT_EQ(editor->text().size(), before.size() + 1);
+  EXPECT_TRUE(editor->text().contains(QLatin1Char('x')));
+}
+
+// Which universe time each paint of a widget showed.
+class PaintWatcher : public QObject {
+ public:
+  PaintWatcher(QWidget* widget, std::function<double()> time) : mTime(std::move(time)) {
+    widget->installEventFilter(this);
+  }
+  std::vector<double> times;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) times.push_back(mTime());
+    return false;
+  }
+
+ private:
+  std::function<double()> mTime;
+};
+
+TEST_F(ExportCommandTest, TheViewShowsTheLastFrameAfterTheExport) {
+  w().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+  QTest::qWait(100);  // the paints of showing the window
+  const double before = time();
+  PaintWatcher paints(mView, [this] { return time(); });
+  {
+    Operator op;
+    op.dir = outDir();
+    w().exportSimulation();
+    EXPECT_TRUE(op.boxes.empty());
+  }
+  paints.times.clear();  // what showed while the dialog was up
+  for (int i = 0; i < 50 && paints.times.empty(); ++i) QTest::qWait(20);
+  ASSERT_FALSE(paints.times.empty());
+  EXPECT_NEAR(paints.times.back(), before + 0.03, 1e-12);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -134,12 +136,18 @@ TEST_F(ExporterTest, FailuresLeaveTheReason) {
   exporter.setDir(QDir(mDir.filePath(QStringLiteral("file/export"))));
   EXPECT_FALSE(exporter.run(0, 1));
   EXPECT_EQ(exporter.error(), QStringLiteral("Can't open file"));
+  // Where, and the system's reason.
+  const QString detail = exporter.detail();
+  EXPECT_TRUE(detail.startsWith(mDir.filePath(QStringLiteral("file/export/obj_")))) << detail.toStdString();
+  EXPECT_TRUE(detail.endsWith(QStringLiteral(".obj: ") + QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+      << detail.toStdString();
 
   // An exporter without a format, or without a universe, writes nothing.
   Exporter plain(mUniverse.get());
   plain.setDir(QDir(mDir.path()));
   EXPECT_FALSE(plain.run(0, 1));
   EXPECT_EQ(plain.error(), QStringLiteral("Unknown Error"));
+  EXPECT_TRUE(plain.detail().isEmpty());
   Exporter none = Exporter::ExportFrameToObj(nullptr);
   EXPECT_FALSE(none.run(0, 1));
   EXPECT_EQ(files(mDir.path()), QStringList{QStringLiteral("file")});

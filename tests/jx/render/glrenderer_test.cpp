@@ -132,6 +132,16 @@ TEST_F(RenderTest, WireframeAndPoints) {
   EXPECT_EQ(0, lit(picture()));
   GLRenderer::renderMesh(lone, GLRenderer::RENDER_POINTS, GLRenderer::COLOUR_VERTEX);
   EXPECT_EQ(1, lit(picture()));
+
+  // The slot of a deleted vertex draws no point.
+  jx::MeshImpl& m = *red->_impl();
+  vcg::tri::Allocator<jx::MeshImpl>::DeleteFace(m, m.face[0]);
+  vcg::tri::Allocator<jx::MeshImpl>::DeleteVertex(m, m.vert[1]);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  GLRenderer::renderMesh(red, GLRenderer::RENDER_POINTS, GLRenderer::COLOUR_NONE);
+  points = picture();
+  EXPECT_FALSE(anyNear(points, 57, 6, 255, 0, 0));
+  EXPECT_EQ(2, lit(points));
 }
 
 TEST_F(RenderTest, FlatAndSmoothShadingDiffer) {

@@ -1,9 +1,11 @@
 // The shape set, recorded call by call on its way to the GL.
 #include "jx/render/shapes.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,14 +92,15 @@ TEST_F(ShapeTest, WirePolyhedraTraceTheSolidsFaces) {
   struct Case {
     const char* name;
     Draw wire, solid;
-    size_t loops, perLoop;
+    size_t loops, perLoop, perFace;
+    std::vector<int> order;  // the wire's face k is the solid's face order[k]; empty: the same
   } cases[] = {
-      {"octahedron", jx::glutWireOctahedron, jx::glutSolidOctahedron, 1, 24},
-      {"tetrahedron", jx::glutWireTetrahedron, jx::glutSolidTetrahedron, 1, 12},
-      {"cube", [] { GLRenderer::glutWireCube(2); }, [] { GLRenderer::glutSolidCube(2); }, 6, 4},
-      {"dodecahedron", jx::glutWireDodecahedron, jx::glutSolidDodecahedron, 12, 5},
-      {"icosahedron", jx::glutWireIcosahedron, jx::glutSolidIcosahedron, 20, 3},
-      {"rhombic dodecahedron", jx::glutWireRhombicDodecahedron, jx::glutSolidRhombicDodecahedron, 12, 4},
+      {"octahedron", jx::glutWireOctahedron, jx::glutSolidOctahedron, 1, 24, 3, {}},
+      {"tetrahedron", jx::glutWireTetrahedron, jx::glutSolidTetrahedron, 1, 12, 3, {0, 1, 3, 2}},
+      {"cube", [] { GLRenderer::glutWireCube(2); }, [] { GLRenderer::glutSolidCube(2); }, 6, 4, 4, {}},
+      {"dodecahedron", jx::glutWireDodecahedron, jx::glutSolidDodecahedron, 12, 5, 5, {}},
+      {"icosahedron", jx::glutWireIcosahedron, jx::glutSolidIcosahedron, 20, 3, 3, {}},
+      {"rhombic dodecahedron", jx::glutWireRhombicDodecahedron, jx::glutSolidRhombicDodecahedron, 12, 4, 4, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,13 +110,127 @@ TEST_F(ShapeTest, WirePolyhedraTraceTheSolidsFaces) {
       EXPECT_EQ(GLenum(GL_LINE_LOOP), p.mode);
       EXPECT_EQ(c.perLoop, p.vertices.size());
     }
-    // The same corners with the same normals in the same order.
+    // Face by face the same corners with the same normals in the same order.
     const std::vector<RecordedVertex> w = flat(wire), s = flat(record(c.solid));
     ASSERT_EQ(s.size(), w.size());
     for (size_t i = 0; i < w.size(); ++i) {
-      EXPECT_EQ(s[i].position, w[i].position) << i;
-      EXPECT_EQ(s[i].normal, w[i].normal) << i;
+      const size_t face = i / c.perFace, corner = i % c.perFace;
+      const size_t j = (c.order.empty() ? face : c.order[face]) * c.perFace + corner;
+      EXPECT_EQ(s[j].position, w[i].position) << i;
+      EXPECT_EQ(s[j].normal, w[i].normal) << i;
     }
+  }
+}
+
+// A point to 1e-9, so that corners computed twice compare equal.
+typedef std::array<long long, 3> Key;
+Key key(const Vec3& p) {
+  Key k;
+  for (int i = 0; i < 3; ++i) k[i] = std::llround(p[i] * 1e9);
+  return k;
+}
+typedef std::set<std::pair<Key, Key> > Edges;
+
+void addEdge(Edges& edges, const RecordedVertex& a, const RecordedVertex& b) {
+  const Key p = key(a.position), q = key(b.position);
+  if (p != q) edges.insert(p < q ? std::make_pair(p, q) : std::make_pair(q, p));
+}
+
+// The edges of the faces a filled primitive draws (not the diagonals the GL
+// may split them by).
+Edges faceEdges(const std::vector<RecordedPrimitive>& ps) {
+  Edges e;
+  for (const RecordedPrimitive& p : ps) {
+    const std::vector<RecordedVertex>& v = p.vertices;
+    const size_t n = v.size();
+    auto cycle = [&](std::initializer_list<size_t> corners) {
+      const std::vector<size_t> c(corners);
+      for (size_t k = 0; k < c.size(); ++k) addEdge(e, v[c[k]], v[c[(k + 1) % c.size()]]);
+    };
+    switch (p.mode) {
+      case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < n; i += 3) cycle({i, i + 1, i + 2});
+        break;
+      case GL_QUADS:
+        for (size_t i = 0; i + 3 < n; i += 4) cycle({i, i + 1, i + 2, i + 3});
+        break;
+      case GL_QUAD_STRIP:
+        for (size_t i = 0; i + 3 < n; i += 2) cycle({i, i + 1, i + 3, i + 2});
+        break;
+      case GL_TRIANGLE_FAN:
+        for (size_t i = 1; i + 1 < n; ++i) cycle({0, i, i + 1});
+        break;
+      case GL_POLYGON:
+        for (size_t i = 0; i < n; ++i) addEdge(e, v[i], v[(i + 1) % n]);
+        break;
+      default:
+        ADD_FAILURE() << "not a filled primitive: " << p.mode;
+    }
+  }
+  return e;
+}
+
+// The segments lines draw, those of zero length left out.
+Edges drawnSegments(const std::vector<RecordedPrimitive>& ps) {
+  Edges e;
+  for (const RecordedPrimitive& p : ps) {
+    const std::vector<RecordedVertex>& v = p.vertices;
+    const size_t n = v.size();
+    switch (p.mode) {
+      case GL_LINE_LOOP:
+        for (size_t i = 0; i < n; ++i) addEdge(e, v[i], v[(i + 1) % n]);
+        break;
+      case GL_LINE_STRIP:
+        for (size_t i = 0; i + 1 < n; ++i) addEdge(e, v[i], v[i + 1]);
+        break;
+      case GL_LINES:
+        for (size_t i = 0; i + 1 < n; i += 2) addEdge(e, v[i], v[i + 1]);
+        break;
+      default:
+        ADD_FAILURE() << "not a line primitive: " << p.mode;
+    }
+  }
+  return e;
+}
+
+// Each wire form draws every edge of its solid's faces, and nothing else;
+// the sphere's solid and sky forms have the faces its wire form outlines.
+TEST_F(ShapeTest, WireFormsDrawEveryEdgeOfTheSolid) {
+  double offset[3] = {0.5, -0.25, 1};
+  const jx::Vec3 grey(0.5, 0.5, 0.5);
+  struct Case {
+    const char* name;
+    Draw wire, solid;
+    size_t edges;
+  } cases[] = {
+      {"tetrahedron", jx::glutWireTetrahedron, jx::glutSolidTetrahedron, 6},
+      {"octahedron", jx::glutWireOctahedron, jx::glutSolidOctahedron, 12},
+      {"cube", [] { GLRenderer::glutWireCube(2); }, [] { GLRenderer::glutSolidCube(2); }, 12},
+      {"dodecahedron", jx::glutWireDodecahedron, jx::glutSolidDodecahedron, 30},
+      {"icosahedron", jx::glutWireIcosahedron, jx::glutSolidIcosahedron, 30},
+      {"rhombic dodecahedron", jx::glutWireRhombicDodecahedron, jx::glutSolidRhombicDodecahedron, 24},
+      {"sponge", [&] { jx::glutWireSierpinskiSponge(1, offset, 1); },
+       [&] { jx::glutSolidSierpinskiSponge(1, offset, 1); }, 24},
+      {"torus", [] { jx::glutWireTorus(0.25, 1, 6, 8); }, [] { jx::glutSolidTorus(0.25, 1, 6, 8); }, 2 * 6 * 8},
+      // Rings at 3 latitudes plus 6 meridians of 4 segments.
+      {"sphere", [] { GLRenderer::glutWireSphere(1, 6, 4); }, [] { GLRenderer::glutSolidSphere(1, 6, 4); }, 18 + 24},
+      {"sky", [] { GLRenderer::glutWireSphere(20, 16, 12); },
+       [&] {
+         // Its own rotation is left out: the recorder sees the sphere's
+         // vertices as sent.
+         GLRenderer::renderSkySphere(20, 16, 12, grey, grey, grey);
+       },
+       16 * 11 + 16 * 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Edges solid = faceEdges(record(c.solid)), wire = drawnSegments(record(c.wire));
+    EXPECT_EQ(c.edges, solid.size());
+    size_t missing = 0, extra = 0;
+    for (const auto& e : solid) missing += !wire.count(e);
+    for (const auto& e : wire) extra += !solid.count(e);
+    EXPECT_EQ(0u, missing);
+    EXPECT_EQ(0u, extra);
   }
 }
 
