@@ -404,4 +404,43 @@ TEST(Turtle, HelixOfManyPoints) {
   jxtest::expectClosedTubes(*m, 1, "helix");
 }
 
+/* Tubes whose ring frames were already continuous, pinned bit for bit: the
+   straight tubes along each axis, a helix of short pieces and one of long
+   pieces whose path stays near +x. */
+TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
+  struct Row {
+    const char* what;
+    void (*draw)(Turtle&);
+    uint64_t digest;
+  } rows[] = {
+      {"straight along +x", [](Turtle& t) { t.setFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)); straightTube(t); },
+       17007237163539983891ull},
+      {"straight along +y", [](Turtle& t) { t.setFrame(Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)); straightTube(t); },
+       11524055070490876911ull},
+      {"straight along +z", [](Turtle& t) { straightTube(t); }, 7957745925104422301ull},
+      {"helix",
+       [](Turtle& t) {
+         t.setScale(0.1);
+         t.beginCylinder();
+         for (int k = 0; k < 200; ++k) t.move(0.05).yaw(0.1).pitch(0.02).roll(0.05).addPoint(2);
+         t.endCylinder();
+       },
+       12598600892265918811ull},
+      {"helix round +x",
+       [](Turtle& t) {
+         t.setScale(0.2).setFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+         t.beginCylinder();
+         for (int k = 0; k < 30; ++k) t.move(1).yaw(0.2).roll(0.5).addPoint(6);
+         t.move(1);
+         t.endCylinder(6);
+       },
+       15647029062274277617ull},
+  };
+  for (const Row& r : rows) {
+    Turtle t;
+    r.draw(t);
+    EXPECT_EQ(jxtest::meshDigest(*t.getMesh()), r.digest) << r.what;
+  }
+}
+
 }  // namespace

@@ -169,4 +169,19 @@ TEST(TurtleExamples, BuildClosedTubesThatStayInThePicture) {
   }
 }
 
+/* Both examples' tubes, pinned bit for bit as set up. */
+TEST(TurtleExamples, MeshesKeepEveryBit) {
+  const struct {
+    const char* name;
+    uint64_t digest;
+  } rows[] = {{"plant_ex", 11829914693876228991ull}, {"twist_ex", 6402699987295708569ull}};
+  for (const auto& r : rows) {
+    jx::Universe u(exeFolder() + "/");
+    u.addScriptDirectory(exeFolder() + "/scripts/ex/turtle/?.lua");
+    ASSERT_NO_THROW(u.loadScript(r.name)) << r.name;
+    ASSERT_EQ(u.meshNodes().size(), 1u) << r.name;
+    EXPECT_EQ(jxtest::meshDigest(*u.meshNodes().front()->mMesh), r.digest) << r.name;
+  }
+}
+
 }  // namespace
