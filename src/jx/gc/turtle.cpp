@@ -20,6 +20,10 @@ namespace gc {
 namespace {
 
 const char* const NOT_FINITE = "Turtle: recorded values are not finite";
+const char* const TOO_LARGE = "Turtle: recorded values are too large";
+// Beyond this the squared lengths and cross products a tube is built from
+// overflow (the curve subdivision then runs to its depth cap everywhere).
+const double LARGEST = 1e150;
 static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
 const char* const TOO_MANY_RINGS = "Turtle: at most 100000 rings per segment";
 
@@ -32,19 +36,34 @@ bool finite(const Mat4& m) {
   return true;
 }
 
-/* Frames and stiffness pairs, and the curve points and handles they make
-   (a chord too long for single precision makes handles that are not). */
-bool finiteRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::Stiffness>& stiffness) {
-  for (const Mat4& f : frames)
-    if (!finite(f)) return false;
+/* The largest magnitude of v's components. */
+double largest(const Vec3& v) { return std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}); }
+
+/* Refuses frames, stiffness pairs and scales, and the curve points and
+   handles they make, that are not finite (a chord too long for single
+   precision makes handles that are not) or too large to build from. */
+void checkRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::Stiffness>& stiffness,
+                    const std::vector<double>& scales) {
+  double most = 0;
+  for (const Mat4& f : frames) {
+    if (!finite(f)) throw NOT_FINITE;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) most = std::max(most, std::fabs(f.ElementAt(r, c)));
+  }
   for (const Turtle::Stiffness& s : stiffness)
-    if (!std::isfinite(s.first) || !std::isfinite(s.second)) return false;
+    if (!std::isfinite(s.first) || !std::isfinite(s.second)) throw NOT_FINITE;
+  for (double v : scales) {
+    if (!std::isfinite(v)) throw NOT_FINITE;
+    most = std::max(most, std::fabs(v));
+  }
   std::vector<Vec3> points;
   std::vector<PBezInterpDiv::Gradient> gradients;
   PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);
-  for (size_t k = 0; k < points.size(); ++k)
-    if (!finite(points[k]) || !finite(gradients[k].first) || !finite(gradients[k].second)) return false;
-  return true;
+  for (size_t k = 0; k < points.size(); ++k) {
+    if (!finite(points[k]) || !finite(gradients[k].first) || !finite(gradients[k].second)) throw NOT_FINITE;
+    most = std::max({most, largest(points[k]), largest(gradients[k].first), largest(gradients[k].second)});
+  }
+  if (most > LARGEST) throw TOO_LARGE;
 }
 
 Mat4 translation(double x, double y, double z) { return Mat4().setTranslate(x, y, z); }
@@ -246,9 +265,7 @@ void Turtle::endCylinder(int n) {
   else
     s.mDivisions.insert(s.mDivisions.begin(), segments - s.mDivisions.size(), 5);
 
-  bool ok = finiteRecording(s.mFrames, s.mStiffnesses);
-  for (double v : s.mScales) ok = ok && std::isfinite(v);
-  if (!ok) throw NOT_FINITE;
+  checkRecording(s.mFrames, s.mStiffnesses, s.mScales);
 
   std::unique_ptr<Interpolator<double> > scale(new CRInterp<double>(s.mScales));
   std::unique_ptr<CrossSection> section;
@@ -295,7 +312,7 @@ int Turtle::endCrossSection() {
   std::vector<Stiffness> stiffness = mState.mStiffnesses;
   frames.push_back(mState.mFrame);
   stiffness.push_back(mState.mStiffness);
-  if (!finiteRecording(frames, stiffness)) throw NOT_FINITE;
+  checkRecording(frames, stiffness, std::vector<double>());
   std::vector<Vec3> points;
   std::vector<PBezInterpDiv::Gradient> gradients;
   PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);

@@ -260,6 +260,23 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
       {"chord beyond single precision", [](Turtle& t) { t.beginCylinder(); t.move(1e300); },
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      // Values whose squares overflow: refused before a ring is built.
+      {"huge scale", [](Turtle& t) { t.setScale(1e160); t.beginCylinder(); t.move(1); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"huge position",
+       [](Turtle& t) {
+         t.setFrame(Vec3(0, -1e160, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)).beginCylinder();
+         t.move(1);
+       },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"huge handles", [](Turtle& t) { t.beginCylinder(); t.move(1).setStiffness(1e160, 1); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"huge profile",
+       [](Turtle& t) {
+         t.setFrame(Vec3(1e151, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)).beginCrossSection();
+         t.move(1).yaw(1).move(1);
+       },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: recorded values are too large"},
       {"point with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1).addPoint(100000); },
        [](Turtle& t) { t.addPoint(100001); }, "Turtle: at most 100000 rings per segment"},
       {"end with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1); },

@@ -113,6 +113,11 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
      "t:set_frame(vec3(0,0,0), vec3(0,0,1), vec3(0,1,0)) t:begin_cylinder() t:move(1) t:end_cylinder()\n"
      "return e, t:getNumGC()",
      "c-string: 'Turtle: recorded values are not finite' 1", false},
+    {"local t = jx.turtle() t:set_scale(1e160) t:begin_cylinder() t:move(1)\n"
+     "local ok, e = pcall(function() t:end_cylinder() end)\n"
+     "t:set_scale(1) t:begin_cylinder() t:move(1) t:end_cylinder() t:mesh()\n"
+     "return e, t:getNumGC(), t:getEndCap(0)",
+     "c-string: 'Turtle: recorded values are too large' 1 120", false},
   });
 }
 
