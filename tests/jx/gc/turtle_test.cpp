@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,13 @@ std::vector<RingFrame> ringFrames(Turtle& turtle) {
     for (int k = 0; k < s.mDivisions[j]; ++k) ring(t += 1.0 / s.mDivisions[j], static_cast<int>(j));
   EXPECT_EQ(static_cast<int>(first) + 1, m.vn) << "the rings and the cap are the mesh";
   return rings;
+}
+
+/* The signed turn about b's normal that takes a's first point onto b's,
+   once a's normal is swung onto b's. */
+double twist(const RingFrame& a, const RingFrame& b) {
+  const Vec3 start = jx::Quat(a.normal, b.normal) * a.start;
+  return std::atan2(jx::dot(jx::cross(start, b.start), b.normal), jx::dot(start, b.start));
 }
 
 TEST(Turtle, MotionsActInItsOwnFrame) {
@@ -624,6 +632,85 @@ TEST(Turtle, MorphFromCircleToStarFollowsTheBlend) {
         nearest = std::min(nearest, jx::distance(Vec3(mesh->_impl()->vert[i].cP()) - r.centre, corner));
       EXPECT_LT(nearest, 1e-5) << "ring at " << r.t << ", corner " << corner;
     }
+  }
+}
+
+/* Headings to start from: each axis both ways, exactly, a hair and a
+   degree off, and points spread over the sphere. */
+std::vector<Vec3> headingsAround() {
+  std::vector<Vec3> h;
+  for (int axis = 0; axis < 3; ++axis)
+    for (double sign : {1.0, -1.0}) {
+      Vec3 a(0, 0, 0), off(0, 0, 0);
+      a[axis] = sign;
+      off[(axis + 1) % 3] = 1;
+      for (double angle : {0.0, 1e-7, PI / 180}) h.push_back(a * std::cos(angle) + off * std::sin(angle));
+    }
+  for (int k = 0; k < 24; ++k) {
+    const double z = 1 - (k + 0.5) / 12, r = std::sqrt(1 - z * z), a = k * PI * (3 - std::sqrt(5.0));
+    h.push_back(Vec3(r * std::cos(a), r * std::sin(a), z));
+  }
+  return h;
+}
+
+/* A tube along a path of points, each one unit on, where the turtle
+   pitches, yaws and rolls by the same angles, with 8 rings per segment. */
+struct Path {
+  const char* what;
+  int points;
+  double pitch, yaw, roll;
+};
+
+void sweep(Turtle& t, const Path& p) {
+  t.beginCylinder();
+  for (int i = 0; i < p.points; ++i) t.move(1).pitch(p.pitch).yaw(p.yaw).roll(p.roll).addPoint(8);
+  t.move(1);
+  t.endCylinder(8);
+}
+
+/* Every ring lies across the path and keeps its size, and within a
+   segment the rings turn about the path by no more than the turtle rolled
+   between its points and a share of the bend. */
+void expectRingsFollowThePath(Turtle& t, const Path& p, const std::string& what) {
+  const std::vector<Mat4> frames = Access::state(t).mFrames;
+  const std::vector<RingFrame> rings = ringFrames(t);
+  std::vector<double> turns(frames.size() - 1, 0);
+  for (size_t k = 0; k < rings.size(); ++k) {
+    const RingFrame& r = rings[k];
+    ASSERT_LT(std::acos(std::min(1.0, jx::dot(r.normal, r.tangent))), 0.01) << what << ": ring at " << r.t;
+    ASSERT_LT(r.sizeError, 0.01) << what << ": ring at " << r.t;
+    if (k > 0) turns[r.segment] += std::fabs(twist(rings[k - 1], r));
+  }
+  for (size_t j = 0; j < turns.size(); ++j) {
+    const double roll = j + 1 < turns.size() ? std::fabs(p.roll) : 0;
+    const double bend = std::acos(std::min(1.0, jx::dot(jx::normalise(jx::gc::frameHeading(frames[j])),
+                                                        jx::normalise(jx::gc::frameHeading(frames[j + 1])))));
+    EXPECT_LT(turns[j], roll + 3 * bend + 0.01) << what << ", segment " << j;
+  }
+}
+
+TEST(Turtle, RingsFollowThePathAtEveryHeading) {
+  const Path paths[] = {
+      {"bend", 4, 0.15, 0, 0},
+      {"bend and roll", 4, 0.15, 0, 0.3},
+      {"bend both ways", 4, 0.15, 0.2, 0},
+      {"helix", 20, 0, 0.4, 0.2},
+  };
+  for (const Path& p : paths) {
+    for (const Vec3& heading : headingsAround()) {
+      Turtle t;
+      t.setFrame(Vec3(0, 0, 0), heading,
+                 jx::normalise(jx::cross(heading, std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0))));
+      sweep(t, p);
+      std::ostringstream what;
+      what << p.what << " from " << heading;
+      expectRingsFollowThePath(t, p, what.str());
+    }
+    // The turtle turned onto -x by its own yaw.
+    Turtle t;
+    t.yaw(PI / 2);
+    sweep(t, p);
+    expectRingsFollowThePath(t, p, std::string(p.what) + " after a quarter yaw");
   }
 }
 

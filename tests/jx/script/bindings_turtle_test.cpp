@@ -179,7 +179,7 @@ TEST(TurtleExamples, MeshesKeepEveryBit) {
   const struct {
     const char* name;
     uint64_t digest;
-  } rows[] = {{"plant_ex", 11829914693876228991ull}, {"twist_ex", 6402699987295708569ull}};
+  } rows[] = {{"plant_ex", 12704147038783368679ull}, {"twist_ex", 6402699987295708569ull}};
   for (const auto& r : rows) {
     jx::Universe u(exeFolder() + "/");
     u.addScriptDirectory(exeFolder() + "/scripts/ex/turtle/?.lua");
