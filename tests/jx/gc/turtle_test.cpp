@@ -670,7 +670,8 @@ void sweep(Turtle& t, const Path& p) {
 
 /* Every ring lies across the path and keeps its size, and within a
    segment the rings turn about the path by no more than the turtle rolled
-   between its points and a share of the bend. */
+   between its points plus three times the angle its heading turned there
+   (the arcs from +x onto a path across +x turn up to about 2.5 times). */
 void expectRingsFollowThePath(Turtle& t, const Path& p, const std::string& what) {
   const std::vector<Mat4> frames = Access::state(t).mFrames;
   const std::vector<RingFrame> rings = ringFrames(t);
