@@ -139,6 +139,7 @@ void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std:
   mInterpolator = new PBezInterpDiv(points, gradients);
   mFrames = f;
   const int segments = mInterpolator->getNumSegments();
+  mArcStarts.reserve(segments);
   for (int i = 0; i < segments; ++i) {
     mInflectionCounts.push_back(0);
     mInflectionParams.push_back(std::make_pair(0.0, 0.0));

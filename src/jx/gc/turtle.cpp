@@ -27,43 +27,43 @@ const double LARGEST = 1e150;
 static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
 const char* const TOO_MANY_RINGS = "Turtle: at most 100000 rings per segment";
 
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-bool finite(const Mat4& m) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      if (!std::isfinite(m.ElementAt(r, c))) return false;
-  return true;
-}
-
-/* The largest magnitude of v's components. */
-double largest(const Vec3& v) { return std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}); }
+/* Sorts the values of a recording that cannot be built from: not finite,
+   or beyond LARGEST. */
+struct Bounds {
+  bool notFinite = false, tooLarge = false;
+  void add(double x) {
+    if (std::fabs(x) <= LARGEST) return;
+    (std::isfinite(x) ? tooLarge : notFinite) = true;
+  }
+  void add(const Vec3& v) {
+    add(v[0]);
+    add(v[1]);
+    add(v[2]);
+  }
+};
 
 /* Refuses frames, stiffness pairs and scales, and the curve points and
    handles they make, that are not finite (a chord too long for single
    precision makes handles that are not) or too large to build from. */
 void checkRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::Stiffness>& stiffness,
                     const std::vector<double>& scales) {
-  double most = 0;
-  for (const Mat4& f : frames) {
-    if (!finite(f)) throw NOT_FINITE;
+  Bounds b;
+  for (const Mat4& f : frames)
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) most = std::max(most, std::fabs(f.ElementAt(r, c)));
-  }
+      for (int c = 0; c < 4; ++c) b.add(f.ElementAt(r, c));
   for (const Turtle::Stiffness& s : stiffness)
-    if (!std::isfinite(s.first) || !std::isfinite(s.second)) throw NOT_FINITE;
-  for (double v : scales) {
-    if (!std::isfinite(v)) throw NOT_FINITE;
-    most = std::max(most, std::fabs(v));
-  }
+    b.notFinite = b.notFinite || !std::isfinite(s.first) || !std::isfinite(s.second);
+  for (double v : scales) b.add(v);
   std::vector<Vec3> points;
   std::vector<PBezInterpDiv::Gradient> gradients;
   PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);
   for (size_t k = 0; k < points.size(); ++k) {
-    if (!finite(points[k]) || !finite(gradients[k].first) || !finite(gradients[k].second)) throw NOT_FINITE;
-    most = std::max({most, largest(points[k]), largest(gradients[k].first), largest(gradients[k].second)});
+    b.add(points[k]);
+    b.add(gradients[k].first);
+    b.add(gradients[k].second);
   }
-  if (most > LARGEST) throw TOO_LARGE;
+  if (b.notFinite) throw NOT_FINITE;
+  if (b.tooLarge) throw TOO_LARGE;
 }
 
 Mat4 translation(double x, double y, double z) { return Mat4().setTranslate(x, y, z); }
