@@ -1,5 +1,6 @@
 #include "jx/gc/pbezcarrier.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace jx {
@@ -50,6 +51,38 @@ std::vector<double> matching(const std::vector<double>& from, const std::vector<
 
 bool outside01(double x) { return !(x >= 0 && x <= 1); }
 
+/* The greatest cosine between the unit direction e and the directions of
+   the cone of non-negative combinations of the unit vectors u: at e itself
+   when the cone holds it, else on one of its faces or edges. */
+double nearestCos(const Vec3& e, const std::vector<Vec3>& u) {
+  double best = -1;
+  for (const Vec3& a : u) best = std::max(best, dot(e, a));
+  for (size_t i = 0; i < u.size(); ++i)
+    for (size_t j = i + 1; j < u.size(); ++j) {
+      const Vec3 n = cross(u[i], u[j]);
+      const double nn = dot(n, n);
+      if (nn < 1e-24) continue;
+      // e projected onto the face's plane, if it falls between the edges.
+      const Vec3 p = e - n * (dot(e, n) / nn);
+      if (dot(cross(u[i], p), n) >= 0 && dot(cross(p, u[j]), n) >= 0) best = std::max(best, length(p));
+    }
+  if (u.size() == 3) {
+    // e's weights over the three, trusted only where they rebuild it.
+    const double det = dot(u[0], cross(u[1], u[2]));
+    const double a = dot(e, cross(u[1], u[2])) / det, b = dot(u[0], cross(e, u[2])) / det,
+                 c = dot(u[0], cross(u[1], e)) / det;
+    if (a >= 0 && b >= 0 && c >= 0 && distance(u[0] * a + u[1] * b + u[2] * c, e) < 1e-9) best = 1;
+  }
+  return best;
+}
+
+// The shortest arcs from (1, 0, 0) twist about a moving tangent: as fast as
+// it moves where it lies across (1, 0, 0), faster beyond, without bound
+// towards (-1, 0, 0), where the arc is undefined. A segment whose tangents
+// come within about 87 degrees of (-1, 0, 0) (this cosine) takes its arcs
+// from its own mean direction instead.
+const double NEAR_OPPOSITE = 0.05;
+
 }  // namespace
 
 PBezCarrier::PBezCarrier() : mInterpolator(nullptr) {}
@@ -66,7 +99,8 @@ PBezCarrier::PBezCarrier(const PBezCarrier& other)
       mInflectionCounts(other.mInflectionCounts),
       mInflectionParams(other.mInflectionParams),
       mFrames(other.mFrames),
-      mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr) {}
+      mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr),
+      mArcStarts(other.mArcStarts) {}
 
 PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
   if (this != &other) {
@@ -76,6 +110,7 @@ PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
     mInflectionCounts = other.mInflectionCounts;
     mInflectionParams = other.mInflectionParams;
     mFrames = other.mFrames;
+    mArcStarts = other.mArcStarts;
   }
   return *this;
 }
@@ -88,6 +123,7 @@ void PBezCarrier::deleteData() {
   mInflectionCounts.clear();
   mInflectionParams.clear();
   mFrames.clear();
+  mArcStarts.clear();
 }
 
 void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames) {
@@ -103,11 +139,53 @@ void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std:
   mInterpolator = new PBezInterpDiv(points, gradients);
   mFrames = f;
   const int segments = mInterpolator->getNumSegments();
+  mArcStarts.reserve(segments);
   for (int i = 0; i < segments; ++i) {
     mInflectionCounts.push_back(0);
     mInflectionParams.push_back(std::make_pair(0.0, 0.0));
     updateInflectionPoints(i);
+    const bool curved = mInflectionCounts[i] >= 0 && mInflectionCounts[i] <= 2;
+    mArcStarts.push_back(curved ? arcStart(mInterpolator->getSegmentControlPoints(i)) : ArcStart());
   }
+}
+
+PBezCarrier::ArcStart PBezCarrier::arcStart(const std::vector<Vec3>& p) {
+  const ArcStart unused;
+  // The derivative is a quadratic Bezier over the control legs; split into
+  // eighths, each piece's legs bound its tangents closely (the cone of
+  // their non-negative combinations holds them).
+  std::vector<std::vector<Vec3> > pieces = {{p[1] - p[0], p[2] - p[1], p[3] - p[2]}};
+  for (int level = 0; level < 3; ++level) {
+    std::vector<std::vector<Vec3> > halves;
+    for (const std::vector<Vec3>& c : pieces) {
+      const Vec3 a = (c[0] + c[1]) * 0.5, b = (c[1] + c[2]) * 0.5, m = (a + b) * 0.5;
+      halves.push_back({c[0], a, m});
+      halves.push_back({m, b, c[2]});
+    }
+    pieces.swap(halves);
+  }
+  double total = 0;
+  for (int k = 0; k < 3; ++k) total += distance(p[k], p[k + 1]);
+  double nearest = -1;
+  Vec3 mean(0, 0, 0);
+  for (std::vector<Vec3>& c : pieces) {
+    std::vector<Vec3> legs;
+    for (const Vec3& l : c)
+      if (length(l) > 1e-9 * total) legs.push_back(normalise(l));
+    c.swap(legs);
+    if (c.empty()) continue;
+    nearest = std::max(nearest, nearestCos(Vec3(-1, 0, 0), c));
+    for (const Vec3& l : c) mean += l;
+  }
+  if (!(nearest > NEAR_OPPOSITE) || !(length(mean) > 1e-6)) return unused;
+  mean.normalise();
+  // Every tangent within a quarter turn of the mean: the arcs from it are
+  // sound all along the segment.
+  for (const std::vector<Vec3>& c : pieces)
+    for (const Vec3& l : c)
+      if (!(dot(l, mean) > 0)) return unused;
+  const ArcStart used = {true, mean, Quat(Vec3(1, 0, 0), mean)};
+  return used;
 }
 
 std::vector<Mat4> PBezCarrier::getReferenceFrames() const { return mFrames; }
@@ -137,7 +215,11 @@ std::pair<Quat, Quat> PBezCarrier::getSegOrients(int i) const {
 Quat PBezCarrier::getFrenetFrame(double t) const {
   if (!mInterpolator) return Quat();
   const int m = mInterpolator->getNumSegments();
-  if (m <= 0 || static_cast<int>(mInflectionCounts.size()) < m) return Quat();
+  if (m <= 0 || static_cast<int>(mInflectionCounts.size()) < m || static_cast<int>(mArcStarts.size()) < m)
+    return Quat();
+  // The segment of t itself picks where the arcs start, so that one
+  // segment's rings turn alike.
+  const ArcStart& start = mArcStarts[segmentOf(t, m)];
   // Each step back lowers t by 0.05; matches need t within the domain, so
   // the steps end.
   for (;;) {
@@ -154,6 +236,7 @@ Quat PBezCarrier::getFrenetFrame(double t) const {
       continue;
     }
     if (c < 0 || c > 2) return Quat();
+    if (start.used) return start.turn * Quat(start.direction, tangent);
     return Quat(Vec3(1, 0, 0), tangent);
   }
 }

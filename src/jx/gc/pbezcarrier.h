@@ -40,7 +40,9 @@ public:
   virtual void setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
   /* The shortest arc from (1, 0, 0) onto the tangent at t; the identity on
      straight and degenerate segments; stepped back by 0.05 where t sits on
-     an inflection. */
+     an inflection. On a segment whose tangents come near (-1, 0, 0), where
+     that arc swings wildly or is undefined, (1, 0, 0) is first turned onto
+     the segment's mean direction and the arc taken from there. */
   virtual Quat getFrenetFrame(double t) const;
 
   void updateInflectionPoints(int i);
@@ -68,12 +70,23 @@ public:
   static bool collinear(const std::vector<Vec3>& points);
 
 private:
+  /* Where a segment's arcs start: the direction and the turn of (1, 0, 0)
+     onto it; unused on segments whose tangents keep away from (-1, 0, 0). */
+  struct ArcStart {
+    bool used = false;
+    Vec3 direction = Vec3(1, 0, 0);
+    Quat turn;
+  };
+  static ArcStart arcStart(const std::vector<Vec3>& points);
+
   /* Per segment: 0, 1 or 2 inflections inside it, 3 straight, -1 degenerate. */
   std::vector<int32_t> mInflectionCounts;
   /* Per segment, local to it and in single precision, the smaller first. */
   std::vector<std::pair<double, double> > mInflectionParams;
   std::vector<Mat4> mFrames;
   PBezInterpDiv* mInterpolator;
+  /* Per segment. */
+  std::vector<ArcStart> mArcStarts;
 };
 
 }  // namespace gc

@@ -20,31 +20,50 @@ namespace gc {
 namespace {
 
 const char* const NOT_FINITE = "Turtle: recorded values are not finite";
+const char* const TOO_LARGE = "Turtle: recorded values are too large";
+// Beyond this the squared lengths and cross products a tube is built from
+// overflow (the curve subdivision then runs to its depth cap everywhere).
+const double LARGEST = 1e150;
 static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
 const char* const TOO_MANY_RINGS = "Turtle: at most 100000 rings per segment";
 
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+/* Sorts the values of a recording that cannot be built from: not finite,
+   or beyond LARGEST. */
+struct Bounds {
+  bool notFinite = false, tooLarge = false;
+  void add(double x) {
+    if (std::fabs(x) <= LARGEST) return;
+    (std::isfinite(x) ? tooLarge : notFinite) = true;
+  }
+  void add(const Vec3& v) {
+    add(v[0]);
+    add(v[1]);
+    add(v[2]);
+  }
+};
 
-bool finite(const Mat4& m) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      if (!std::isfinite(m.ElementAt(r, c))) return false;
-  return true;
-}
-
-/* Frames and stiffness pairs, and the curve points and handles they make
-   (a chord too long for single precision makes handles that are not). */
-bool finiteRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::Stiffness>& stiffness) {
+/* Refuses frames, stiffness pairs and scales, and the curve points and
+   handles they make, that are not finite (a chord too long for single
+   precision makes handles that are not) or too large to build from. */
+void checkRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::Stiffness>& stiffness,
+                    const std::vector<double>& scales) {
+  Bounds b;
   for (const Mat4& f : frames)
-    if (!finite(f)) return false;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) b.add(f.ElementAt(r, c));
   for (const Turtle::Stiffness& s : stiffness)
-    if (!std::isfinite(s.first) || !std::isfinite(s.second)) return false;
+    b.notFinite = b.notFinite || !std::isfinite(s.first) || !std::isfinite(s.second);
+  for (double v : scales) b.add(v);
   std::vector<Vec3> points;
   std::vector<PBezInterpDiv::Gradient> gradients;
   PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);
-  for (size_t k = 0; k < points.size(); ++k)
-    if (!finite(points[k]) || !finite(gradients[k].first) || !finite(gradients[k].second)) return false;
-  return true;
+  for (size_t k = 0; k < points.size(); ++k) {
+    b.add(points[k]);
+    b.add(gradients[k].first);
+    b.add(gradients[k].second);
+  }
+  if (b.notFinite) throw NOT_FINITE;
+  if (b.tooLarge) throw TOO_LARGE;
 }
 
 Mat4 translation(double x, double y, double z) { return Mat4().setTranslate(x, y, z); }
@@ -246,9 +265,7 @@ void Turtle::endCylinder(int n) {
   else
     s.mDivisions.insert(s.mDivisions.begin(), segments - s.mDivisions.size(), 5);
 
-  bool ok = finiteRecording(s.mFrames, s.mStiffnesses);
-  for (double v : s.mScales) ok = ok && std::isfinite(v);
-  if (!ok) throw NOT_FINITE;
+  checkRecording(s.mFrames, s.mStiffnesses, s.mScales);
 
   std::unique_ptr<Interpolator<double> > scale(new CRInterp<double>(s.mScales));
   std::unique_ptr<CrossSection> section;
@@ -295,7 +312,7 @@ int Turtle::endCrossSection() {
   std::vector<Stiffness> stiffness = mState.mStiffnesses;
   frames.push_back(mState.mFrame);
   stiffness.push_back(mState.mStiffness);
-  if (!finiteRecording(frames, stiffness)) throw NOT_FINITE;
+  checkRecording(frames, stiffness, std::vector<double>());
   std::vector<Vec3> points;
   std::vector<PBezInterpDiv::Gradient> gradients;
   PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);

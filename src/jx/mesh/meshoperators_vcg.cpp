@@ -6,6 +6,7 @@
 #include "jx/mesh/meshoperators_vcg.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vcg/complex/algorithms/update/topology.h"
 
@@ -22,6 +23,10 @@ const char* const kRotation =
     "caught in an infinite loop around a vertex! Check your edge-ring or topology correctness.";
 const char* const kWidth = "Extrude: width must be at least 1";
 const char* const kZeroDirection = "Extrude: direction must not be zero";
+const char* const kDirectionNotFinite = "Extrude: direction must be finite";
+const char* const kMagnitudeNotFinite = "Extrude: magnitude must be finite";
+const char* const kScaleNotFinite = "Extrude: scale must be finite";
+const char* const kMovedNotFinite = "Extrude: the moved patch would not be finite";
 const char* const kSplit = "splitEdge failed, is edge correctly formed?";
 
 namespace {
@@ -47,6 +52,8 @@ bool isLiveVertex(const MeshImpl& m, const VertexImpl* v) {
   const long i = _slotIndex(m.vert, v);
   return i >= 0 && !m.vert[i].IsD();
 }
+
+bool finite(const vcg::Point3d& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 }  // namespace
 
@@ -192,11 +199,14 @@ void rotate(const std::vector<VertexImpl*>& loop, size_t k, std::vector<Corner>&
     f = g;
   }
   if (!f) throw kNoLoopEdge;
-  // Start on the edge from the face's third corner to l.
+  // Start on the edge from the face's third corner to l. A border met on
+  // the way (the crossing stays in the face) would turn the walk back out
+  // of the patch.
   int e = prev(i);
   for (int count = 0;;) {
     corners.push_back(Corner{f, cornerOf(f, l), k});
-    if (!_crossEdge(f, e, l)) throw kRotation;
+    const FaceImpl* const from = f;
+    if (!_crossEdge(f, e, l) || f == from) throw kRotation;
     const VertexImpl* other = f->V(e) == l ? f->V(next(e)) : f->V(e);
     if (other == lPrev) break;
     e = _turnAt(f, e, l);
@@ -213,13 +223,17 @@ std::set<VertexImpl*> cutAndMove(MeshImpl* mesh, VertexImpl*& v, std::vector<Ver
                                  std::vector<FaceImpl**>& faceList, int width, const vcg::Point3d& d,
                                  double m, Projection projection) {
   if (width < 1) throw kWidth;
+  if (!finite(d)) throw kDirectionNotFinite;
+  if (!std::isfinite(m)) throw kMagnitudeNotFinite;
+  if (projection.on && !std::isfinite(projection.s)) throw kScaleNotFinite;
   if (projection.on && d.SquaredNorm() == 0) throw kZeroDirection;
   std::vector<FaceImpl*> patch;
-  std::vector<VertexImpl*> loop;
+  std::vector<VertexImpl*> loop, inPatch;
   {
     Rings rings(*mesh, v);
     rings.expand(width);
     patch = rings.allF;
+    inPatch = rings.allV;
     loop = orderLoop(rings.lastV, rings.lastF);
   }
   if (!isEdgeLoop(loop)) throw kNotALoop;
@@ -227,8 +241,21 @@ std::set<VertexImpl*> cutAndMove(MeshImpl* mesh, VertexImpl*& v, std::vector<Ver
   std::vector<Corner> corners;
   for (size_t k = 0; k < n; ++k) rotate(loop, k, corners);
 
-  // Every check has passed: from here on the mesh changes.
+  // Where a patch vertex goes (a rim vertex as the loop vertex it copies).
   const vcg::Point3d p0 = v->cP();
+  const vcg::Point3d t = p0 + d * m;
+  const double dp0 = d.dot(p0), dd = d.SquaredNorm();
+  const auto target = [&](const VertexImpl* u) {
+    if (!projection.on) return u->cP() + d * m;
+    if (u == v) return t;
+    const vcg::Point3d& p = u->cP();
+    const vcg::Point3d q = p + d * ((dp0 - d.dot(p)) / dd + m);
+    return q + (q - t) * projection.s;
+  };
+  for (const VertexImpl* u : inPatch)
+    if (!finite(target(u))) throw kMovedNotFinite;
+
+  // Every check has passed: from here on the mesh changes.
   std::vector<VertexImpl**> vertexPointers;
   vertexPointers.reserve(n + 1 + vertexList.size());
   for (VertexImpl*& l : loop) vertexPointers.push_back(&l);
@@ -263,19 +290,7 @@ std::set<VertexImpl*> cutAndMove(MeshImpl* mesh, VertexImpl*& v, std::vector<Ver
   std::set<VertexImpl*> moved;
   for (FaceImpl* f : patch)
     for (int i = 0; i < 3; ++i) moved.insert(f->V(i));
-  if (!projection.on) {
-    for (VertexImpl* u : moved) u->P() += d * m;
-  } else {
-    const vcg::Point3d t = p0 + d * m;
-    const double dp0 = d.dot(p0), dd = d.SquaredNorm();
-    for (VertexImpl* u : moved) {
-      if (u == v) continue;
-      const vcg::Point3d& p = u->cP();
-      const vcg::Point3d q = p + d * ((dp0 - d.dot(p)) / dd + m);
-      u->P() = q + (q - t) * projection.s;
-    }
-    v->P() = t;
-  }
+  for (VertexImpl* u : moved) u->P() = target(u);
   rebuildTopology(*mesh);
   return moved;
 }

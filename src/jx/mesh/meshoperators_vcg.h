@@ -27,6 +27,10 @@ extern const char* const kNoLoopEdge;
 extern const char* const kRotation;
 extern const char* const kWidth;
 extern const char* const kZeroDirection;
+extern const char* const kDirectionNotFinite;
+extern const char* const kMagnitudeNotFinite;
+extern const char* const kScaleNotFinite;
+extern const char* const kMovedNotFinite;
 extern const char* const kSplit;
 
 /* The checked moves of a face cursor (f, e) on v. _onEdge: v is an end of

@@ -6,6 +6,8 @@
    to its centre (positive when the normals point out). */
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <ostream>
 
@@ -93,6 +95,29 @@ inline void expectClosedTubes(jx::Mesh& mesh, int cylinders, const char* what) {
   EXPECT_EQ(r.borderEdges, r.startRingPoints) << what << ": " << r;
   EXPECT_TRUE(r.finite) << what << ": " << r;
   EXPECT_GT(r.closedVolume, 0) << what << ": " << r;
+}
+
+/* The storage's positions, normals, texture coordinates and faces bit for
+   bit (FNV-1a): equal digests mean the same mesh. */
+inline uint64_t meshDigest(const jx::Mesh& mesh) {
+  const jx::MeshImpl& m = *mesh._impl();
+  uint64_t h = 14695981039346656037ull;
+  auto add = [&h](double d) {
+    unsigned char b[sizeof d];
+    std::memcpy(b, &d, sizeof d);
+    for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
+  };
+  add(m.vn);
+  add(m.fn);
+  for (const jx::VertexImpl& v : m.vert)
+    for (int k = 0; k < 3; ++k) {
+      add(v.cP()[k]);
+      add(v.cN()[k]);
+      if (k < 2) add(v.cT().P()[k]);
+    }
+  for (const jx::FaceImpl& f : m.face)
+    for (int k = 0; k < 3; ++k) add(static_cast<double>(f.cV(k) - &m.vert[0]));
+  return h;
 }
 
 }  // namespace jxtest

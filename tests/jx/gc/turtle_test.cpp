@@ -1,8 +1,10 @@
 // The turtle: its motions, what it records, the cylinders and profiles it
 // builds from that, the meshes it hands out and the recordings it refuses.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ public:
   static const Turtle::TurtleState& state(const Turtle& t) { return t.mState; }
   static int numCurves(const Turtle& t) { return static_cast<int>(t.mCurves.size()); }
   static const PBezInterpDiv& curve(const Turtle& t, int i) { return *t.mCurves[i]; }
+  static const GeneralisedCylinder& cylinder(const Turtle& t, int i) { return *t.mCylinders[i]; }
+  static const CarrierCurve& carrier(const Turtle& t, int i) { return *t.mCarriers[i]; }
+  static const CrossSection& section(const Turtle& t, int i) { return *t.mCrossSections[i]; }
+  static const Interpolator<double>& scale(const Turtle& t, int i) { return *t.mScaleInterpolators[i]; }
 };
 
 }  // namespace gc
@@ -46,6 +52,60 @@ void straightTube(Turtle& t) {
   t.beginCylinder();
   t.move(1).addPoint().move(1);
   t.endCylinder();
+}
+
+/* One ring of a tube as built: its parameter and segment, where the path
+   is and heads there, the normal of the ring's polygon, the direction of
+   its first point, and how far its points' distances from the path stray
+   from the profile's (as a fraction). */
+struct RingFrame {
+  double t;
+  int segment;
+  Vec3 centre, tangent, normal, start;
+  double sizeError;
+  size_t first, size;  // its vertices in the mesh
+};
+
+/* The rings of the cylinder the turtle ended last, in its mesh of that
+   cylinder alone, at the parameters the cylinder places them. */
+std::vector<RingFrame> ringFrames(Turtle& turtle) {
+  const int i = turtle.getNumGC() - 1;
+  boost::shared_ptr<jx::Mesh> mesh = turtle.getMesh(i);
+  const jx::MeshImpl& m = *mesh->_impl();
+  const jx::gc::GeneralisedCylinder& c = Access::cylinder(turtle, i);
+  const jx::gc::Interpolator<Vec3>& path = *Access::carrier(turtle, i).getInterpolator();
+  const Turtle::TurtleState& s = Access::state(turtle);
+  std::vector<RingFrame> rings;
+  size_t first = 0;
+  double t = 0;
+  auto ring = [&](double at, int segment) {
+    const std::vector<Vec3> profile = Access::section(turtle, i).getCrossSection(
+        c.getCrossSectionV(at), Access::scale(turtle, i).getPosition(c.getScaleV(at)));
+    const size_t n = profile.size();
+    RingFrame r = {at, segment, path.getPosition(at), jx::normalise(path.getDerivative(at)), Vec3(), Vec3(), 0,
+                   first, n};
+    for (size_t k = 0; k < n; ++k) {
+      const Vec3 p = Vec3(m.vert[first + k].cP()) - r.centre;
+      r.normal += jx::cross(p, Vec3(m.vert[first + (k + 1) % n].cP()) - r.centre);
+      r.sizeError = std::max(r.sizeError, std::fabs(jx::length(p) / jx::length(profile[k]) - 1));
+    }
+    r.normal.normalise();
+    r.start = jx::normalise(Vec3(m.vert[first].cP()) - r.centre);
+    first += n;
+    rings.push_back(r);
+  };
+  ring(0, 0);
+  for (size_t j = 0; j < s.mDivisions.size(); ++j)
+    for (int k = 0; k < s.mDivisions[j]; ++k) ring(t += 1.0 / s.mDivisions[j], static_cast<int>(j));
+  EXPECT_EQ(static_cast<int>(first) + 1, m.vn) << "the rings and the cap are the mesh";
+  return rings;
+}
+
+/* The signed turn about b's normal that takes a's first point onto b's,
+   once a's normal is swung onto b's. */
+double twist(const RingFrame& a, const RingFrame& b) {
+  const Vec3 start = jx::Quat(a.normal, b.normal) * a.start;
+  return std::atan2(jx::dot(jx::cross(start, b.start), b.normal), jx::dot(start, b.start));
 }
 
 TEST(Turtle, MotionsActInItsOwnFrame) {
@@ -260,6 +320,23 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
       {"chord beyond single precision", [](Turtle& t) { t.beginCylinder(); t.move(1e300); },
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      // Values whose squares overflow: refused before a ring is built.
+      {"huge scale", [](Turtle& t) { t.setScale(1e160); t.beginCylinder(); t.move(1); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"huge position",
+       [](Turtle& t) {
+         t.setFrame(Vec3(0, -1e160, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)).beginCylinder();
+         t.move(1);
+       },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"huge handles", [](Turtle& t) { t.beginCylinder(); t.move(1).setStiffness(1e160, 1); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"huge profile",
+       [](Turtle& t) {
+         t.setFrame(Vec3(1e151, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)).beginCrossSection();
+         t.move(1).yaw(1).move(1);
+       },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: recorded values are too large"},
       {"point with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1).addPoint(100000); },
        [](Turtle& t) { t.addPoint(100001); }, "Turtle: at most 100000 rings per segment"},
       {"end with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1); },
@@ -402,6 +479,240 @@ TEST(Turtle, HelixOfManyPoints) {
   boost::shared_ptr<jx::Mesh> m = t.getMesh();
   EXPECT_EQ(m->_impl()->vn, (1 + 2 * 200 + 5) * 8 + 1);
   jxtest::expectClosedTubes(*m, 1, "helix");
+}
+
+/* Tubes whose ring frames were already continuous, pinned bit for bit: the
+   straight tubes along each axis, a helix of short pieces and one of long
+   pieces whose path stays near +x. */
+TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
+  struct Row {
+    const char* what;
+    void (*draw)(Turtle&);
+    uint64_t digest;
+  } rows[] = {
+      {"straight along +x", [](Turtle& t) { t.setFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)); straightTube(t); },
+       17007237163539983891ull},
+      {"straight along +y", [](Turtle& t) { t.setFrame(Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)); straightTube(t); },
+       11524055070490876911ull},
+      {"straight along +z", [](Turtle& t) { straightTube(t); }, 7957745925104422301ull},
+      {"helix",
+       [](Turtle& t) {
+         t.setScale(0.1);
+         t.beginCylinder();
+         for (int k = 0; k < 200; ++k) t.move(0.05).yaw(0.1).pitch(0.02).roll(0.05).addPoint(2);
+         t.endCylinder();
+       },
+       12598600892265918811ull},
+      {"helix round +x",
+       [](Turtle& t) {
+         t.setScale(0.2).setFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+         t.beginCylinder();
+         for (int k = 0; k < 30; ++k) t.move(1).yaw(0.2).roll(0.5).addPoint(6);
+         t.move(1);
+         t.endCylinder(6);
+       },
+       15647029062274277617ull},
+  };
+  for (const Row& r : rows) {
+    Turtle t;
+    r.draw(t);
+    EXPECT_EQ(jxtest::meshDigest(*t.getMesh()), r.digest) << r.what;
+  }
+}
+
+TEST(Turtle, StiffnessPlacesTheRingsAlongASegment) {
+  // One straight segment of unit length along z, leaving with a handle of
+  // b and arriving with one of a (the incoming and outgoing stiffness):
+  // z(t) = 3 (1 - t)^2 t b + 3 (1 - t) t^2 (1 - a) + t^3, so rings 1 and 2
+  // of 5 lie at 0.104 - 0.096 a + 0.384 b and 0.352 - 0.288 a + 0.432 b.
+  struct Row {
+    double in, out, ring1, ring2;
+  } rows[] = {
+      {1.0 / 3, 1.0 / 3, 0.2, 0.4},  // even spacing
+      {0.6, 0.6, 0.2768, 0.4384},
+      {0, 0, 0.104, 0.352},
+      {0, 0.6, 0.3344, 0.6112},
+      {0.6, 0, 0.0464, 0.1792},
+  };
+  for (const Row& r : rows) {
+    Turtle t;
+    t.setStiffness(r.in, r.out);
+    t.beginCylinder();
+    t.move(1);
+    t.endCylinder();
+    boost::shared_ptr<jx::Mesh> m = t.getMesh();
+    EXPECT_NEAR(m->_impl()->vert[20].cP()[2], r.ring1, 1e-9) << r.in << " " << r.out;
+    EXPECT_NEAR(m->_impl()->vert[40].cP()[2], r.ring2, 1e-9) << r.in << " " << r.out;
+  }
+}
+
+/* Distance from p to the closed curve through points with one handle each,
+   used both ways (segment k has the control points p_k, p_k + h_k,
+   p_k+1 - h_k+1, p_k+1). */
+double distanceToCurve(const Vec3& p, const std::vector<Vec3>& points, const std::vector<Vec3>& handles) {
+  double best = INF;
+  const size_t n = points.size();
+  for (size_t k = 0; k < n; ++k) {
+    const Vec3 a = points[k], b = a + handles[k], d = points[(k + 1) % n], c = d - handles[(k + 1) % n];
+    auto at = [&](double s) {
+      const double r = 1 - s;
+      return a * (r * r * r) + b * (3 * r * r * s) + c * (3 * r * s * s) + d * (s * s * s);
+    };
+    // The nearest of a few samples, then a ternary search beside it.
+    const int samples = 64;
+    int nearest = 0;
+    for (int i = 1; i <= samples; ++i)
+      if (jx::distance(at(i / double(samples)), p) < jx::distance(at(nearest / double(samples)), p)) nearest = i;
+    double lo = std::max(0, nearest - 1) / double(samples), hi = std::min(samples, nearest + 1) / double(samples);
+    for (int i = 0; i < 60; ++i) {
+      const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+      if (jx::distance(at(m1), p) < jx::distance(at(m2), p))
+        hi = m2;
+      else
+        lo = m1;
+    }
+    best = std::min(best, jx::distance(at(lo), p));
+  }
+  return best;
+}
+
+TEST(Turtle, MorphFromCircleToStarFollowsTheBlend) {
+  // An eight-pointed star with straight edges, its tips at radius 1 where
+  // the circle's four points lie and its inner points at rho between them.
+  // Made compatible, the circle is split halfway along each quarter; worked
+  // from the quarter (1, 0), (1, 0.5), (0.5, 1), (0, 1): the split point
+  // lies at radius 0.6875 sqrt 2 with handles of 0.1875 sqrt 2 along the
+  // circle, and the circle's own points keep half their handles, 0.25.
+  // Every ring at f along the tube is the point- and handle-wise blend.
+  const double rho = 0.4, split = 0.6875 * std::sqrt(2.0), splitHandle = 0.1875 * std::sqrt(2.0);
+  std::vector<Vec3> circle, circleHandles, star;
+  for (int k = 0; k < 8; ++k) {
+    const Vec3 out(std::cos(k * PI / 4), std::sin(k * PI / 4), 0), along(-out[1], out[0], 0);
+    circle.push_back(out * (k % 2 ? split : 1));
+    circleHandles.push_back(along * (k % 2 ? splitHandle : 0.25));
+    star.push_back(out * (k % 2 ? rho : 1));
+  }
+  Turtle t;
+  t.setStiffness(0, 0);
+  auto place = [&](int k) { t.setFrame(star[k], jx::normalise(star[(k + 1) % 8] - star[k]), Vec3(0, 0, 1)); };
+  place(0);
+  t.beginCrossSection();
+  for (int k = 1; k < 7; ++k) {
+    place(k);
+    t.addPoint();
+  }
+  place(7);
+  const int starId = t.endCrossSection();
+  t.setStiffness(0.6, 0.6).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  t.beginCylinder();
+  t.move(1).setCrossSection(starId);
+  t.endCylinder(10);
+
+  const std::vector<RingFrame> rings = ringFrames(t);
+  boost::shared_ptr<jx::Mesh> mesh = t.getMesh(0);
+  ASSERT_EQ(rings.size(), 11u);
+  for (const RingFrame& r : rings) {
+    const double f = static_cast<float>(r.t);
+    std::vector<Vec3> points, handles;
+    for (int k = 0; k < 8; ++k) {
+      points.push_back(circle[k] * (1 - f) + star[k] * f);
+      handles.push_back(circleHandles[k] * (1 - f));
+    }
+    double worst = 0;
+    for (size_t i = r.first; i < r.first + r.size; ++i) {
+      Vec3 p = Vec3(mesh->_impl()->vert[i].cP()) - r.centre;
+      worst = std::max(worst, distanceToCurve(p, points, handles));
+    }
+    EXPECT_LT(worst, 1e-5) << "ring at " << r.t;
+    // The ring passes the blended corners: at the inner ones its radius is
+    // (1 - f) 0.6875 sqrt 2 + f rho.
+    for (const Vec3& corner : points) {
+      double nearest = INF;
+      for (size_t i = r.first; i < r.first + r.size; ++i)
+        nearest = std::min(nearest, jx::distance(Vec3(mesh->_impl()->vert[i].cP()) - r.centre, corner));
+      EXPECT_LT(nearest, 1e-5) << "ring at " << r.t << ", corner " << corner;
+    }
+  }
+}
+
+/* Headings to start from: each axis both ways, exactly, a hair and a
+   degree off, and points spread over the sphere. */
+std::vector<Vec3> headingsAround() {
+  std::vector<Vec3> h;
+  for (int axis = 0; axis < 3; ++axis)
+    for (double sign : {1.0, -1.0}) {
+      Vec3 a(0, 0, 0), off(0, 0, 0);
+      a[axis] = sign;
+      off[(axis + 1) % 3] = 1;
+      for (double angle : {0.0, 1e-7, PI / 180}) h.push_back(a * std::cos(angle) + off * std::sin(angle));
+    }
+  for (int k = 0; k < 24; ++k) {
+    const double z = 1 - (k + 0.5) / 12, r = std::sqrt(1 - z * z), a = k * PI * (3 - std::sqrt(5.0));
+    h.push_back(Vec3(r * std::cos(a), r * std::sin(a), z));
+  }
+  return h;
+}
+
+/* A tube along a path of points, each one unit on, where the turtle
+   pitches, yaws and rolls by the same angles, with 8 rings per segment. */
+struct Path {
+  const char* what;
+  int points;
+  double pitch, yaw, roll;
+};
+
+void sweep(Turtle& t, const Path& p) {
+  t.beginCylinder();
+  for (int i = 0; i < p.points; ++i) t.move(1).pitch(p.pitch).yaw(p.yaw).roll(p.roll).addPoint(8);
+  t.move(1);
+  t.endCylinder(8);
+}
+
+/* Every ring lies across the path and keeps its size, and within a
+   segment the rings turn about the path by no more than the turtle rolled
+   between its points plus three times the angle its heading turned there
+   (the arcs from +x onto a path across +x turn up to about 2.5 times). */
+void expectRingsFollowThePath(Turtle& t, const Path& p, const std::string& what) {
+  const std::vector<Mat4> frames = Access::state(t).mFrames;
+  const std::vector<RingFrame> rings = ringFrames(t);
+  std::vector<double> turns(frames.size() - 1, 0);
+  for (size_t k = 0; k < rings.size(); ++k) {
+    const RingFrame& r = rings[k];
+    ASSERT_LT(std::acos(std::min(1.0, jx::dot(r.normal, r.tangent))), 0.01) << what << ": ring at " << r.t;
+    ASSERT_LT(r.sizeError, 0.01) << what << ": ring at " << r.t;
+    if (k > 0) turns[r.segment] += std::fabs(twist(rings[k - 1], r));
+  }
+  for (size_t j = 0; j < turns.size(); ++j) {
+    const double roll = j + 1 < turns.size() ? std::fabs(p.roll) : 0;
+    const double bend = std::acos(std::min(1.0, jx::dot(jx::normalise(jx::gc::frameHeading(frames[j])),
+                                                        jx::normalise(jx::gc::frameHeading(frames[j + 1])))));
+    EXPECT_LT(turns[j], roll + 3 * bend + 0.01) << what << ", segment " << j;
+  }
+}
+
+TEST(Turtle, RingsFollowThePathAtEveryHeading) {
+  const Path paths[] = {
+      {"bend", 4, 0.15, 0, 0},
+      {"bend and roll", 4, 0.15, 0, 0.3},
+      {"bend both ways", 4, 0.15, 0.2, 0},
+      {"helix", 20, 0, 0.4, 0.2},
+  };
+  for (const Path& p : paths) {
+    for (const Vec3& heading : headingsAround()) {
+      Turtle t;
+      t.setFrame(Vec3(0, 0, 0), heading,
+                 jx::normalise(jx::cross(heading, std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0))));
+      sweep(t, p);
+      std::ostringstream what;
+      what << p.what << " from " << heading;
+      expectRingsFollowThePath(t, p, what.str());
+    }
+    // The turtle turned onto -x by its own yaw.
+    Turtle t;
+    t.yaw(PI / 2);
+    sweep(t, p);
+    expectRingsFollowThePath(t, p, std::string(p.what) + " after a quarter yaw");
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +33,15 @@ typedef boost::shared_ptr<VertexProxy> VP;
 
 /* Closed and of genus 0: V - E + F = 2 with E = 3F / 2. */
 bool sphereLike(const MeshImpl& m) { return jxtest::isClosed(m) && m.fn == 2 * m.vn - 4; }
+
+/* Edges of live faces with no face across. */
+int borderEdges(const MeshImpl& m) {
+  int n = 0;
+  for (const FaceImpl& f : m.face)
+    if (!f.IsD())
+      for (int i = 0; i < 3; ++i) n += f.cFFp(i) == &f;
+  return n;
+}
 
 }  // namespace
 
@@ -162,6 +173,13 @@ TEST(MeshExtrude, RefusalsLeaveTheMeshAsItWas) {
   const auto plain = [](int width) {
     return [width](Mesh* m, const VertexProxy& v) { jx::extrude(m, v, width, Vec3(0, 1, 0), 1); };
   };
+  const auto along = [](Vec3 d, double magnitude) {
+    return [=](Mesh* m, const VertexProxy& v) { jx::extrude(m, v, 1, d, magnitude); };
+  };
+  const auto flattened = [](Vec3 d, double magnitude, double scale) {
+    return [=](Mesh* m, const VertexProxy& v) { jx::extrude(m, v, 1, d, magnitude, scale); };
+  };
+  const double nan = std::nan(""), inf = HUGE_VAL;
   const Row rows[] = {
       {Mesh::Primitives::Icosahedron(), plain(0), 0, {"Extrude: width must be at least 1"}},
       {Mesh::Primitives::Icosahedron(), plain(-4), 0, {"Extrude: width must be at least 1"}},
@@ -178,6 +196,19 @@ TEST(MeshExtrude, RefusalsLeaveTheMeshAsItWas) {
       {jxtest::grid(3), plain(1), 0,
        {"Didn't find the next vertex in the edge loop", "Edge loop is either not connected or not closed."}},
       {jxtest::threeOnOneEdge(), plain(1), 0, {"Mesh: the faces around a vertex are not one fan"}},
+      // A hole at the patch's edge: the walk round a loop vertex meets the
+      // hole's border before it is round.
+      {jxtest::grid(6, {17}), plain(2), 24, {jx::Extrude::kRotation}},
+      {Mesh::Primitives::Icosahedron(), along(Vec3(nan, 0, 0), 1), 0, {"Extrude: direction must be finite"}},
+      {Mesh::Primitives::Icosahedron(), flattened(Vec3(0, inf, 0), 1, 0), 0, {"Extrude: direction must be finite"}},
+      {Mesh::Primitives::Icosahedron(), along(Vec3(0, 1, 0), nan), 0, {"Extrude: magnitude must be finite"}},
+      {Mesh::Primitives::Icosahedron(), along(Vec3(0, 1, 0), -inf), 0, {"Extrude: magnitude must be finite"}},
+      {Mesh::Primitives::Icosahedron(), flattened(Vec3(0, 1, 0), 1, nan), 0, {"Extrude: scale must be finite"}},
+      {Mesh::Primitives::Icosahedron(), flattened(Vec3(0, 1, 0), 1, inf), 0, {"Extrude: scale must be finite"}},
+      {Mesh::Primitives::Icosahedron(), along(Vec3(0, 1e300, 0), 1e300), 0,
+       {"Extrude: the moved patch would not be finite"}},
+      {Mesh::Primitives::Icosahedron(), flattened(Vec3(0, 10, 0), 1e308, 0), 0,
+       {"Extrude: the moved patch would not be finite"}},
       {Mesh::Primitives::Icosahedron(), [&](Mesh* m, const VertexProxy&) { jx::extrude(m, *other->selectRandomVertex(), 1, Vec3(1, 0, 0), 1); },
        0, {"Handle belongs to another mesh"}},
       {Mesh::Primitives::Icosahedron(), [&](Mesh* m, const VertexProxy&) { jx::extrude(m, *gone, 0.5); }, 0,
@@ -222,4 +253,44 @@ TEST(MeshExtrude, BadlyWoundFansNeverGetHalfCut) {
   // found only once the patch is known, still before any change.
   EXPECT_EQ(1u, reasons.count("edge loop probably not fully connected or closed"));
   EXPECT_EQ(1u, reasons.count(""));
+}
+
+TEST(MeshExtrude, BesideHolesEitherSoundOrRefusedUnchanged) {
+  // Grids of 6 x 6 cells with a few triangles taken out: every vertex at
+  // widths 1 to 3 is either extruded into a sound mesh with the border it
+  // had (holes inside the patch move with it), or refused as it was.
+  std::mt19937 random(1);
+  int extruded = 0, refused = 0, unsound = 0;
+  std::string first;
+  for (int trial = 0; trial < 40; ++trial) {
+    std::set<int> holes;
+    while (holes.size() < 1u + trial % 3) holes.insert(static_cast<int>(random() % 72));
+    for (int vertex = 0; vertex < 49; ++vertex)
+      for (int width = 1; width <= 3; ++width) {
+        MeshP m = jxtest::grid(6, holes);
+        MeshImpl& s = impl(m);
+        for (VertexImpl& u : s.vert) u.ClearV();
+        const std::string before = jxtest::snapshot(s);
+        const int border = borderEdges(s);
+        VP v = m->_newSP(&s.vert[vertex]);
+        const std::string why = refusal([&] { jx::extrude(m.get(), *v, width, Vec3(0, 0, 1), 1); });
+        std::string fault;
+        if (why.empty()) {
+          ++extruded;
+          fault = jxtest::validate(s);
+          if (fault.empty() && borderEdges(s) != border)
+            fault = "border " + std::to_string(border) + " became " + std::to_string(borderEdges(s));
+        } else {
+          ++refused;
+          if (before != jxtest::snapshot(s)) fault = "refused (" + why + ") but changed";
+        }
+        if (!fault.empty() && unsound++ == 0) {
+          first = fault + " at vertex " + std::to_string(vertex) + ", width " + std::to_string(width) + ", holes";
+          for (int h : holes) first += " " + std::to_string(h);
+        }
+      }
+  }
+  EXPECT_EQ(0, unsound) << "first: " << first;
+  EXPECT_GT(extruded, 0);
+  EXPECT_GT(refused, 0);
 }

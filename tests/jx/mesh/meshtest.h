@@ -60,16 +60,19 @@ inline MeshP build(const std::vector<jx::Vec3>& positions, const std::vector<int
 }
 
 /* An open n x n grid of unit cells in z = 0, vertex (i, j) at index
-   (n + 1) j + i, counter-clockwise from +z. */
-inline MeshP grid(int n) {
+   (n + 1) j + i, counter-clockwise from +z; triangle 2 (n j + i) and the
+   one after it split cell (i, j). The triangles numbered in holes are left
+   out. */
+inline MeshP grid(int n, const std::set<int>& holes = std::set<int>()) {
   std::vector<jx::Vec3> p;
   std::vector<int> c;
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) p.push_back(jx::Vec3(i, j, 0));
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
-      const int v = (n + 1) * j + i;
-      c.insert(c.end(), {v, v + 1, v + n + 2, v, v + n + 2, v + n + 1});
+      const int v = (n + 1) * j + i, k = 2 * (n * j + i);
+      if (!holes.count(k)) c.insert(c.end(), {v, v + 1, v + n + 2});
+      if (!holes.count(k + 1)) c.insert(c.end(), {v, v + n + 2, v + n + 1});
     }
   return build(p, c);
 }

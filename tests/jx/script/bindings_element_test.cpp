@@ -171,6 +171,8 @@ TEST_F(Elements, Refusals) {
      "error: c-string: 'Extrude: width must be at least 1'", false},
     {"local m = cube() local v = m:select_random_vertex() jx._extrude(m, v, 1, vec3(0, 0, 0), 1, 0)",
      "error: c-string: 'Extrude: direction must not be zero'", false},
+    {"local m = cube() local v = m:select_random_vertex() jx._extrude(m, v, 1, vec3(0, 0/0, 0), 1)",
+     "error: c-string: 'Extrude: direction must be finite'", false},
     {"local m = octahedron() local v = m:select_random_vertex() jx._extrude(m, v, 2, vec3(0, 1, 0), 1)",
      "error: c-string: 'Edge loop is either not connected or not closed.'", false},
   });

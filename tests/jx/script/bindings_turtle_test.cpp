@@ -113,6 +113,11 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
      "t:set_frame(vec3(0,0,0), vec3(0,0,1), vec3(0,1,0)) t:begin_cylinder() t:move(1) t:end_cylinder()\n"
      "return e, t:getNumGC()",
      "c-string: 'Turtle: recorded values are not finite' 1", false},
+    {"local t = jx.turtle() t:set_scale(1e160) t:begin_cylinder() t:move(1)\n"
+     "local ok, e = pcall(function() t:end_cylinder() end)\n"
+     "t:set_scale(1) t:begin_cylinder() t:move(1) t:end_cylinder() t:mesh()\n"
+     "return e, t:getNumGC(), t:getEndCap(0)",
+     "c-string: 'Turtle: recorded values are too large' 1 120", false},
   });
 }
 
@@ -166,6 +171,21 @@ TEST(TurtleExamples, BuildClosedTubesThatStayInThePicture) {
     jx::Mesh& mesh = *u.meshNodes().front()->mMesh;
     EXPECT_GT(mesh._impl()->fn, 500) << name;
     jxtest::expectClosedTubes(mesh, -1, name);
+  }
+}
+
+/* Both examples' tubes, pinned bit for bit as set up. */
+TEST(TurtleExamples, MeshesKeepEveryBit) {
+  const struct {
+    const char* name;
+    uint64_t digest;
+  } rows[] = {{"plant_ex", 12704147038783368679ull}, {"twist_ex", 6402699987295708569ull}};
+  for (const auto& r : rows) {
+    jx::Universe u(exeFolder() + "/");
+    u.addScriptDirectory(exeFolder() + "/scripts/ex/turtle/?.lua");
+    ASSERT_NO_THROW(u.loadScript(r.name)) << r.name;
+    ASSERT_EQ(u.meshNodes().size(), 1u) << r.name;
+    EXPECT_EQ(jxtest::meshDigest(*u.meshNodes().front()->mMesh), r.digest) << r.name;
   }
 }
 
