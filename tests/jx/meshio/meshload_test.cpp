@@ -878,7 +878,7 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
       {"ply/cube_oldheader.ply", 8, 1},  {"stl/cube_ascii.stl", 36, 0}, {"stl/cube_binary.stl", 36, 0},
       {"stl/cube_two_solids.stl", 36, 0}, {"off/cube.off", 8, 0},       {"off/cube_colour.off", 8, 0},
       {"obj/cube.obj", 8, 0},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 3},
-      {"vmi/cube.vmi", 8, 0},
+      {"vmi/cube.vmi", 8, 0},            {"ply/cube_list_ushort_uint_be.ply", 8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -887,6 +887,26 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
     EXPECT_EQ(c.vertices, vertices(m));
     EXPECT_EQ(12u, faces(m));
     expectReady(m);
+  }
+
+  // Cubes with extreme counts, which start the fuzzers at the count checks.
+  const std::pair<const char*, const char*> counts[] = {
+      {"ply/count_faces_2147483647_le.ply", "not fit the file"},
+      {"ply/count_faces_4294967295.ply", "malformed element line"},
+      {"ply/count_faces_-1.ply", "malformed element line"},
+      {"ply/count_faces_0_be.ply", ""},
+      {"off/count_faces_2147483647.off", "not fit the file"},
+      {"off/count_vertices_2147483647.off", "not fit the file"},
+      {"stl/count_facets_ffffffff.stl", "not fit the file"},
+      {"vmi/count_vertices_7fffffff.vmi", "not fit the file"},
+      {"vmi/length_fffffff0.vmi", "malformed or truncated image"},
+  };
+  for (const auto& c : counts) {
+    SCOPED_TRACE(c.first);
+    shared_ptr<Mesh> m = load(corpus + "/" + c.first);
+    EXPECT_EQ(0u, faces(m));
+    if (*c.second) EXPECT_NE(std::string::npos, mOutput.find(c.second)) << mOutput;
+    else EXPECT_EQ("", mOutput);
   }
 }
 
