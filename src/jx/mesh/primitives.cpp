@@ -66,7 +66,7 @@ void cone(MeshImpl& m, double r1, double r2, double h, int n) {
   const int rings = (bottom ? 1 : 0) + (top ? 1 : 0);
   vcg::tri::Allocator<MeshImpl>::AddVertices(m, 2 + rings * n);
   vcg::tri::Allocator<MeshImpl>::AddFaces(m, rings == 2 ? 4 * n : 2 * n);
-  VertexImpl* v = &m.vert[0];
+  VertexImpl* v = m.vert.data();
   v[0].P() = P(0, -h / 2.0, 0);
   v[1].P() = P(0, h / 2.0, 0);
   int at = 2;
@@ -80,7 +80,7 @@ void cone(MeshImpl& m, double r1, double r2, double h, int n) {
   if (top) ring(r2, h / 2.0);
   // The first vertex of each ring; a missing ring's index is the other's.
   const int b = 2, t = bottom ? 2 + n : 2;
-  FaceImpl* f = &m.face[0];
+  FaceImpl* f = m.face.data();
   auto face = [&f, v](int i, int j, int k) {
     f->V(0) = &v[i];
     f->V(1) = &v[j];

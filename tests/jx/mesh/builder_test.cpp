@@ -10,8 +10,9 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
+// GCC ships no header of the allocator's interface.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using jx::FaceImpl;
