@@ -5,13 +5,18 @@
 #              engine with clang in build-fuzz/ and run each for FUZZ_SECONDS,
 #              FUZZ_PARALLEL at a time (FUZZ_TARGETS="tmpl ..." picks some);
 #              new inputs that add coverage join tests/fuzz/corpus/<target>/
-# SANITIZE=1 builds and tests with AddressSanitizer and UBSan in build-asan/.
+# SANITIZE=1 builds and tests with AddressSanitizer and UBSan in build-asan/,
+#            leak detection on.
 SANITIZE ?=
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 CMAKE_FLAGS += -DJEXA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# A leak fails its test; tools/lsan.supp names the libraries that keep
+# memory until exit.
+TEST_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 else
 BUILD ?= build
+TEST_ENV =
 endif
 JOBS ?= $(shell nproc)
 
@@ -36,7 +41,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 run: build
 	@bash tools/run.sh $(BUILD)

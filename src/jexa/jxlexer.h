@@ -51,7 +51,7 @@ class JXLexer : public QsciLexer {
 
  public:
   // Keyword set 5, space-separated, or null. Not owned: the main window's
-  // keyword text, which lives as long as the program.
+  // keyword text, which lives as long as the window.
   const char* mKeywords;
 };
 

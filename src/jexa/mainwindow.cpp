@@ -24,6 +24,7 @@
 
 #include <iostream>
 
+#include "jexa/jxlexer.h"
 #include "jexa/jxview.h"
 #include "jexa/mainwindowform.h"
 #include "jexa/qredirector.h"
@@ -168,6 +169,9 @@ MainWindow::~MainWindow() {
     mUniverse = nullptr;
   }
   if (sInstance == this) sInstance = nullptr;
+  // The lexer, a child that outlives this body, points at the keyword set.
+  if (mLexer) mLexer->mKeywords = nullptr;
+  delete[] mKeywordSet;
 }
 
 // Fixed places ---------------------------------------------------------------

@@ -49,7 +49,7 @@ void MainWindow::buildJexaKeywordSet() {
   for (char& c : text)
     if (c == '\0') c = ' ';
   _endListUniverse(temporary);
-  // Never freed: the lexer points at it for the life of the program.
+  // Freed with the window; its lexer points at it till then.
   mKeywordSet = new char[text.size() + 1];
   std::memcpy(mKeywordSet, text.c_str(), text.size() + 1);
 }

@@ -6,6 +6,13 @@
 
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +34,23 @@ struct FailuresToStderr : ::testing::EmptyTestEventListener {
   }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+/* Mesa's GL driver keeps memory in its own statics until the process ends,
+   and is unloaded when the application closes its display: what it kept
+   would then look leaked to the leak checker, with no name to suppress it
+   by. One more reference keeps it loaded to the end. */
+void keepGLDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
+        return 0;
+      },
+      nullptr);
+}
+#else
+void keepGLDriversLoaded() {}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,5 +62,7 @@ int main(int argc, char** argv) {
   QGLFormat::setDefaultFormat(fmt);
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  keepGLDriversLoaded();
+  return failed;
 }

@@ -44,6 +44,8 @@ struct _PlyProperty {
   bool list;
   int countType;
   int role;
+  // The property's header line, [lineAt, lineEnd) without its line feed.
+  std::size_t lineAt, lineEnd;
 };
 struct _PlyElement {
   std::string name;
@@ -57,8 +59,14 @@ struct _PlyHeader {
   std::vector<_PlyElement> elements;
   long long vertexCount;  // the vertices that face indices may name
 };
+/* Why a file is refused whose header counts more elements than its bytes
+   can hold; nothing is sized by such a count. */
+extern const char* const kCountsDoNotFit;
+
 /* The structure check of a PLY file in two halves: the header (filled in
-   when the header may be read), then the elements it lays out. */
+   when the header may be read), then the elements it lays out. The face
+   index list is "vertex_indices", else "vertex_index", of any integer
+   count and index types. */
 std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header);
 std::string _checkPlyBody(const std::string& data, const _PlyHeader& header);
 /* The importer cannot turn round the bytes of a double in a big-endian
@@ -67,6 +75,12 @@ std::string _checkPlyBody(const std::string& data, const _PlyHeader& header);
    header and cuts that describe it) as the same file in little-endian
    order; false when it has no doubles to read, or is not big-endian. */
 bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes);
+/* The importer reads face index lists of only some pairings of count and
+   index type, and honours the count's width only in some of those. For a
+   file the check has accepted whose list is not of one-byte counts and int
+   indices, this rewrites data (and the header and cuts that describe it)
+   as the same file with such a list; false when it is one already. */
+bool _plyPlainIndices(std::string& data, _PlyHeader& header, _CheckNotes& notes);
 std::string _checkOff(const std::string& data);
 std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes);
 

@@ -67,6 +67,10 @@ std::string _checkOff(const std::string& data) {
   if (tokens.size() < 3) return "missing counts";
   long long nv = atoiValue(tokens[0]), nf = atoiValue(tokens[1]);
   if (nv < 0 || nf < 0 || nv > INT_MAX || nf > INT_MAX) return "bad counts";
+  // Each vertex holds at least its numbers, each face a corner count and
+  // three corners: a character and a separator each.
+  const long long perVertex = (normal ? 6 : 3) + (texCoord ? 2 : 0);
+  if (nv * perVertex + nf * 4 > (static_cast<long long>(data.size()) + 1) / 2) return kCountsDoNotFit;
 
   // Walk the vertices token by token as the importer does; every token it
   // reads must be there, or it stops after allocating by the counts.

@@ -37,22 +37,6 @@ int plyType(const std::string& name) {
 
 bool plyIntType(int t) { return t != Prop::FLOAT && t != Prop::DOUBLE; }
 
-/* The face index lists the importer accepts, in the order it tries them. */
-struct IndexDesc {
-  const char* name;
-  int type;
-  int countType;
-};
-const IndexDesc kIndexDescs[] = {
-    {"vertex_indices", Prop::INT, Prop::UCHAR},  {"vertex_index", Prop::INT, Prop::UCHAR},
-    {"vertex_index", Prop::INT, Prop::CHAR},     {"vertex_index", Prop::INT, Prop::INT},
-    {"vertex_indices", Prop::INT, Prop::CHAR},   {"vertex_indices", Prop::INT, Prop::INT},
-    {"vertex_indices", Prop::UINT, Prop::UCHAR}, {"vertex_indices", Prop::UINT, Prop::CHAR},
-    {"vertex_indices", Prop::UINT, Prop::INT},   {"vertex_indices", Prop::UINT, Prop::USHORT},
-    {"vertex_indices", Prop::SHORT, Prop::CHAR}, {"vertex_indices", Prop::SHORT, Prop::UCHAR},
-    {"vertex_indices", Prop::SHORT, Prop::INT},
-};
-
 /* Fixed buffers of the importer: 255 corners per face (the count is kept in
    a byte), 32 colour floats, and 512 bytes for a skipped binary list. */
 const long long kMaxCorners = 255;
@@ -62,6 +46,18 @@ const long long kSkipBuffer = 512;
 Prop* firstProp(Elem& e, const char* name) {
   for (Prop& p : e.props)
     if (p.name == name) return &p;
+  return 0;
+}
+
+/* The face index list: the first property named "vertex_indices", else
+   the first named "vertex_index" (as the importer finds properties by
+   name), when it is a list of integers; its count is one always. Pairings
+   of types the importer does not read are given to it rewritten. */
+Prop* indexList(Elem& e) {
+  for (const char* name : {"vertex_indices", "vertex_index"}) {
+    Prop* p = firstProp(e, name);
+    if (p && p->list && plyIntType(p->type)) return p;
+  }
   return 0;
 }
 
@@ -86,11 +82,17 @@ bool plyIntInRange(long long v, int type, long long& stored) {
 class PlyBody {
 public:
   PlyBody(const std::string& data, size_t pos, int format)
-      : mData(data), mPos(pos), mFormat(format), mTurn(0) {}
+      : mData(data), mPos(pos), mFormat(format), mTurn(0), mOut(0) {}
 
   /* While walking, turns round the bytes of every binary number (list
      lengths included) in turned, the data itself, once each is read. */
   void turnNumbers(std::string& turned) { mTurn = &turned[0]; }
+
+  /* While walking a binary body, appends it to out with each face index
+     list as a one-byte count and int indices. */
+  void copyPlainIndices(std::string& out) { mOut = &out; }
+
+  size_t pos() const { return mPos; }
 
   std::string walk(const std::vector<Elem>& elems, long long vertexCount) {
     for (const Elem& e : elems)
@@ -166,15 +168,26 @@ private:
   }
 
   std::string binaryProp(const Prop& p, long long vertexCount) {
+    const size_t from = mPos;
+    std::string problem = binaryValue(p, vertexCount);
+    if (problem.empty() && mOut) {
+      if (p.role == Prop::INDICES) appendPlainIndices(p, from);
+      else mOut->append(mData, from, mPos - from);
+    }
+    return problem;
+  }
+
+  std::string binaryValue(const Prop& p, long long vertexCount) {
     if (!p.list) {
       if (!bytes(Prop::kSize[p.type])) return "data ends early";
       turn(mPos, Prop::kSize[p.type]);
       mPos += Prop::kSize[p.type];
       return std::string();
     }
-    // Only the reader of int lists honours the declared length type; every
-    // other list length is read as one unsigned byte.
-    int countType = (p.role != Prop::SKIPPED && p.type == Prop::INT) ? p.countType : Prop::UCHAR;
+    // The importer reads every list length but that of an index list as
+    // one unsigned byte (the header refuses wider ones); index lists are
+    // read as declared, or given to it rewritten.
+    int countType = p.role == Prop::INDICES ? p.countType : Prop::UCHAR;
     if (!bytes(Prop::kSize[countType])) return "data ends early";
     long long n = binaryInt(countType);
     turn(mPos - Prop::kSize[countType], Prop::kSize[countType]);
@@ -195,11 +208,47 @@ private:
     return std::string();
   }
 
+  /* The index list that a walk has just accepted at [from, mPos), as a
+     one-byte count and int indices in the body's byte order. */
+  void appendPlainIndices(const Prop& p, size_t from) {
+    const size_t end = mPos;
+    mPos = from;
+    const long long n = binaryInt(p.countType);
+    mOut->push_back(static_cast<char>(n));
+    for (long long i = 0; i < n; ++i) {
+      const uint32_t v = static_cast<uint32_t>(binaryInt(p.type));
+      for (int k = 0; k < 4; ++k) mOut->push_back(static_cast<char>(v >> 8 * (mFormat == 1 ? k : 3 - k)));
+    }
+    mPos = end;
+  }
+
   const std::string& mData;
   size_t mPos;
   int mFormat;  // 0 ascii, 1 little endian, 2 big endian
   char* mTurn;
+  std::string* mOut;
 };
+
+/* Whether the elements fit the bytes of a body of size room, each record
+   at its smallest: its scalars, a count and no item for each list, three
+   for an index list. A binary record is that many bytes; in ASCII each of
+   its numbers is a character and a separator. */
+bool countsFit(const std::vector<Elem>& elems, int format, size_t room) {
+  const unsigned long long limit = format == 0 ? (room + 1) / 2 : room;
+  unsigned long long need = 0;
+  for (const Elem& e : elems) {
+    unsigned long long least = 0;
+    for (const Prop& p : e.props) {
+      const int items = p.role == Prop::INDICES ? 3 : 0;
+      if (format == 0) least += p.list ? 1 + items : 1;
+      else least += p.list ? Prop::kSize[p.countType] + items * Prop::kSize[p.type] : Prop::kSize[p.type];
+    }
+    if (e.count == 0 || least == 0) continue;
+    if (static_cast<unsigned long long>(e.count) > (limit - need) / least) return false;
+    need += static_cast<unsigned long long>(e.count) * least;
+  }
+  return true;
+}
 
 /* "skipped header line 3", or "skipped 3 header lines: 3, 4, 9" naming at
    most ten of them. */
@@ -272,7 +321,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
     }
     if (t[0] == "property") {
       if (elems.empty()) return "property outside an element";
-      Prop p{std::string(), -1, false, Prop::NONE, Prop::SKIPPED};
+      Prop p{std::string(), -1, false, Prop::NONE, Prop::SKIPPED, lineStart, pos - 1};
       if (t.size() >= 5 && t[1] == "list") {
         p.list = true;
         p.countType = plyType(t[2]);
@@ -309,14 +358,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
     if (e.name == "vertex" && !faceSeen) vertexCount = e.count;
     if (e.name == "face") {
       faceSeen = true;
-      Prop* chosen = 0;
-      for (const IndexDesc& d : kIndexDescs) {
-        Prop* p = firstProp(e, d.name);
-        if (p && p->list && p->type == d.type && p->countType == d.countType) {
-          chosen = p;
-          break;
-        }
-      }
+      Prop* chosen = indexList(e);
       if (!chosen) {
         if (e.count > 0) return "faces without a readable vertex index list";
       } else {
@@ -328,9 +370,10 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
     }
     if (format != 0)
       for (const Prop& p : e.props)
-        if (p.list && Prop::kSize[p.countType] != 1 && !(p.role != Prop::SKIPPED && p.type == Prop::INT))
+        if (p.list && Prop::kSize[p.countType] != 1 && p.role != Prop::INDICES)
           return "binary list \"" + p.name + "\" with a length wider than one byte";
   }
+  if (!countsFit(elems, format, data.size() - pos)) return kCountsDoNotFit;
   header.format = format;
   header.body = pos;
   header.vertexCount = vertexCount;
@@ -360,6 +403,41 @@ bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes)
     }
   header.body += longer;
   header.format = 1;
+  return true;
+}
+
+bool _plyPlainIndices(std::string& data, _PlyHeader& header, _CheckNotes& notes) {
+  Prop* list = 0;
+  for (Elem& e : header.elements)
+    for (Prop& p : e.props)
+      if (p.role == Prop::INDICES && e.count > 0) list = &p;
+  if (!list || (list->countType == Prop::UCHAR && list->type == Prop::INT)) return false;
+  // An ASCII body reads the same under the new types: its indices are in
+  // the vertex range, its counts at most 255.
+  std::string body;
+  if (header.format == 0) {
+    body.assign(data, header.body, std::string::npos);
+  } else {
+    body.reserve(data.size() - header.body);
+    PlyBody walker(data, header.body, header.format);
+    walker.copyPlainIndices(body);
+    if (!walker.walk(header.elements, header.vertexCount).empty()) return false;
+    body.append(data, walker.pos(), std::string::npos);
+  }
+  const std::string line = "property list uchar int " + list->name;
+  const size_t at = list->lineAt, end = list->lineEnd;
+  std::string rewritten;
+  rewritten.reserve(header.body + line.size() + body.size());
+  rewritten.append(data, 0, at).append(line).append(data, end, header.body - end).append(body);
+  data.swap(rewritten);
+  // Positions after the line move by the change of its length.
+  auto moved = [&](size_t p) { return p - (end - at) + line.size(); };
+  for (auto& cut : notes.cuts)
+    if (cut.first >= end) cut = std::make_pair(moved(cut.first), moved(cut.second));
+  header.body = moved(header.body);
+  list->lineEnd = at + line.size();
+  list->countType = Prop::UCHAR;
+  list->type = Prop::INT;
   return true;
 }
 

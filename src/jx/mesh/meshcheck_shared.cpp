@@ -1,12 +1,16 @@
 /* The helpers that the format checks share. */
 
 #include "jx/mesh/meshcheck_detail.h"
+#include "jx/mesh/meshcheck.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace jx {
+
+const char* const kCountsDoNotFit = "the counts in its header do not fit the file";
+
 namespace meshcheck {
 
 /* A whole token that is an integer: sign, then 1 to 18 digits. */

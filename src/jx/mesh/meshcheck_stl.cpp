@@ -115,7 +115,8 @@ std::string _stlLayout(const unsigned char* head, std::size_t headSize, unsigned
   for (std::size_t i = 0; i < headSize && !high; ++i) high = head[i] > 127;
   binary = zero || (high && !beginsWithSolid(head, headSize));
   if (!binary) return std::string();
-  if (expected == 0 || fileSize < expected) return "binary STL shorter than its facet count";
+  if (expected == 0) return "binary STL shorter than its header";
+  if (fileSize < expected) return "the facet count in its header does not fit the file";
   // A little more than the facets is tolerated, as some writers pad.
   if (fileSize - expected > fileSize / 20) return "binary STL longer than its facet count";
   return std::string();

@@ -105,10 +105,10 @@ std::string _prepareVmi(std::string& data) {
   if (!in.bytes(meshPart)) return broken;
   in.skip(meshPart);
   size_t vertAt = in.pos();
-  if (!in.bytes(size_t(vertSize) * sizeof(V))) return broken;
+  if (!in.bytes(size_t(vertSize) * sizeof(V))) return kCountsDoNotFit;
   in.skip(size_t(vertSize) * sizeof(V));
   size_t faceAt = in.pos();
-  if (!in.bytes(size_t(faceSize) * sizeof(F))) return broken;
+  if (!in.bytes(size_t(faceSize) * sizeof(F))) return kCountsDoNotFit;
   in.skip(size_t(faceSize) * sizeof(F));
   // Attributes would be copied by sizes the file gives; this mesh has none.
   for (int i = 0; i < 3; ++i) {

@@ -362,11 +362,12 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       }
       out = _ReadMesh();
       if (!(problem = _checkPlyBody(data, header)).empty()) return problem;
+      const bool plain = _plyPlainIndices(data, header, notes);
       const bool turned = _plyLittleEndian(data, header, notes);
       std::unique_ptr<CleanedCopy> copy;
-      if (!notes.cuts.empty() || turned) {
+      if (!notes.cuts.empty() || plain || turned) {
         copy.reset(new CleanedCopy(data, notes.cuts));
-        if (copy->path().empty()) return "cannot write a copy without the skipped lines";
+        if (copy->path().empty()) return "cannot write the cleaned copy that the importer reads";
       }
       std::string().swap(data);
       vcg::tri::io::PlyInfo info;

@@ -54,10 +54,17 @@ public:
 
   bool has(std::size_t at, std::size_t n) const { return at <= mSize && mSize - at >= n; }
 
-  std::uint32_t u32(std::size_t at) const {
-    std::uint32_t v;
-    std::memcpy(&v, mData + at, 4);
-    return mSwap ? __builtin_bswap32(v) : v;
+  std::uint32_t u32(std::size_t at) const { return get<std::uint32_t>(at); }
+
+  /* An integer of 1, 2 or 4 bytes. */
+  template <class T>
+  T get(std::size_t at) const {
+    T v;
+    std::memcpy(&v, mData + at, sizeof v);
+    if (!mSwap) return v;
+    if (sizeof v == 2) return static_cast<T>(__builtin_bswap16(static_cast<std::uint16_t>(v)));
+    if (sizeof v == 4) return static_cast<T>(__builtin_bswap32(static_cast<std::uint32_t>(v)));
+    return v;
   }
 
   /* A float or double property as the importer stores it in a float. */
@@ -152,21 +159,58 @@ bool vertexLayout(const _PlyElement& e, VertexLayout& l) {
 /* The face record: the index list, with fixed bytes before and after. */
 struct FaceLayout {
   std::size_t before = 0, after = 0;
+  const Prop* list = 0;
 };
 
 bool faceLayout(const _PlyElement& e, FaceLayout& l) {
-  const Prop* list = 0;
   for (const Prop& p : e.props) {
     if (p.list) {
-      if (list || p.role != Prop::INDICES || p.countType != Prop::UCHAR ||
-          (p.type != Prop::INT && p.type != Prop::UINT))
-        return false;
-      list = &p;
+      if (l.list || p.role != Prop::INDICES) return false;
+      l.list = &p;
     } else {
-      (list ? l.after : l.before) += Prop::kSize[p.type];
+      (l.list ? l.after : l.before) += Prop::kSize[p.type];
     }
   }
-  return list != 0;
+  return l.list != 0;
+}
+
+/* The faces of a body from at, their lists of Count and Index integers:
+   false where one is not a polygon of 3 to 255 corners in the nv
+   vertices. */
+template <class Count, class Index>
+bool readFaces(const Body& body, std::size_t at, std::size_t nf, std::size_t nv, const FaceLayout& fl,
+               _ReadMesh& out) {
+  std::uint32_t v[255];
+  for (std::size_t j = 0; j < nf; ++j) {
+    if (!body.has(at, fl.before + sizeof(Count))) return false;
+    at += fl.before;
+    const long long n = body.get<Count>(at);
+    at += sizeof(Count);
+    if (n < 3 || n > 255 || !body.has(at, sizeof(Index) * static_cast<std::size_t>(n) + fl.after)) return false;
+    // An index is stored into an int: a uint above the int range is
+    // negative, and out of range like any other negative one.
+    for (long long k = 0; k < n; ++k, at += sizeof(Index)) {
+      v[k] = static_cast<std::uint32_t>(body.get<Index>(at));
+      if (v[k] >= nv) return false;
+    }
+    at += fl.after;
+    addFan(v, static_cast<std::size_t>(n), out);
+  }
+  return true;
+}
+
+/* f called with a zero of the integer type of a PLY integer type. */
+template <class F>
+bool withIntType(int type, F f) {
+  switch (type) {
+    case Prop::CHAR: return f(std::int8_t());
+    case Prop::UCHAR: return f(std::uint8_t());
+    case Prop::SHORT: return f(std::int16_t());
+    case Prop::USHORT: return f(std::uint16_t());
+    case Prop::INT: return f(std::int32_t());
+    case Prop::UINT: return f(std::uint32_t());
+    default: return false;
+  }
 }
 
 /* ---- OBJ ---- */
@@ -278,24 +322,18 @@ bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh&
       for (int k = 0; k < 2; ++k) out.texCoords[2 * i + k] = body.real(at + vl.offset[U + k], Prop::FLOAT);
   }
 
+  // The face count is bounded by the smallest face record before it sizes
+  // anything.
   const std::size_t nf = static_cast<std::size_t>(faces.count);
+  const Prop& list = *fl.list;
+  const std::size_t leastFace = fl.before + Prop::kSize[list.countType] + 3 * Prop::kSize[list.type] + fl.after;
+  if (nf > (data.size() - at) / leastFace) return false;
   _reserveLarge(out.corners, 3 * nf);
-  std::uint32_t v[255];
-  for (std::size_t j = 0; j < nf; ++j) {
-    if (!body.has(at, fl.before + 1)) return false;
-    at += fl.before;
-    const std::size_t n = body.byte(at++);
-    if (n < 3 || !body.has(at, 4 * n + fl.after)) return false;
-    // A uint index is stored into an int: above the int range it is
-    // negative, and out of range like any other.
-    for (std::size_t k = 0; k < n; ++k, at += 4) {
-      v[k] = body.u32(at);
-      if (v[k] >= nv) return false;
-    }
-    at += fl.after;
-    addFan(v, n, out);
-  }
-  return true;
+  return withIntType(list.countType, [&](auto count) {
+    return withIntType(list.type, [&](auto index) {
+      return readFaces<decltype(count), decltype(index)>(body, at, nf, nv, fl, out);
+    });
+  });
 }
 
 bool _readPlainObj(const std::string& data, _ReadMesh& out) {

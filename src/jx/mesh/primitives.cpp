@@ -3,6 +3,7 @@
 
 #include "jx/mesh/mesh.h"
 
+#include <cmath>
 #include <memory>
 
 #include <luabind/luabind.hpp>
@@ -53,6 +54,54 @@ public:
     delete[] _z_ns;
   }
 };
+
+/* The library's cone, without the table of vertex pointers it never frees:
+   the two cap centres (0, -h/2, 0) and (0, h/2, 0), the bottom ring (unless
+   r1 is 0), the top ring (unless r2 is 0); then the bottom cap, the top cap,
+   a side fan from a centre where a radius is 0, or two side triangles a
+   step. */
+void cone(MeshImpl& m, double r1, double r2, double h, int n) {
+  typedef vcg::Point3d P;
+  const bool bottom = r1 != 0, top = r2 != 0;
+  const int rings = (bottom ? 1 : 0) + (top ? 1 : 0);
+  vcg::tri::Allocator<MeshImpl>::AddVertices(m, 2 + rings * n);
+  vcg::tri::Allocator<MeshImpl>::AddFaces(m, rings == 2 ? 4 * n : 2 * n);
+  VertexImpl* v = m.vert.data();
+  v[0].P() = P(0, -h / 2.0, 0);
+  v[1].P() = P(0, h / 2.0, 0);
+  int at = 2;
+  auto ring = [&at, v, n](double r, double y) {
+    for (int i = 0; i < n; ++i) {
+      const double a = M_PI * (i * 360.0 / n) / 180.0;
+      v[at++].P() = P(r * std::cos(a), y, r * std::sin(a));
+    }
+  };
+  if (bottom) ring(r1, -h / 2.0);
+  if (top) ring(r2, h / 2.0);
+  // The first vertex of each ring; a missing ring's index is the other's.
+  const int b = 2, t = bottom ? 2 + n : 2;
+  FaceImpl* f = m.face.data();
+  auto face = [&f, v](int i, int j, int k) {
+    f->V(0) = &v[i];
+    f->V(1) = &v[j];
+    f->V(2) = &v[k];
+    ++f;
+  };
+  auto next = [n](int ring, int i) { return ring + (i + 1) % n; };
+  if (bottom)
+    for (int i = 0; i < n; ++i) face(0, b + i, next(b, i));
+  if (top)
+    for (int i = 0; i < n; ++i) face(1, next(t, i), t + i);
+  if (!bottom)
+    for (int i = 0; i < n; ++i) face(0, t + i, next(t, i));
+  if (!top)
+    for (int i = 0; i < n; ++i) face(1, next(b, i), b + i);
+  if (bottom && top)
+    for (int i = 0; i < n; ++i) {
+      face(b + i, t + i, next(t, i));
+      face(b + i, next(t, i), next(b, i));
+    }
+}
 
 /* One of the library's solids, scaled about the origin when asked. */
 boost::shared_ptr<Mesh> solid(void (*build)(MeshImpl&), double scale = 1) {
@@ -108,7 +157,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
   if (n == 1) throw "Cone: A single segment makes no solid!";
   if (n > limits::kMaxConeSegments) throw "Cone: Too many segments!";
   MeshPtr m(new Mesh);
-  vcg::tri::Cone(*m->_impl(), r1, r2, 2.0, n);
+  cone(*m->_impl(), r1, r2, 2.0, n);
   return sync(m.release());
 }
 

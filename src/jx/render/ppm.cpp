@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <vector>
 
 Ppm::Ppm(std::string path)
@@ -20,7 +22,9 @@ Ppm::Ppm(std::string path)
     return;
   }
   _DiscardComments(file);
-  if (std::fscanf(file, "%d%d", &width, &height) != 2) {
+  // Read wide, so that a side beyond the int range is refused as too long.
+  long long w = 0, h = 0;
+  if (std::fscanf(file, "%lld%lld", &w, &h) != 2) {
     std::fclose(file);
     return;
   }
@@ -32,11 +36,21 @@ Ppm::Ppm(std::string path)
   }
 
   // The header sizes the allocation: refuse what no sane image has.
-  if (width <= 0 || height <= 0 || maxVal < 1 || maxVal > 65535 ||
-      (long long)width * height > MAX_SAMPLES / 3) {
+  if (w <= 0 || h <= 0 || maxVal < 1 || maxVal > 65535) {
     std::fclose(file);
     return;
   }
+  std::string tooLarge;
+  if (w > MAX_SIDE || h > MAX_SIDE) tooLarge = "a side is longer than " + std::to_string(MAX_SIDE);
+  else if (w * h > MAX_SAMPLES / 3) tooLarge = "it has more than " + std::to_string(MAX_SAMPLES / 3) + " pixels";
+  if (!tooLarge.empty()) {
+    std::cout << "Warning: texture \"" << path << "\" is " << w << " x " << h << " pixels: " << tooLarge
+              << "; it is not loaded." << std::endl;
+    std::fclose(file);
+    return;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   bytesPerSample = maxVal <= 255 ? 1 : 2;
 
   size_t samples = (size_t)width * height * 3;
@@ -55,6 +69,15 @@ Ppm::Ppm(std::string path)
 Ppm::~Ppm() { std::free(pixels); }
 
 unsigned int Ppm::GetGLTex() {
+  // The GL refuses a side above its largest, silently or worse.
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  if (largest > 0 && (width > largest || height > largest)) {
+    std::cout << "Warning: texture \"" << sourcePath << "\" is " << width << " x " << height
+              << " pixels, above the largest side this GL takes (" << largest << "); drawing without it."
+              << std::endl;
+    return 0;
+  }
   GLuint tex = 0;
   glGenTextures(1, &tex);
   if (tex == 0) return 0;

@@ -23,6 +23,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "jexa/jxlexer.h"
 #include "jexa/jxview.h"
 #include "jexa/mainwindow.h"
 #include "jx/script/universe.h"
@@ -39,7 +40,12 @@ class MainWindowTestAccess {
   static QDockWidget* consoleDock(const MainWindow& w) { return w.mConsoleDock; }
   static QDockWidget* controlDock(const MainWindow& w) { return w.mControlDock; }
   static const char* keywordSet(const MainWindow& w) { return w.mKeywordSet; }
-  static void forgetKeywordSet(MainWindow& w) { w.mKeywordSet = nullptr; }  // it is never freed
+  // Frees the set so that it can be built again; the lexer is left without one.
+  static void forgetKeywordSet(MainWindow& w) {
+    if (w.mLexer) w.mLexer->mKeywords = nullptr;
+    delete[] w.mKeywordSet;
+    w.mKeywordSet = nullptr;
+  }
 };
 
 class JXViewTestAccess {

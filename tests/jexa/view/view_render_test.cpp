@@ -3,7 +3,10 @@
 // frame and the ambient-occlusion composite.
 #include <GL/glew.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@
 #include "jx/render/glrenderer.h"
 #include "jx/scene/meshnode.h"
 #include "jx/script/universe.h"
+#include "support/gl_limits.h"
 #include "trackball.h"
 #include "view_fixture.h"
 
@@ -275,6 +280,42 @@ TEST_F(ViewRender, TexturedModeShowsTheTexture) {
   EXPECT_GT(qGreen(img.pixel(64, 38)), qGreen(img.pixel(64, 90)) + 60);
   view->setDrawFlat();
   EXPECT_TRUE(near(frame().pixel(90, 64), 255, 255, 255));
+}
+
+// The texture is read and uploaded once per run, so this draw runs in a
+// fresh process of this binary: a texture with a side above the GL's
+// largest is left out, the view says so once and goes on drawing.
+TEST_F(ViewRender, TextureTheGLRefusesIsLeftOut) {
+  auto draw = [this] {
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/red.ppm").toStdString();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("P6\n9 1\n255\n", f);
+    for (int i = 0; i < 9; ++i) std::fwrite("\xff\x00\x00", 1, 3, f);
+    std::fclose(f);
+    add(texturedSquare());
+    view->setDrawTextured();
+    jx::GLRenderer::sTexturePath = path;
+    jxtest::lowerMaxTextureSize(8);
+    CerrCapture errors;
+    std::ostringstream out;
+    std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+    const QImage first = frame(), second = frame();
+    std::cout.rdbuf(old);
+    std::string fault;
+    if (out.str() != "Warning: texture \"" + path +
+                         "\" is 9 x 1 pixels, above the largest side this GL takes (8); drawing without it.\n")
+      fault = "console: " + out.str();
+    else if (errors.count("Can't load") != 0)
+      fault = "reported as a failing draw";
+    else if (!near(first.pixel(64, 64), 255, 255, 255) || !near(second.pixel(64, 64), 255, 255, 255))
+      fault = "the square is not drawn plain";
+    std::fprintf(stderr, "%s\n", fault.empty() ? "drawn without the texture" : fault.c_str());
+    std::fflush(stderr);
+    _exit(fault.empty() ? 0 : 1);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(draw(), ::testing::ExitedWithCode(0), "drawn without the texture");
 }
 
 TEST_F(ViewRender, AmbientOcclusionDarkensNearOccluders) {

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// GCC ships no header of the allocator's interface.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using jx::FaceImpl;
 using jx::Mesh;
@@ -16,6 +25,15 @@ using jxtest::impl;
 namespace {
 
 typedef boost::shared_ptr<Mesh> MeshP;
+
+/* Bytes of the heap in use. */
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 std::string refusal(const Mesh::MeshBuilder& b) {
   try {
@@ -152,6 +170,24 @@ TEST(MeshPrimitives, CountsAndShapes) {
   EXPECT_NEAR(0, ring[0], 1e-12);
   EXPECT_EQ(-1, ring[1]);
   EXPECT_NEAR(1, ring[2], 1e-12);
+}
+
+/* A script may build a cone every frame: each must give back all it took. */
+TEST(MeshPrimitives, ConesAndCylindersLeakNothing) {
+  auto build = [] {
+    for (int i = 0; i < 100; ++i) {
+      Mesh::Primitives::Cone(1, 0.5, 16);
+      Mesh::Primitives::Cone(0, 1, 8);
+      Mesh::Primitives::Cylinder(12);
+    }
+  };
+  build();  // whatever is made once and kept
+  const size_t before = heapInUse();
+  build();
+  EXPECT_EQ(before, heapInUse());
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(0, __lsan_do_recoverable_leak_check());
+#endif
 }
 
 TEST(MeshPrimitives, ConeRefusals) {

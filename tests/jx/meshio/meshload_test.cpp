@@ -25,7 +25,10 @@
 
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshcheck.h"
 #include "jx/mesh/meshload.h"
+#include "jx/mesh/meshread.h"
+#include "allocwatch.h"
 #include "support/bytes.h"
 
 namespace {
@@ -132,10 +135,10 @@ protected:
     out << content;
   }
 
-  shared_ptr<Mesh> load(const std::string& name) {
+  shared_ptr<Mesh> load(const std::string& name, bool directReaders = true) {
     std::ostringstream captured;
     std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    shared_ptr<Mesh> m = Mesh::Load(name);
+    shared_ptr<Mesh> m = directReaders ? Mesh::Load(name) : jx::_loadMesh(name, false, 0);
     std::cout.rdbuf(old);
     mOutput = captured.str();
     return m;
@@ -523,6 +526,188 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
   }
 }
 
+/* The cube of kCube, its 8 corners and 12 triangles, in a file of the
+   format whose header claims `faces` triangles. */
+const float kCube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+const int kCubeFaces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                               {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+
+std::string cubePly(const char* format, const std::string& faces) {
+  Bytes b;
+  b.bigEndian = std::strcmp(format, "binary_big_endian") == 0;
+  const bool ascii = std::strcmp(format, "ascii") == 0;
+  b.text(std::string("ply\nformat ") + format + " 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
+         "property float z\nelement face " + faces + "\nproperty list uchar int vertex_indices\nend_header\n");
+  for (const auto& v : kCube)
+    if (ascii) b.text(std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + "\n");
+    else b.put(v[0]).put(v[1]).put(v[2]);
+  for (const auto& f : kCubeFaces)
+    if (ascii) b.text("3 " + std::to_string(f[0]) + " " + std::to_string(f[1]) + " " + std::to_string(f[2]) + "\n");
+    else b.put<uint8_t>(3).put<int32_t>(f[0]).put<int32_t>(f[1]).put<int32_t>(f[2]);
+  return b.s;
+}
+
+std::string cubeOff(const std::string& counts) {
+  std::string s = "OFF\n" + counts + "\n";
+  for (const auto& v : kCube) s += std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + "\n";
+  for (const auto& f : kCubeFaces)
+    s += "3 " + std::to_string(f[0]) + " " + std::to_string(f[1]) + " " + std::to_string(f[2]) + "\n";
+  return s;
+}
+
+/* A header count that the file's bytes cannot hold is refused as such
+   before anything is sized by it: the load asks for no more than a small
+   multiple of the file's size. */
+TEST_F(MeshLoad, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
+  std::string vmi = tetraVmi("source.vmi");
+  for (const char* count : {"SIZE_VECTOR_VERTS", "SIZE_VECTOR_FACES"}) {
+    const size_t at = vmi.find(count) + std::strlen(count);
+    ASSERT_LT(at, vmi.size());
+    vmi.replace(at, 4, count[12] == 'V' ? std::string("\xff\xff\xff\x7f", 4) : std::string("\x00\x00\x00\x40", 4));
+  }
+  const std::pair<const char*, std::string> files[] = {
+      {"lie_le.ply", cubePly("binary_little_endian", "2147483647")},
+      {"lie_be.ply", cubePly("binary_big_endian", "2147483647")},
+      {"lie.ply", cubePly("ascii", "2147483647")},
+      {"vertices.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 2147483647\nproperty double x\n"
+                       "property double y\nproperty double z\nend_header\n" + std::string(48, '\0')},
+      {"lie.off", cubeOff("8 2147483647 0")},
+      {"vertices.off", cubeOff("2147483647 12 0")},
+      {"lie.stl", binaryCubeStl(0xffffffffu)},
+      {"lie.vmi", vmi},
+  };
+  ASSERT_EQ(430u, files[0].second.size());
+  for (const auto& f : files)
+    for (bool direct : {true, false}) {
+      SCOPED_TRACE(std::string(f.first) + (direct ? " direct" : " library"));
+      write(f.first, f.second);
+      shared_ptr<Mesh> m;
+      size_t largest, total;
+      {
+        jxtest::AllocWatch watch(64 * f.second.size());
+        m = load(f.first, direct);
+        largest = watch.largest();
+        total = watch.total();
+      }
+      expectWarning(f.first);
+      EXPECT_NE(std::string::npos, mOutput.find("not fit the file")) << mOutput;
+      EXPECT_EQ(0u, vertices(m));
+      EXPECT_LE(total, 64 * f.second.size()) << "largest request " << largest;
+    }
+  // The same cube with its true count loads.
+  write("true.ply", cubePly("binary_little_endian", "12"));
+  EXPECT_EQ(12u, faces(load("true.ply")));
+}
+
+/* The direct reader bounds its counts by the file too, whoever calls it. */
+TEST_F(MeshLoad, DirectReaderBoundsTheFaceCountByTheBody) {
+  const std::string data = cubePly("binary_little_endian", "12");
+  jx::_CheckNotes notes;
+  jx::_PlyHeader header;
+  ASSERT_EQ("", jx::_checkPlyHeader(data, notes, header));
+  header.elements[1].count = 2147483647;
+  jx::_ReadMesh out;
+  bool read;
+  {
+    jxtest::AllocWatch watch(64 * data.size());
+    read = jx::_readPlainPly(data, header, out);
+    EXPECT_LE(watch.total(), 64 * data.size()) << "largest request " << watch.largest();
+  }
+  EXPECT_FALSE(read);
+}
+
+/* An integer of a PLY type, by either spelling, as text or in the body's
+   byte order. */
+void putPlyInt(Bytes& b, bool ascii, const std::string& type, long long v) {
+  if (ascii) {
+    b.text(" " + std::to_string(v));
+    return;
+  }
+  const std::string t = type[0] == 'u' ? type.substr(1) : type;
+  if (t == "char" || t == "int8") b.put(static_cast<uint8_t>(v));
+  else if (t == "short" || t == "int16") b.put(static_cast<uint16_t>(v));
+  else if (t == "int" || t == "int32") b.put(static_cast<uint32_t>(v));
+  else ADD_FAILURE() << type;
+}
+
+/* Writers pair every count type with every index type, under either
+   name: each reads, in ASCII and both byte orders, by the direct reader
+   and by the library's importer alike. Some files also hold header lines
+   to skip on both sides of the list's, double positions and a face flag
+   before the list, which the importer is given rewritten too. */
+TEST_F(MeshLoad, PlyIndexListsOfEveryPairing) {
+  const char* const types[6][2] = {{"uchar", "uint8"}, {"char", "int8"},   {"ushort", "uint16"},
+                                   {"short", "int16"}, {"uint", "uint32"}, {"int", "int32"}};
+  // A square and an apex: a quad, then a triangle.
+  const std::vector<std::vector<int> > polygons = {{0, 1, 2, 3}, {1, 0, 4}};
+  const int triangles[3][3] = {{0, 1, 2}, {0, 2, 3}, {1, 0, 4}};
+  for (const char* format : {"ascii", "binary_little_endian", "binary_big_endian"})
+    for (const char* name : {"vertex_indices", "vertex_index"})
+      for (int c = 0; c < 6; ++c)
+        for (int i = 0; i < 6; ++i) {
+          // Each spelling of each type both as the count and as the index.
+          const std::string count = types[c][(c + i) % 2], index = types[i][(c + i + 1) % 2];
+          const bool ascii = std::strcmp(format, "ascii") == 0, rich = (c + i) % 3 == 0;
+          const std::string real = rich ? "double" : "float";
+          Bytes b;
+          b.bigEndian = std::strcmp(format, "binary_big_endian") == 0;
+          b.text(std::string("ply\nformat ") + format + " 1.0\n" + (rich ? "exported by a scanner\n" : "") +
+                 "element vertex 5\nproperty " + real + " x\nproperty " + real + " y\nproperty " + real + " z\n" +
+                 "element face 2\n" + (rich ? "property uchar flags\n" : "") + "property list " + count + " " + index +
+                 " " + name + "\n" + (rich ? "odd line\n" : "") + "end_header\n");
+          for (int v = 0; v < 5; ++v) {
+            const float p[3] = {static_cast<float>(v == 1 || v == 2), static_cast<float>(v >= 2 && v < 4),
+                                static_cast<float>(v == 4)};
+            if (ascii) b.text(std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n");
+            else if (rich) b.put<double>(p[0]).put<double>(p[1]).put<double>(p[2]);
+            else b.put(p[0]).put(p[1]).put(p[2]);
+          }
+          for (const std::vector<int>& polygon : polygons) {
+            if (rich) putPlyInt(b, ascii, "uchar", 9);
+            putPlyInt(b, ascii, count, static_cast<long long>(polygon.size()));
+            for (int k : polygon) putPlyInt(b, ascii, index, k);
+            if (ascii) b.text("\n");
+          }
+          write("pairing.ply", b.s);
+          for (bool direct : {true, false}) {
+            SCOPED_TRACE(std::string(format) + " list " + count + " " + index + " " + name +
+                         (direct ? " direct" : " library"));
+            shared_ptr<Mesh> m = load("pairing.ply", direct);
+            EXPECT_EQ(rich ? "Warning: mesh file \"pairing.ply\": skipped 2 header lines: 3, 11\n" : "", mOutput);
+            if (vertices(m) != 5u || faces(m) != 3u) {
+              ADD_FAILURE() << vertices(m) << " vertices, " << faces(m) << " faces";
+              continue;
+            }
+            MeshImpl& impl = *m->_impl();
+            EXPECT_TRUE(impl.vert[4].P() == vcg::Point3d(0, 0, 1));
+            for (int j = 0; j < 3; ++j)
+              for (int k = 0; k < 3; ++k) EXPECT_EQ(&impl.vert[triangles[j][k]], impl.face[j].V(k));
+            expectReady(m);
+          }
+        }
+
+  // What is no face index list stays refused.
+  const std::string head = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                           "property float z\n";
+  const std::string body = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  const std::pair<const char*, std::string> refused[] = {
+      {"in_vertices.ply", head + "property list uchar int vertex_indices\nelement face 1\nproperty uchar flags\n"
+                          "end_header\n0 0 0 3 0 1 2\n1 0 0 0\n0 1 0 0\n7\n"},
+      {"float.ply", head + "element face 1\nproperty list uchar float vertex_indices\nend_header\n" + body},
+      {"double.ply", head + "element face 1\nproperty list uchar double vertex_index\nend_header\n" + body},
+      {"scalar.ply", head + "element face 1\nproperty int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n1\n"},
+      {"other_name.ply", head + "element face 1\nproperty list uchar int vertex_list\nend_header\n" + body},
+  };
+  for (const auto& f : refused) {
+    SCOPED_TRACE(f.first);
+    write(f.first, f.second);
+    shared_ptr<Mesh> m = load(f.first);
+    expectWarning(f.first);
+    EXPECT_NE(std::string::npos, mOutput.find("faces without a readable vertex index list")) << mOutput;
+    EXPECT_EQ(0u, vertices(m));
+  }
+}
+
 /* Files as other programs write them: what the mesh cannot use, or one
    bad line of a text format, costs that part alone, and each kind of skip
    is named in one warning line with its count. */
@@ -693,7 +878,7 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
       {"ply/cube_oldheader.ply", 8, 1},  {"stl/cube_ascii.stl", 36, 0}, {"stl/cube_binary.stl", 36, 0},
       {"stl/cube_two_solids.stl", 36, 0}, {"off/cube.off", 8, 0},       {"off/cube_colour.off", 8, 0},
       {"obj/cube.obj", 8, 0},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 3},
-      {"vmi/cube.vmi", 8, 0},
+      {"vmi/cube.vmi", 8, 0},            {"ply/cube_list_ushort_uint_be.ply", 8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -702,6 +887,26 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
     EXPECT_EQ(c.vertices, vertices(m));
     EXPECT_EQ(12u, faces(m));
     expectReady(m);
+  }
+
+  // Cubes with extreme counts, which start the fuzzers at the count checks.
+  const std::pair<const char*, const char*> counts[] = {
+      {"ply/count_faces_2147483647_le.ply", "not fit the file"},
+      {"ply/count_faces_4294967295.ply", "malformed element line"},
+      {"ply/count_faces_-1.ply", "malformed element line"},
+      {"ply/count_faces_0_be.ply", ""},
+      {"off/count_faces_2147483647.off", "not fit the file"},
+      {"off/count_vertices_2147483647.off", "not fit the file"},
+      {"stl/count_facets_ffffffff.stl", "not fit the file"},
+      {"vmi/count_vertices_7fffffff.vmi", "not fit the file"},
+      {"vmi/length_fffffff0.vmi", "malformed or truncated image"},
+  };
+  for (const auto& c : counts) {
+    SCOPED_TRACE(c.first);
+    shared_ptr<Mesh> m = load(corpus + "/" + c.first);
+    EXPECT_EQ(0u, faces(m));
+    if (*c.second) EXPECT_NE(std::string::npos, mOutput.find(c.second)) << mOutput;
+    else EXPECT_EQ("", mOutput);
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include <GL/glu.h>
 #include <QCoreApplication>
@@ -21,6 +24,7 @@
 #include "jx/render/ppm.h"
 #include "jx/render/render_support.h"
 #include "jx/scene/meshnode.h"
+#include "support/gl_limits.h"
 
 using jx::GLRenderer;
 
@@ -217,6 +221,41 @@ TEST_F(RenderTest, TwoByteSamplesUploadTheirHighByte) {
   EXPECT_EQ(100, texel[1]);
   EXPECT_EQ(50, texel[2]);
   glDeleteTextures(1, &tex);
+}
+
+/* A side above the GL's largest would be refused by the GL with no word,
+   or crash its driver: nothing is uploaded, and a console line says so. */
+TEST_F(RenderTest, TextureSidesAboveTheGLsLargestAreNotUploaded) {
+  QTemporaryDir dir;
+  const std::string path = (dir.path() + "/wide.ppm").toStdString();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fputs("P6\n9 2\n255\n", f);
+  std::fclose(f);
+  Ppm image(path);
+  ASSERT_TRUE(image.fileLoaded);
+  for (int largest : {8, 9}) {
+    SCOPED_TRACE(largest);
+    jxtest::lowerMaxTextureSize(largest);
+    std::ostringstream out;
+    std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+    GLuint tex = image.GetGLTex();
+    std::cout.rdbuf(old);
+    jxtest::lowerMaxTextureSize(0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    if (largest == 8) {
+      EXPECT_EQ(0u, tex);
+      EXPECT_EQ("Warning: texture \"" + path +
+                    "\" is 9 x 2 pixels, above the largest side this GL takes (8); drawing without it.\n",
+                out.str());
+    } else {
+      ASSERT_NE(0u, tex);
+      EXPECT_EQ("", out.str());
+      GLint width = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+      EXPECT_EQ(9, width);
+      glDeleteTextures(1, &tex);
+    }
+  }
 }
 
 TEST_F(RenderTest, MeshNodeDrawsUnderItsTransform) {

@@ -1,5 +1,7 @@
 // The PPM reader and writer: header checks, raster handling, comments.
 #include <cstdio>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,43 @@ TEST_F(PpmTest, RefusesBadHeaders) {
   }
   Ppm missing((dir.path() + "/missing.ppm").toStdString());
   EXPECT_FALSE(missing.fileLoaded);
+}
+
+/* A side the GL cannot take crashes some drivers and is refused by the
+   rest with no word: the reader refuses it, and says so. */
+TEST_F(PpmTest, SidesAboveTheLimitAreRefusedWithALine) {
+  struct Case {
+    const char* size;
+    const char* why;  // empty when it loads
+  } cases[] = {
+      {"33554432 1", "a side is longer than 16384"},
+      {"16385 1", "a side is longer than 16384"},
+      {"1 16385", "a side is longer than 16384"},
+      {"2147483648 1", "a side is longer than 16384"},
+      {"16384 16384", "it has more than 89478485 pixels"},
+      {"16384 1", ""},  // the raster is missing: it reads black
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string path = write("side.ppm", std::string("P6\n") + c.size + "\n255\n");
+    std::ostringstream out;
+    std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+    Ppm image(path);
+    std::cout.rdbuf(old);
+    if (*c.why) {
+      std::string size = c.size;
+      size.replace(size.find(' '), 1, " x ");
+      EXPECT_EQ("Warning: texture \"" + path + "\" is " + size + " pixels: " + c.why + "; it is not loaded.\n",
+                out.str());
+      EXPECT_FALSE(image.fileLoaded);
+      EXPECT_EQ(nullptr, image.pixels);
+    } else {
+      EXPECT_EQ("", out.str());
+      ASSERT_TRUE(image.fileLoaded);
+      EXPECT_EQ(16384, image.width);
+      EXPECT_EQ(0, image.pixels[3 * 16384 - 1]);
+    }
+  }
 }
 
 TEST_F(PpmTest, SaveWritesWhatTheReaderReads) {
