@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Runs fuzz targets built by `make fuzz`: fuzz.sh BUILD SECONDS PARALLEL TARGET...
 # Each target mutates a working corpus in BUILD/corpus/<target>, seeded from
-# the checked-in tests/fuzz/corpus/<target>. Afterwards the checked-in
-# corpus is brought up to date: the files named by hand (seeds, reproducers
-# of fixed faults) always stay; the fuzzer's own, named by the SHA-1 of
-# their bytes, are replaced by the smallest set that adds what the seeds do
-# not cover. Crashes, leaks, hangs and sanitizer reports land in
+# the checked-in tests/fuzz/corpus/<target>. Afterwards the inputs of the
+# run that add coverage to the whole checked-in corpus join it, named by the
+# SHA-1 of their bytes; nothing checked in is removed, so a run changes the
+# corpus only by what it found. Crashes, leaks, hangs and sanitizer reports land in
 # BUILD/artifacts/<target>/, each run's log in BUILD/logs/<target>.log.
 # Exits non-zero when any target found a fault.
 set -uo pipefail
@@ -18,7 +17,6 @@ shift 3
 run_one() {
   local t=$1 bin="$build/bin/fuzz_$1" seeds="$top/tests/fuzz/corpus/$1"
   local work="$build/corpus/$t" art="$build/artifacts/$t" log="$build/logs/$t.log"
-  local hashed='^[0-9a-f]{40}$'
   mkdir -p "$work" "$art" "$build/logs" "$seeds"
   local dict=()
   [ -f "$top/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$top/tests/fuzz/dict/$t.dict")
@@ -32,14 +30,13 @@ run_one() {
       -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$art/" "${dict[@]}" \
       "$work" "$seeds") >"$log" 2>&1
   local rc=$?
-  for f in "$seeds"/*; do
-    [ -f "$f" ] && ! basename "$f" | grep -Eq "$hashed" && cp "$f" "$fresh/"
-  done
-  (cd "$scratch" && "$bin" -merge=1 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 "$fresh" "$seeds" "$work") \
+  # The merge keeps what its first folder holds and adds from the others
+  # only inputs that cover something new.
+  cp "$seeds"/* "$fresh/" 2>/dev/null
+  (cd "$scratch" && "$bin" -merge=1 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 "$fresh" "$work") \
       >>"$log" 2>&1
   if [ $? -eq 0 ]; then
-    find "$seeds" -maxdepth 1 -type f -regextype posix-extended -regex ".*/[0-9a-f]{40}" -delete
-    find "$fresh" -maxdepth 1 -type f -regextype posix-extended -regex ".*/[0-9a-f]{40}" -exec cp {} "$seeds/" \;
+    find "$fresh" -maxdepth 1 -type f -regextype posix-extended -regex ".*/[0-9a-f]{40}" -exec cp -n {} "$seeds/" \;
   fi
   rm -rf "$scratch" "$fresh"
   local execs corpus
