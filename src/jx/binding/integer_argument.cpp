@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
 #include <luabind/make_function.hpp>
 
 namespace jx {
@@ -11,8 +13,8 @@ namespace jx {
 namespace {
 
 /* The name luabind registered the running function under (a method's or a
-   global's own name, whatever the caller calls it); else the name Lua's
-   debug information gives the call; else "?". */
+   global's own name, whatever the caller calls it; a constructor's class);
+   else the name Lua's debug information gives the call; else "?". */
 std::string runningFunctionName(lua_State* L) {
   lua_Debug ar;
   if (!lua_checkstack(L, 2) || !lua_getstack(L, 0, &ar) || !lua_getinfo(L, "nf", &ar)) return "?";
@@ -25,6 +27,10 @@ std::string runningFunctionName(lua_State* L) {
   }
   lua_pop(L, 1);
   if (name.empty() && ar.name) name = ar.name;
+  // A constructor is every class's "__init": name the class, which its first
+  // argument, the new object, has.
+  if (name == "__init")
+    if (const luabind::detail::object_rep* self = luabind::detail::get_instance(L, 1)) name = self->crep()->name();
   return name.empty() ? "?" : name;
 }
 

@@ -216,6 +216,7 @@ TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
       {"local t = jx.turtle() t:begin_cylinder() t:move(1)", "t:end_cylinder(X)", "end_cylinder",
        "t:getNumGC()", "0"},
       {"local m = cube() local v = m:select_random_vertex()", "jx.nloop(m, v, X)", "nloop", "", ""},
+      {"local f = cube():select_random_face()", "jx.pos(f, X, f:v(0))", "pos", "", ""},
   };
   struct Value {
     const char* lua;
