@@ -33,9 +33,9 @@ boost::shared_ptr<Node> NodeGraph::addNode(boost::shared_ptr<Node> node) {
   // keeps the parent it had.
   if (node != mRoot) {
     boost::add_edge(boost::vertex(0, mGraph), v, mGraph);
-    mNextParent.emplace(node.get(), Link{0, mRoot.get()});
+    if (mNextParent.emplace(node.get(), Link{0, mRoot.get(), 0}).second) ++mNextParent.at(mRoot.get()).children;
   } else {
-    mNextParent.emplace(node.get(), Link{0, nullptr});
+    mNextParent.emplace(node.get(), Link{0, nullptr, 0});
   }
   return node;
 }
@@ -55,8 +55,13 @@ bool NodeGraph::addEdge(boost::shared_ptr<Node> parent, boost::shared_ptr<Node> 
   boost::add_edge(boost::vertex(source, mGraph), boost::vertex(child->_getGraphIndex(), mGraph), mGraph);
   // Appended last to its source's edges: it is examined after every edge
   // from the same or an earlier vertex.
-  Link& link = mNextParent[child.get()];
-  if (source >= link.source) link = Link{source, parent.get()};
+  Link& link = mNextParent.at(child.get());
+  if (source >= link.source) {
+    if (link.parent) --mNextParent.at(link.parent).children;
+    ++mNextParent.at(parent.get()).children;
+    link.source = source;
+    link.parent = parent.get();
+  }
   return true;
 }
 
@@ -67,9 +72,13 @@ const Node* NodeGraph::nextParent(const boost::shared_ptr<Node>& node) const {
 bool NodeGraph::wouldMakeLoop(const boost::shared_ptr<Node>& parent,
                               const boost::shared_ptr<Node>& child) const {
   // An edge that another, later examined edge overrides changes no link.
-  if (parent->_getGraphIndex() < mNextParent.at(child.get()).source) return false;
+  const Link& link = mNextParent.at(child.get());
+  if (parent->_getGraphIndex() < link.source) return false;
   // Otherwise the child's link becomes the parent; the links were free of
-  // loops, so a loop is a walk up from the parent that meets the child.
+  // loops, so a loop is a walk up from the parent that meets the child. A
+  // child without children of its own (a chain built downwards) is nobody's
+  // ancestor: no walk.
+  if (link.children == 0) return parent == child;
   for (const Node* n = parent.get(); n; n = mNextParent.at(n).parent)
     if (n == child.get()) return true;
   return false;

@@ -92,6 +92,7 @@ private:
   struct Link {
     int source;          // vertex of the edge's source, 0 for the root
     const Node* parent;  // the node at that vertex; null for the root
+    int children;        // nodes whose link names this node
   };
   /* Kept as edges are added, so that a loop can be refused before it is
      made without sorting: one entry per node, however often it was added. */

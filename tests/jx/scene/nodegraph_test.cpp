@@ -165,12 +165,12 @@ TEST(NodeGraph, ParentsForeseenBeforeTheSortAreTheSortsOwn) {
   int loops = 0;
   for (int round = 0; round < 200; ++round) {
     NodeGraph g;
-    std::vector<NodePtr> nodes;
+    std::vector<NodePtr> nodes{g.root()};  // any child of a node below the root is a loop
     for (int i = 0; i < 6; ++i) nodes.push_back(added(g));
     for (int step = 0; step < 12; ++step) {
       const NodePtr& p = nodes[random() % nodes.size()];
       const NodePtr& c = nodes[random() % nodes.size()];
-      if (random() % 5 == 0) {
+      if (random() % 5 == 0 && p != g.root()) {
         g.addNode(p);
         continue;
       }
