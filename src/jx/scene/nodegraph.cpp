@@ -79,8 +79,11 @@ bool NodeGraph::wouldMakeLoop(const boost::shared_ptr<Node>& parent,
   // child without children of its own (a chain built downwards) is nobody's
   // ancestor: no walk.
   if (link.children == 0) return parent == child;
+  // A walk longer than there are nodes is on a loop that edges added
+  // without this check made: that edge would not end it.
+  std::size_t steps = 0;
   for (const Node* n = parent.get(); n; n = mNextParent.at(n).parent)
-    if (n == child.get()) return true;
+    if (n == child.get() || ++steps > mNextParent.size()) return true;
   return false;
 }
 

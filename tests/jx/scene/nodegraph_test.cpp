@@ -191,6 +191,15 @@ TEST(NodeGraph, ParentsForeseenBeforeTheSortAreTheSortsOwn) {
     }
   }
   EXPECT_GT(loops, 50);  // the walk met loops often enough to have tested
+
+  // Edges added without the check may have made a loop already: a walk up
+  // that enters it ends, and the edge is refused.
+  NodeGraph g;
+  NodePtr a = added(g), b = added(g), d = added(g), e = added(g);
+  g.addEdge(a, b);
+  g.addEdge(b, a);
+  g.addEdge(d, e);
+  EXPECT_TRUE(g.wouldMakeLoop(a, d));
 }
 
 TEST(NodeGraph, EdgesWithNodesNotInThisGraphAreRefused) {
