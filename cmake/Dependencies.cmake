@@ -17,6 +17,9 @@ add_library(lua51 INTERFACE)
 target_include_directories(lua51 SYSTEM INTERFACE "${LUA51_INCLUDE_DIR}")
 target_link_libraries(lua51 INTERFACE "${LUA51_LIBRARY}" m dl)
 
+# Warnings for our own code only.
+set(JEXA_WARNINGS -Wall -Wextra)
+
 # luabind, compiled from its sources against Lua 5.1.
 if(NOT EXISTS "${LUABIND_DIR}/src/class.cpp")
   message(FATAL_ERROR "luabind sources not found in ${LUABIND_DIR}: run 'make setup' or set LUABIND_DIR")
@@ -29,8 +32,40 @@ string(REGEX REPLACE "#cmakedefine ([A-Z_]+) 1" "/* #undef \\1 */" _lb_info "${_
 file(WRITE "${LUABIND_GEN_DIR}/luabind/build_information.hpp.tmp" "${_lb_info}")
 configure_file("${LUABIND_GEN_DIR}/luabind/build_information.hpp.tmp"
                "${LUABIND_GEN_DIR}/luabind/build_information.hpp" COPYONLY)
-add_library(luabind STATIC ${LUABIND_SRCS})
-target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_DIR}" "${LUABIND_GEN_DIR}")
+# luabind turns a script number into an integer argument through
+# lua_tointeger and a cast, so 2^32 + 8 arrives as 8 and 3e9 as a negative
+# count. A copy of its policy header, placed before its own on the include
+# path of luabind's units and ours alike (one definition everywhere), calls
+# jx::numberArgument instead, which refuses what does not fit.
+set(_lb_policy_src "${LUABIND_DIR}/luabind/detail/policy.hpp")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_lb_policy_src}")
+file(READ "${_lb_policy_src}" _lb_policy)
+set(_lb_from "return static_cast<T>(do_from(L, index, use_integer_t()));")
+set(_lb_include "#include <luabind/weak_ref.hpp>\n")
+foreach(_needle IN ITEMS "${_lb_from}" "${_lb_include}")
+  string(FIND "${_lb_policy}" "${_needle}" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "luabind's policy.hpp has changed: '${_needle}' not found, so the checked number conversion cannot be put in")
+  endif()
+endforeach()
+string(REPLACE "${_lb_from}" "return jx::numberArgument<T>(L, index);" _lb_policy "${_lb_policy}")
+string(REPLACE "${_lb_include}" "${_lb_include}#include <jx/binding/integer_argument.h>\n" _lb_policy "${_lb_policy}")
+file(WRITE "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp" "${_lb_policy}")
+configure_file("${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp"
+               "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp" COPYONLY)
+# The refusal, with our warnings; part of the luabind library, whose units
+# reach it through the header too.
+add_library(luabind_numbers OBJECT "${CMAKE_SOURCE_DIR}/src/jx/binding/integer_argument.cpp")
+target_include_directories(luabind_numbers SYSTEM PRIVATE "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
+target_include_directories(luabind_numbers PRIVATE "${CMAKE_SOURCE_DIR}/src")
+target_link_libraries(luabind_numbers PRIVATE lua51 Boost::boost)
+target_compile_options(luabind_numbers PRIVATE ${JEXA_WARNINGS})
+set_target_properties(luabind_numbers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(luabind STATIC ${LUABIND_SRCS} $<TARGET_OBJECTS:luabind_numbers>)
+# The generated folder first: it holds the policy header that wins.
+target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
+# Not a system folder: that would hide warnings in our own headers.
+target_include_directories(luabind PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(luabind PUBLIC lua51 Boost::boost)
 target_compile_options(luabind PRIVATE -w)
 set_target_properties(luabind PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -53,5 +88,3 @@ if(QSCINTILLA_INCLUDE_DIR AND QSCINTILLA_LIBRARY)
   target_link_libraries(qscintilla INTERFACE "${QSCINTILLA_LIBRARY}" Qt5::Widgets)
 endif()
 
-# Warnings for our own code only.
-set(JEXA_WARNINGS -Wall -Wextra)

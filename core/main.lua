@@ -88,8 +88,8 @@ add("universe", {
   { "add", "jxu:add(n): adds a node or meshnode to the scene" },
   { "addMesh", "jxu:addMesh(m): adds the mesh to the scene in a new meshnode" },
   { "add_mesh", "jxu:add_mesh(m): adds the mesh to the scene in a new meshnode" },
-  { "makeChildOf", "jxu:makeChildOf(parent, child): places child in parent's frame; both must have been added" },
-  { "make_child_of", "jxu:make_child_of(parent, child): places child in parent's frame; both must have been added" },
+  { "makeChildOf", "jxu:makeChildOf(parent, child): places child in parent's frame; both must have been added. Of several parents, the one added last counts; a node cannot be its own ancestor" },
+  { "make_child_of", "jxu:make_child_of(parent, child): places child in parent's frame; both must have been added. Of several parents, the one added last counts; a node cannot be its own ancestor" },
   { "time", "jxu:time(): the simulated time in seconds" },
   { "t", "jxu.t: the simulated time in seconds (read only)" },
 })

@@ -29,7 +29,14 @@ NodeGraph::~NodeGraph() {
 boost::shared_ptr<Node> NodeGraph::addNode(boost::shared_ptr<Node> node) {
   Vertex v = boost::add_vertex(NodeProperty(node), mGraph);
   node->_setGraphIndex(static_cast<int>(v));
-  if (node != mRoot) boost::add_edge(boost::vertex(0, mGraph), v, mGraph);
+  // The root's edges are examined before any other, so a node added again
+  // keeps the parent it had.
+  if (node != mRoot) {
+    boost::add_edge(boost::vertex(0, mGraph), v, mGraph);
+    if (mNextParent.emplace(node.get(), Link{0, mRoot.get(), 0}).second) ++mNextParent.at(mRoot.get()).children;
+  } else {
+    mNextParent.emplace(node.get(), Link{0, nullptr, 0});
+  }
   return node;
 }
 
@@ -44,9 +51,40 @@ bool NodeGraph::addEdge(boost::shared_ptr<Node> parent, boost::shared_ptr<Node> 
   // An index that names no vertex (a node never added, or added to another
   // graph) would grow or corrupt the graph: refuse it.
   if (!contains(parent) || !contains(child)) return false;
-  boost::add_edge(boost::vertex(parent->_getGraphIndex(), mGraph),
-                  boost::vertex(child->_getGraphIndex(), mGraph), mGraph);
+  const int source = parent->_getGraphIndex();
+  boost::add_edge(boost::vertex(source, mGraph), boost::vertex(child->_getGraphIndex(), mGraph), mGraph);
+  // Appended last to its source's edges: it is examined after every edge
+  // from the same or an earlier vertex.
+  Link& link = mNextParent.at(child.get());
+  if (source >= link.source) {
+    if (link.parent) --mNextParent.at(link.parent).children;
+    ++mNextParent.at(parent.get()).children;
+    link.source = source;
+    link.parent = parent.get();
+  }
   return true;
+}
+
+const Node* NodeGraph::nextParent(const boost::shared_ptr<Node>& node) const {
+  return mNextParent.at(node.get()).parent;
+}
+
+bool NodeGraph::wouldMakeLoop(const boost::shared_ptr<Node>& parent,
+                              const boost::shared_ptr<Node>& child) const {
+  // An edge that another, later examined edge overrides changes no link.
+  const Link& link = mNextParent.at(child.get());
+  if (parent->_getGraphIndex() < link.source) return false;
+  // Otherwise the child's link becomes the parent; the links were free of
+  // loops, so a loop is a walk up from the parent that meets the child. A
+  // child without children of its own (a chain built downwards) is nobody's
+  // ancestor: no walk.
+  if (link.children == 0) return parent == child;
+  // A walk longer than there are nodes is on a loop that edges added
+  // without this check made: that edge would not end it.
+  std::size_t steps = 0;
+  for (const Node* n = parent.get(); n; n = mNextParent.at(n).parent)
+    if (n == child.get() || ++steps > mNextParent.size()) return true;
+  return false;
 }
 
 void NodeGraph::_sortNodes() {

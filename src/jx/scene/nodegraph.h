@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <list>
+#include <unordered_map>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/breadth_first_search.hpp>
@@ -65,6 +66,13 @@ public:
   /* True when the node's graph index names a vertex of this graph that holds
      this very node. */
   bool contains(const boost::shared_ptr<Node>& node) const;
+  /* True when the edge parent->child would make a node its own ancestor
+     through the parent links the next sort gives. Both nodes must be held
+     by this graph. */
+  bool wouldMakeLoop(const boost::shared_ptr<Node>& parent, const boost::shared_ptr<Node>& child) const;
+  /* The parent the next sort gives the node (held by this graph): the root
+     unless an edge leads into it. */
+  const Node* nextParent(const boost::shared_ptr<Node>& node) const;
 
   /* Sorts if needed, then recomputes the compound transforms that changed
      and clears every dirty flag. */
@@ -78,6 +86,18 @@ public:
   bool mIsSorted;  // cleared by the owner after adding nodes or edges
 
 private:
+  /* The edge into a node that the next sort examines last, so the one that
+     sets its parent: the sort takes the nodes in order of vertex index, and
+     each node's edges in the order they were added. */
+  struct Link {
+    int source;          // vertex of the edge's source, 0 for the root
+    const Node* parent;  // the node at that vertex; null for the root
+    int children;        // nodes whose link names this node
+  };
+  /* Kept as edges are added, so that a loop can be refused before it is
+     made without sorting: one entry per node, however often it was added. */
+  std::unordered_map<const Node*, Link> mNextParent;
+
   Graph mGraph;
   VertexIndexMap mVertexIndexMap;
   NodeMap mNodeMap;

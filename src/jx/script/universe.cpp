@@ -310,9 +310,10 @@ void Universe::makeChildOf(boost::shared_ptr<Node> parent, boost::shared_ptr<Nod
     jx::error("makeChildOf: the parent node has not been added to this universe");
   if (!mNodeGraph.contains(child))
     jx::error("makeChildOf: the child node has not been added to this universe");
-  // A node that is its own parent would multiply its transform into itself
-  // at every step.
+  // A node that is its own parent, or its own ancestor further up, would
+  // multiply the transforms around the loop into itself at every step.
   if (parent == child) jx::error("makeChildOf: a node cannot be its own parent");
+  if (mNodeGraph.wouldMakeLoop(parent, child)) jx::error("makeChildOf: a node cannot be its own ancestor");
   mNodeGraph.addEdge(parent, child);
   mDirty = true;
 }

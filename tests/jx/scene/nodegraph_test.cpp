@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,52 @@ TEST(NodeGraph, NodeAddedTwiceIsListedTwiceWithTheSecondIndex) {
   EXPECT_EQ(3, a->_getGraphIndex());
   g.update();
   EXPECT_EQ((std::vector<Node*>{g.root().get(), a.get(), b.get(), a.get()}), sorted(g));
+}
+
+/* The parent each node will get, kept as edges are added, is the one the
+   sort then gives it, through nodes added twice and edges that a later
+   added parent overrides; and the edges refused as loops are exactly those
+   after which the sort would give a node as its own ancestor. */
+TEST(NodeGraph, ParentsForeseenBeforeTheSortAreTheSortsOwn) {
+  std::mt19937 random(7);
+  int loops = 0;
+  for (int round = 0; round < 200; ++round) {
+    NodeGraph g;
+    std::vector<NodePtr> nodes{g.root()};  // any child of a node below the root is a loop
+    for (int i = 0; i < 6; ++i) nodes.push_back(added(g));
+    for (int step = 0; step < 12; ++step) {
+      const NodePtr& p = nodes[random() % nodes.size()];
+      const NodePtr& c = nodes[random() % nodes.size()];
+      if (random() % 5 == 0 && p != g.root()) {
+        g.addNode(p);
+        continue;
+      }
+      const bool loop = g.wouldMakeLoop(p, c);
+      loops += loop;
+      ASSERT_TRUE(g.addEdge(p, c));
+      g.mIsSorted = false;
+      g.update();
+      bool found = false;
+      for (const NodePtr& n : nodes) {
+        ASSERT_EQ(g.nextParent(n), n->mParent);
+        int depth = 0;
+        for (const Node* up = n->mParent; up && depth <= 6; up = up->mParent) ++depth;
+        found = found || depth > 6;
+      }
+      ASSERT_EQ(loop, found) << "round " << round << ", step " << step;
+      if (loop) break;  // a graph with a loop is never kept
+    }
+  }
+  EXPECT_GT(loops, 50);  // the walk met loops often enough to have tested
+
+  // Edges added without the check may have made a loop already: a walk up
+  // that enters it ends, and the edge is refused.
+  NodeGraph g;
+  NodePtr a = added(g), b = added(g), d = added(g), e = added(g);
+  g.addEdge(a, b);
+  g.addEdge(b, a);
+  g.addEdge(d, e);
+  EXPECT_TRUE(g.wouldMakeLoop(a, d));
 }
 
 TEST(NodeGraph, EdgesWithNodesNotInThisGraphAreRefused) {

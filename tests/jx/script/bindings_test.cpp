@@ -188,6 +188,66 @@ TEST_F(Bindings, NodesAndMeshNodes) {
   });
 }
 
+/* A whole-number argument outside the range of its type, NaN and the
+   infinities are refused by the conversion, before the function runs: the
+   error names the function and the value; a mesh, a turtle and the function
+   given to iso are left as they were. */
+TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
+  struct Call {
+    const char* setup;
+    const char* call;  // X stands for the value
+    const char* name;
+    const char* state;  // what must not change, and its value
+    const char* unchanged;
+  };
+  const char* const count = "local function count(s) local n = 0 for _ in s.all do n = n + 1 end return n end ";
+  const Call calls[] = {
+      {"", "cylinder(X)", "cylinder", "", ""},
+      {"", "jx.mesh.primitives.cone(1, 0.5, X)", "cone", "", ""},
+      {"", "turbulence(0.1, 0.2, 0.3, X, 0.5)", "turbulence", "", ""},
+      {"", "frac_sum(0.1, 0.2, 0.3, X, 0.5)", "frac_sum", "", ""},
+      {"local f = cube():select_random_face()", "f:v(X)", "v", "", ""},
+      {"local m = mat4():set_scale(2)", "m:get(X, 0)", "get", "", ""},
+      {"local m = mat4():set_scale(2)", "m:get(0, X)", "get", "", ""},
+      {"local m = cube()", "m:subdivide(X)", "subdivide", "count(m:select_all_faces())", "12"},
+      {"local m = cube()", "m:smoothSubdivide(X)", "smoothSubdivide", "count(m:select_all_faces())", "12"},
+      {"local calls = 0", "iso(X, function() calls = calls + 1 return 0 end)", "iso", "calls", "0"},
+      {"local t = jx.turtle() t:begin_cylinder() t:move(1)", "t:add_point(X)", "add_point", "", ""},
+      {"local t = jx.turtle() t:begin_cylinder() t:move(1)", "t:end_cylinder(X)", "end_cylinder",
+       "t:getNumGC()", "0"},
+      {"local m = cube() local v = m:select_random_vertex()", "jx.nloop(m, v, X)", "nloop", "", ""},
+      {"local f = cube():select_random_face()", "jx.pos(f, X, f:v(0))", "pos", "", ""},
+  };
+  struct Value {
+    const char* lua;
+    const char* text;
+  };
+  const Value values[] = {{"3e9", "3000000000"},  {"2^31", "2147483648"}, {"-2^31 - 1", "-2147483649"},
+                          {"2^32 + 8", "4294967304"}, {"1e300", "1e+300"},   {"0/0", "nan"},
+                          {"1/0", "inf"},          {"-1/0", "-inf"},       {"2^31 + 0.5", "2147483648.5"}};
+  for (const Call& c : calls) {
+    for (const Value& v : values) {
+      std::string call = c.call;
+      call.replace(call.find('X'), 1, v.lua);
+      const std::string code = std::string(count) + c.setup + " local ok, e = pcall(function() " + call +
+                               " end) return e" + (*c.state ? std::string(", ") + c.state : "");
+      const std::string expected = std::string("std::runtime_error: '") + c.name + ": " + v.text +
+                                   " is not a valid integer argument (from -2147483648 to 2147483647)'" +
+                                   (*c.state ? std::string(" ") + c.unchanged : "");
+      EXPECT_EQ(expected, jxtest::runLua(L, code)) << code;
+    }
+  }
+  // In range, as before: fractions truncated toward zero, the limits taken.
+  jxtest::checkCases(L, {
+    {"local m = mat4():set_scale(2) return m:get(3.99, 3), m:get(-0.99, 0), m:get(0, 1.5)", "1 2 0", false},
+    {"return cube():select_random_face():v(2.7) == nil", "false", false},
+    {"cylinder(2^31 - 1)", "error: c-string: 'Cone: Too many segments!'", false},
+    {"cylinder(-2^31)", "error: c-string: 'Cone: Negative number of segments!'", false},
+    {"cylinder(2147483647.9)", "error: c-string: 'Cone: Too many segments!'", false},
+    {"cylinder(-2147483648.9)", "error: c-string: 'Cone: Negative number of segments!'", false},
+  });
+}
+
 TEST_F(Bindings, NativeExceptionsBecomeScriptErrors) {
   jxtest::checkCases(L, {
     {"throwing.logic()", "error: std::logic_error: 'index 9'", false},

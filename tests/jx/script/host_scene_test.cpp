@@ -103,6 +103,71 @@ TEST_F(HostTest, MakeChildOfRefusesNodesNotAddedToThisUniverse) {
   EXPECT_EQ("std::runtime_error: '" + parentMissing + "'\n", err.text());
 }
 
+/* Nodes a, b and c are added in that order and given their transforms at
+   every step; a row's calls P(parent, child) run in setup, each through
+   pcall. The parent that the sort gives a node is the one added last of its
+   parents, whatever the order of the calls, and only a call after which a
+   node would be its own ancestor through those parents is refused. */
+TEST_F(HostTest, MakeChildOfRefusesLoopsThroughTheParentsTheSortGives) {
+  const Mat4 ta = Mat4().setTranslate(1, 0, 0);
+  const Mat4 tb = Mat4().setTranslate(0, 10, 0) * Mat4().setScale(2);
+  const Mat4 tc = Mat4().setTranslate(0, 0, 100) * Mat4().setScale(3);
+  const std::string ownAncestor = "std::runtime_error: 'makeChildOf: a node cannot be its own ancestor'";
+  const std::string ownParent = "std::runtime_error: 'makeChildOf: a node cannot be its own parent'";
+  struct Row {
+    const char* name;
+    const char* calls;
+    unsigned accepted;
+    std::string error;  // of the refused call, the last one of the row
+    Mat4 a, b, c;       // compound transforms
+  };
+  const Row rows[] = {
+      {"loop of two", "P(a, b) P(b, a)", 1, ownAncestor, ta, ta * tb, tc},
+      {"loop of three", "P(a, b) P(b, c) P(c, a)", 2, ownAncestor, ta, ta * tb, ta * tb * tc},
+      {"self", "P(b, b)", 0, ownParent, ta, tb, tc},
+      // b moves from a to c, then a can be b's child.
+      {"re-parenting, no loop", "P(a, b) P(c, b) P(b, a)", 3, "", tc * tb * ta, tc * tb, tc},
+      // c, added after b, stays a's parent: b can be a's child.
+      {"two parents, last added wins", "P(c, a) P(b, a) P(a, b)", 3, "", tc * ta, tc * ta * tb, tc},
+      {"loop through the winning parent", "P(c, a) P(b, a) P(a, b) P(b, c)", 3, ownAncestor, tc * ta,
+       tc * ta * tb, tc},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    universe.reset();
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    module("parents",
+           std::string("local M = {}\n"
+                       "function M.setup()\n"
+                       "  local a, b, c = jx.node(), jx.meshnode(cube()), jx.node()\n"
+                       "  M.a, M.b, M.c = a, b, c\n"
+                       "  M.jxu:add(a); M.jxu:add(b); M.jxu:add(c)\n"
+                       "  local function P(p, c)\n"
+                       "    local ok, e = pcall(function() M.jxu:make_child_of(p, c) end)\n"
+                       "    if not ok then M.err = e end\n"
+                       "  end\n  ") +
+               row.calls +
+               "\nend\n"
+               "function M.update(dt)\n"
+               "  M.a:set_transform(mat4():set_translate(1, 0, 0))\n"
+               "  M.b:set_transform(mat4():set_translate(0, 10, 0) * mat4():set_scale(2))\n"
+               "  M.c:set_transform(mat4():set_translate(0, 0, 100) * mat4():set_scale(3))\n"
+               "end\n"
+               "return M\n");
+    universe->loadScript("parents");
+    EXPECT_EQ(row.error.empty() ? "nil" : row.error, eval("package.loaded.parents.err"));
+    // One edge from the root to each node, and the accepted ones.
+    EXPECT_EQ(3 + row.accepted, boost::num_edges(universe->nodeGraph().graph()));
+    // Enough steps for a child added before its parent to catch up.
+    for (int step = 0; step < 4; ++step) universe->update(0.01);
+    const std::vector<NodePtr> nodes(universe->nodes().begin(), universe->nodes().end());
+    ASSERT_EQ(3u, nodes.size());
+    EXPECT_EQ(row.a, nodes[0]->getCompoundTransform());
+    EXPECT_EQ(row.b, nodes[1]->getCompoundTransform());
+    EXPECT_EQ(row.c, nodes[2]->getCompoundTransform());
+  }
+}
+
 TEST_F(HostTest, NullNodesAndMeshesAreRefused) {
   EXPECT_EQ("Universe::add: no node given", thrown([&] { universe->add(NodePtr()); }));
   EXPECT_EQ("Universe::add: no mesh node given", thrown([&] { universe->add(MeshNodePtr()); }));

@@ -1,0 +1,51 @@
+#ifndef JX_BINDING_INTEGER_ARGUMENT_H
+#define JX_BINDING_INTEGER_ARGUMENT_H
+
+/* How every script number becomes a native number. The build's copy of
+   luabind's policy header calls numberArgument in place of luabind's own
+   conversion, which took whole numbers modulo 2^32 (a count of 2^32 + 8 ran
+   as 8, 3e9 as a negative count). Seen by luabind's units and ours alike, so
+   it needs nothing but the standard library and Lua. */
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace jx {
+
+/* Raises the script error for a number outside the integer range [lo, hi]
+   (NaN and infinities included): "<function>: <value> is not a valid
+   integer argument (from <lo> to <hi>)", thrown as std::runtime_error so
+   that the bound call reports it as any native failure. The function is the
+   luabind function being called, else the name its caller used. */
+[[noreturn]] void refuseIntegerArgument(lua_State* L, lua_Number value, long long lo, unsigned long long hi);
+
+/* The Lua number at index as a T. An integer type takes the number
+   truncated toward zero, as Lua 5.1 does, and refuses it when that is
+   outside T's range; floating types take it as it is. */
+template <class T>
+T numberArgument(lua_State* L, int index) {
+  const lua_Number n = lua_tonumber(L, index);
+  if constexpr (std::is_integral<T>::value) {
+    typedef std::numeric_limits<T> limits;
+    const lua_Number whole = std::trunc(n);
+    // 2^digits, exact as a double: the first whole number past the maximum
+    // (and, negated, the minimum of a signed type).
+    const lua_Number past = std::ldexp(lua_Number(1), limits::digits);
+    const lua_Number low = limits::is_signed ? -past : lua_Number(0);
+    if (!(whole >= low && whole < past))  // false for NaN too
+      refuseIntegerArgument(L, n, static_cast<long long>(limits::min()),
+                            static_cast<unsigned long long>(limits::max()));
+    return static_cast<T>(whole);
+  } else {
+    return static_cast<T>(n);
+  }
+}
+
+}  // namespace jx
+
+#endif
