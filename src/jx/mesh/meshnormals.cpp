@@ -21,13 +21,20 @@ bool isZero(const P& n) { return n[0] == 0 && n[1] == 0 && n[2] == 0; }
 
 P scaled(const P& p, int e) { return P(std::ldexp(p[0], e), std::ldexp(p[1], e), std::ldexp(p[2], e)); }
 
-/* The cross product of the face's edges with its corners scaled by 2^-k,
-   k the exponent of their largest coordinate: at most 12 in length, and
-   never below 2^-110 unless the face is degenerate. */
-P scaledCross(const FaceImpl& f, int& k) {
+/* The largest magnitude among the coordinates of the face's corners
+   (not-a-number is passed over). */
+double largestCoordinate(const FaceImpl& f) {
   double largest = 0;
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) largest = std::max(largest, std::fabs(f.cP(j)[i]));
+  return largest;
+}
+
+/* The cross product of the face's edges with its corners scaled by 2^-k,
+   k the exponent of their largest coordinate: at most 12 in length, and
+   lost to underflow only where the face is all but degenerate. */
+P scaledCross(const FaceImpl& f, int& k) {
+  const double largest = largestCoordinate(f);
   k = 0;
   if (largest > 0 && largest <= DBL_MAX) std::frexp(largest, &k);
   const P a = scaled(f.cP(0), -k), b = scaled(f.cP(1), -k), c = scaled(f.cP(2), -k);
@@ -47,13 +54,11 @@ bool plainUnit(P& n) {
 
 /* Whether the plain cross product of a face this small may have
    underflowed to zero: its corners' coordinates are all below 2^-450, where
-   edge products can fall out of the normal range. */
+   edge products can fall out of the normal range, and not all zero (such a
+   face has no area whichever way). */
 bool tiny(const FaceImpl& f) {
-  const double bound = std::ldexp(1.0, -450);
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      if (!(std::fabs(f.cP(j)[i]) < bound)) return false;
-  return true;
+  const double largest = largestCoordinate(f);
+  return largest > 0 && largest < std::ldexp(1.0, -450);
 }
 
 /* The plain way; false as soon as a normal would overflow or underflow,
