@@ -43,7 +43,7 @@ P scaledCross(const FaceImpl& f, int& k) {
 
 /* n / |n| when the plain division is sound; false, and n untouched, when it
    is not (a zero vector counts as sound and stays zero). */
-bool plainUnit(P& n) {
+inline bool plainUnit(P& n) {
   const double s = n.SquaredNorm();
   if (plainSquare(s)) {
     n /= std::sqrt(s);
