@@ -42,28 +42,32 @@ struct Bounds {
   }
 };
 
-/* Refuses frames, stiffness pairs and scales, and the curve points and
-   handles they make, that are not finite (a chord too long for single
-   precision makes handles that are not) or too large to build from. */
+/* Refuses frames, stiffness pairs and scales that are not finite, or too
+   large to build from. Once they pass, the curve points and handles made
+   of them are bounded too: those come from finite values, so whatever is
+   wrong with them (a chord too long for single precision makes handles
+   that are not finite) is a matter of size. */
 void checkRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::Stiffness>& stiffness,
                     const std::vector<double>& scales) {
-  Bounds b;
+  Bounds given;
   for (const Mat4& f : frames)
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) b.add(f.ElementAt(r, c));
+      for (int c = 0; c < 4; ++c) given.add(f.ElementAt(r, c));
   for (const Turtle::Stiffness& s : stiffness)
-    b.notFinite = b.notFinite || !std::isfinite(s.first) || !std::isfinite(s.second);
-  for (double v : scales) b.add(v);
+    given.notFinite = given.notFinite || !std::isfinite(s.first) || !std::isfinite(s.second);
+  for (double v : scales) given.add(v);
+  if (given.notFinite) throw NOT_FINITE;
+  if (given.tooLarge) throw TOO_LARGE;
+  Bounds made;
   std::vector<Vec3> points;
   std::vector<PBezInterpDiv::Gradient> gradients;
   PBezCarrier::stiffnessToGrad(frames, stiffness, points, gradients);
   for (size_t k = 0; k < points.size(); ++k) {
-    b.add(points[k]);
-    b.add(gradients[k].first);
-    b.add(gradients[k].second);
+    made.add(points[k]);
+    made.add(gradients[k].first);
+    made.add(gradients[k].second);
   }
-  if (b.notFinite) throw NOT_FINITE;
-  if (b.tooLarge) throw TOO_LARGE;
+  if (made.notFinite || made.tooLarge) throw TOO_LARGE;
 }
 
 Mat4 translation(double x, double y, double z) { return Mat4().setTranslate(x, y, z); }

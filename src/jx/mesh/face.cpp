@@ -6,6 +6,7 @@
 
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshnormals.h"
 #include "jx/mesh/vertex.h"
 
 namespace jx {
@@ -25,9 +26,7 @@ Vec3 FaceProxy::getN() const { return Vec3(_live()->cN()); }
 
 void FaceProxy::calculateNormal() {
   FaceImpl* f = _live();
-  const vcg::Point3d n = (f->cP(1) - f->cP(0)) ^ (f->cP(2) - f->cP(0));
-  const double l = n.Norm();
-  f->N() = l > 0 ? n / l : n;
+  f->N() = _unitFaceNormal(*f);
 }
 
 std::ostream& operator<<(std::ostream& os, const FaceProxy& f) {

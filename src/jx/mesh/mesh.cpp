@@ -11,6 +11,7 @@
 #include "jx/math/functions.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshnormals.h"
 #include "jx/mesh/meshrefine.h"
 #include "jx/mesh/meshstorage.h"
 #include "jx/mesh/meshtopology.h"
@@ -113,8 +114,8 @@ Mesh::Mesh() : mImpl(new MeshImpl), mStamp(new MeshStamp) {}
 
 Mesh::~Mesh() {
   mStamp->alive = false;
-  for (VertexImpl** e : mVertexProxies.getUpdateList()) *e = 0;
-  for (FaceImpl** e : mFaceProxies.getUpdateList()) *e = 0;
+  mVertexProxies._orphan();
+  mFaceProxies._orphan();
   delete mImpl;
 }
 
@@ -148,32 +149,7 @@ VertexSet Mesh::selectAllVertices() { return allLive<VertexList>(*this, mImpl->v
 
 FaceSet Mesh::selectAllFaces() { return allLive<FaceList>(*this, mImpl->face); }
 
-/* What the library's PerVertexPerFace, NormalizePerVertex and
-   NormalizePerFace do, in one pass over the faces instead of four, with the
-   same sums in the same order. A vertex is zeroed when the first live face
-   reaches it; those no live face reaches keep their normal and VISITED. */
-void Mesh::sync() {
-  MeshImpl& m = *mImpl;
-  for (VertexImpl& v : m.vert)
-    if (!v.IsD()) v.SetV();
-  for (FaceImpl& f : m.face) {
-    if (f.IsD()) continue;
-    const vcg::Point3d n = vcg::TriangleNormal(f);
-    const bool readable = f.IsR();
-    for (int j = 0; j < 3; ++j) {
-      VertexImpl& v = *f.V(j);
-      if (v.IsV()) {
-        v.ClearV();
-        if (!v.IsD() && v.IsRW()) v.N() = vcg::Point3d(0, 0, 0);
-      }
-      if (readable && !v.IsD() && v.IsRW()) v.N() += n;
-    }
-    f.N() = n;
-    f.N().Normalize();
-  }
-  for (VertexImpl& v : m.vert)
-    if (!v.IsD() && v.IsRW()) v.N().Normalize();
-}
+void Mesh::sync() { _syncNormals(*mImpl); }
 
 void Mesh::applyTransform(const Mat4& m) {
   for (VertexImpl& v : mImpl->vert)

@@ -54,9 +54,9 @@ struct MeshStamp {
 class Mesh {
 public:
   Mesh();
-  /* Clears the element pointer of every handle it made, so that handles
-     that outlive the mesh report themselves invalid, and marks the stamp
-     dead for the cursors. */
+  /* Clears the element and mesh pointers of every handle it made, so that
+     handles that outlive the mesh report themselves invalid and say why,
+     and marks the stamp dead for the cursors. */
   ~Mesh();
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;

@@ -230,18 +230,19 @@ private:
 };
 
 /* Whether the elements fit the bytes of a body of size room, each record
-   at its smallest: its scalars, a count and no item for each list, three
-   for an index list. A binary record is that many bytes; in ASCII each of
-   its numbers is a character and a separator. */
+   at its smallest: its scalars and a count with no item for each list. An
+   index list too may hold no corner here: the body walk that follows
+   refuses a short face with its own text, and nothing is sized before it.
+   A binary record is that many bytes; in ASCII each of its numbers is a
+   character and a separator. */
 bool countsFit(const std::vector<Elem>& elems, int format, size_t room) {
   const unsigned long long limit = format == 0 ? (room + 1) / 2 : room;
   unsigned long long need = 0;
   for (const Elem& e : elems) {
     unsigned long long least = 0;
     for (const Prop& p : e.props) {
-      const int items = p.role == Prop::INDICES ? 3 : 0;
-      if (format == 0) least += p.list ? 1 + items : 1;
-      else least += p.list ? Prop::kSize[p.countType] + items * Prop::kSize[p.type] : Prop::kSize[p.type];
+      if (format == 0) least += 1;
+      else least += p.list ? Prop::kSize[p.countType] : Prop::kSize[p.type];
     }
     if (e.count == 0 || least == 0) continue;
     if (static_cast<unsigned long long>(e.count) > (limit - need) / least) return false;

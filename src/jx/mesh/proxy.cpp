@@ -10,6 +10,7 @@ bool ProxySettings::DEBUG_CHECK_IS_VALID = false;
 std::ostream* ProxySettings::DEBUG_OSTREAM = &std::cerr;
 
 const char* const kInvalidProxy = "Accessing invalid proxy!";
+const char* const kMeshGone = "Accessing a handle whose mesh no longer exists";
 
 void _warnInvalidProxy(const void* proxy) {
   *ProxySettings::DEBUG_OSTREAM << "<Warning> Accessing invalid proxy! (Proxy@" << proxy << ")";

@@ -28,8 +28,10 @@ struct ProxySettings {
 /* Writes the warning for the handle at address proxy (proxy.cpp). */
 void _warnInvalidProxy(const void* proxy);
 
-/* Thrown by a read or write through a handle without an element. */
+/* Thrown by a read or write through a handle without an element: its
+   element was taken away (a face split), or its whole mesh is gone. */
 extern const char* const kInvalidProxy;
+extern const char* const kMeshGone;
 
 template <class T> class ProxyList;
 
@@ -46,13 +48,14 @@ public:
     if (ProxySettings::DEBUG_CHECK_IS_VALID && !mElement) _warnInvalidProxy(this);
     return mElement;
   }
-  /* The element for a read or write: refuses a handle without one (its
-     mesh is gone, or its face was split away). */
+  /* The element for a read or write: refuses a handle without one, saying
+     whether its mesh is gone or only the element (a face split away). */
   T* _live() const {
     T* e = _element();
-    if (!e) throw kInvalidProxy;
+    if (!e) throw mMesh ? kInvalidProxy : kMeshGone;
     return e;
   }
+  /* Null once the mesh is gone. */
   Mesh* _mesh() const { return mMesh; }
 
 protected:
@@ -91,6 +94,14 @@ public:
       r.push_back(&(*it)->mElement);
     }
     return r;
+  }
+
+  /* Leaves every handle without element and mesh: the mesh is going. */
+  void _orphan() {
+    for (const boost::shared_ptr<Proxy<T> >& p : *this) {
+      p->mElement = 0;
+      p->mMesh = 0;
+    }
   }
 
 private:

@@ -14,6 +14,7 @@
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
+#include "jx/script/bindings_sets.h"
 
 namespace jx {
 namespace bindings {
@@ -33,7 +34,8 @@ void setColourV(VertexProxy& v, const Vec3& c) { v.setColour(c); }
 void setColourRGB(VertexProxy& v, double r, double g, double b) { v.setColour(r, g, b); }
 
 /* The iteration state of one read of all, verts or faces. It holds the set,
-   so the set lives as long as the iterator, whatever the script keeps. */
+   and the set its mesh (bindings_sets.h), so both live as long as the
+   iterator, whatever the script keeps. */
 template <class List>
 struct Walk {
   boost::shared_ptr<List> set;
@@ -87,11 +89,13 @@ void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude) 
   extrude(m.get(), *v, magnitude);
 }
 void split(const MeshPtr& m, const Pos& p) { splitEdge(m.get(), p); }
-VertexSet loop(const MeshPtr& m, const VertexPtr& v, int n) { return nloop(m.get(), *v, n); }
+VertexSet loop(const MeshPtr& m, const VertexPtr& v, int n) { return holdingMesh(m, nloop(m.get(), *v, n)); }
 VertexSet within(const MeshPtr& m, const VertexPtr& v, int n) {
-  return getVerticesWithinDistance(m.get(), *v, n);
+  return holdingMesh(m, getVerticesWithinDistance(m.get(), *v, n));
 }
-VertexSet at(const MeshPtr& m, const VertexPtr& v, int n) { return getVerticesAtDistance(m.get(), *v, n); }
+VertexSet at(const MeshPtr& m, const VertexPtr& v, int n) {
+  return holdingMesh(m, getVerticesAtDistance(m.get(), *v, n));
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "jx/mesh/meshlimits.h"
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
+#include "jx/script/bindings_sets.h"
 
 namespace jx {
 namespace bindings {
@@ -24,6 +25,8 @@ void subdivide(Mesh& m, int n) { m.subdivide(subdivisionPasses(m, n)); }
 void smoothSubdivide(Mesh& m, int n) { m.smoothSubdivide(subdivisionPasses(m, n)); }
 // Iso takes the function by non-const reference; this copy lives for the call.
 MeshPtr iso(int n, luabind::object f) { return P::Iso(n, f); }
+VertexSet allVertices(const MeshPtr& m) { return holdingMesh(m, m->selectAllVertices()); }
+FaceSet allFaces(const MeshPtr& m) { return holdingMesh(m, m->selectAllFaces()); }
 
 // The factories that exist both as globals and inside jx.mesh.primitives.
 luabind::scope factories() {
@@ -54,10 +57,10 @@ luabind::scope meshClasses() {
       .def("applyTransform", &Mesh::applyTransform)
       .def("apply_transform", &Mesh::applyTransform)
       .def("clone", &Mesh::clone)
-      .def("selectAllVertices", &Mesh::selectAllVertices)
-      .def("select_all_vertices", &Mesh::selectAllVertices)
-      .def("selectAllFaces", &Mesh::selectAllFaces)
-      .def("select_all_faces", &Mesh::selectAllFaces)
+      .def("selectAllVertices", &allVertices)
+      .def("select_all_vertices", &allVertices)
+      .def("selectAllFaces", &allFaces)
+      .def("select_all_faces", &allFaces)
       .def("selectRandomVertex", &Mesh::selectRandomVertex)
       .def("select_random_vertex", &Mesh::selectRandomVertex)
       .def("selectRandomFace", &Mesh::selectRandomFace)

@@ -318,8 +318,14 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
       {"infinite scale", [](Turtle& t) { t.beginCylinder(); t.move(1).setScale(INF); },
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      // Finite values are refused for their size, also where what is made of
+      // them would not be finite.
       {"chord beyond single precision", [](Turtle& t) { t.beginCylinder(); t.move(1e300); },
-       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"chord beyond single precision, within the bound", [](Turtle& t) { t.beginCylinder(); t.move(1e40); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
+      {"profile beyond the bound", [](Turtle& t) { t.beginCrossSection(); t.move(1e200).yaw(1).move(1); },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: recorded values are too large"},
       // Values whose squares overflow: refused before a ring is built.
       {"huge scale", [](Turtle& t) { t.setScale(1e160); t.beginCylinder(); t.move(1); },
        [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are too large"},
@@ -367,6 +373,27 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
     straightTube(t);
     EXPECT_EQ(t.getNumGC(), 1) << r.what;
     jxtest::expectClosedTubes(*t.getMesh(), 1, r.what);
+  }
+}
+
+/* Tubes as wide as the turtle takes: every face and vertex normal is
+   finite and of unit length. */
+TEST(Turtle, NormalsStaySoundUpToTheBound) {
+  for (double scale : {1e70, 1e76, 1e150}) {
+    Turtle t;
+    t.setScale(scale);
+    straightTube(t);
+    t.yaw(1).move(1).endCylinder();
+    const boost::shared_ptr<jx::Mesh> m = t.getMesh();
+    int bad = 0, all = 0;
+    auto check = [&](const vcg::Point3d& n) {
+      ++all;
+      if (!(std::fabs(std::sqrt(n.SquaredNorm()) - 1) < 1e-9)) ++bad;
+    };
+    for (const jx::FaceImpl& f : m->_impl()->face) check(f.cN());
+    for (const jx::VertexImpl& v : m->_impl()->vert) check(v.cN());
+    EXPECT_GT(all, 0) << scale;
+    EXPECT_EQ(0, bad) << scale << ": of " << all;
   }
 }
 

@@ -212,7 +212,7 @@ TEST(MeshExtrude, RefusalsLeaveTheMeshAsItWas) {
       {Mesh::Primitives::Icosahedron(), [&](Mesh* m, const VertexProxy&) { jx::extrude(m, *other->selectRandomVertex(), 1, Vec3(1, 0, 0), 1); },
        0, {"Handle belongs to another mesh"}},
       {Mesh::Primitives::Icosahedron(), [&](Mesh* m, const VertexProxy&) { jx::extrude(m, *gone, 0.5); }, 0,
-       {"Accessing invalid proxy!"}},
+       {"Accessing a handle whose mesh no longer exists"}},
   };
   for (const Row& r : rows) {
     VP v = r.mesh->_newSP(&impl(r.mesh).vert[r.vertex]);

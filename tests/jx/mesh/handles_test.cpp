@@ -191,7 +191,7 @@ TEST(MeshHandles, ReadsWithoutAnElementAreRefused) {
       [&] { v->getAdjacentFace(); }, [&] { v->getNumBones(); },         [&] { f->getV(0); },
       [&] { f->getN(); },            [&] { f->calculateNormal(); },     [&] { Pos(f, v); },
   };
-  for (const auto& read : reads) EXPECT_EQ("Accessing invalid proxy!", refusal(read));
+  for (const auto& read : reads) EXPECT_EQ("Accessing a handle whose mesh no longer exists", refusal(read));
   // What never reads still works.
   EXPECT_EQ("VertexProxy (Vertex@0)", text(*v));
   EXPECT_EQ("FaceProxy (Face@0)", text(*f));
@@ -200,6 +200,11 @@ TEST(MeshHandles, ReadsWithoutAnElementAreRefused) {
   MeshP m = Mesh::Primitives::Cube();
   FP g = m->selectRandomFace();
   for (int i : {-1, 3, 100}) EXPECT_EQ("Face corner index must be 0, 1 or 2", refusal([&] { g->getV(i); }));
+
+  // A face split away in a mesh that lives on is refused for what it is.
+  jx::splitEdge(m.get(), Pos(g, g->getV(0)));
+  EXPECT_FALSE(g->isValid());
+  EXPECT_EQ("Accessing invalid proxy!", refusal([&] { g->getN(); }));
 }
 
 TEST(MeshCursor, EdgeEndsAtTheVertexAndFlipsUndoThemselves) {

@@ -1,5 +1,7 @@
 #include "jx/mesh/meshtest.h"
 
+#include "jx/mesh/face.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -68,6 +70,38 @@ TEST(MeshSync, LeavesUnusedVerticesAndZeroNormalsAlone) {
   EXPECT_EQ(vcg::Point3d(0, 1, 0), s.vert[4].N()) << "kept, but made unit";
   EXPECT_TRUE(s.vert[4].IsV());
   EXPECT_FALSE(s.vert[0].IsV());
+}
+
+/* Normals of meshes far too large or too small for the plain sums: scaled
+   by a power of two they are the very bits of the unscaled mesh's, scaled
+   otherwise nearly so. With one vertex pulled out, faces of very different
+   sizes meet at its neighbours (the pulled faces are too thin to compare
+   but bit for bit). */
+TEST(MeshSync, NormalsOfHugeAndTinyMeshesAreTheUnitOnes) {
+  const struct Row {
+    double factor;
+    bool pulled;
+  } rows[] = {{std::ldexp(1.0, 600), true}, {std::ldexp(1.0, -600), true}, {1e150, false}, {1e-150, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.factor);
+    MeshP ref = Mesh::Primitives::Sphere();
+    if (row.pulled) impl(ref).vert[0].P() *= std::ldexp(1.0, 40);
+    ref->sync();
+    const MeshImpl& r = impl(ref);
+    MeshP m = ref->clone();
+    MeshImpl& s = impl(m);
+    for (VertexImpl& v : s.vert) v.P() *= row.factor;
+    m->sync();
+    auto same = [&](const vcg::Point3d& got, const vcg::Point3d& want) {
+      if (row.pulled) EXPECT_EQ(want, got);
+      else EXPECT_LT((got - want).Norm(), 1e-12);
+    };
+    for (size_t j = 0; j < s.face.size(); ++j) same(s.face[j].cN(), r.face[j].cN());
+    for (size_t i = 0; i < s.vert.size(); ++i) same(s.vert[i].cN(), r.vert[i].cN());
+    // A face handle's own normal too.
+    m->_newSP(&s.face[5])->calculateNormal();
+    same(s.face[5].cN(), r.face[5].cN());
+  }
 }
 
 TEST(MeshSubdivide, CountsOfTheCube) {

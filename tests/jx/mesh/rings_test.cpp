@@ -174,7 +174,7 @@ TEST(MeshRings, RefusalsLeaveNoMarks) {
   typedef jx::VertexSet (*Query)(Mesh*, VertexProxy, int);
   for (Query q : {Query(&jx::getVerticesAtDistance), Query(&jx::getVerticesWithinDistance), Query(&jx::nloop)}) {
     EXPECT_EQ("Handle belongs to another mesh", refusal([&] { q(m.get(), *foreign, 1); }));
-    EXPECT_EQ("Accessing invalid proxy!", refusal([&] { q(m.get(), *gone, 1); }));
+    EXPECT_EQ("Accessing a handle whose mesh no longer exists", refusal([&] { q(m.get(), *gone, 1); }));
     EXPECT_EQ("Mesh: the faces around a vertex are not one fan", refusal([&] { q(fin.get(), *onFin, 1); }));
     EXPECT_EQ(before, jxtest::snapshot(impl(fin)));
   }

@@ -599,6 +599,51 @@ TEST_F(MeshLoad, CountsBeyondTheFileAreRefusedBeforeAnythingIsSized) {
   EXPECT_EQ(12u, faces(load("true.ply")));
 }
 
+/* The cube with its last face cut down to `corners` corners, every number
+   as short as it can be written, so that the file holds fewer bytes than
+   three corners a face would take. */
+std::string shortFacePly(const char* format, int corners) {
+  Bytes b;
+  b.bigEndian = std::strcmp(format, "binary_big_endian") == 0;
+  const bool ascii = std::strcmp(format, "ascii") == 0;
+  b.text(std::string("ply\nformat ") + format + " 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
+         "property float z\nelement face 12\nproperty list uchar uchar vertex_indices\nend_header\n");
+  for (const auto& v : kCube)
+    for (int k = 0; k < 3; ++k)
+      if (ascii) b.text(std::to_string(static_cast<int>(v[k])) + (k < 2 ? " " : "\n"));
+      else b.put<float>(v[k]);
+  for (int j = 0; j < 12; ++j) {
+    const int n = j < 11 ? 3 : corners;
+    if (ascii) b.text(std::to_string(n));
+    else b.put<uint8_t>(static_cast<uint8_t>(n));
+    for (int k = 0; k < n; ++k)
+      if (ascii) b.text(" " + std::to_string(kCubeFaces[j][k]));
+      else b.put<uint8_t>(static_cast<uint8_t>(kCubeFaces[j][k]));
+    if (ascii) b.text("\n");
+  }
+  return b.s;
+}
+
+/* A face of fewer than three corners is refused as that, not as a header
+   that lies about its counts, by either reader and in every format. */
+TEST_F(MeshLoad, ShortFacesAreRefusedAsSuch) {
+  for (const char* format : {"ascii", "binary_little_endian", "binary_big_endian"})
+    for (int corners : {0, 1, 2})
+      for (bool direct : {true, false}) {
+        SCOPED_TRACE(std::string(format) + " " + std::to_string(corners) + (direct ? " direct" : " library"));
+        write("short.ply", shortFacePly(format, corners));
+        shared_ptr<Mesh> m = load("short.ply", direct);
+        expectWarning("short.ply");
+        EXPECT_NE(std::string::npos, mOutput.find("a face with fewer than 3 or more than 255 corners")) << mOutput;
+        EXPECT_EQ(0u, vertices(m));
+      }
+  // Whole, the same file loads.
+  for (const char* format : {"ascii", "binary_little_endian", "binary_big_endian"}) {
+    write("whole.ply", shortFacePly(format, 3));
+    EXPECT_EQ(12u, faces(load("whole.ply"))) << format;
+  }
+}
+
 /* The direct reader bounds its counts by the file too, whoever calls it. */
 TEST_F(MeshLoad, DirectReaderBoundsTheFaceCountByTheBody) {
   const std::string data = cubePly("binary_little_endian", "12");

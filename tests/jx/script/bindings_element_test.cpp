@@ -104,6 +104,53 @@ TEST_F(Elements, SetsIterateInOrderAndKeepTheirSet) {
   });
 }
 
+/* A set, and an iterator made from it, hold their mesh: a loop over the
+   set of a mesh that nothing else holds reads every element, with the
+   collector running on every step. */
+TEST_F(Elements, SetsKeepTheirMeshAlive) {
+  jxtest::checkCases(L, {
+    {"local n, ok = 0, true\n"
+     "for v in sphere():select_all_vertices().all do collectgarbage() local p = v.p n = n + 1\n"
+     "  ok = ok and math.abs(length(p) - 1) < 1e-9 end\n"
+     "return n, ok", "642 true", false},
+    {"local n, ok = 0, true\n"
+     "for f in icosahedron():select_all_faces().faces do collectgarbage() f:calculate_normal() n = n + 1\n"
+     "  ok = ok and math.abs(length(f.n) - 1) < 1e-12 end\n"
+     "return n, ok", "20 true", false},
+    // The ring queries' sets too.
+    {"local counts = {}\n"
+     "for _, query in ipairs({jx.nloop, jx.getVerticesWithinDistance, jx.getVerticesAtDistance}) do\n"
+     "  local function ring() local m = icosahedron() return query(m, m:select_all_vertices().all(), 1) end\n"
+     "  local n = 0 for v in ring().all do collectgarbage() local p = v.p n = n + 1 end counts[#counts + 1] = n\n"
+     "end\n"
+     "return unpack(counts)", "5 6 5", false},
+    // A set kept alone keeps its handles good.
+    {"local s = sphere():select_all_vertices() collectgarbage() collectgarbage()\n"
+     "local n = 0 for v in s.verts do n = n + (v.valid and 1 or 0) end return n", "642", false},
+    // A handle kept past the loop, once nothing holds its mesh, says so.
+    {"local function last() local l for v in sphere():select_all_vertices().all do l = v end return l end\n"
+     "local v = last() collectgarbage() collectgarbage() return v.valid", "false", false},
+    {"local function last() local l for f in cube():select_all_faces().all do l = f end return l end\n"
+     "local f = last() collectgarbage() collectgarbage() return f.n",
+     "error: c-string: 'Accessing a handle whose mesh no longer exists'", false},
+  });
+}
+
+/* Meshes are still freed: of a thousand such loops, each keeping its last
+   handle, no mesh is left once the loops and sets are collected (and the
+   leak detector of the sanitizer build finds nothing at exit). */
+TEST_F(Elements, LoopsOverTemporaryMeshesLeaveNoMesh) {
+  EXPECT_EQ("1000 0", jxtest::runLua(L,
+      "local kept = {}\n"
+      "for i = 1, 1000 do\n"
+      "  local function one() local l for v in sphere():select_all_vertices().all do local p = v.p l = v end return l end\n"
+      "  kept[i] = one()\n"
+      "end\n"
+      "collectgarbage() collectgarbage()\n"
+      "local alive = 0 for _, v in ipairs(kept) do if v.valid then alive = alive + 1 end end\n"
+      "return #kept, alive"));
+}
+
 TEST_F(Elements, ManySelectionsStayBounded) {
   ASSERT_EQ("ok", jxtest::runLua(L, "m = sphere() for i = 1, 1000 do m:select_all_vertices() collectgarbage() end return 'ok'"));
   EXPECT_LT(global("m")->_vpl().size(), 6u * 642);
@@ -137,12 +184,12 @@ TEST_F(Elements, Operators) {
 }
 
 /* Every refusal is a "c-string" script error, also for handles and cursors
-   whose mesh the collector took. */
+   whose mesh the collector took, which say so. */
 TEST_F(Elements, Refusals) {
   ASSERT_EQ("ok", jxtest::runLua(L,
       "do local m = cube() gv = m:select_random_vertex() gf = m:select_random_face() gp = jx.pos(gf, gf:v(0)) end\n"
       "collectgarbage() collectgarbage() return 'ok'"));
-  const std::string invalid = "error: c-string: 'Accessing invalid proxy!'";
+  const std::string invalid = "error: c-string: 'Accessing a handle whose mesh no longer exists'";
   const std::string stale = "error: c-string: 'Stale pos: make it again from handles'";
   const std::string other = "error: c-string: 'Handle belongs to another mesh'";
   jxtest::checkCases(L, {
@@ -164,6 +211,9 @@ TEST_F(Elements, Refusals) {
     {"jx._extrude(cube(), gv, 0.5)", invalid.c_str(), false},
     {"jx.nloop(cube(), gv, 1)", invalid.c_str(), false},
     {"jx._extrude(cube(), cube():select_random_vertex(), 1, vec3(0, 1, 0), 1)", other.c_str(), false},
+    // A face split away from a mesh that lives on.
+    {"local m = octahedron() local f = m:select_random_face() jx.split_edge(m, jx.pos(f, f:v(0))) return f.n",
+     "error: c-string: 'Accessing invalid proxy!'", false},
     {"jx.getVerticesAtDistance(cube(), cube():select_random_vertex(), 1)", other.c_str(), false},
     {"local m = cube() local f = m:select_random_face() jx.split_edge(cube(), jx.pos(f, f:v(0)))", other.c_str(), false},
     {"local m = cube() local f = m:select_random_face() local p = jx.pos(f, f:v(0)) m:subdivide(1) p:flip_e()", stale.c_str(), false},

@@ -118,6 +118,9 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
      "t:set_scale(1) t:begin_cylinder() t:move(1) t:end_cylinder() t:mesh()\n"
      "return e, t:getNumGC(), t:getEndCap(0)",
      "c-string: 'Turtle: recorded values are too large' 1 120", false},
+    {"local t = jx.turtle() t:begin_cylinder() t:move(1e200)\n"
+     "local ok, e = pcall(function() t:end_cylinder() end) return e, t:getNumGC()",
+     "c-string: 'Turtle: recorded values are too large' 0", false},
   });
 }
 

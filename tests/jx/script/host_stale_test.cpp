@@ -28,7 +28,8 @@ typedef boost::shared_ptr<jx::VertexProxy> VertexPtr;
 typedef boost::shared_ptr<jx::FaceProxy> FacePtr;
 
 // A module whose setup builds a parent and a mesh-node child, and keeps a
-// mesh that only the script holds, with a handle, a cursor and a set of it.
+// mesh that only the script holds, with a handle and a cursor of it, and a
+// set of a second mesh (which the set holds).
 const char* const kScene =
     "local M = {}\n"
     "function M.setup()\n"
@@ -40,7 +41,7 @@ const char* const kScene =
     "  for f in M.own:select_all_faces().all do M.face = f break end\n"
     "  M.vertex = M.face:v(0)\n"
     "  M.pos = jx.pos(M.face, 0, M.vertex)\n"
-    "  M.set = M.own:select_all_vertices()\n"
+    "  M.set = cube():select_all_vertices()\n"
     "end\n"
     "function M.update(dt) M.parent:set_transform(mat4():set_translate(0, 2, 0)) end\n"
     "return M\n";
@@ -72,9 +73,9 @@ const char* kindOf(const std::function<void()>& f) {
 }
 
 /* What native code kept of a destroyed universe: nodes have no parent link
-   into it, meshes that nodes hold are whole, handles and cursors of a mesh
-   that only its script held refuse every read, and the same objects work in
-   the next universe. */
+   into it, meshes that nodes or sets hold are whole, handles and cursors of
+   a mesh that only its script held refuse every read, and the same objects
+   work in the next universe. */
 TEST_F(Stale, NativeHoldersOutliveTheUniverse) {
   std::list<MeshNodePtr> shown;  // what the view holds while it draws
   NodePtr parent;
@@ -105,13 +106,14 @@ TEST_F(Stale, NativeHoldersOutliveTheUniverse) {
 
   EXPECT_FALSE(vertex->isValid());
   EXPECT_FALSE(face->isValid());
-  EXPECT_STREQ(jx::kInvalidProxy, kindOf([&] { vertex->getPos(); }));
-  EXPECT_STREQ(jx::kInvalidProxy, kindOf([&] { vertex->getAdjacentFace(); }));
-  EXPECT_STREQ(jx::kInvalidProxy, kindOf([&] { face->getV(0); }));
+  EXPECT_STREQ(jx::kMeshGone, kindOf([&] { vertex->getPos(); }));
+  EXPECT_STREQ(jx::kMeshGone, kindOf([&] { vertex->getAdjacentFace(); }));
+  EXPECT_STREQ(jx::kMeshGone, kindOf([&] { face->getV(0); }));
   EXPECT_STREQ(jx::kStalePos, kindOf([&] { pos->flipF(); }));
   EXPECT_STREQ(jx::kStalePos, kindOf([&] { pos->getV(); }));
+  // The set kept its mesh.
   ASSERT_EQ(8u, set->size());
-  for (const VertexPtr& v : *set) EXPECT_FALSE(v->isValid());
+  for (const VertexPtr& v : *set) EXPECT_TRUE(v->isValid());
 
   // The next universe takes the nodes in; they follow its graph alone.
   std::unique_ptr<jx::Universe> next = universe();
@@ -167,13 +169,13 @@ TEST_F(Stale, SecondUniverseScriptsMeetObjectsOfTheFirst) {
 
   jxtest::checkCases(L, {
     {"return vertex.valid, face.valid", "false false", false},
-    {"return vertex:get_pos()", "error: c-string: 'Accessing invalid proxy!'", false},
-    {"vertex:set_colour(1, 0, 0)", "error: c-string: 'Accessing invalid proxy!'", false},
-    {"return face:v(0)", "error: c-string: 'Accessing invalid proxy!'", false},
+    {"return vertex:get_pos()", "error: c-string: 'Accessing a handle whose mesh no longer exists'", false},
+    {"vertex:set_colour(1, 0, 0)", "error: c-string: 'Accessing a handle whose mesh no longer exists'", false},
+    {"return face:v(0)", "error: c-string: 'Accessing a handle whose mesh no longer exists'", false},
     {"pos:flip_v()", "error: c-string: 'Stale pos: make it again from handles'", false},
     {"return pos.f", "error: c-string: 'Stale pos: make it again from handles'", false},
-    {"return jx.pos(face, vertex)", "error: c-string: 'Accessing invalid proxy!'", false},
-    {"local n = 0 for v in set.all do n = n + (v.valid and 1 or 0) end return n", "0", false},
+    {"return jx.pos(face, vertex)", "error: c-string: 'Accessing a handle whose mesh no longer exists'", false},
+    {"local n = 0 for v in set.all do n = n + (v.valid and 1 or 0) end return n", "8", false},
     {"jxu:add(parent) jxu:add(child) jxu:make_child_of(parent, child) return 'ok'", "ok", false},
     {"child:set_mesh(cube()) child:set_transform(mat4():set_scale(2)) return 'ok'", "ok", false},
     {"collectgarbage() collectgarbage() return 'ok'", "ok", false},
