@@ -73,6 +73,28 @@ void BM_ConsoleThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleThroughput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/* The console alone: 4 MB of 100-byte lines appended in pieces of 64 KB,
+   as a poll hands them over. What the capture cannot go beyond. */
+void BM_ConsoleWidgetAppend(benchmark::State& state) {
+  std::string piece;
+  while (piece.size() + 100 <= 64 * 1024) piece += std::string(99, 'x') + "\n";
+  const QString text = QString::fromStdString(piece);
+  for (auto _ : state) {
+    ConsoleWidget console;
+    QElapsedTimer t;
+    t.start();
+    long long shown = 0;
+    while (shown < (4 << 20)) {
+      console.print(text);
+      shown += text.size();
+    }
+    double seconds = t.elapsed() / 1000.0;
+    state.SetIterationTime(seconds);
+    state.counters["bytes_per_s"] = shown / seconds;
+  }
+}
+BENCHMARK(BM_ConsoleWidgetAppend)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 /* Steps of a module, one turn of the event loop after each as between two
    play ticks, for a second; the printing module writes a 27-byte line a
    step. Then the event loop runs until its lines are all shown. */
