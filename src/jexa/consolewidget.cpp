@@ -23,7 +23,6 @@ ConsoleWidget::ConsoleWidget(QWidget* parent) : QWidget(parent), mConsole(new Qs
   // No command names: the console's keyword set 5 stays empty.
   mConsole->setLexer(new JXLexer(mConsole));
   mConsole->setObjectName("console");
-  mConsole->setUtf8(true);  // any character the capture decodes, as in the editor
   setDarkMargins(mConsole);
   mConsole->setWrapMode(QsciScintilla::WrapCharacter);
   mConsole->setReadOnly(true);

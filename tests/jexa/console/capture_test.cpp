@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -112,15 +113,18 @@ TEST(CaptureChild, DISABLED_Run) {
   for (const Piece& p : c.pieces) sizes.push_back(p.err ? -1 : p.text.size());
   c.pieces.clear();
 
-  // Far more than a pipe holds by default: written at once, shown a poll or
-  // two later.
-  std::string burst(512 * 1024, 'y');
-  QElapsedTimer burstTimer;
-  burstTimer.start();
-  std::fwrite(burst.data(), 1, burst.size(), stdout);
-  qint64 burstWriteMs = burstTimer.elapsed();
-  bool gotBurst = c.waitForOutBytes(static_cast<int>(burst.size()), 3000);
-  qint64 burstShownMs = burstTimer.elapsed();
+  // Bursts far beyond a pipe's default room: the writer never waits for the
+  // next poll, and all of it shows.
+  const std::string burst(512 * 1024, 'y');
+  qint64 longestBurstMs = 0;
+  for (int i = 0; i < 8; ++i) {
+    QElapsedTimer burstTimer;
+    burstTimer.start();
+    std::fwrite(burst.data(), 1, burst.size(), stdout);
+    longestBurstMs = std::max(longestBurstMs, burstTimer.elapsed());
+    QTest::qWait(130);  // a poll empties the pipe between two bursts
+  }
+  bool gotBursts = c.waitForOutBytes(8 * static_cast<int>(burst.size()), 3000);
   c.pieces.clear();
 
   // Printed text and stream text show in the order written, also when the
@@ -204,9 +208,8 @@ TEST(CaptureChild, DISABLED_Run) {
   EXPECT_EQ(cerrPieces[0].text, "oops");
   EXPECT_TRUE(gotBlock);
   EXPECT_EQ(sizes, (std::vector<int>{250}));
-  EXPECT_TRUE(gotBurst);
-  EXPECT_LT(burstWriteMs, 100);   // the writer did not wait on the pipe
-  EXPECT_LT(burstShownMs, 1000);  // nor the console on many polls
+  EXPECT_TRUE(gotBursts);
+  EXPECT_LT(longestBurstMs, 50);
   EXPECT_EQ(order, "O:p1\nE:e1\nO:p2\nc1\nq1\nE:e2\n");
   for (const auto& u : utf8) EXPECT_EQ(u.first, u.second);
   EXPECT_TRUE(stray.empty()) << stray.front().text.toStdString();

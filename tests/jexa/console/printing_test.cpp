@@ -54,6 +54,7 @@ class PrintingModuleTest : public WindowTest {
 
 TEST_F(PrintingModuleTest, EveryLineShowsInOrderAtOnceAndTheStepsKeepTheirPace) {
   const double silent = play("jexa_console_silent", 0, 5.0);
+  RecordProperty("steps_per_s_silent", std::to_string(silent));
   for (int lineBytes : {30, 100}) {
     const std::string module = "jexa_console_print" + std::to_string(lineBytes);
     const double printing = play(module.c_str(), lineBytes, 15.0);
@@ -66,6 +67,8 @@ TEST_F(PrintingModuleTest, EveryLineShowsInOrderAtOnceAndTheStepsKeepTheirPace) 
     const QString text = consoleText(w());
     EXPECT_TRUE(text.endsWith(want)) << lineBytes << ": " << text.right(200).toStdString();
     EXPECT_LE(late, 200) << lineBytes;
+    RecordProperty("steps_per_s_" + std::to_string(lineBytes), std::to_string(printing));
+    RecordProperty("late_ms_" + std::to_string(lineBytes), std::to_string(late));
     EXPECT_GT(printing, 0.9 * silent) << lineBytes << " bytes: " << printing << " steps/s against " << silent;
   }
 }
