@@ -22,23 +22,20 @@ QRedirector::~QRedirector() {
 }
 
 void QRedirector::outcallback(const char* text, int length, void* userData) {
-  QRedirector* self = static_cast<QRedirector*>(userData);
-  {
-    QMutexLocker lock(&self->mLock);
-    self->_drainPipe();  // what was printed before comes first
-    self->_queue(false, self->mOutDecoder, text, length);
-  }
-  self->_deliverOrPost();
+  static_cast<QRedirector*>(userData)->_forward(false, text, length);
 }
 
 void QRedirector::errcallback(const char* text, int length, void* userData) {
-  QRedirector* self = static_cast<QRedirector*>(userData);
+  static_cast<QRedirector*>(userData)->_forward(true, text, length);
+}
+
+void QRedirector::_forward(bool err, const char* text, int length) {
   {
-    QMutexLocker lock(&self->mLock);
-    self->_drainPipe();
-    self->_queue(true, self->mErrDecoder, text, length);
+    QMutexLocker lock(&mLock);
+    _drainPipe();  // what was printed before comes first
+    _queue(err, err ? mErrDecoder : mOutDecoder, text, length);
   }
-  self->_deliverOrPost();
+  _deliverOrPost();
 }
 
 void QRedirector::start(Priority priority) {

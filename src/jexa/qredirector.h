@@ -109,6 +109,8 @@ private:
   static void outcallback(const char* text, int length, void* userData);
   static void errcallback(const char* text, int length, void* userData);
 
+  // Stream text from the writing thread, after what the pipe holds.
+  void _forward(bool err, const char* text, int length);
   // Under mLock: queue what the pipe holds, or a piece of stream text.
   void _drainPipe();
   void _queue(bool err, Utf8Decoder& decoder, const char* text, int length);
