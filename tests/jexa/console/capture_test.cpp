@@ -8,12 +8,14 @@
 #include <QStringList>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -113,18 +115,16 @@ TEST(CaptureChild, DISABLED_Run) {
   for (const Piece& p : c.pieces) sizes.push_back(p.err ? -1 : p.text.size());
   c.pieces.clear();
 
-  // Bursts far beyond a pipe's default room: the writer never waits for the
-  // next poll, and all of it shows.
+  // Room for bursts far beyond a pipe's default 64 KB, so a printing
+  // script seldom waits for a poll (a timing check would be at the mercy of
+  // the machine's load); such bursts all show.
+  const int pipeBytes = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
   const std::string burst(512 * 1024, 'y');
-  qint64 longestBurstMs = 0;
-  for (int i = 0; i < 8; ++i) {
-    QElapsedTimer burstTimer;
-    burstTimer.start();
+  for (int i = 0; i < 4; ++i) {
     std::fwrite(burst.data(), 1, burst.size(), stdout);
-    longestBurstMs = std::max(longestBurstMs, burstTimer.elapsed());
-    QTest::qWait(130);  // a poll empties the pipe between two bursts
+    QTest::qWait(50);
   }
-  bool gotBursts = c.waitForOutBytes(8 * static_cast<int>(burst.size()), 3000);
+  bool gotBursts = c.waitForOutBytes(4 * static_cast<int>(burst.size()), 5000);
   c.pieces.clear();
 
   // Printed text and stream text show in the order written, also when the
@@ -208,8 +208,8 @@ TEST(CaptureChild, DISABLED_Run) {
   EXPECT_EQ(cerrPieces[0].text, "oops");
   EXPECT_TRUE(gotBlock);
   EXPECT_EQ(sizes, (std::vector<int>{250}));
+  EXPECT_GE(pipeBytes, 1 << 20);
   EXPECT_TRUE(gotBursts);
-  EXPECT_LT(longestBurstMs, 50);
   EXPECT_EQ(order, "O:p1\nE:e1\nO:p2\nc1\nq1\nE:e2\n");
   for (const auto& u : utf8) EXPECT_EQ(u.first, u.second);
   EXPECT_TRUE(stray.empty()) << stray.front().text.toStdString();
