@@ -34,6 +34,7 @@
 #include <Qsci/qsciscintilla.h>
 
 MainWindow* MainWindow::sInstance = nullptr;
+bool (*MainWindow::sOpenUrl)(const QUrl& url) = &QDesktopServices::openUrl;
 
 namespace {
 
@@ -290,7 +291,14 @@ void MainWindow::resetToFactorySettings() {
   QCoreApplication::exit(0);
 }
 
-void MainWindow::openJexaWebsite() { QDesktopServices::openUrl(QUrl(websiteAddress())); }
+void MainWindow::openJexaWebsite() { _openInBrowser(QUrl(websiteAddress())); }
+
+void MainWindow::_openInBrowser(const QUrl& url) {
+  if (sOpenUrl(url)) return;
+  // With no browser to hand it to, the user still learns where the page is.
+  const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+  std::cout << "Could not open a browser; the page is at " << where.toUtf8().constData() << "\n" << std::flush;
+}
 
 // Loading and playback -------------------------------------------------------
 
@@ -320,7 +328,9 @@ void MainWindow::load() {
                          tr("There must be an active script in order to run a simulation."), QMessageBox::Ok);
     return;
   }
-  if (mUnsavedEditors.contains(mActiveScriptEditor)) {
+  const QString path = mEditorFilePaths.value(mActiveScriptEditor);
+  // A tab never saved has no last saved version to offer in its place.
+  if (mUnsavedEditors.contains(mActiveScriptEditor) && !path.isEmpty()) {
     QMessageBox::StandardButton answer = QMessageBox::question(
         this, tr("Loading unsaved script"),
         tr("The active script is not saved, save it now? (If not then the last saved version will be reloaded "
@@ -337,7 +347,6 @@ void MainWindow::load() {
     delete mUniverse;
     mUniverse = nullptr;
   }
-  const QString path = mEditorFilePaths.value(mActiveScriptEditor);
   if (path.isEmpty()) {
     // A tab never saved has no module to require; its first save loads it.
     std::cout << "The new script runs once it is saved.\n" << std::flush;
@@ -354,6 +363,9 @@ void MainWindow::load() {
     mView->setUniverse(mUniverse);
   });
   if (!loaded) {
+    // Nothing is left to play: a running timer stops and Play says so.
+    if (mPlayTimer) mPlayTimer->stop();
+    findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
     mPlayState = STATE_ERROR;
     mView->unsetUniverse();
     delete mUniverse;
@@ -373,6 +385,8 @@ void MainWindow::unload() {
 void MainWindow::togglePlay(bool on) {
   if (on) {
     play();
+    // Refused in the failed state: the button must not show playing.
+    if (mPlayState != STATE_PLAYING) findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
   } else if (mPlayState != STATE_ERROR) {
     pause();
     findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
@@ -429,7 +443,8 @@ void MainWindow::step() {
 }
 
 void MainWindow::runScript(QString code) {
-  const std::string text = code.toLatin1().toStdString();
+  // UTF-8, as scripts are saved and as the console reads what they print.
+  const std::string text = code.toUtf8().toStdString();
   if (mUniverse && mPlayTimer && mPlayTimer->isActive()) {
     mPlayTimer->stop();
     shellGuard([&] { mUniverse->runScript(text); });

@@ -36,6 +36,7 @@ class QRedirector;
 class QSlider;
 class QTabWidget;
 class QTimer;
+class QUrl;
 class QsciScintilla;
 struct lua_State;
 
@@ -69,6 +70,9 @@ class MainWindow : public QMainWindow {
 
   // How add_slider, called from the interpreter, finds the window.
   static MainWindow* sInstance;
+  // How pages reach the desktop (QDesktopServices::openUrl); false when no
+  // browser took the page. Tests put a stand-in here.
+  static bool (*sOpenUrl)(const QUrl& url);
 
  public slots:
   void about();
@@ -139,6 +143,8 @@ class MainWindow : public QMainWindow {
   // The local reference folder as an address, and a file in that folder.
   static QString _localWebsiteAddress();
   static QString _referenceFile(const char* name);
+  // Hands the page to the desktop; when it cannot, prints where the page is.
+  void _openInBrowser(const QUrl& url);
   // The module name of the active script (its base name without ".lua").
   QString _moduleName() const;
 

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -55,5 +54,5 @@ void MainWindow::openJexaReference() {
     const QFileInfo list(QCoreApplication::applicationDirPath() + QStringLiteral("/core/main.lua"));
     if (!page.exists() || (list.exists() && page.lastModified() < list.lastModified())) buildReference();
   }
-  QDesktopServices::openUrl(QUrl(address + QStringLiteral("reference.html")));
+  _openInBrowser(QUrl(address + QStringLiteral("reference.html")));
 }

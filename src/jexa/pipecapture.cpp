@@ -21,6 +21,10 @@ bool PipeCapture::open() {
   if (isOpen()) return true;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) < 0) return false;
+  // A script printing every tick must not wait for the next poll: room for
+  // seconds of heavy printing, as much of it as the system grants.
+  for (int size = 1 << 20; size > (64 << 10); size /= 2)
+    if (::fcntl(fds[1], F_SETPIPE_SZ, size) >= 0) break;
   // Only the reader must not wait; writers wait when the pipe is full.
   int fl = ::fcntl(fds[0], F_GETFL);
   if (fl < 0 || ::fcntl(fds[0], F_SETFL, fl | O_NONBLOCK) < 0) {

@@ -3,7 +3,8 @@
 
 /* Points the process's standard output (descriptor 1 and the C runtime's
    stdout) at a pipe, so that what the interpreter prints can be read back.
-   The read end does not block: a poll of an empty pipe returns at once. */
+   The read end does not block: a poll of an empty pipe returns at once.
+   The pipe is made large (up to 1 MB), so writers seldom wait for a poll. */
 class PipeCapture {
 public:
   PipeCapture();

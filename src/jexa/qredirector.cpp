@@ -1,11 +1,18 @@
 #include "jexa/qredirector.h"
 
+#include <QMetaObject>
+#include <QMutexLocker>
 #include <QTimer>
 
 #include <iostream>
 
 QRedirector::QRedirector(QObject* parent)
-    : QThread(parent), mPipe(nullptr), mOutRedirector(nullptr), mErrRedirector(nullptr) {}
+    : QThread(parent),
+      mPipe(nullptr),
+      mOutRedirector(nullptr),
+      mErrRedirector(nullptr),
+      mDeliveryPosted(false),
+      mDelivering(false) {}
 
 QRedirector::~QRedirector() {
   if (isRunning()) stop();
@@ -15,11 +22,20 @@ QRedirector::~QRedirector() {
 }
 
 void QRedirector::outcallback(const char* text, int length, void* userData) {
-  emit static_cast<QRedirector*>(userData)->out(QString::fromLatin1(text, length));
+  static_cast<QRedirector*>(userData)->_forward(false, text, length);
 }
 
 void QRedirector::errcallback(const char* text, int length, void* userData) {
-  emit static_cast<QRedirector*>(userData)->err(QString::fromLatin1(text, length));
+  static_cast<QRedirector*>(userData)->_forward(true, text, length);
+}
+
+void QRedirector::_forward(bool err, const char* text, int length) {
+  {
+    QMutexLocker lock(&mLock);
+    _drainPipe();  // what was printed before comes first
+    _queue(err, err ? mErrDecoder : mOutDecoder, text, length);
+  }
+  _deliverOrPost();
 }
 
 void QRedirector::start(Priority priority) {
@@ -35,7 +51,10 @@ void QRedirector::run() {
   Pipe* pipe = new Pipe;
   if (!pipe->capture.open())
     std::cerr << "Error creating std out redirection pipe.\n";
-  mPipe = pipe;
+  {
+    QMutexLocker lock(&mLock);
+    mPipe = pipe;
+  }
   mReady.release();
   _run();
 }
@@ -51,15 +70,77 @@ void QRedirector::_run() {
 }
 
 void QRedirector::_update() {
+  {
+    QMutexLocker lock(&mLock);
+    _drainPipe();
+  }
+  _deliverOrPost();
+}
+
+void QRedirector::_drainPipe() {
   if (!mPipe) return;
-  int n = mPipe->capture.read(mPipe->buffer, 99);
-  if (n > 0) emit out(QString::fromLatin1(mPipe->buffer, n));
+  const int size = static_cast<int>(sizeof mPipe->buffer);
+  for (;;) {
+    int n = mPipe->capture.read(mPipe->buffer, size);
+    if (n <= 0) break;
+    _queue(false, mPipeDecoder, mPipe->buffer, n);
+    if (n < size) break;  // the pipe is empty, or nearly: the next poll sees the rest
+  }
+}
+
+void QRedirector::_queue(bool err, Utf8Decoder& decoder, const char* text, int length) {
+  // Pieces of one kind in a row become one: one append to the console.
+  if (mQueue.isEmpty() || mQueue.last().err != err) mQueue.push_back(Piece{err, QString()});
+  decoder.decode(text, length, mQueue.last().text);
+  if (mQueue.last().text.isEmpty()) mQueue.pop_back();  // only part of a character so far
+}
+
+void QRedirector::_deliverOrPost() {
+  if (QThread::currentThread() == thread()) {
+    _deliver();
+    return;
+  }
+  {
+    QMutexLocker lock(&mLock);
+    if (mQueue.isEmpty() || mDeliveryPosted) return;
+    mDeliveryPosted = true;
+  }
+  QMetaObject::invokeMethod(this, [this] { _deliver(); }, Qt::QueuedConnection);
+}
+
+void QRedirector::_deliver() {
+  // A receiver that writes to a stream only queues more: this loop shows it
+  // after what came before.
+  if (mDelivering) return;
+  mDelivering = true;
+  for (;;) {
+    QVector<Piece> pieces;
+    {
+      QMutexLocker lock(&mLock);
+      pieces.swap(mQueue);
+      mDeliveryPosted = false;
+    }
+    if (pieces.isEmpty()) break;
+    for (const Piece& p : pieces) {
+      if (p.err)
+        emit err(p.text);
+      else
+        emit out(p.text);
+    }
+  }
+  mDelivering = false;
 }
 
 void QRedirector::stop() {
   quit();
   wait();
   // The original stdout comes back before the pipe closes, so a later
-  // printf neither waits on a full pipe nor dies of a closed one.
-  if (mPipe) mPipe->capture.restore();
+  // printf neither waits on a full pipe nor dies of a closed one; what the
+  // pipe held is read first.
+  {
+    QMutexLocker lock(&mLock);
+    _drainPipe();
+    if (mPipe) mPipe->capture.restore();
+  }
+  if (QThread::currentThread() == thread()) _deliver();
 }

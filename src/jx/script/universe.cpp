@@ -191,6 +191,15 @@ void Universe::loadScript(std::string moduleName) {
   StackGuard guard(L);
   const char* name = moduleName.c_str();
 
+  // require would hand back the library already loaded under this name, and
+  // the script itself would never run.
+  static const char* const kLuaLibraries[] = {"_G", "coroutine", "debug", "io", "math",
+                                              "os", "package", "string", "table"};
+  for (const char* library : kLuaLibraries)
+    if (moduleName == library)
+      jx::error("The name \"%s\" is taken by Lua's own library of that name: save the script under another name.",
+                name);
+
   require(L, moduleName);
   int module = lua_gettop(L);
   if (!lua_istable(L, module)) jx::error("Script %s is not a module", name);

@@ -1,5 +1,7 @@
 // Start-up, settings, loading, playback and the window-level commands.
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -215,6 +217,54 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScript{"jexa_app_no_table", "x = 1\n", true, "is not a module"}),
     [](const ::testing::TestParamInfo<BrokenScript>& info) { return std::string(info.param.module + 9); });
 
+// Play shows checked only while the simulation plays: a click in the failed
+// state leaves it off, a failed reload turns it off, and once a fixed script
+// is saved and reloaded one click plays.
+TEST_F(WindowTest, PlayShowsCheckedOnlyWhilePlaying) {
+  QAction* play = act("actionPlay");
+  auto* tab = static_cast<QsciScintilla*>(openScript(
+      "jexa_app_missing_call", "local M = {}\nfunction M.setup() end\nfunction M.update(dt) no_such_function() end\nreturn M\n"));
+  w().makeCurrentScriptActive();
+  {
+    CerrCapture cerr;
+    play->trigger();
+    QMetaObject::invokeMethod(timer(), "timeout");
+    EXPECT_NE(cerr.text().find("no_such_function"), std::string::npos) << cerr.text();
+    EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+    EXPECT_FALSE(play->isChecked());
+
+    play->trigger();  // a click: refused, and said so by the button alone
+    EXPECT_FALSE(play->isChecked());
+    EXPECT_FALSE(timer()->isActive());
+    EXPECT_EQ(cerr.text().find("no_such_function"), cerr.text().rfind("no_such_function"));
+  }
+
+  tab->setText(kGoodScript);
+  w().save();
+  act("actionReload")->trigger();
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  EXPECT_FALSE(play->isChecked());
+  play->trigger();  // one click plays
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(state(), MainWindow::STATE_PLAYING);
+  EXPECT_TRUE(timer()->isActive());
+  QElapsedTimer t;
+  t.start();
+  while (time() <= 0.0 && t.elapsed() < 3000) QTest::qWait(10);
+  EXPECT_GT(time(), 0.0);
+
+  // A reload that fails while playing leaves nothing playing.
+  tab->setText("return 1\n");
+  w().save();
+  {
+    CerrCapture cerr;
+    act("actionReload")->trigger();
+  }
+  EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_FALSE(timer()->isActive());
+}
+
 TEST_F(WindowTest, ScriptsLoadFromAFolderWithANonAsciiName) {
   QDir dir(mDir.path());
   const QString folder = QStringLiteral("skripte_\u00fc\u00df");
@@ -429,6 +479,27 @@ TEST_F(WindowTest, WebsiteAndReferenceOpenTheConfiguredAddress) {
   EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(docRef + QStringLiteral("/")));
   EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(docRef + QStringLiteral("/reference.html")));
   EXPECT_EQ(catcher.urls[2], QUrl(QStringLiteral("https://jexa.example/reference.html")));
+}
+
+// A desktop that cannot open the page: Help still tells where it is.
+TEST_F(WindowTest, AnUnopenedPageIsNamedInTheConsole) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  const QString docRef = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../doc/ref"));
+  const struct {
+    const char* action;
+    QString line;
+  } cases[] = {
+      {"actionJexa_Reference", "Could not open a browser; the page is at " + docRef + "/reference.html\n"},
+      {"actionJexa_Website", "Could not open a browser; the page is at " + docRef + "/\n"},
+  };
+  bool (*desktop)(const QUrl&) = MainWindow::sOpenUrl;
+  MainWindow::sOpenUrl = [](const QUrl&) { return false; };
+  for (const auto& c : cases) {
+    const int before = console->text().size();
+    act(c.action)->trigger();
+    EXPECT_EQ(console->text().mid(before), c.line) << c.action;
+  }
+  MainWindow::sOpenUrl = desktop;
 }
 
 TEST_F(WindowTest, AboutShowsTheVersion) {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "jexa/qredirector.h"
@@ -104,7 +107,7 @@ TEST(CaptureChild, DISABLED_Run) {
 
   std::fprintf(stderr, "C-STDERR-TEXT\n");
 
-  // One write of 250 bytes: three polls, 99 + 99 + 52.
+  // A poll takes all the pipe holds: one write of 250 bytes is one piece.
   std::string block(250, 'x');
   std::fwrite(block.data(), 1, block.size(), stdout);
   bool gotBlock = c.waitForOutBytes(250, 3000);
@@ -112,11 +115,75 @@ TEST(CaptureChild, DISABLED_Run) {
   for (const Piece& p : c.pieces) sizes.push_back(p.err ? -1 : p.text.size());
   c.pieces.clear();
 
-  // Line ends as written; bytes above 127 are Latin-1 characters.
-  std::printf("l1\nl2\xe9\n");
-  bool gotLines = c.waitForOutBytes(7, 3000);
-  QString lines = c.outText();
+  // Room for bursts far beyond a pipe's default 64 KB, so a printing
+  // script seldom waits for a poll (a timing check would be at the mercy of
+  // the machine's load); such bursts all show.
+  const int pipeBytes = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+  const std::string burst(512 * 1024, 'y');
+  for (int i = 0; i < 4; ++i) {
+    std::fwrite(burst.data(), 1, burst.size(), stdout);
+    QTest::qWait(50);
+  }
+  bool gotBursts = c.waitForOutBytes(4 * static_cast<int>(burst.size()), 5000);
   c.pieces.clear();
+
+  // Printed text and stream text show in the order written, also when the
+  // printed text was polled but not yet delivered.
+  std::printf("p1\n");
+  std::cerr << "e1\n";
+  std::printf("p2\n");
+  std::cout << "c1\n";
+  std::printf("q1\n");
+  QThread::msleep(250);  // a poll has taken q1; its delivery waits for this thread
+  std::cerr << "e2\n";
+  QTest::qWait(250);
+  QString order;  // a mark where the kind of text changes
+  for (size_t i = 0; i < c.pieces.size(); ++i) {
+    if (i == 0 || c.pieces[i].err != c.pieces[i - 1].err) order += c.pieces[i].err ? "E:" : "O:";
+    order += c.pieces[i].text;
+  }
+  c.pieces.clear();
+
+  // Text is read as UTF-8 from each source, a character split between two
+  // reads whole.
+  struct Utf8Case {
+    const char* first;
+    const char* second;  // after a poll has taken the first
+  };
+  const Utf8Case utf8Cases[] = {
+      {"caf\xc3\xa9\n", ""},
+      {"clef \xf0\x9d\x84\x9e\n", ""},
+      {"caf\xc3", "\xa9 \xf0\x9d\x84\x9e\n"},
+      {"clef \xf0\x9d", "\x84\x9e\n"},
+      {"ab\xff" "cd\n", ""},
+      {"l1\nl2\r\n", ""},  // line ends as written
+  };
+  std::vector<std::pair<QString, QString>> utf8;  // shown, the editor's text
+  for (int source = 0; source < 3; ++source) {
+    for (const Utf8Case& u : utf8Cases) {
+      const std::string all = std::string(u.first) + u.second;
+      const QString expected = QString::fromUtf8(all.data(), static_cast<int>(all.size()));
+      for (const char* part : {u.first, u.second}) {
+        if (source == 0) {
+          std::fputs(part, stdout);
+          QTest::qWait(150);
+        } else {
+          (source == 1 ? std::cout : std::cerr) << part;
+        }
+      }
+      QElapsedTimer wait;
+      wait.start();
+      QString shown;
+      for (;;) {
+        shown.clear();
+        for (const Piece& p : c.pieces) shown += p.text;
+        if (shown.size() >= expected.size() || wait.elapsed() > 3000) break;
+        QTest::qWait(10);
+      }
+      utf8.emplace_back(shown, expected);
+      c.pieces.clear();
+    }
+  }
 
   QTest::qWait(250);  // any stray text would show now
   std::vector<Piece> stray = c.pieces;
@@ -140,9 +207,11 @@ TEST(CaptureChild, DISABLED_Run) {
   EXPECT_TRUE(cerrPieces[0].err);
   EXPECT_EQ(cerrPieces[0].text, "oops");
   EXPECT_TRUE(gotBlock);
-  EXPECT_EQ(sizes, (std::vector<int>{99, 99, 52}));
-  EXPECT_TRUE(gotLines);
-  EXPECT_EQ(lines, QString("l1\nl2") + QChar(0xe9) + "\n");
+  EXPECT_EQ(sizes, (std::vector<int>{250}));
+  EXPECT_GE(pipeBytes, 1 << 20);
+  EXPECT_TRUE(gotBursts);
+  EXPECT_EQ(order, "O:p1\nE:e1\nO:p2\nc1\nq1\nE:e2\n");
+  for (const auto& u : utf8) EXPECT_EQ(u.first, u.second);
   EXPECT_TRUE(stray.empty()) << stray.front().text.toStdString();
   EXPECT_LT(stopMs, 1000);
 }

@@ -56,6 +56,14 @@ TEST(Console, PiecesAppendAsTheyComeAndStayReadOnly) {
   EXPECT_EQ(QApplication::clipboard()->text(), "abc\nde\n");
 }
 
+TEST(Console, ShowsCharactersBeyondLatin1) {
+  ConsoleWidget c;
+  const QString text = QStringLiteral("caf\u00e9 \u20ac ") + QChar(0xd834) + QChar(0xdd1e) + QStringLiteral(" \ufffd\n");
+  c.print(text);
+  c.error(text);
+  EXPECT_EQ(editorOf(c)->text(), text + text);
+}
+
 TEST(Console, PrintAndErrorShowTheSameColours) {
   const QString text = "local s = 'txt' -- note\n";
   ConsoleWidget out, err;

@@ -422,7 +422,8 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
   ASSERT_NE(universe(), nullptr);
   EXPECT_EQ(universe()->time(), 0.01);
 
-  // Typed into and reloaded: saved through the question, it loads once.
+  // Typed into and reloaded: with no saved version to fall back on it is
+  // asked nothing and says what it waits for; once saved it loads once.
   act("actionClose")->trigger();
   act("actionNew_2")->trigger();
   current()->setText(
@@ -430,13 +431,22 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
       "function M.setup() print('setup' .. '-ran') end\n"
       "function M.update(dt) end\n"
       "return M\n");
+  ASSERT_TRUE(unsaved(current()));
+  const int typed = console->text().size();
+  {
+    Dialogs d;
+    d.press(kYes);
+    act("actionReload")->trigger();
+    EXPECT_EQ(d.log(), "");
+  }
+  EXPECT_EQ(console->text().mid(typed), QStringLiteral("The new script runs once it is saved.\n"));
+  EXPECT_EQ(universe(), nullptr);
   const int loaded = console->text().size();
   {
     Dialogs d;
-    d.press(kYes).pick({mDir.filePath("typed_first.lua")});
-    act("actionReload")->trigger();
-    EXPECT_EQ(d.log(), "box: Loading unsaved script / The active script is not saved, save it now? (If not then the last "
-                       "saved version will be reloaded instead.)\nfile: Save As...\n");
+    d.pick({mDir.filePath("typed_first.lua")});
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
   }
   EXPECT_NE(universe(), nullptr);
   EXPECT_EQ(state(), MainWindow::STATE_LOADED);

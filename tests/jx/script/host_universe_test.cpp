@@ -110,6 +110,22 @@ TEST_F(HostTest, RequireFailuresThrowLuasMessage) {
   EXPECT_EQ(0, lua_gettop(L()));
 }
 
+// A script named like one of Lua's own libraries would load that library in
+// its place; even a file of that name beside it is refused.
+TEST_F(HostTest, ScriptsNamedLikeLuasLibrariesAreRefused) {
+  Capture out(std::cout);
+  for (const char* name : {"math", "string", "table", "os", "io", "debug", "coroutine", "package", "_G"}) {
+    module(name, "return { setup = function() end, update = function() end }\n");
+    EXPECT_EQ(std::string("The name \"") + name +
+                  "\" is taken by Lua's own library of that name: save the script under another name.",
+              thrown([&] { universe->loadScript(name); }));
+    EXPECT_EQ(0, lua_gettop(L()));
+  }
+  EXPECT_EQ("", out.text());  // no word of a missing setup
+  module("mathx", "return { setup = function() end, update = function() end }\n");
+  universe->loadScript("mathx");  // only the very names
+}
+
 TEST_F(HostTest, LoadingTheSameModuleTwiceOverridesJxu) {
   module("m", "return { setup = function() end, update = function() end }\n");
   universe->loadScript("m");
