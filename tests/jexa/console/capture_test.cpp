@@ -23,6 +23,21 @@
 
 namespace {
 
+// The capture asks for 1 MB, halving to 128 KB, over the default 64 KB; a
+// process without the right to exceed the system's cap gets what fits it.
+int grantablePipeBytes() {
+  int want = 1 << 20;
+  if (::geteuid() == 0) return want;
+  int cap = 0;
+  if (FILE* f = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+    if (std::fscanf(f, "%d", &cap) != 1) cap = 0;
+    std::fclose(f);
+  }
+  if (cap <= 0) return want;
+  while (want > (64 << 10) && want > cap) want /= 2;
+  return want;
+}
+
 std::vector<std::string> gPieces;
 
 void collect(const char* text, int length, void*) { gPieces.emplace_back(text, length); }
@@ -208,7 +223,7 @@ TEST(CaptureChild, DISABLED_Run) {
   EXPECT_EQ(cerrPieces[0].text, "oops");
   EXPECT_TRUE(gotBlock);
   EXPECT_EQ(sizes, (std::vector<int>{250}));
-  EXPECT_GE(pipeBytes, 1 << 20);
+  EXPECT_GE(pipeBytes, grantablePipeBytes());
   EXPECT_TRUE(gotBursts);
   EXPECT_EQ(order, "O:p1\nE:e1\nO:p2\nc1\nq1\nE:e2\n");
   for (const auto& u : utf8) EXPECT_EQ(u.first, u.second);
