@@ -9,7 +9,8 @@
    continuation byte, a byte that never starts a character, an unfinished or
    overlong sequence, a surrogate or a value past U+10FFFF) becomes one
    U+FFFD, as in the editor, and the byte that ended it is read afresh, so no
-   neighbour is lost. */
+   neighbour is lost. Qt's own stateful UTF-8 decoder is not used: fed the
+   same bytes in pieces, it garbles characters split at some cuts. */
 class Utf8Decoder {
 public:
   Utf8Decoder() : mCode(0), mHave(0), mNeed(0), mLow(0x80), mHigh(0xBF) {}
