@@ -1,11 +1,15 @@
 #include "jexa/exporter.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTime>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
@@ -15,6 +19,26 @@
 namespace {
 
 typedef vcg::tri::io::ExporterOBJ_Point3d<jx::MeshImpl> ObjWriter;
+
+QString triple(const double* x, int count) {
+  QStringList parts;
+  for (int i = 0; i < count; ++i) parts << QString::number(x[i]);
+  return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+// Names the node, what is not finite, where and its value: the stored one
+// when that is not finite, else what the transform made of it.
+QString nonFiniteMessage(int node, const ObjWriter::NonFinite& where) {
+  bool storedFinite = true;
+  for (int i = 0; i < where.count; ++i) storedFinite = storedFinite && std::isfinite(where.stored[i]);
+  const QString head = QStringLiteral("Mesh node %1 has a non-finite %2 at vertex %3")
+                           .arg(node)
+                           .arg(QString::fromLatin1(where.what))
+                           .arg(where.vertex);
+  if (!storedFinite) return head + QStringLiteral(": %1.").arg(triple(where.stored, where.count));
+  return head + QStringLiteral(" under its transform: %1, from %2.")
+                    .arg(triple(where.written, where.count), triple(where.stored, where.count));
+}
 
 int decimalDigits(int n) {
   int digits = 1;
@@ -49,11 +73,10 @@ bool Exporter::run(int frame, int numFrames) {
   mError = QStringLiteral("Unknown Error");
   mDetail.clear();
   if (mType != OBJ || !mUniverse) return false;
-  // A folder that cannot be made shows up as the writer's open error.
-  if (!mDir.exists()) QDir().mkpath(mDir.absolutePath());
 
-  // One time for all files of the frame.
-  const QTime now = QTime::currentTime();
+  // Every node is checked before any file of the frame is written, so a
+  // refused frame leaves the folder as it was.
+  std::vector<std::pair<int, jx::MeshNode*>> written;
   int k = 0;
   for (const boost::shared_ptr<jx::MeshNode>& node : mUniverse->meshNodes()) {
     const int index = k++;
@@ -61,15 +84,29 @@ bool Exporter::run(int frame, int numFrames) {
       std::cout << "Warning: mesh node " << index << " has no mesh; it is not exported." << std::endl;
       continue;
     }
-    jx::MeshImpl& mesh = *node->mMesh->_impl();
+    const jx::MeshImpl& mesh = *node->mMesh->_impl();
     if (mesh.vn <= 0) {
       std::cout << "Warning: mesh node " << index << " has an empty mesh; it is not exported." << std::endl;
       continue;
     }
-    const QString path = mDir.absoluteFilePath(fileName(now, index, frame, numFrames));
+    ObjWriter::NonFinite where;
+    if (!ObjWriter::AllFinite(mesh, node->getCompoundTransform(), &where)) {
+      mError = nonFiniteMessage(index, where);
+      return false;
+    }
+    written.emplace_back(index, node.get());
+  }
+
+  // A folder that cannot be made shows up as the writer's open error.
+  if (!mDir.exists()) QDir().mkpath(mDir.absolutePath());
+  // One time for all files of the frame.
+  const QTime now = QTime::currentTime();
+  for (const auto& entry : written) {
+    jx::MeshNode* node = entry.second;
+    const QString path = mDir.absoluteFilePath(fileName(now, entry.first, frame, numFrames));
     const QByteArray name = QFile::encodeName(path);
     errno = 0;
-    const int code = ObjWriter::Save(mesh, name.constData(), node->getCompoundTransform());
+    const int code = ObjWriter::Save(*node->mMesh->_impl(), name.constData(), node->getCompoundTransform());
     const int reason = errno;
     if (code != ObjWriter::E_NOERROR) {
       mError = QString::fromLatin1(ObjWriter::ErrorMsg(code));

@@ -4,14 +4,25 @@
 /* The OBJ writer of frame export: one mesh, placed by a node's compound
    transform, to one Wavefront OBJ text file. Every live vertex gets one
    "vn", one "vt" and one "v" line, so a face names vertex, texture
-   coordinate and normal by the same index. Normals are written as stored;
-   positions go through the transform.
+   coordinate and normal by the same index.
 
-   Numbers are formatted without the C locale's help ("." always), and a
-   failed write or close is a failure: a full disk must not pass for a
-   saved frame. */
+   Positions go through the transform M. Normals go through sign(det A)
+   times the cofactor matrix of A, M's upper-left 3x3: the direction of
+   A^-T where A is invertible, and still the normal of the written faces
+   where A flattens the mesh onto a plane. A normal that collapses entirely
+   (A of rank 1 or 0, or a zero stored normal) is written as 0 0 0. When
+   det A < 0 the corners of each face are written in the order 0, 2, 1, so
+   a mirrored closed outward mesh stays outward.
 
+   Every number is computed and checked before the file is opened: a
+   non-finite one, stored or made by the transform, is refused and nothing
+   is written. Numbers are formatted without the C locale's help ("."
+   always), and a failed write or close is a failure: a full disk must not
+   pass for a saved frame. */
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -33,20 +44,32 @@ public:
     E_ABORTED = 4,
     E_NOTDEFINITION = 5,
     E_NO_VALID_VERTICES = 6,
-    E_NOTFACESVALID = 7
+    E_NOTFACESVALID = 7,
+    E_NONFINITE = 8
+  };
+
+  // The first number that cannot be written, in storage order.
+  struct NonFinite {
+    const char* what;  // "position", "normal" or "texture coordinate"
+    int vertex;        // from 1, as the file's faces would number it
+    int count;         // 3, or 2 for a texture coordinate
+    double stored[3];  // as the mesh holds it
+    double written[3]; // as it would be written
   };
 
   static const char* ErrorMsg(int code) {
     static const char* const obj_error_msg[] = {
         "No errors",          "Can't open file",       "can't close file", "Premature End of file",
-        "File saving aborted", "Function not defined", "Vertices not valid", "Faces not valid"};
-    if (code < 0 || code > 7) return "Unknown error";
+        "File saving aborted", "Function not defined", "Vertices not valid", "Faces not valid",
+        "Numbers not finite"};
+    if (code < 0 || code > 8) return "Unknown error";
     return obj_error_msg[code];
   }
 
   /* Writes m to filename under M and returns one of the codes above. A mesh
      whose counts disagree with its deleted flags, or whose live face names
-     a deleted or foreign vertex, is refused before the file is opened. */
+     a deleted or foreign vertex, or that would give a non-finite number, is
+     refused before the file is opened. */
   static int Save(MeshType& m, const char* filename, const jx::Mat4& M) {
     const size_t numSlots = m.vert.size();
     int live = 0;
@@ -65,6 +88,11 @@ public:
     }
     if (liveFaces != m.fn) return E_NOTFACESVALID;
 
+    std::vector<double> numbers;
+    numbers.reserve(8 * static_cast<size_t>(live));
+    if (!_numbers(m, M, &numbers, nullptr)) return E_NONFINITE;
+    const bool mirrored = _normalTransform(M).sign < 0;
+
     const char* slash = std::strrchr(filename, '/');
     const char* objectName = slash ? slash + 1 : filename;
 
@@ -78,29 +106,24 @@ public:
     std::vector<int> index(numSlots, 0);
     int n = 0;
     for (size_t i = 0; i < numSlots; ++i) {
-      const auto& v = m.vert[i];
-      if (v.IsD()) continue;
+      if (m.vert[i].IsD()) continue;
       index[i] = n;
-      const double x = v.cP()[0], y = v.cP()[1], z = v.cP()[2];
-      double p[3];
-      for (int r = 0; r < 3; ++r)
-        p[r] = M.ElementAt(r, 0) * x + M.ElementAt(r, 1) * y + M.ElementAt(r, 2) * z + M.ElementAt(r, 3);
-      const double w = M.ElementAt(3, 0) * x + M.ElementAt(3, 1) * y + M.ElementAt(3, 2) * z + M.ElementAt(3, 3);
-      if (w != 0)
-        for (double& c : p) c /= w;
-      _line(fp, "vn", v.cN()[0], v.cN()[1], v.cN()[2], 3);
-      _line(fp, "vt", v.cT().U(), v.cT().V(), 0, 2);
-      _line(fp, "v", p[0], p[1], p[2], 3);
+      const double* x = &numbers[8 * static_cast<size_t>(n)];
+      _line(fp, "vn", x[3], x[4], x[5], 3);
+      _line(fp, "vt", x[6], x[7], 0, 2);
+      _line(fp, "v", x[0], x[1], x[2], 3);
       ++n;
     }
     std::fprintf(fp, "# %d vertices, %d vertices normals\n\n", n, 0);
 
+    static const int kForward[3] = {0, 1, 2}, kReversed[3] = {0, 2, 1};
+    const int* order = mirrored ? kReversed : kForward;
     for (size_t i = 0; i < m.face.size(); ++i) {
       const auto& f = m.face[i];
       if (f.IsD()) continue;
       std::fprintf(fp, "f ");
       for (int k = 0; k < 3; ++k) {
-        const int c = index[_slot(m, f.cV(k))] + 1;
+        const int c = index[_slot(m, f.cV(order[k]))] + 1;
         std::fprintf(fp, "%d/%d/%d%s", c, c, c, k < 2 ? " " : "\n");
       }
     }
@@ -112,7 +135,125 @@ public:
     return E_NOERROR;
   }
 
+  /* True when every number Save would write of m under M is finite; else
+     false, with the first one that is not in *where (when given). Reads the
+     live vertices only, so it needs no check of the mesh first. */
+  static bool AllFinite(const MeshType& m, const jx::Mat4& M, NonFinite* where = nullptr) {
+    return _numbers(m, M, nullptr, where);
+  }
+
 private:
+  // sign(det A) and the cofactor matrix of A / s, s A's largest magnitude:
+  // the same directions as of A, with no under- or overflow from its scale.
+  struct NormalTransform {
+    double sign;
+    double cof[3][3];
+    bool finite;
+  };
+
+  static NormalTransform _normalTransform(const jx::Mat4& M) {
+    NormalTransform t = {1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true};
+    double s = 0;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const double a = M.ElementAt(r, c);
+        if (!std::isfinite(a)) t.finite = false;
+        s = std::max(s, std::fabs(a));
+      }
+    if (!t.finite || s == 0) return t;
+    double b[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) b[r][c] = M.ElementAt(r, c) / s;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+        t.cof[r][c] = b[r1][c1] * b[r2][c2] - b[r1][c2] * b[r2][c1];
+      }
+    const double det = b[0][0] * t.cof[0][0] + b[0][1] * t.cof[0][1] + b[0][2] * t.cof[0][2];
+    if (det < 0) t.sign = -1;
+    return t;
+  }
+
+  // n under t, of unit length; 0 0 0 when it collapses, NaN when n or the
+  // transform is not finite.
+  static void _normal(const NormalTransform& t, const double n[3], double out[3]) {
+    double s = 0;
+    bool finite = t.finite;
+    for (int i = 0; i < 3; ++i) {
+      if (!std::isfinite(n[i])) finite = false;
+      s = std::max(s, std::fabs(n[i]));
+    }
+    if (!finite) {
+      out[0] = out[1] = out[2] = std::nan("");
+      return;
+    }
+    double c[3] = {0, 0, 0};
+    if (s > 0)
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) c[r] += t.sign * t.cof[r][k] * (n[k] / s);
+    double big = 0;
+    for (double x : c) big = std::max(big, std::fabs(x));
+    if (big == 0) {
+      out[0] = out[1] = out[2] = 0;
+      return;
+    }
+    for (double& x : c) x /= big;
+    const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    for (int i = 0; i < 3; ++i) out[i] = c[i] / length;
+  }
+
+  /* Position, normal and texture coordinate of every live vertex, eight
+     numbers each, appended to *out (when given); false at the first that
+     is not finite, described in *where (when given). */
+  static bool _numbers(const MeshType& m, const jx::Mat4& M, std::vector<double>* out, NonFinite* where) {
+    const NormalTransform t = _normalTransform(M);
+    int n = 0;
+    for (size_t i = 0; i < m.vert.size(); ++i) {
+      const auto& v = m.vert[i];
+      if (v.IsD()) continue;
+      ++n;
+      const double x = v.cP()[0], y = v.cP()[1], z = v.cP()[2];
+      double p[3];
+      for (int r = 0; r < 3; ++r)
+        p[r] = M.ElementAt(r, 0) * x + M.ElementAt(r, 1) * y + M.ElementAt(r, 2) * z + M.ElementAt(r, 3);
+      const double w = M.ElementAt(3, 0) * x + M.ElementAt(3, 1) * y + M.ElementAt(3, 2) * z + M.ElementAt(3, 3);
+      if (w != 0)
+        for (double& c : p) c /= w;
+      const double stored[3] = {v.cN()[0], v.cN()[1], v.cN()[2]};
+      double normal[3];
+      _normal(t, stored, normal);
+      const double uv[3] = {v.cT().U(), v.cT().V(), 0};
+      const double position[3] = {x, y, z};
+      if (!_finite(p, 3, "position", position, n, where) || !_finite(normal, 3, "normal", stored, n, where) ||
+          !_finite(uv, 2, "texture coordinate", uv, n, where))
+        return false;
+      if (out) {
+        out->insert(out->end(), p, p + 3);
+        out->insert(out->end(), normal, normal + 3);
+        out->insert(out->end(), uv, uv + 2);
+      }
+    }
+    return true;
+  }
+
+  static bool _finite(const double* written, int count, const char* what, const double* stored, int vertex,
+                      NonFinite* where) {
+    for (int i = 0; i < count; ++i)
+      if (!std::isfinite(written[i])) {
+        if (where) {
+          where->what = what;
+          where->vertex = vertex;
+          where->count = count;
+          for (int k = 0; k < 3; ++k) {
+            where->stored[k] = k < count ? stored[k] : 0;
+            where->written[k] = k < count ? written[k] : 0;
+          }
+        }
+        return false;
+      }
+    return true;
+  }
+
   // The slot of v in m.vert, or -1 when v is not one of its elements.
   template <class VertexPointer>
   static long _slot(const MeshType& m, VertexPointer v) {

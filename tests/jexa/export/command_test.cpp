@@ -360,6 +360,55 @@ TEST_F(ExportCommandTest, KeysCloseTheErrorBoxes) {
   EXPECT_TRUE(editor->text().contains(QLatin1Char('x')));
 }
 
+/* From its third frame on, the second node's transform carries the cube's
+   corners at x = 1 beyond the largest double: that frame is refused whole,
+   the box names the node, the vertex and the value, the two frames before
+   stay as written (with no "nan" or "inf" in them), and the simulation
+   stops after the steps of the written frames, paused and loaded. */
+TEST_F(ExportCommandTest, AFrameWithANonFiniteNumberStopsTheExportWithTheNodeNamed) {
+  load("overflows",
+       "local M = {}\n"
+       "local far, start\n"
+       "function M.setup()\n"
+       "  start = M.jxu:time()\n"
+       "  M.jxu:add(jx.meshnode(icosahedron()))\n"
+       "  far = jx.meshnode(cube())\n"
+       "  M.jxu:add(far)\n"
+       "end\n"
+       "function M.update(dt)\n"
+       "  if M.jxu:time() + dt - start > 0.015 then\n"
+       "    far:set_transform(mat4():set_translate(vec3(1e308, 0, 0)) * mat4():set_scale(1e308))\n"
+       "  end\n"
+       "end\n"
+       "return M\n");
+  act("actionPlay")->setChecked(true);
+  const double before = time();
+  Operator op;
+  op.dir = outDir();
+  op.frames = QStringLiteral("5");
+  w().exportSimulation();
+  ASSERT_EQ(op.boxes.size(), 1u);
+  const QRegularExpression message(QStringLiteral(
+      "^Export: Mesh node 1 has a non-finite position at vertex \\d+ under its transform: "
+      "\\(inf, -?1e\\+308, -?1e\\+308\\), from \\(1, -?1, -?1\\)\\.$"));
+  EXPECT_TRUE(message.match(op.boxes.front()).hasMatch()) << op.boxes.front().toStdString();
+  EXPECT_TRUE(op.details.front().isEmpty());
+  EXPECT_NEAR(time() - before, 0.02, 1e-12);
+  EXPECT_EQ(state(), MainWindow::STATE_PAUSED);
+  EXPECT_NE(universe(), nullptr);
+
+  const QStringList names = files();
+  ASSERT_EQ(names.size(), 4);
+  for (const QString& name : names) {
+    EXPECT_TRUE(name.contains(QRegularExpression(QStringLiteral("^obj_\\d{6}_[01]_[01]\\.obj$"))))
+        << name.toStdString();
+    QFile file(QDir(outDir()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << name.toStdString();
+  }
+}
+
 // Which universe time each paint of a widget showed.
 class PaintWatcher : public QObject {
  public:

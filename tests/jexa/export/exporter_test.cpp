@@ -1,5 +1,6 @@
 // The exporter of one frame: file names, the files of a run, nodes it
-// skips, and failures; and the export dialog's form.
+// skips, failures and frames refused for a non-finite number; and the
+// export dialog's form.
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +14,8 @@
 #include <QTime>
 
 #include <cerrno>
+#include <cmath>
+#include <functional>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -154,6 +157,55 @@ TEST_F(ExporterTest, FailuresLeaveTheReason) {
   // The plain exporter starts in the working directory with no error.
   EXPECT_EQ(Exporter(nullptr).dir().absolutePath(), QDir::current().absolutePath());
   EXPECT_TRUE(Exporter(nullptr).error().isEmpty());
+}
+
+/* A node that would write a non-finite number refuses the whole frame:
+   the message names the node, what is not finite, the vertex (numbered as
+   in the file) and the value, and no file of the frame is written, not
+   even for the good node before it; the folder is not even made. */
+TEST_F(ExporterTest, ANonFiniteNumberRefusesTheWholeFrame) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* name;
+    std::function<void(jx::MeshNode&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NaN position", [=](jx::MeshNode& n) { n.mMesh->_impl()->vert[2].P() = vcg::Point3d(0.5, nan, 2); },
+       "Mesh node 1 has a non-finite position at vertex 3: (0.5, nan, 2)."},
+      {"infinite normal", [=](jx::MeshNode& n) { n.mMesh->_impl()->vert[0].N() = vcg::Point3d(0, -inf, 0); },
+       "Mesh node 1 has a non-finite normal at vertex 1: (0, -inf, 0)."},
+      {"NaN texture coordinate",
+       [=](jx::MeshNode& n) {
+         n.mMesh->_impl()->vert[3].T().U() = nan;
+         n.mMesh->_impl()->vert[3].T().V() = 0.25;
+       },
+       "Mesh node 1 has a non-finite texture coordinate at vertex 4: (nan, 0.25)."},
+      {"position overflowing under the transform",
+       [](jx::MeshNode& n) {
+         for (auto& v : n.mMesh->_impl()->vert) v.P() = vcg::Point3d(0.25, 0, 0);
+         n.mMesh->_impl()->vert[1].P() = vcg::Point3d(2, 0.5, -3);
+         n.setRelativeTransform(jx::Mat4().setScale(1e308));
+       },
+       "Mesh node 1 has a non-finite position at vertex 2 under its transform: (inf, 5e+307, -inf), "
+       "from (2, 0.5, -3)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    addNode(jx::Mesh::Primitives::Cube());
+    auto bad = addNode(jx::Mesh::Primitives::Tetrahedron());
+    addNode(jx::Mesh::Primitives::Cube());
+    c.spoil(*bad);
+    mUniverse->update(0.0);
+    const QString target = mDir.filePath(QStringLiteral("refused"));
+    Exporter exporter = Exporter::ExportFrameToObj(mUniverse.get());
+    exporter.setDir(QDir(target));
+    EXPECT_FALSE(exporter.run(0, 1));
+    EXPECT_EQ(exporter.error().toStdString(), c.message);
+    EXPECT_TRUE(exporter.detail().isEmpty());
+    EXPECT_FALSE(QDir(target).exists());
+  }
 }
 
 TEST(ExportDialogForm, FieldsTextsAndButtons) {
