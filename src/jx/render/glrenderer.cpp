@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <vcg/math/matrix33.h>
 #include <wrap/gl/trimesh.h>
 
 #include "jx/math/mat4.h"
@@ -157,15 +158,26 @@ void GLRenderer::multTransform(const jx::Mat4& transform) {
 
 void GLRenderer::renderMeshNode(boost::shared_ptr<jx::MeshNode> node, RenderMeshMode mode, ColourMode colour) {
   if (!node || !node->mMesh) return;
+  const Mat4& transform = node->getCompoundTransform();
+  // A mirror turns the winding round: what faces outward winds the other
+  // way on screen.
+  const bool mirrored = vcg::Matrix33<double>(transform, 3).Determinant() < 0;
+  GLint front = GL_CCW;
+  if (mirrored) {
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
+  }
   glPushMatrix();
-  multTransform(node->getCompoundTransform());
+  multTransform(transform);
   try {
     renderMesh(node->mMesh.get(), mode, colour);
   } catch (...) {
     glPopMatrix();
+    if (mirrored) glFrontFace(front);
     throw;
   }
   glPopMatrix();
+  if (mirrored) glFrontFace(front);
 }
 
 void GLRenderer::renderAxes(double length) {

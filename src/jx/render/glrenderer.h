@@ -42,7 +42,8 @@ class GLRenderer {
   static void renderMesh(jx::Mesh* mesh, RenderMeshMode mode, ColourMode colour);
   static void renderMesh(boost::shared_ptr<jx::Mesh> mesh, RenderMeshMode mode, ColourMode colour);
   // Draws the node's mesh under its compound transform; a node without a
-  // mesh draws nothing.
+  // mesh draws nothing. Under a mirroring transform (negative determinant)
+  // the front face is taken the other way round for the draw, then put back.
   static void renderMeshNode(boost::shared_ptr<jx::MeshNode> node, RenderMeshMode mode, ColourMode colour);
   static void renderAxes(double length);
   static void renderSkySphere(double radius, int slices, int stacks, jx::Vec3 bottom, jx::Vec3 middle,

@@ -226,7 +226,8 @@ TEST_F(ViewRender, PreviewDrawsARefinedMeshAndPutsTheMeshBack) {
 TEST_F(ViewRender, FailingDrawIsReportedOnceAndTheFrameGoesOn) {
   boost::shared_ptr<jx::Mesh> first = cube(255, 0, 0), second = cube(0, 255, 0);
   boost::shared_ptr<jx::MeshNode> a = add(first);
-  boost::shared_ptr<jx::MeshNode> b = add(second, jx::Mat4().setTranslate(0, 5, 0));
+  // Mirrored: its draw turns the front face round before it fails.
+  boost::shared_ptr<jx::MeshNode> b = add(second, jx::Mat4().setTranslate(0, 5, 0) * jx::Mat4().setScale(-1, 1, 1));
   view->toggleShowNodeAxes(true);
   view->toggleSSAO(true);
   view->setSubdivs1();
@@ -237,6 +238,10 @@ TEST_F(ViewRender, FailingDrawIsReportedOnceAndTheFrameGoesOn) {
   QImage img;
   CerrCapture errors;
   img = frame();
+  // Read after one frame: a second would turn a front face left round back.
+  GLint front = 0;
+  view->makeCurrent();
+  glGetIntegerv(GL_FRONT_FACE, &front);
   frame();
   if (errors.count("Can't load") == 0) {
     jx::GLRenderer::sTexturePath = saved;
@@ -261,6 +266,7 @@ TEST_F(ViewRender, FailingDrawIsReportedOnceAndTheFrameGoesOn) {
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   EXPECT_EQ(1, depth);
   EXPECT_EQ(0, program);
+  EXPECT_EQ(GL_CCW, front);
 
   // A clean frame ends the run; the next failure is reported again.
   view->setDrawFlat();
@@ -280,6 +286,65 @@ TEST_F(ViewRender, TexturedModeShowsTheTexture) {
   EXPECT_GT(qGreen(img.pixel(64, 38)), qGreen(img.pixel(64, 90)) + 60);
   view->setDrawFlat();
   EXPECT_TRUE(near(frame().pixel(90, 64), 255, 255, 255));
+}
+
+// Twins on either side of the plane x = y, one the other's mirror image in
+// it: that plane holds the eye's axis and the light's direction (1, 1, 1),
+// so a mirror lit like its twin gives the twin's picture reflected in the
+// picture's diagonal, and the same mean brightness.
+TEST_F(ViewRender, MirroredNodeIsLitLikeItsTwin) {
+  boost::shared_ptr<jx::Mesh> ico = jx::Mesh::Primitives::Icosahedron();
+  for (jx::VertexImpl& v : ico->_impl()->vert) {
+    v.C() = vcg::Color4b(255, 255, 255, 255);
+    v.T().U() = 0.5 + 0.4 * v.P()[0];
+    v.T().V() = 0.5 + 0.4 * v.P()[1];
+  }
+  const jx::Mat4 place = jx::Mat4().setTranslate(-0.9, 0.9, 0) * jx::Mat4().setRotateRad(0.4, jx::Vec3(1, 0, 2)) *
+                         jx::Mat4().setScale(0.6);
+  // The reflection in x = y: a mirror in x, turned a quarter about z.
+  const jx::Mat4 reflect = jx::Mat4().setRotateRad(-M_PI / 2, jx::Vec3(0, 0, 1)) * jx::Mat4().setScale(-1, 1, 1);
+  add(ico, place);
+  add(ico, reflect * place);
+  view->toggleLighting(true);
+
+  struct Mode {
+    const char* name;
+    void (JXView::*set)();
+  } modes[] = {{"phong", &JXView::setDrawPhong},
+               {"flat", &JXView::setDrawFlat},
+               {"textured", &JXView::setDrawTextured},
+               {"smooth", &JXView::setDrawSmooth}};
+  for (bool passes : {false, true}) {
+    // With every pass over the faces: the overlay, the preview, the composite.
+    view->toggleShowOverWire(passes);
+    view->toggleSSAO(passes);
+    view->setNumberOfSubdivs(passes ? 1 : 0);
+    for (const Mode& mode : modes) {
+      (view.get()->*mode.set)();
+      const QImage img = frame();
+      // The twin lies above the picture's other diagonal, its mirror below.
+      double sum[2] = {0, 0};
+      int n[2] = {0, 0};
+      for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+          const QRgb c = img.pixel(x, y);
+          if (x + y == SIZE - 1 || near(c, BACKGROUND.red(), BACKGROUND.green(), BACKGROUND.blue())) continue;
+          const int side = x + y < SIZE - 1 ? 0 : 1;
+          sum[side] += qGray(c);
+          ++n[side];
+        }
+      ASSERT_GT(n[0], 500) << mode.name;
+      ASSERT_NEAR(n[0], n[1], n[0] / 20) << mode.name;
+      const double twin = sum[0] / n[0], mirrored = sum[1] / n[1];
+      EXPECT_GT(twin, 40) << mode.name;
+      EXPECT_NEAR(mirrored, twin, 0.1 * twin) << mode.name << (passes ? ", every pass" : "");
+      // The front face is as a frame found it.
+      view->makeCurrent();
+      GLint front = 0;
+      glGetIntegerv(GL_FRONT_FACE, &front);
+      EXPECT_EQ(GL_CCW, front) << mode.name;
+    }
+  }
 }
 
 // The texture is read and uploaded once per run, so this draw runs in a

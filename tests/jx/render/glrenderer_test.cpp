@@ -276,6 +276,41 @@ TEST_F(RenderTest, MeshNodeDrawsUnderItsTransform) {
   EXPECT_EQ(0, lit(picture()));
 }
 
+// With back faces culled, a node shows the side its stored winding makes the
+// front: the same side whatever the transform, mirrors included.
+TEST_F(RenderTest, MirroredNodeKeepsItsFrontFaces) {
+  boost::shared_ptr<jx::MeshNode> node(new jx::MeshNode(triangle(jx::Vec3(1, 0, 0))));
+  struct Row {
+    const char* name;
+    jx::Mat4 transform;
+    int x, y;  // where the triangle shows; x is -1 when it faces away
+  } rows[] = {
+      {"identity", jx::Mat4::Identity(), CX, CY},
+      {"mirror in x", jx::Mat4().setScale(-1, 1, 1), SIZE - 1 - CX, CY},
+      {"mirror in z: faces away", jx::Mat4().setScale(1, 1, -1), -1, -1},
+      {"half turn about y: faces away", jx::Mat4().setRotateRad(M_PI, jx::Vec3(0, 1, 0)), -1, -1},
+      {"two mirrors, a half turn about z", jx::Mat4().setScale(-1, -1, 1), SIZE - 1 - CX, SIZE - 1 - CY},
+  };
+  for (const Row& row : rows) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    node->getCompoundTransform() = row.transform;
+    GLRenderer::renderMeshNode(node, GLRenderer::RENDER_FLAT, GLRenderer::COLOUR_VERTEX);
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    glPopAttrib();
+    EXPECT_EQ(GL_CCW, front) << row.name;
+    const QImage img = picture();
+    if (row.x < 0) {
+      EXPECT_EQ(0, lit(img)) << row.name;
+    } else {
+      EXPECT_TRUE(near(at(img, row.x, row.y), 255, 0, 0)) << row.name;
+    }
+  }
+}
+
 TEST_F(RenderTest, AxesRestoreColourAndLighting) {
   glEnable(GL_LIGHTING);
   glColor3f(0.25f, 0.5f, 0.75f);
