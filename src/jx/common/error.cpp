@@ -1,5 +1,6 @@
 #include "jx/common/error.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -13,6 +14,13 @@ void error(const char* format, ...) {
   std::vsnprintf(buf, sizeof buf, format, ap);
   va_end(ap);
   throw std::runtime_error(buf);
+}
+
+std::string numberText(double x) {
+  if (std::isnan(x)) return "nan";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.14g", x);
+  return buf;
 }
 
 }  // namespace jx

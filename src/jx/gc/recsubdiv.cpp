@@ -7,8 +7,6 @@ namespace gc {
 
 namespace {
 
-bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
 /* The angle between two legs; NaN when one has no length. */
 double turn(const Vec3& a, const Vec3& b) { return std::acos(dot(a, b) / (length(a) * length(b))); }
 

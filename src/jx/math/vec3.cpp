@@ -27,6 +27,10 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 
 Vec3 normalise(const Vec3& v) { return v.normalised(); }
 
+bool finite(const vcg::Point3<double>& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
 std::ostream& operator<<(std::ostream& os, const Vec3& v) {
   return os << "vec3(" << v.getX() << "," << v.getY() << "," << v.getZ() << ")";
 }

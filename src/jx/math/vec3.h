@@ -46,6 +46,8 @@ double distance(const Vec3& a, const Vec3& b);
 double dot(const Vec3& a, const Vec3& b);
 Vec3 cross(const Vec3& a, const Vec3& b);
 Vec3 normalise(const Vec3& v);
+/* No coordinate is NaN or infinite; the library's points too. */
+bool finite(const vcg::Point3<double>& p);
 
 /* vec3(x,y,z) in the stream's current number format. */
 std::ostream& operator<<(std::ostream& os, const Vec3& v);

@@ -146,15 +146,17 @@ public:
     static boost::shared_ptr<Mesh> Icosahedron();
     /* The icosahedron refined three times onto the unit sphere. */
     static boost::shared_ptr<Mesh> Sphere();
-    /* Radii r1 (at y = -1) and r2 (at y = 1), n segments; refuses both radii
-       0, n below 0, n = 1 and n above limits::kMaxConeSegments with a plain
-       string. */
+    /* Radii r1 (at y = -1) and r2 (at y = 1), n segments; refuses a radius
+       that is not finite (std::runtime_error), and both radii 0, n below 0,
+       n = 1 and n above limits::kMaxConeSegments with a plain string. */
     static boost::shared_ptr<Mesh> Cone(double r1, double r2, int n);
     static boost::shared_ptr<Mesh> Cylinder(int n);
     /* The zero set of the script function f(x, y, z) sampled n times per
-       axis over [-1, 1]^3. Throws luabind::error when f fails and
-       luabind::cast_failed when it returns no number; refuses n below 0 and
-       above limits::kMaxIsoGrid. */
+       axis over [-1, 1]^3; a sample beyond single precision is taken as the
+       largest float of its sign. Throws luabind::error when f fails, and
+       std::runtime_error when it returns no number, or NaN at a sample the
+       surface is built from; refuses n below 0 and above
+       limits::kMaxIsoGrid. */
     static boost::shared_ptr<Mesh> Iso(int n, luabind::object& f);
     /* Builds adjacency and normals of m and hands it to a new shared
        pointer, which owns it from then on. */

@@ -53,8 +53,6 @@ bool isLiveVertex(const MeshImpl& m, const VertexImpl* v) {
   return i >= 0 && !m.vert[i].IsD();
 }
 
-bool finite(const vcg::Point3d& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
 }  // namespace
 
 bool _onEdge(const FaceImpl* f, int e, const VertexImpl* v) {

@@ -3,12 +3,15 @@
 
 #include "jx/mesh/mesh.h"
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include <luabind/luabind.hpp>
 
 #include "jx/common/costlimits.h"
+#include "jx/common/error.h"
 #include "jx/mesh/meshimpl.h"
 
 // The optimiser sees through the library's marching cubes and misreads its
@@ -41,6 +44,28 @@ void project(MeshImpl& m, size_t first) {
 }
 
 typedef vcg::SimpleVolume<vcg::SimpleVoxel<float> > Volume;
+
+/* A script function's result as the grid keeps it. Beyond single precision
+   a number becomes the largest float of its sign: rounded, it would be
+   infinite, and the crossing between +inf and -inf NaN. Anything but a
+   number is no sample, and NaN, neither inside nor outside, would make the
+   surface NaN where it is used: both are refused, naming the point. */
+float sample(const luabind::object& r, bool used, double x, double y, double z) {
+  const int type = luabind::type(r);
+  std::string what;
+  const char* why = "not a number";
+  if (type != LUA_TNUMBER) {
+    what = type == LUA_TNIL ? "nil" : std::string("a ") + lua_typename(r.interpreter(), type);
+  } else {
+    const double v = luabind::object_cast<double>(r);
+    if (!std::isnan(v)) return std::fabs(v) > FLT_MAX ? std::copysign(FLT_MAX, v) : static_cast<float>(v);
+    if (!used) return static_cast<float>(v);
+    what = "nan";
+    why = "neither inside nor outside";
+  }
+  error("iso: the function returned %s at (%s, %s, %s), %s", what.c_str(), numberText(x).c_str(),
+        numberText(y).c_str(), numberText(z).c_str(), why);
+}
 
 /* The library's walker never frees its slice tables. */
 class Walker : public vcg::tri::TrivialWalker<MeshImpl, Volume> {
@@ -150,6 +175,8 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Sphere() {
 }
 
 boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
+  if (!std::isfinite(r1)) error("cone: %s is not a finite radius (r1)", numberText(r1).c_str());
+  if (!std::isfinite(r2)) error("cone: %s is not a finite radius (r2)", numberText(r2).c_str());
   // The library would make faces of ring vertices that do not exist.
   if (r1 == 0 && r2 == 0) throw "Cone: Both radii are zero!";
   if (n < 0) throw "Cone: Negative number of segments!";
@@ -170,14 +197,19 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
   Volume volume;
   volume.Init(vcg::Point3i(n, n, n), vcg::Box3f(vcg::Point3f(0, 0, 0), vcg::Point3f(n, n, n)));
 
-  // Sample (i, j, k) sits at grid point (i, j, k); z varies fastest.
+  // Sample (i, j, k) sits at grid point (i, j, k); z varies fastest. The
+  // walker visits cells below n - 2 on each axis (none on smaller grids),
+  // so the samples at n - 1 take no part.
   const double step = 2.0 / (n - 1);
+  const int last = n >= 3 ? n - 2 : -1;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k)
-        volume.Val(i, j, k) = luabind::call_function<float>(f, step * i - 1, step * j - 1, step * k - 1);
+      for (int k = 0; k < n; ++k) {
+        const double x = step * i - 1, y = step * j - 1, z = step * k - 1;
+        const bool used = i <= last && j <= last && k <= last;
+        volume.Val(i, j, k) = sample(luabind::call_function<luabind::object>(f, x, y, z), used, x, y, z);
+      }
 
-  // The walker visits cells below n - 2 on each axis: none on smaller grids.
   if (n >= 3) {
     Walker walker;
     vcg::tri::MarchingCubes<MeshImpl, Walker> mc(*m->_impl(), walker);

@@ -24,6 +24,8 @@ public:
   ~VertexProxy();
 
   Vec3 getPos() const;
+  /* A coordinate that is NaN or infinite is refused (std::runtime_error)
+     and the position stays. */
   void setPos(Vec3 p);
   void setPos(double x, double y, double z);
   /* The stored normal, not recomputed. */

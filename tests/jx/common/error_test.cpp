@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -22,4 +24,17 @@ TEST(Error, CutsLongMessagesTo1023Characters) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(1023u, std::string(e.what()).size());
   }
+}
+
+TEST(Error, NumbersAsLuaPrintsThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double x;
+    const char* text;
+  };
+  const Case cases[] = {{0.5, "0.5"},      {-1, "-1"},   {1e300, "1e+300"}, {0.1 + 0.2, "0.3"},
+                        {inf, "inf"},      {-inf, "-inf"}, {nan, "nan"},    {std::copysign(nan, -1.0), "nan"},
+                        {123456789012345.0, "1.2345678901234e+14"}};
+  for (const Case& c : cases) EXPECT_EQ(c.text, jx::numberText(c.x)) << c.x;
 }

@@ -196,3 +196,31 @@ TEST(MeshPrimitives, ConeRefusals) {
   EXPECT_THROW(Mesh::Primitives::Cylinder(-2), const char*);
   EXPECT_THROW(Mesh::Primitives::Cone(1, 2, 1), const char*) << "faces would repeat a ring vertex";
 }
+
+/* A radius that is NaN or infinite is refused before anything is built,
+   naming the value and which radius it is; the first one found is named. */
+TEST(MeshPrimitives, ConeRefusesRadiiThatAreNotFinite) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    double r1, r2;
+    int n;
+    const char* text;
+  };
+  const Case cases[] = {
+      {inf, 0.5, 16, "cone: inf is not a finite radius (r1)"},
+      {nan, 0.5, 16, "cone: nan is not a finite radius (r1)"},
+      {-inf, 0, 8, "cone: -inf is not a finite radius (r1)"},
+      {1, inf, 8, "cone: inf is not a finite radius (r2)"},
+      {0, -nan, 8, "cone: nan is not a finite radius (r2)"},
+      {1, -inf, 0, "cone: -inf is not a finite radius (r2)"},
+      {nan, inf, -1, "cone: nan is not a finite radius (r1)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.text, jxtest::runtimeRefusal([&] { Mesh::Primitives::Cone(c.r1, c.r2, c.n); })) << c.text;
+  // Finite radii, however large, small or negative, build as before.
+  for (const double r : {1e300, -2.0, 1e-300}) {
+    MeshP m = Mesh::Primitives::Cone(r, 0.5, 6);
+    EXPECT_EQ(14, impl(m).vn);
+    for (const VertexImpl& v : impl(m).vert) EXPECT_TRUE(jx::finite(v.cP())) << r;
+  }
+}

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +149,40 @@ TEST(MeshHandles, ColoursAreClampedBytes) {
   EXPECT_EQ(Vec3(1, 2, 3), v->getPos());
   v->setPos(Vec3(4, 5, 6));
   EXPECT_EQ(vcg::Point3d(4, 5, 6), impl(m).vert[0].P());
+}
+
+/* A coordinate that is NaN or infinite is refused by both forms, whichever
+   coordinate it is; the vertex keeps its position. Finite extremes pass. */
+TEST(MeshHandles, NonFinitePositionsAreRefused) {
+  MeshP m = Mesh::Primitives::Cube();
+  VP v = m->selectRandomVertex();
+  const Vec3 kept(0.25, -0.5, 2);
+  struct Value {
+    double x;
+    const char* text;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Value values[] = {{std::nan(""), "nan"}, {-std::nan(""), "nan"}, {inf, "inf"}, {-inf, "-inf"}};
+  for (const Value& value : values)
+    for (int axis = 0; axis < 3; ++axis)
+      for (bool vector : {true, false}) {
+        v->setPos(kept);
+        Vec3 p = kept;
+        p[axis] = value.x;
+        const char* shown[] = {"0.25", "-0.5", "2"};
+        shown[axis] = value.text;
+        const std::string expected = std::string("vertex: (") + shown[0] + ", " + shown[1] + ", " + shown[2] +
+                                     ") is not a finite position";
+        EXPECT_EQ(expected, jxtest::runtimeRefusal([&] {
+          if (vector)
+            v->setPos(p);
+          else
+            v->setPos(p[0], p[1], p[2]);
+        })) << axis << (vector ? " vector" : " numbers");
+        EXPECT_EQ(kept, v->getPos());
+      }
+  v->setPos(Vec3(1e308, -std::numeric_limits<double>::max(), 5e-324));
+  EXPECT_EQ(Vec3(1e308, -std::numeric_limits<double>::max(), 5e-324), v->getPos());
 }
 
 TEST(MeshHandles, NormalsFromStoredFaceNormalsAndCorners) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 extern "C" {
@@ -104,14 +105,14 @@ TEST_F(Iso, PlaneStopsShortOfTheFarSide) {
 
 TEST_F(Iso, ScriptFailuresStopIt) {
   luabind::object nil = function("return nil");
-  EXPECT_THROW(Mesh::Primitives::Iso(5, nil), luabind::cast_failed);
+  EXPECT_THROW(Mesh::Primitives::Iso(5, nil), std::runtime_error);
   EXPECT_EQ(1, global("calls"));
   EXPECT_EQ(-1, global("lx"));
   EXPECT_EQ(-1, global("lz"));
   EXPECT_EQ(0, lua_gettop(L));
 
   luabind::object text = function("return '1'");
-  EXPECT_THROW(Mesh::Primitives::Iso(3, text), luabind::cast_failed);
+  EXPECT_THROW(Mesh::Primitives::Iso(3, text), std::runtime_error);
 
   luabind::object failing = function("if calls == 3 then error('no good') end return 1");
   try {
@@ -134,4 +135,89 @@ TEST_F(Iso, ScriptFailuresStopIt) {
   } catch (const char* e) {
     EXPECT_STREQ("Iso: Negative grid size!", e);
   }
+}
+
+/* Samples beyond single precision keep their sign: the surface is the one
+   the plain function gives, with the same vertices and faces, closed, and
+   every vertex and normal finite. */
+TEST_F(Iso, SamplesBeyondSinglePrecisionKeepTheirSign) {
+  const std::string r = "local r = x*x + y*y + z*z - 0.5\n";
+  luabind::object plainF = function(r + "return r");
+  MeshP plain = Mesh::Primitives::Iso(8, plainF);
+  ASSERT_GT(impl(plain).vn, 0);
+  ASSERT_TRUE(jxtest::isClosed(impl(plain)));
+  const char* const bodies[] = {
+      "return r * 1e300",
+      "return r * -1e300",
+      "return r < 0 and -1/0 or 1/0",
+      "return r < 0 and -1 or 1e39",
+      "return r < 0 and -3.5e38 or 0.25",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    luabind::object f = function(r + body);
+    MeshP m = Mesh::Primitives::Iso(8, f);
+    const MeshImpl& s = impl(m);
+    EXPECT_EQ(impl(plain).vn, s.vn);
+    EXPECT_EQ(impl(plain).fn, s.fn);
+    EXPECT_TRUE(jxtest::isClosed(s));
+    for (const VertexImpl& v : s.vert) {
+      EXPECT_TRUE(jx::finite(v.cP()));
+      EXPECT_TRUE(jx::finite(v.cN()));
+      // Each vertex lies on an edge of a cell the plain surface crosses.
+      EXPECT_LT(std::fabs(jxtest::length(v.cP()) - std::sqrt(0.5)), 2.0 / 7 * std::sqrt(3.0));
+    }
+  }
+}
+
+/* A sample that is anything but a number, or NaN where the surface is
+   built from it, stops the build at that point with its text: the point and
+   what the function returned. */
+TEST_F(Iso, SamplesThatAreNoNumbersAreRefused) {
+  struct Case {
+    int n;
+    const char* body;
+    int calls;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5, "return nil", 1, "iso: the function returned nil at (-1, -1, -1), not a number"},
+      {5, "return", 1, "iso: the function returned nil at (-1, -1, -1), not a number"},
+      {5, "if calls == 2 then return '1' end return 1", 2,
+       "iso: the function returned a string at (-1, -1, -0.5), not a number"},
+      {3, "if x > -1 then return {} end return 1", 10,
+       "iso: the function returned a table at (0, -1, -1), not a number"},
+      {3, "return true", 1, "iso: the function returned a boolean at (-1, -1, -1), not a number"},
+      {3, "return print", 1, "iso: the function returned a function at (-1, -1, -1), not a number"},
+      {4, "if calls == 7 then return 0/0 end return -1", 7,
+       "iso: the function returned nan at (-1, -0.33333333333333, 0.33333333333333), "
+       "neither inside nor outside"},
+      {3, "if z == 0 then return -(0/0) end return 1", 2,
+       "iso: the function returned nan at (-1, -1, 0), neither inside nor outside"},
+      {1, "return nil", 1, "iso: the function returned nil at (nan, nan, nan), not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    luabind::object f = function(c.body);
+    EXPECT_EQ(c.text, jxtest::runtimeRefusal([&] { Mesh::Primitives::Iso(c.n, f); }));
+    EXPECT_EQ(c.calls, global("calls"));
+    EXPECT_EQ(0, lua_gettop(L));
+  }
+}
+
+/* NaN where no cell reads it (the samples at +1 on any axis, a grid of one)
+   changes nothing. */
+TEST_F(Iso, NaNWhereNoCellReadsItIsTaken) {
+  const std::string r = "local r = x*x + y*y + z*z - 0.25\n";
+  luabind::object plainF = function(r + "return r");
+  MeshP plain = Mesh::Primitives::Iso(9, plainF);
+  luabind::object farF = function(r + "if x == 1 or y == 1 or z == 1 then return 0/0 end return r");
+  MeshP far = Mesh::Primitives::Iso(9, farF);
+  EXPECT_EQ(9 * 9 * 9, global("calls"));
+  ASSERT_GT(impl(plain).vn, 0);
+  EXPECT_EQ(impl(plain).vn, impl(far).vn);
+  EXPECT_EQ(impl(plain).fn, impl(far).fn);
+  for (const VertexImpl& v : impl(far).vert) EXPECT_TRUE(jx::finite(v.cP()));
+  luabind::object one = function("return x + y + z");
+  EXPECT_EQ(0, impl(Mesh::Primitives::Iso(1, one)).vn);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,17 @@ inline std::string refusal(const std::function<void()>& f) {
     f();
   } catch (const char* s) {
     return s;
+  }
+  return "";
+}
+
+/* The text of the std::runtime_error f throws (the refusals that carry a
+   value), or "" when it throws nothing. */
+inline std::string runtimeRefusal(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::runtime_error& e) {
+    return e.what();
   }
   return "";
 }

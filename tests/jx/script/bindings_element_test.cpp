@@ -3,6 +3,9 @@
 // set alive, and every refusal as a script error, also once the mesh is
 // collected.
 
+#include <cstring>
+#include <string>
+
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -51,6 +54,38 @@ TEST_F(Elements, Vertex) {
      "return a == a, a == b, tostring(a) == tostring(a), tostring(a):match('^VertexProxy %(Vertex@0x%x+%)$') ~= nil",
      "true false true true", false},
     {"cube():select_random_vertex():set_pos(1, 2)", "error: No matching overload found, candidates:\n", true},
+  });
+}
+
+/* Every way a script sets a position refuses a coordinate that is NaN or
+   infinite, in any place, with the position it was given; the vertex keeps
+   its own. */
+TEST_F(Elements, NonFinitePositionsAreRefused) {
+  const char* const sets[] = {"v.p = vec3(X, Y, Z)",  "v:set_pos(vec3(X, Y, Z))", "v:setPos(vec3(X, Y, Z))",
+                              "v:set_pos(X, Y, Z)", "v:setPos(X, Y, Z)"};
+  struct Value {
+    const char* lua;
+    const char* text;
+  };
+  const Value values[] = {{"0/0", "nan"}, {"-(0/0)", "nan"}, {"1/0", "inf"}, {"-1/0", "-inf"}};
+  for (const char* set : sets)
+    for (const Value& value : values)
+      for (int axis = 0; axis < 3; ++axis) {
+        std::string call = set;
+        const char* const coordinates[] = {"0.5", "-2", "3"};
+        std::string expected = "false std::runtime_error: 'vertex: (0.5, -2, 3) is not a finite position' ";
+        for (int k = 0; k < 3; ++k) {
+          call.replace(call.find("XYZ"[k]), 1, k == axis ? value.lua : coordinates[k]);
+          if (k == axis) expected.replace(expected.find(coordinates[k]), std::strlen(coordinates[k]), value.text);
+        }
+        const std::string code = "local m = cube() local v = m:select_random_vertex() v.p = vec3(1, 2, 4)\n"
+                                 "local ok, e = pcall(function() " + call + " end) return ok, e, v.p";
+        EXPECT_EQ(expected + "vec3(1,2,4)", jxtest::runLua(L, code)) << code;
+      }
+  // Finite extremes are positions like any other.
+  jxtest::checkCases(L, {
+    {"local v = cube():select_random_vertex() v.p = vec3(1e308, -1e308, 5e-324) return v.p",
+     "vec3(1e+308,-1e+308,4.94066e-324)", false},
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -141,6 +142,53 @@ TEST_F(Bindings, MeshAndPrimitives) {
   });
 }
 
+/* A cone radius that is NaN or infinite is refused before anything is
+   built, under either name of the factory, naming the value and the radius. */
+TEST_F(Bindings, ConeRadiiThatAreNotFiniteAreRefused) {
+  const char* const calls[] = {"cone(X, 0.5, 16)", "cone(1, X, 16)", "jx.mesh.primitives.cone(X, 0, 8)",
+                               "jx.mesh.primitives.cone(0, X, 8)"};
+  struct Value {
+    const char* lua;
+    const char* text;
+  };
+  const Value values[] = {{"0/0", "nan"}, {"1/0", "inf"}, {"-1/0", "-inf"}};
+  for (const char* c : calls)
+    for (const Value& v : values) {
+      std::string call = c;
+      const size_t at = call.find('X');
+      const char* radius = call[at - 1] == '(' ? "r1" : "r2";
+      call.replace(at, 1, v.lua);
+      const std::string expected =
+          std::string("error: std::runtime_error: 'cone: ") + v.text + " is not a finite radius (" + radius + ")'";
+      EXPECT_EQ(expected, jxtest::runLua(L, call)) << call;
+    }
+  // Finite radii build as before, negative and huge ones too.
+  const char* const count = "local function count(s) local n = 0 for _ in s.all do n = n + 1 end return n end\n";
+  jxtest::checkCases(L, {
+    {(std::string(count) + "return count(cone(1e300, -0.5, 16):select_all_vertices()), "
+                           "count(jx.mesh.primitives.cone(0, -2, 8):select_all_faces())").c_str(),
+     "34 16", false},
+  });
+}
+
+/* What iso refuses a script sees with its text; samples beyond single
+   precision build the surface with finite vertices. */
+TEST_F(Bindings, IsoSamples) {
+  jxtest::checkCases(L, {
+    {"iso(4, function() return 'a' end)",
+     "error: std::runtime_error: 'iso: the function returned a string at (-1, -1, -1), not a number'", false},
+    {"iso(4, function() end)",
+     "error: std::runtime_error: 'iso: the function returned nil at (-1, -1, -1), not a number'", false},
+    {"iso(3, function(x, y, z) if y > -1 then return 0/0 end return 1 end)",
+     "error: std::runtime_error: 'iso: the function returned nan at (-1, 0, -1), neither inside nor outside'", false},
+    {"local n, bad = 0, 0\n"
+     "for v in iso(8, function(x, y, z) return (x*x + y*y + z*z - 0.5) * 1e300 end):select_all_vertices().all do\n"
+     "  local p = v.p n = n + 1\n"
+     "  for _, c in ipairs({p.x, p.y, p.z}) do if c ~= c or math.abs(c) == 1/0 then bad = bad + 1 end end\n"
+     "end return n > 0, bad", "true 0", false},
+  });
+}
+
 /* Commands whose cost grows with an argument refuse what would take the
    machine's memory or minutes, before they start; the refusal changes
    nothing. */
@@ -258,7 +306,8 @@ TEST_F(Bindings, NativeExceptionsBecomeScriptErrors) {
     // The same path for the real interface: a mesh factory's plain string...
     {"cone(0, 0, 8)", "error: c-string: '", true},
     // ...the cast failure of a script function that returns no number...
-    {"iso(3, function() return nil end)", "error: std::exception: 'unable to make cast'", false},
+    {"iso(3, function() return nil end)",
+     "error: std::runtime_error: 'iso: the function returned nil at (-1, -1, -1), not a number'", false},
     // ...and a script error inside that function passes through unchanged.
     {"iso(3, function() error('boom', 0) end)", "error: boom", false},
     {"iso(3, function() error('boom') end)", "error: [string \"snippet\"]:1: boom", false},
