@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -21,24 +22,43 @@ bool isZero(const P& n) { return n[0] == 0 && n[1] == 0 && n[2] == 0; }
 
 P scaled(const P& p, int e) { return P(std::ldexp(p[0], e), std::ldexp(p[1], e), std::ldexp(p[2], e)); }
 
-/* The largest magnitude among the coordinates of the face's corners
-   (not-a-number is passed over). */
-double largestCoordinate(const FaceImpl& f) {
-  double largest = 0;
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) largest = std::max(largest, std::fabs(f.cP(j)[i]));
-  return largest;
+/* The largest magnitude among p's coordinates (not-a-number may be
+   passed over). */
+double largest(const P& p) { return std::max(std::fabs(p[0]), std::max(std::fabs(p[1]), std::fabs(p[2]))); }
+
+/* b - a scaled by 2^-k to a largest coordinate in [1/2, 1), k added to e;
+   taken from the halved corners where the plain difference overflows. A
+   zero edge, or one not finite, keeps its size. */
+P scaledEdge(const P& a, const P& b, int& e) {
+  P d = b - a;
+  int k = 0;
+  if (!(largest(d) <= DBL_MAX)) {
+    d = scaled(b, -1) - scaled(a, -1);
+    k = 1;
+  }
+  const double l = largest(d);
+  int j = 0;
+  if (l > 0 && l <= DBL_MAX) std::frexp(l, &j);
+  e += k + j;
+  return scaled(d, -j);
 }
 
-/* The cross product of the face's edges with its corners scaled by 2^-k,
-   k the exponent of their largest coordinate: at most 12 in length, and
-   lost to underflow only where the face is all but degenerate. */
+/* The cross product of the face's edges, each scaled by a power of two
+   first: the true one times 2^-k, at most 2 in each coordinate, and lost
+   only where the edges are parallel but for their last digits. */
 P scaledCross(const FaceImpl& f, int& k) {
-  const double largest = largestCoordinate(f);
   k = 0;
-  if (largest > 0 && largest <= DBL_MAX) std::frexp(largest, &k);
-  const P a = scaled(f.cP(0), -k), b = scaled(f.cP(1), -k), c = scaled(f.cP(2), -k);
-  return (b - a) ^ (c - a);
+  const P a = scaledEdge(f.cP(0), f.cP(1), k), b = scaledEdge(f.cP(0), f.cP(2), k);
+  return a ^ b;
+}
+
+/* The face's cross product times 2^-k: the plain one (k = 0) where its
+   squared length is sound or the face has no area, else the scaled one. */
+P faceCross(const FaceImpl& f, int& k) {
+  k = 0;
+  const P n = vcg::TriangleNormal(f);
+  if (plainSquare(n.SquaredNorm())) return n;
+  return scaledCross(f, k);
 }
 
 /* n / |n| when the plain division is sound; false, and n untouched, when it
@@ -52,13 +72,11 @@ inline bool plainUnit(P& n) {
   return isZero(n);
 }
 
-/* Whether the plain cross product of a face this small may have
-   underflowed to zero: its corners' coordinates are all below 2^-450, where
-   edge products can fall out of the normal range, and not all zero (such a
-   face has no area whichever way). */
-bool tiny(const FaceImpl& f) {
-  const double largest = largestCoordinate(f);
-  return largest > 0 && largest < std::ldexp(1.0, -450);
+/* Whether the face's plain cross product came out zero by underflow, not
+   for want of area. */
+bool underflowed(const FaceImpl& f) {
+  int k;
+  return !isZero(scaledCross(f, k));
 }
 
 /* The plain way; false as soon as a normal would overflow or underflow,
@@ -78,7 +96,7 @@ bool plainSync(MeshImpl& m) {
       }
       if (readable && !v.IsD() && v.IsRW()) v.N() += n;
     }
-    if (!plainUnit(n) || (isZero(n) && tiny(f))) return false;
+    if (!plainUnit(n) || (isZero(n) && underflowed(f))) return false;
     f.N() = n;
   }
   for (VertexImpl& v : m.vert)
@@ -86,33 +104,34 @@ bool plainSync(MeshImpl& m) {
   return true;
 }
 
-/* Each vertex's sum is kept scaled by 4^-K, K the largest face exponent
-   added to it so far; a face of exponent k adds its scaled cross product
-   times 4^(k - K). */
+/* Each vertex's sum is kept scaled by 2^-K, K the largest exponent of the
+   faces added to it so far; a face of exponent k adds its cross product
+   times 2^(k - K). A face without area adds nothing. */
 void scaledSync(MeshImpl& m) {
-  std::vector<int> exponent(m.vert.size(), 0);
+  const int none = INT_MIN / 2;
+  std::vector<int> exponent(m.vert.size(), none);
   VertexImpl* const base = m.vert.data();
   for (VertexImpl& v : m.vert)
     if (!v.IsD()) v.SetV();
   for (FaceImpl& f : m.face) {
     if (f.IsD()) continue;
     int k;
-    const P n = scaledCross(f, k);
-    const bool readable = f.IsR();
+    const P n = faceCross(f, k);
+    const bool adds = f.IsR() && !isZero(n);
     for (int j = 0; j < 3; ++j) {
       VertexImpl& v = *f.V(j);
       int& e = exponent[&v - base];
       if (v.IsV()) {
         v.ClearV();
         if (!v.IsD() && v.IsRW()) v.N() = P(0, 0, 0);
-        e = k;
+        e = none;
       }
-      if (!readable || v.IsD() || !v.IsRW()) continue;
+      if (!adds || v.IsD() || !v.IsRW()) continue;
       if (k > e) {
-        v.N() = scaled(v.N(), 2 * (e - k));
+        v.N() = e == none ? P(0, 0, 0) : scaled(v.N(), e - k);
         e = k;
       }
-      v.N() += k == e ? n : scaled(n, 2 * (k - e));
+      v.N() += k == e ? n : scaled(n, k - e);
     }
     f.N() = _unit(n);
   }
@@ -125,18 +144,18 @@ void scaledSync(MeshImpl& m) {
 P _unit(const P& n) {
   P u = n;
   if (plainUnit(u)) return u;
-  double largest = std::max(std::fabs(n[0]), std::max(std::fabs(n[1]), std::fabs(n[2])));
+  const double l = largest(n);
   // Not finite: as the plain division would have it.
-  if (!(largest <= DBL_MAX)) return n / std::sqrt(n.SquaredNorm());
+  if (!(l <= DBL_MAX)) return n / std::sqrt(n.SquaredNorm());
   int e;
-  std::frexp(largest, &e);
+  std::frexp(l, &e);
   u = scaled(n, -e);
   return u / std::sqrt(u.SquaredNorm());
 }
 
 P _unitFaceNormal(const FaceImpl& f) {
   int k;
-  return _unit(scaledCross(f, k));
+  return _unit(faceCross(f, k));
 }
 
 void _syncNormals(MeshImpl& m) {

@@ -1,13 +1,18 @@
 #ifndef JX_MESH_MESHNORMALS_H
 #define JX_MESH_MESHNORMALS_H
 
-/* Face and vertex normals that stay sound for any finite positions. The
-   plain way (a cross product per face, summed per vertex, divided by the
-   square root of its squared length) overflows once faces are some 1e77
-   across and loses tiny faces to underflow. Where it would, the corners of
-   each face are scaled by a power of two first, and each vertex's sum keeps
-   the largest scale among its faces. A power of two scales exactly, so
-   wherever the plain way works both give the same bits. */
+/* Face and vertex normals from the faces' edge vectors alone. The plain
+   way (a cross product per face, summed per vertex, divided by the square
+   root of its squared length) overflows once edges are some 1e77 long and
+   loses faces whose cross product falls out of the normal range. Where it
+   would, each edge is scaled by a power of two to a largest coordinate in
+   [1/2, 1) first (taken from the halved corners where the difference
+   overflows), and each vertex's sum keeps the largest scale among its
+   faces. So a face gets its normal however long, short, unlike in length
+   or far from the origin its edges are, up to corners at +-1e308; it gets
+   zero only where its scaled edges are parallel or one is zero. Where the
+   plain way works its bits are kept, and a power of two scales exactly: a
+   mesh scaled by 2^600 or 2^-600 gets the bits of the unscaled one. */
 
 #include "vcg/space/point3.h"
 
@@ -19,7 +24,7 @@ class MeshImpl;
 /* n divided by its length; a zero vector stays zero. */
 vcg::Point3d _unit(const vcg::Point3d& n);
 
-/* The unit normal of the face's corners; zero for a degenerate face. */
+/* The unit normal of the face, as the sync gives it. */
 vcg::Point3d _unitFaceNormal(const FaceImpl& f);
 
 /* Unit normals of every live face, and of every live vertex from the sum

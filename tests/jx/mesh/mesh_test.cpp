@@ -104,6 +104,71 @@ TEST(MeshSync, NormalsOfHugeAndTinyMeshesAreTheUnitOnes) {
   }
 }
 
+/* Face normals with known answers: a face's normal follows from its edges
+   alone, however long, short, unlike or far from the origin they are. Each
+   face is tried alone, where the plain sums serve, and beside a face too
+   small for them, which sends the whole mesh the scaled way; its corners
+   get its normal, and a face handle computes the same. A face without area
+   in stored doubles keeps a zero normal. */
+TEST(MeshSync, FaceNormalsFollowFromTheEdgesAtEveryScale) {
+  const double r3 = 1 / std::sqrt(3.0), up = std::ldexp(1.0, 600), down = std::ldexp(1.0, -600);
+  const vcg::Point3d X(1, 0, 0), Z(0, 0, 1), slant(r3, r3, r3), none(0, 0, 0);
+  const struct Row {
+    const char* name;
+    Vec3 a, b, c;
+    vcg::Point3d normal;
+  } rows[] = {
+      {"unit", Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Z},
+      {"2^600", Vec3(up, 0, 0), Vec3(0, up, 0), Vec3(0, 0, up), slant},
+      {"2^-600", Vec3(down, 0, 0), Vec3(0, down, 0), Vec3(0, 0, down), slant},
+      {"1e300", Vec3(1e300, 0, 0), Vec3(0, 1e300, 0), Vec3(0, 0, 1e300), slant},
+      {"1e-300", Vec3(1e-300, 0, 0), Vec3(0, 1e-300, 0), Vec3(0, 0, 1e-300), slant},
+      {"edges overflow", Vec3(-1e308, 0, 0), Vec3(1e308, 0, 0), Vec3(0, 1e308, 0), Z},
+      {"sliver 1e162 long", Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1e162, 1, 0), Z},
+      {"sliver 1e300 long", Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1e300, 1, 0), Z},
+      {"edges 1e200 and 1e-200", Vec3(0, 0, 0), Vec3(1e200, 0, 0), Vec3(0, 1e-200, 0), Z},
+      {"edges 1e-100 and 1e-250", Vec3(0, 0, 0), Vec3(1e-100, 0, 0), Vec3(0, 1e-250, 0), Z},
+      {"1e-100 across at x = 1e100", Vec3(1e100, 0, 0), Vec3(1e100, 1e-100, 0), Vec3(1e100, 0, 1e-100), X},
+      {"unit at x = 1e200", Vec3(1e200, 0, 0), Vec3(1e200, 1, 0), Vec3(1e200, 0, 1), X},
+      {"collinear", Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(3, 0, 0), none},
+      {"collinear, 1e-200 long", Vec3(0, 0, 0), Vec3(1e-200, 0, 0), Vec3(3e-200, 0, 0), none},
+      {"collinear, 1e300 long", Vec3(0, 0, 0), Vec3(1e300, 1e300, 0), Vec3(-1e300, -1e300, 0), none},
+      // 1e100 + 1e-100 is stored as 1e100.
+      {"one point once stored", Vec3(1e100, 0, 0), Vec3(1e100 + 1e-100, 0, 0), Vec3(1e100 + 2e-100, 0, 0), none},
+  };
+  // Its cross product, 1e-400, is below the range of doubles.
+  const std::vector<Vec3> tiny = {Vec3(0, 0, 0), Vec3(0, 0, 1e-200), Vec3(1e-200, 0, 0)};
+  const vcg::Point3d tinyNormal(0, 1, 0);
+  auto expectNormal = [](const vcg::Point3d& got, const vcg::Point3d& want, const char* what) {
+    if (want == vcg::Point3d(0, 0, 0)) EXPECT_EQ(want, got) << what;
+    else EXPECT_LT((got - want).Norm(), 1e-15) << what << ": " << got[0] << " " << got[1] << " " << got[2];
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (bool beside : {false, true}) {
+      SCOPED_TRACE(beside ? "beside a tiny face" : "alone");
+      std::vector<Vec3> p = {row.a, row.b, row.c};
+      std::vector<int> c = {0, 1, 2};
+      if (beside) {
+        p.insert(p.end(), tiny.begin(), tiny.end());
+        c.insert(c.end(), {3, 4, 5});
+      }
+      MeshP m = jxtest::build(p, c);
+      MeshImpl& s = impl(m);
+      m->sync();
+      expectNormal(s.face[0].cN(), row.normal, "sync, face");
+      for (int i = 0; i < 3; ++i) expectNormal(s.vert[i].cN(), row.normal, "sync, corner");
+      if (beside) {
+        expectNormal(s.face[1].cN(), tinyNormal, "sync, tiny face");
+        for (int i = 3; i < 6; ++i) expectNormal(s.vert[i].cN(), tinyNormal, "sync, tiny face's corner");
+      }
+      s.face[0].N() = vcg::Point3d(7, 7, 7);
+      m->_newSP(&s.face[0])->calculateNormal();
+      expectNormal(s.face[0].cN(), row.normal, "calculateNormal");
+    }
+  }
+}
+
 TEST(MeshSubdivide, CountsOfTheCube) {
   MeshP c = Mesh::Primitives::Cube();
   c->subdivide(1);
