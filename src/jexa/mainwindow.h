@@ -143,6 +143,9 @@ class MainWindow : public QMainWindow {
   // The local reference folder as an address, and a file in that folder.
   static QString _localWebsiteAddress();
   static QString _referenceFile(const char* name);
+  // Builds and writes the reference page; false when it was not written
+  // (said why on std::cerr).
+  bool _writeReference();
   // Hands the page to the desktop; when it cannot, prints where the page is.
   void _openInBrowser(const QUrl& url);
   // The module name of the active script (its base name without ".lua").
