@@ -157,6 +157,8 @@ class MainWindow : public QMainWindow {
   bool _saveEditorAs(QWidget* editor);
   // The active script is a tab never saved: it has no module yet.
   bool _waitsForFirstSave(QWidget* editor) const;
+  // What Reload and Play say to such a tab.
+  static void _sayWaitingForFirstSave();
   // Save, Discard or Cancel for unsaved tabs; true when they may be lost.
   bool _maySaveUnsavedEditors();
 

@@ -218,6 +218,8 @@ bool MainWindow::_waitsForFirstSave(QWidget* editor) const {
   return editor == mActiveScriptEditor && mEditorFilePaths.value(editor).isEmpty();
 }
 
+void MainWindow::_sayWaitingForFirstSave() { std::cout << "The new script runs once it is saved.\n" << std::flush; }
+
 void MainWindow::save() {
   QWidget* editor = mEditors->currentWidget();
   if (!editor) {

@@ -458,6 +458,58 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
   EXPECT_EQ(console->text().mid(loaded).count(QStringLiteral("setup-ran")), 1);
 }
 
+/* Nothing plays while the active script waits for its first save, and Play
+   shows it: a tab made active while playing stops the play, a click leaves
+   Play off and says what it waits for. Once saved, one click plays. */
+TEST_F(EditorTest, PlayStaysOffWhileTheActiveTabWaitsForItsFirstSave) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  const QString waiting = QStringLiteral("The new script runs once it is saved.\n");
+  QAction* play = act("actionPlay");
+  play->trigger();  // the first script plays
+  ASSERT_TRUE(play->isChecked());
+  ASSERT_NE(timer(), nullptr);
+  ASSERT_TRUE(timer()->isActive());
+
+  act("actionNew_2")->trigger();
+  QsciScintilla* e = current();
+  int before = console->text().size();
+  w().makeCurrentScriptActive();
+  ASSERT_EQ(active(), e);
+  EXPECT_TRUE(console->text().mid(before).endsWith(waiting)) << console->text().mid(before).toStdString();
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_FALSE(timer()->isActive());
+  EXPECT_NE(state(), MainWindow::STATE_PLAYING);
+
+  for (int click = 0; click < 2; ++click) {
+    before = console->text().size();
+    play->trigger();
+    EXPECT_EQ(console->text().mid(before), waiting) << click;
+    EXPECT_FALSE(play->isChecked()) << click;
+    EXPECT_FALSE(timer()->isActive()) << click;
+    EXPECT_NE(state(), MainWindow::STATE_PLAYING) << click;
+  }
+  QMetaObject::invokeMethod(&w(), "play");  // no action involved
+  EXPECT_FALSE(timer()->isActive());
+  EXPECT_NE(state(), MainWindow::STATE_PLAYING);
+
+  e->setText(
+      "local M = {}\n"
+      "function M.setup() end\n"
+      "function M.update(dt) end\n"
+      "return M\n");
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("played_after_save.lua")});
+    act("actionSave_As")->trigger();
+  }
+  ASSERT_NE(universe(), nullptr);
+  play->trigger();
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(state(), MainWindow::STATE_PLAYING);
+  EXPECT_TRUE(timer()->isActive());
+}
+
 TEST_F(EditorTest, UndoAndRedoActOnTheCurrentTab) {
   const QString p = file("undo.lua", "a\n");
   w().openFile(p);
