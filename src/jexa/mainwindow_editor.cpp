@@ -39,6 +39,16 @@ QString fileTitle(const QString& path) {
 
 QString lineNumbersWidth() { return QStringLiteral("9999"); }
 
+// A name typed without a suffix becomes a script, as the dialog's filter
+// says: the module system finds only files that end in ".lua". The suffix
+// is the file name's; a dot in a folder's name does not count.
+QString withScriptSuffix(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  if (name.endsWith(QLatin1Char('.'))) return path + QStringLiteral("lua");
+  if (!name.contains(QLatin1Char('.'))) return path + QStringLiteral(".lua");
+  return path;
+}
+
 // Set on an editor whose file began with a UTF-8 byte order mark: the
 // editor's text drops it, writing puts it back.
 const char* const kByteOrderMark = "jexaByteOrderMark";
@@ -206,9 +216,17 @@ bool MainWindow::_saveEditor(QWidget* editor) {
 }
 
 bool MainWindow::_saveEditorAs(QWidget* editor) {
-  const QString path =
+  const QString typed =
       QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
-  if (path.isEmpty() || !saveFile(static_cast<QsciScintilla*>(editor), path)) return false;
+  if (typed.isEmpty()) return false;
+  const QString path = withScriptSuffix(typed);
+  // The dialog asked about the name as typed, not about this one.
+  if (path != typed && QFileInfo::exists(path) &&
+      QMessageBox::question(this, tr("Save As..."),
+                            tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  if (!saveFile(static_cast<QsciScintilla*>(editor), path)) return false;
   mEditorFilePaths.insert(editor, path);
   mUnsavedEditors.remove(editor);
   return true;

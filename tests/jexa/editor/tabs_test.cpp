@@ -236,6 +236,91 @@ TEST_F(EditorTest, SaveAsRecordsTheNewPathAndKeepsTheOldFile) {
   EXPECT_EQ(bytesOf(q), "copy\n");
 }
 
+/* A name typed without a suffix is saved as a script, as the dialog's filter
+   says, and loads as one; a name with any suffix stays as typed. The suffix
+   is the file name's: a dot in a folder's name is none. */
+TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  act("actionClose")->trigger();  // the active first script
+  act("actionNew_2")->trigger();
+  QsciScintilla* fresh = current();
+  ASSERT_EQ(active(), fresh);
+  fresh->setText(
+      "local M = {}\n"
+      "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+      "function M.update(dt) end\n"
+      "return M\n");
+  const int before = console->text().size();
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("myscript")});
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+  }
+  EXPECT_EQ(path(fresh), mDir.filePath("myscript.lua"));
+  EXPECT_TRUE(bytesOf(mDir.filePath("myscript.lua")).startsWith("local M = {}\n"));
+  EXPECT_FALSE(QFileInfo::exists(mDir.filePath("myscript")));
+  EXPECT_EQ(currentTitle(), "myscript.lua");
+  ASSERT_NE(universe(), nullptr) << console->text().mid(before).toStdString();
+  EXPECT_EQ(universe()->meshNodes().size(), 1u);
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  EXPECT_FALSE(console->text().mid(before).contains(QStringLiteral("not found")));
+
+  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("my.dir")));
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {"bare", "bare.lua"},
+      {"dotted.", "dotted.lua"},
+      {"my.dir/inner", "my.dir/inner.lua"},
+      {"notes.txt", "notes.txt"},
+      {"double.tar.gz", "double.tar.gz"},
+      {"plain.lua", "plain.lua"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray text = QByteArray("-- ") + c.typed + "\n";
+    fresh->setText(QString::fromUtf8(text));
+    {
+      Dialogs d;
+      d.pick({mDir.filePath(c.typed)});
+      act("actionSave_As")->trigger();
+      EXPECT_EQ(d.log(), "file: Save As...\n") << c.typed;
+    }
+    const QString written = mDir.filePath(c.written);
+    EXPECT_EQ(path(fresh), written) << c.typed;
+    EXPECT_EQ(bytesOf(written), text) << c.typed;
+    if (QByteArray(c.typed) != c.written) {
+      EXPECT_FALSE(QFileInfo::exists(mDir.filePath(c.typed))) << c.typed;
+    }
+    EXPECT_EQ(currentTitle(), QFileInfo(written).fileName()) << c.typed;
+    EXPECT_FALSE(unsaved(fresh)) << c.typed;
+  }
+
+  // The file written is asked about when it is not the one the dialog saw.
+  const QString kept = file("keep.lua", "old\n");
+  fresh->setText("new\n");
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("keep")}).press(kNo);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / keep.lua already exists.\nDo you want to replace it?\n");
+  }
+  EXPECT_EQ(bytesOf(kept), "old\n");
+  EXPECT_TRUE(unsaved(fresh));
+  EXPECT_EQ(path(fresh), mDir.filePath("plain.lua"));
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("keep")}).press(kYes);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.seen().size(), 2u) << d.log().toStdString();
+  }
+  EXPECT_EQ(bytesOf(kept), "new\n");
+  EXPECT_EQ(path(fresh), kept);
+  EXPECT_FALSE(unsaved(fresh));
+}
+
 /* A write that cannot happen warns with the path and the reason, leaves the
    old file as it was and the tab unsaved under its old name and path. (Tests
    run as root, which writes into read-only folders: these paths fail for
