@@ -63,7 +63,10 @@ QString scriptText(QByteArray bytes, const QString& path) {
   }
   QTextCodec::ConverterState state;
   QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-  if (state.invalidChars > 0)
+  // An unfinished character at the end is kept back for more bytes that
+  // never come: show it as the bytes of one in the middle are shown.
+  if (state.remainingChars > 0) text += QString(state.remainingChars, QChar(QChar::ReplacementCharacter));
+  if (state.invalidChars > 0 || state.remainingChars > 0)
     std::cerr << "Warning: " << QFile::encodeName(path).constData()
               << " is not UTF-8; saving it replaces the bytes that are not." << std::endl;
   return text;

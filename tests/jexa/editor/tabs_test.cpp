@@ -436,6 +436,41 @@ TEST_F(EditorTest, AFileWithANulByteIsCutThereWithAWarning) {
   EXPECT_EQ(openedSaying(file("clean.lua", "ok = '\xC3\xBC'\n")), "");
 }
 
+/* An unfinished character at the end of a file is bytes that are not UTF-8
+   as much as one in the middle: the same warning, and a replacement
+   character for each of its bytes, so the next save does not drop them
+   unseen. */
+TEST_F(EditorTest, AFileEndingInAnUnfinishedCharacterWarnsAndShowsIt) {
+  const QString r(QChar(QChar::ReplacementCharacter));
+  const struct {
+    const char* name;
+    QByteArray in;
+    QString text;
+  } cases[] = {
+      {"euro_cut.lua", "p = 5 -- \xE2\x82", "p = 5 -- " + r + r},
+      {"astral_cut.lua", "-- \xF0\x9F\x8C", "-- " + r + r + r},
+      {"latin1_end.lua", "-- caf\xE9", "-- caf" + r},
+      {"cut_at_nul.lua", QByteArray("x\xC3\0y", 4), "x" + r},
+      {"in_the_middle.lua", "a\xE2\x82z", "a" + r + r + "z"},
+  };
+  for (const auto& c : cases) {
+    const QString p = file(c.name, c.in);
+    std::string err;
+    {
+      apptest::CerrCapture cerr;
+      w().openFile(p);
+      err = cerr.text();
+    }
+    ASSERT_EQ(path(current()), p) << c.name;
+    EXPECT_EQ(current()->text(), c.text) << c.name;
+    EXPECT_NE(err.find("Warning: " + QFile::encodeName(p).toStdString() + " is not UTF-8"), std::string::npos)
+        << c.name << ": " << err;
+    act("action_Save")->trigger();
+    EXPECT_EQ(bytesOf(p), c.text.toUtf8()) << c.name;
+    act("actionClose")->trigger();
+  }
+}
+
 TEST_F(EditorTest, WithoutTabsTheCommandsSayWhatIsMissing) {
   // Closing the active first script unloads it and leaves no active script.
   ASSERT_NE(universe(), nullptr);
