@@ -349,7 +349,11 @@ void MainWindow::load() {
   }
   if (path.isEmpty()) {
     // A tab never saved has no module to require; its first save loads it.
-    std::cout << "The new script runs once it is saved.\n" << std::flush;
+    // Nothing plays till then, and Play must not say otherwise.
+    if (mPlayTimer) mPlayTimer->stop();
+    findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
+    mPlayState = STATE_LOADED;
+    _sayWaitingForFirstSave();
     return;
   }
   const QString module = _moduleName();
@@ -395,6 +399,10 @@ void MainWindow::togglePlay(bool on) {
 
 void MainWindow::play() {
   if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR) return;
+  if (mActiveScriptEditor && _waitsForFirstSave(mActiveScriptEditor)) {
+    _sayWaitingForFirstSave();
+    return;
+  }
   if (!mPlayTimer) {
     mPlayTimer = new QTimer(this);
     connect(mPlayTimer, &QTimer::timeout, this, &MainWindow::simulateOneStep);

@@ -143,6 +143,9 @@ class MainWindow : public QMainWindow {
   // The local reference folder as an address, and a file in that folder.
   static QString _localWebsiteAddress();
   static QString _referenceFile(const char* name);
+  // Builds and writes the reference page; false when it was not written
+  // (said why on std::cerr).
+  bool _writeReference();
   // Hands the page to the desktop; when it cannot, prints where the page is.
   void _openInBrowser(const QUrl& url);
   // The module name of the active script (its base name without ".lua").
@@ -154,6 +157,8 @@ class MainWindow : public QMainWindow {
   bool _saveEditorAs(QWidget* editor);
   // The active script is a tab never saved: it has no module yet.
   bool _waitsForFirstSave(QWidget* editor) const;
+  // What Reload and Play say to such a tab.
+  static void _sayWaitingForFirstSave();
   // Save, Discard or Cancel for unsaved tabs; true when they may be lost.
   bool _maySaveUnsavedEditors();
 

@@ -39,6 +39,16 @@ QString fileTitle(const QString& path) {
 
 QString lineNumbersWidth() { return QStringLiteral("9999"); }
 
+// A name typed without a suffix becomes a script, as the dialog's filter
+// says: the module system finds only files that end in ".lua". The suffix
+// is the file name's; a dot in a folder's name does not count.
+QString withScriptSuffix(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  if (name.endsWith(QLatin1Char('.'))) return path + QStringLiteral("lua");
+  if (!name.contains(QLatin1Char('.'))) return path + QStringLiteral(".lua");
+  return path;
+}
+
 // Set on an editor whose file began with a UTF-8 byte order mark: the
 // editor's text drops it, writing puts it back.
 const char* const kByteOrderMark = "jexaByteOrderMark";
@@ -53,7 +63,10 @@ QString scriptText(QByteArray bytes, const QString& path) {
   }
   QTextCodec::ConverterState state;
   QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-  if (state.invalidChars > 0)
+  // An unfinished character at the end is kept back for more bytes that
+  // never come: show it as the bytes of one in the middle are shown.
+  if (state.remainingChars > 0) text += QString(state.remainingChars, QChar(QChar::ReplacementCharacter));
+  if (state.invalidChars > 0 || state.remainingChars > 0)
     std::cerr << "Warning: " << QFile::encodeName(path).constData()
               << " is not UTF-8; saving it replaces the bytes that are not." << std::endl;
   return text;
@@ -206,9 +219,17 @@ bool MainWindow::_saveEditor(QWidget* editor) {
 }
 
 bool MainWindow::_saveEditorAs(QWidget* editor) {
-  const QString path =
+  const QString typed =
       QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
-  if (path.isEmpty() || !saveFile(static_cast<QsciScintilla*>(editor), path)) return false;
+  if (typed.isEmpty()) return false;
+  const QString path = withScriptSuffix(typed);
+  // The dialog asked about the name as typed, not about this one.
+  if (path != typed && QFileInfo::exists(path) &&
+      QMessageBox::question(this, tr("Save As..."),
+                            tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  if (!saveFile(static_cast<QsciScintilla*>(editor), path)) return false;
   mEditorFilePaths.insert(editor, path);
   mUnsavedEditors.remove(editor);
   return true;
@@ -217,6 +238,8 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
 bool MainWindow::_waitsForFirstSave(QWidget* editor) const {
   return editor == mActiveScriptEditor && mEditorFilePaths.value(editor).isEmpty();
 }
+
+void MainWindow::_sayWaitingForFirstSave() { std::cout << "The new script runs once it is saved.\n" << std::flush; }
 
 void MainWindow::save() {
   QWidget* editor = mEditors->currentWidget();

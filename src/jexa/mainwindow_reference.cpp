@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -16,34 +17,72 @@
 #include "jexa/reference.h"
 #include "jx/script/universe.h"
 
+namespace {
+
+// What the window registers in every universe besides the core scripts'
+// commands (setupAddSliderCallback), so their list cannot hold it.
+jx::Universe::CommandList windowCommands() {
+  jx::Universe::CommandList list;
+  list.push_back(jx::Universe::Command(
+      "universe", "add_slider",
+      "add_slider{var = name, value = v, low = a, high = b}: a slider from low to high, set to value, in the Control "
+      "dock; var is a string, value, low and high are numbers; each change of the slider runs <module>.<var>=<value>, "
+      "setting that field of the script's module; usually called from setup()"));
+  return list;
+}
+
+// A path as the user should look for it: absolute, without "..".
+QString shown(const QString& path) {
+  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+}  // namespace
+
 QString MainWindow::_referenceFile(const char* name) {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../") + QStringLiteral("./") +
          QStringLiteral("doc/ref/") + QString::fromLatin1(name);
 }
 
-void MainWindow::buildReference() {
+void MainWindow::buildReference() { _writeReference(); }
+
+bool MainWindow::_writeReference() {
   bool temporary = false;
   jx::Universe* universe = _beginListUniverse(&temporary);
-  if (!universe) return;
+  if (!universe) return false;
   // The old page stays until the new one is complete.
   QSaveFile page(_referenceFile("reference.html"));
   if (!page.open(QIODevice::WriteOnly)) {
-    std::cerr << "Whoops, can't open reference.html.";
+    const QString folder = shown(QFileInfo(page.fileName()).absolutePath());
+    std::cerr << "Whoops, can't open reference.html. ";
+    if (!QFileInfo(folder).isDir())
+      std::cerr << "The folder " << folder.toUtf8().constData() << " is missing.\n";
+    else
+      std::cerr << shown(page.fileName()).toUtf8().constData() << " cannot be written: "
+                << page.errorString().toUtf8().constData() << ".\n";
     _endListUniverse(temporary);
-    return;
+    return false;
+  }
+  const QString templateFile = _referenceFile("reference.tmpl");
+  if (!QFileInfo::exists(templateFile)) {
+    std::cerr << "Reference not built: the template " << shown(templateFile).toUtf8().constData()
+              << " is missing.\n";
+    _endListUniverse(temporary);
+    return false;
   }
   std::string text;
   const bool built = referenceGuard([&] {
     // Western digits whatever the desktop's locale.
     const std::string date = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd/MM/yyyy")).toStdString();
-    const std::string templatePath = QFile::encodeName(_referenceFile("reference.tmpl")).toStdString();
-    text = renderReference(universe->commandListByCategory(), date, templatePath);
+    const std::string templatePath = QFile::encodeName(templateFile).toStdString();
+    text = renderReference(withCommands(universe->commandListByCategory(), windowCommands()), date, templatePath);
   });
   _endListUniverse(temporary);
-  if (!built) return;  // page unwritten: the old one stays
+  if (!built) return false;  // page unwritten: the old one stays
   // The engine's bytes as they are: UTF-8 stays UTF-8.
   page.write(text.data(), static_cast<qint64>(text.size()));
-  if (!page.commit()) std::cerr << "Reference not built: " << page.errorString().toStdString() << "\n";
+  if (page.commit()) return true;
+  std::cerr << "Reference not built: " << page.errorString().toStdString() << "\n";
+  return false;
 }
 
 void MainWindow::openJexaReference() {
@@ -52,7 +91,9 @@ void MainWindow::openJexaReference() {
     // The page on disk goes with the command list it was built from.
     const QFileInfo page(_referenceFile("reference.html"));
     const QFileInfo list(QCoreApplication::applicationDirPath() + QStringLiteral("/core/main.lua"));
-    if (!page.exists() || (list.exists() && page.lastModified() < list.lastModified())) buildReference();
+    if (!page.exists() || (list.exists() && page.lastModified() < list.lastModified())) _writeReference();
+    // Said why it is not there; a page that does not exist is named nowhere.
+    if (!QFileInfo::exists(page.filePath())) return;
   }
   _openInBrowser(QUrl(address + QStringLiteral("reference.html")));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 
 #include "jx/tmpl/html_template.h"
 
@@ -39,6 +40,16 @@ std::string IDEncode(const std::string& text) { return encoded(text, idcodes); }
 bool sortByName(const NamedDoc& a, const NamedDoc& b) {
   // std::string compares its bytes as unsigned characters.
   return a.first < b.first;
+}
+
+jx::Universe::CommandList withCommands(jx::Universe::CommandList list, const jx::Universe::CommandList& extra) {
+  for (const jx::Universe::Command& command : extra) {
+    auto at = list.end();
+    for (auto i = list.begin(); i != list.end(); ++i)
+      if (i->get<0>() == command.get<0>()) at = std::next(i);
+    list.insert(at, command);
+  }
+  return list;
 }
 
 std::string renderReference(const jx::Universe::CommandList& commands, const std::string& date,

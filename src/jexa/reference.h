@@ -32,6 +32,11 @@ typedef std::pair<std::string, std::string> NamedDoc;
 // By name alone, in byte order (a name before any longer one it begins).
 bool sortByName(const NamedDoc& a, const NamedDoc& b);
 
+/* The list with each extra command placed after the last command of its
+   category, or at the end when the list has none of that category: the
+   categories stay whole for the page. */
+jx::Universe::CommandList withCommands(jx::Universe::CommandList list, const jx::Universe::CommandList& extra);
+
 /* The page's text: the template at templatePath (8-bit, as the file system
    takes it) filled with the date and the commands. Throws what the template
    engine throws. */

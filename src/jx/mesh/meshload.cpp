@@ -4,6 +4,7 @@
 #include "jx/mesh/meshload.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -190,14 +191,21 @@ struct ObjAttributes {
   _FloatMeshImpl& mMesh;
 };
 
-/* A regular file is read in one go; anything else (a folder, a device)
-   goes through the stream, which decides what reading it means. */
+/* A regular file is read in one go; a folder is refused (errno says so);
+   anything else (a device) goes through the stream, which decides what
+   reading it means. */
 bool readWholeFile(const std::string& name, std::string& data) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
     struct stat st;
     bool done = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      errno = EISDIR;
+      return false;
+    }
+    if (known && S_ISREG(st.st_mode)) {
       // One byte beyond the size, so that the read that finds the end
       // needs no larger buffer (and no copy of the whole file into it).
       _reserveLarge(data, static_cast<std::size_t>(st.st_size) + 1);
@@ -221,6 +229,18 @@ bool readWholeFile(const std::string& name, std::string& data) {
   if (!in) return false;
   data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+/* Why the file named could not be read, with the path that was tried: a
+   relative name is looked up in the working folder, which need not be the
+   script's. */
+std::string cannotOpen(const std::string& name, int error) {
+  std::error_code ignored;
+  std::filesystem::path tried = std::filesystem::absolute(name, ignored);
+  if (tried.empty()) tried = name;
+  std::string text = "cannot open the file \"" + tried.string() + "\"";
+  if (error != 0) text += std::string(" (") + std::strerror(error) + ")";
+  return text;
 }
 
 /* A copy of a file's bytes without the check's cuts, in a temporary file
@@ -347,7 +367,8 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
   std::string data;
-  if (!readWholeFile(name, data)) return "cannot open the file";
+  errno = 0;
+  if (!readWholeFile(name, data)) return cannotOpen(name, errno);
   _FloatMeshImpl m;
   std::string problem;
   int mask = 0;

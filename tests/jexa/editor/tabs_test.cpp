@@ -236,6 +236,91 @@ TEST_F(EditorTest, SaveAsRecordsTheNewPathAndKeepsTheOldFile) {
   EXPECT_EQ(bytesOf(q), "copy\n");
 }
 
+/* A name typed without a suffix is saved as a script, as the dialog's filter
+   says, and loads as one; a name with any suffix stays as typed. The suffix
+   is the file name's: a dot in a folder's name is none. */
+TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  act("actionClose")->trigger();  // the active first script
+  act("actionNew_2")->trigger();
+  QsciScintilla* fresh = current();
+  ASSERT_EQ(active(), fresh);
+  fresh->setText(
+      "local M = {}\n"
+      "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+      "function M.update(dt) end\n"
+      "return M\n");
+  const int before = console->text().size();
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("myscript")});
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+  }
+  EXPECT_EQ(path(fresh), mDir.filePath("myscript.lua"));
+  EXPECT_TRUE(bytesOf(mDir.filePath("myscript.lua")).startsWith("local M = {}\n"));
+  EXPECT_FALSE(QFileInfo::exists(mDir.filePath("myscript")));
+  EXPECT_EQ(currentTitle(), "myscript.lua");
+  ASSERT_NE(universe(), nullptr) << console->text().mid(before).toStdString();
+  EXPECT_EQ(universe()->meshNodes().size(), 1u);
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  EXPECT_FALSE(console->text().mid(before).contains(QStringLiteral("not found")));
+
+  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("my.dir")));
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {"bare", "bare.lua"},
+      {"dotted.", "dotted.lua"},
+      {"my.dir/inner", "my.dir/inner.lua"},
+      {"notes.txt", "notes.txt"},
+      {"double.tar.gz", "double.tar.gz"},
+      {"plain.lua", "plain.lua"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray text = QByteArray("-- ") + c.typed + "\n";
+    fresh->setText(QString::fromUtf8(text));
+    {
+      Dialogs d;
+      d.pick({mDir.filePath(c.typed)});
+      act("actionSave_As")->trigger();
+      EXPECT_EQ(d.log(), "file: Save As...\n") << c.typed;
+    }
+    const QString written = mDir.filePath(c.written);
+    EXPECT_EQ(path(fresh), written) << c.typed;
+    EXPECT_EQ(bytesOf(written), text) << c.typed;
+    if (QByteArray(c.typed) != c.written) {
+      EXPECT_FALSE(QFileInfo::exists(mDir.filePath(c.typed))) << c.typed;
+    }
+    EXPECT_EQ(currentTitle(), QFileInfo(written).fileName()) << c.typed;
+    EXPECT_FALSE(unsaved(fresh)) << c.typed;
+  }
+
+  // The file written is asked about when it is not the one the dialog saw.
+  const QString kept = file("keep.lua", "old\n");
+  fresh->setText("new\n");
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("keep")}).press(kNo);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / keep.lua already exists.\nDo you want to replace it?\n");
+  }
+  EXPECT_EQ(bytesOf(kept), "old\n");
+  EXPECT_TRUE(unsaved(fresh));
+  EXPECT_EQ(path(fresh), mDir.filePath("plain.lua"));
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("keep")}).press(kYes);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.seen().size(), 2u) << d.log().toStdString();
+  }
+  EXPECT_EQ(bytesOf(kept), "new\n");
+  EXPECT_EQ(path(fresh), kept);
+  EXPECT_FALSE(unsaved(fresh));
+}
+
 /* A write that cannot happen warns with the path and the reason, leaves the
    old file as it was and the tab unsaved under its old name and path. (Tests
    run as root, which writes into read-only folders: these paths fail for
@@ -351,6 +436,41 @@ TEST_F(EditorTest, AFileWithANulByteIsCutThereWithAWarning) {
   EXPECT_EQ(openedSaying(file("clean.lua", "ok = '\xC3\xBC'\n")), "");
 }
 
+/* An unfinished character at the end of a file is bytes that are not UTF-8
+   as much as one in the middle: the same warning, and a replacement
+   character for each of its bytes, so the next save does not drop them
+   unseen. */
+TEST_F(EditorTest, AFileEndingInAnUnfinishedCharacterWarnsAndShowsIt) {
+  const QString r(QChar(QChar::ReplacementCharacter));
+  const struct {
+    const char* name;
+    QByteArray in;
+    QString text;
+  } cases[] = {
+      {"euro_cut.lua", "p = 5 -- \xE2\x82", "p = 5 -- " + r + r},
+      {"astral_cut.lua", "-- \xF0\x9F\x8C", "-- " + r + r + r},
+      {"latin1_end.lua", "-- caf\xE9", "-- caf" + r},
+      {"cut_at_nul.lua", QByteArray("x\xC3\0y", 4), "x" + r},
+      {"in_the_middle.lua", "a\xE2\x82z", "a" + r + r + "z"},
+  };
+  for (const auto& c : cases) {
+    const QString p = file(c.name, c.in);
+    std::string err;
+    {
+      apptest::CerrCapture cerr;
+      w().openFile(p);
+      err = cerr.text();
+    }
+    ASSERT_EQ(path(current()), p) << c.name;
+    EXPECT_EQ(current()->text(), c.text) << c.name;
+    EXPECT_NE(err.find("Warning: " + QFile::encodeName(p).toStdString() + " is not UTF-8"), std::string::npos)
+        << c.name << ": " << err;
+    act("action_Save")->trigger();
+    EXPECT_EQ(bytesOf(p), c.text.toUtf8()) << c.name;
+    act("actionClose")->trigger();
+  }
+}
+
 TEST_F(EditorTest, WithoutTabsTheCommandsSayWhatIsMissing) {
   // Closing the active first script unloads it and leaves no active script.
   ASSERT_NE(universe(), nullptr);
@@ -456,6 +576,58 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
     QTest::qWait(20);
   QTest::qWait(200);
   EXPECT_EQ(console->text().mid(loaded).count(QStringLiteral("setup-ran")), 1);
+}
+
+/* Nothing plays while the active script waits for its first save, and Play
+   shows it: a tab made active while playing stops the play, a click leaves
+   Play off and says what it waits for. Once saved, one click plays. */
+TEST_F(EditorTest, PlayStaysOffWhileTheActiveTabWaitsForItsFirstSave) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  const QString waiting = QStringLiteral("The new script runs once it is saved.\n");
+  QAction* play = act("actionPlay");
+  play->trigger();  // the first script plays
+  ASSERT_TRUE(play->isChecked());
+  ASSERT_NE(timer(), nullptr);
+  ASSERT_TRUE(timer()->isActive());
+
+  act("actionNew_2")->trigger();
+  QsciScintilla* e = current();
+  int before = console->text().size();
+  w().makeCurrentScriptActive();
+  ASSERT_EQ(active(), e);
+  EXPECT_TRUE(console->text().mid(before).endsWith(waiting)) << console->text().mid(before).toStdString();
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_FALSE(timer()->isActive());
+  EXPECT_NE(state(), MainWindow::STATE_PLAYING);
+
+  for (int click = 0; click < 2; ++click) {
+    before = console->text().size();
+    play->trigger();
+    EXPECT_EQ(console->text().mid(before), waiting) << click;
+    EXPECT_FALSE(play->isChecked()) << click;
+    EXPECT_FALSE(timer()->isActive()) << click;
+    EXPECT_NE(state(), MainWindow::STATE_PLAYING) << click;
+  }
+  QMetaObject::invokeMethod(&w(), "play");  // no action involved
+  EXPECT_FALSE(timer()->isActive());
+  EXPECT_NE(state(), MainWindow::STATE_PLAYING);
+
+  e->setText(
+      "local M = {}\n"
+      "function M.setup() end\n"
+      "function M.update(dt) end\n"
+      "return M\n");
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("played_after_save.lua")});
+    act("actionSave_As")->trigger();
+  }
+  ASSERT_NE(universe(), nullptr);
+  play->trigger();
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(state(), MainWindow::STATE_PLAYING);
+  EXPECT_TRUE(timer()->isActive());
 }
 
 TEST_F(EditorTest, UndoAndRedoActOnTheCurrentTab) {

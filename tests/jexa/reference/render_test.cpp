@@ -47,6 +47,29 @@ TEST(ReferenceEncoding, NamesSortByUnsignedBytesAlone) {
   for (const auto& c : cases) EXPECT_EQ(sortByName({c.a, "2"}, {c.b, "1"}), c.before) << c.a << " / " << c.b;
 }
 
+// Extra commands join the last run of their category, else the end, so
+// every category stays one group on the page.
+TEST(ReferenceCommands, ExtraRowsJoinTheirCategory) {
+  auto names = [](const jx::Universe::CommandList& list) {
+    std::string text;
+    for (const auto& c : list) text += c.get<0>() + ":" + c.get<1>() + " ";
+    return text;
+  };
+  const jx::Universe::CommandList list = commands({{"a", "1", ""}, {"b", "2", ""}, {"b", "3", ""}, {"c", "4", ""}});
+  const struct {
+    jx::Universe::CommandList extra;
+    const char* result;
+  } cases[] = {
+      {commands({{"b", "x", "d"}}), "a:1 b:2 b:3 b:x c:4 "},
+      {commands({{"c", "x", "d"}}), "a:1 b:2 b:3 c:4 c:x "},
+      {commands({{"a", "x", "d"}, {"a", "y", "d"}}), "a:1 a:x a:y b:2 b:3 c:4 "},
+      {commands({{"new", "x", "d"}}), "a:1 b:2 b:3 c:4 new:x "},
+      {commands({}), "a:1 b:2 b:3 c:4 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names(withCommands(list, c.extra)), c.result);
+  EXPECT_EQ(names(withCommands(commands({}), commands({{"u", "x", "d"}}))), "u:x ");
+}
+
 class ReferenceRender : public ::testing::Test {
  protected:
   /* "1:[category name name]...2:...3:..." of what the commands give. */

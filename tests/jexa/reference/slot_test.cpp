@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "jexa/app/app_fixture.h"
 #include "jexa/reference/reference_support.h"
 
@@ -59,6 +61,10 @@ class LockedFolder {
   bool mLocked = false;
 };
 
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 const char* const kHostileScript =
     "local m = {}\n"
     "function m.setup()\n"
@@ -89,6 +95,9 @@ class ReferenceSlot : public WindowTest {
 
   static QString pagePath() { return docRefFile("reference.html"); }
   static QString templatePath() { return docRefFile("reference.tmpl"); }
+  // A path as the messages give it: absolute and clean.
+  static std::string shown(const QString& path) { return QDir::cleanPath(path).toStdString(); }
+  static std::string shownPage() { return shown(pagePath()); }
 
   // What one build writes to std::cerr.
   std::string build() {
@@ -136,7 +145,12 @@ TEST_F(ReferenceSlot, AnUnwritableFolderSaysWhoopsBeforeTheTemplateIsRead) {
       if (!lock.locked()) GTEST_SKIP() << "this machine cannot keep files out of a folder";
       err = build();
     }
-    EXPECT_EQ(err, "Whoops, can't open reference.html.") << loaded;
+    // One line that names the page and why; no template error.
+    const std::string lead = "Whoops, can't open reference.html. " + shownPage() + " cannot be written: ";
+    EXPECT_EQ(err.rfind(lead, 0), 0u) << err;
+    EXPECT_GT(err.size(), lead.size() + 2) << err;  // with the reason
+    EXPECT_TRUE(endsWith(err, ".\n")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(bytesOf(pagePath()), QByteArray("old page")) << loaded;
     EXPECT_EQ(universe(), before) << loaded;
     EXPECT_EQ(QDir(QFileInfo(pagePath()).absolutePath()).entryList(QDir::Files).size(), 2) << loaded;
@@ -153,7 +167,7 @@ TEST_F(ReferenceSlot, ABrokenTemplateIsOneLineAndTheOldPageStays) {
       {"<TMPL_LOOP x>\n", "Block not terminated (" + tmpl + ", line 1): 'X' not terminated"},
       {"</TMPL_IF>\n", "Unmatched tag (" + tmpl + ", line 1): Unmatched 'IF' tag"},
       {"<TMPL_INCLUDE NAME=\"gone.tmpl\">", "Could not open file for reading (" + tmpl + ")"},
-      {nullptr, "Could not open template file (" + tmpl + ")"},
+      {nullptr, "the template " + shown(templatePath()) + " is missing."},
   };
   ASSERT_TRUE(writeBytes(pagePath(), "old page"));
   for (bool loaded : {true, false}) {
@@ -221,6 +235,78 @@ TEST_F(ReferenceSlot, JexaReferenceBuildsAMissingOrStalePageFirst) {
   EXPECT_EQ(opener.pages[2], QByteArray("fresh page"));
   EXPECT_EQ(opener.urls[3], QUrl(QStringLiteral("https://jexa.example/reference.html")));
   EXPECT_EQ(opener.pages[3], QByteArray("<missing>"));
+}
+
+/* add_slider is registered by the window, not by the core scripts, and has
+   its entry on the page all the same: under the universe, with its fields. */
+TEST_F(ReferenceSlot, ThePageHasAnEntryForAddSlider) {
+  EXPECT_EQ(build(), "");
+  const std::string page = bytesOf(pagePath()).toStdString();
+  const std::size_t entry = page.find("id=\"universe-" + tmpl::rfc1738_encode("add_slider") + "\"");
+  ASSERT_NE(entry, std::string::npos) << page;
+  // Inside the universe's section, not a section of its own.
+  const std::size_t section = page.rfind("<section", entry);
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t heading = page.find("<h2>", section);
+  EXPECT_EQ(page.compare(heading, 17, "<h2>universe</h2>"), 0) << page.substr(heading, 40);
+  EXPECT_EQ(page.find("<h2>universe</h2>"), page.rfind("<h2>universe</h2>"));
+  const std::size_t end = page.find("</div>\n</div>", entry);
+  ASSERT_NE(end, std::string::npos);
+  const std::string text = page.substr(entry, end - entry);
+  EXPECT_NE(text.find("<code>add_slider</code>"), std::string::npos) << text;
+  for (const char* field : {"var", "value", "low", "high", "string", "numbers", "&lt;module&gt;.&lt;var&gt;=&lt;value&gt;"})
+    EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
+}
+
+/* When the page cannot be written, Help > Jexa Reference says what was
+   missing, on lines of their own, and names no page; the desktop is not
+   asked to open one. */
+TEST_F(ReferenceSlot, AnUnwrittenPageIsNamedNowhere) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  static int opened;
+  opened = 0;
+  struct Restore {
+    bool (*desktop)(const QUrl&);
+    ~Restore() { MainWindow::sOpenUrl = desktop; }
+  } restore{MainWindow::sOpenUrl};
+  MainWindow::sOpenUrl = [](const QUrl&) {
+    ++opened;
+    return false;
+  };
+  auto said = [&] {
+    const int before = console->text().size();
+    act("actionJexa_Reference")->trigger();
+    return console->text().mid(before).toStdString();
+  };
+
+  ASSERT_TRUE(QFile::remove(templatePath()));
+  EXPECT_EQ(said(), "Reference not built: the template " + shown(templatePath()) + " is missing.\n");
+  EXPECT_FALSE(QFileInfo::exists(pagePath()));
+  writeBytes(templatePath(), mTemplate);
+
+  const QString folder = QFileInfo(pagePath()).absolutePath();
+  const QString moved = folder + QStringLiteral(".moved");
+  ASSERT_TRUE(QDir().rename(folder, moved));
+  const std::string missing = said();
+  ASSERT_TRUE(QDir().rename(moved, folder));
+  EXPECT_EQ(missing, "Whoops, can't open reference.html. The folder " + shown(folder) + " is missing.\n");
+
+  {
+    LockedFolder lock(folder);
+    if (lock.locked()) {
+      const std::string locked = said();
+      EXPECT_EQ(locked.rfind("Whoops, can't open reference.html. " + shownPage() + " cannot be written: ", 0), 0u)
+          << locked;
+      EXPECT_EQ(std::count(locked.begin(), locked.end(), '\n'), 1) << locked;
+      EXPECT_TRUE(endsWith(locked, ".\n")) << locked;
+    }
+  }
+  EXPECT_EQ(opened, 0);
+
+  // Written, it is named.
+  EXPECT_EQ(said(), "Could not open a browser; the page is at " + shownPage() + "\n");
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -385,6 +387,34 @@ TEST_F(MeshLoad, ExtensionRules) {
       EXPECT_EQ(0u, vertices(m));
       EXPECT_EQ(0u, faces(m));
     }
+  }
+}
+
+/* A file that cannot be opened is named by the path that was tried: a
+   relative name is looked up in the working folder, which need not be the
+   script's. */
+TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, mkdir("sub", 0755));
+  ASSERT_EQ(0, mkdir("folder.ply", 0755));
+  const std::string here = cwd;
+  const struct {
+    const char* name;
+    std::string tried;
+    int error;
+  } cases[] = {
+      {"knot.ply", here + "/knot.ply", ENOENT},
+      {"sub/knot.obj", here + "/sub/knot.obj", ENOENT},
+      {"/nonexistent-jexa-folder/knot.stl", "/nonexistent-jexa-folder/knot.stl", ENOENT},
+      {"folder.ply", here + "/folder.ply", EISDIR},
+  };
+  for (const auto& c : cases) {
+    shared_ptr<Mesh> m = load(c.name);
+    EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": cannot open the file \"" + c.tried +
+                  "\" (" + std::strerror(c.error) + ")\n",
+              mOutput);
+    EXPECT_EQ(0u, vertices(m)) << c.name;
   }
 }
 
