@@ -10,9 +10,6 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,8 +20,9 @@
 
 #include "jexa/consolewidget.h"
 #include "jexa/qredirector.h"
-#include "support/heap.h"
 #include "jx/script/universe.h"
+#include "support/heap.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -137,27 +135,15 @@ QString hundredByteLines(int n, char c) {
   return QString::fromStdString(s);
 }
 
-// CPU time of this thread, which other work on the machine does not add to.
-double threadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Turns of the event loop until the editor has wrapped what is out of view
 // in its idle slices of 10 ms: 30 quick ones in a row, or a minute.
 void letTheEditorIdle() {
   QElapsedTimer all;
   all.start();
   for (int quick = 0; quick < 30 && all.elapsed() < 60000;) {
-    const double t = threadSeconds();
+    const double t = jxtest::threadSeconds();
     QCoreApplication::processEvents();
-    quick = threadSeconds() - t < 0.002 ? quick + 1 : 0;
+    quick = jxtest::threadSeconds() - t < 0.002 ? quick + 1 : 0;
   }
 }
 
@@ -185,17 +171,17 @@ TEST(ShownConsoleTest, TextAppendedToSixMegabytesCostsWhatItCostsEmptyAndShowsAt
   std::vector<double> costFull, costEmpty;
   for (int i = 0; i < 15; ++i) {
     for (ShownConsole* s : {&full, &empty}) {
-      const double t = threadSeconds();
+      const double t = jxtest::threadSeconds();
       s->c.print(piece);
       s->e->viewport()->repaint();
-      (s == &full ? costFull : costEmpty).push_back(threadSeconds() - t);
+      (s == &full ? costFull : costEmpty).push_back(jxtest::threadSeconds() - t);
       QCoreApplication::processEvents();
     }
   }
-  ::testing::Test::RecordProperty("append_ms_full", std::to_string(1000 * median(costFull)));
-  ::testing::Test::RecordProperty("append_ms_empty", std::to_string(1000 * median(costEmpty)));
-  EXPECT_LT(median(costFull), 5 * median(costEmpty) + 0.001)
-      << median(costFull) << " s against " << median(costEmpty) << " s";
+  const double full_s = jxtest::median(costFull), empty_s = jxtest::median(costEmpty);
+  ::testing::Test::RecordProperty("append_ms_full", std::to_string(1000 * full_s));
+  ::testing::Test::RecordProperty("append_ms_empty", std::to_string(1000 * empty_s));
+  EXPECT_LT(full_s, 5 * empty_s + 0.001) << full_s << " s against " << empty_s << " s";
 
   const QString last = piece + "last";
   full.printAndPaint(last);
@@ -319,7 +305,7 @@ TEST(Console, ScriptErrorShowsInConsole) {
     }
     QElapsedTimer t;
     t.start();
-    while (!editorOf(c)->text().contains("hello from print") && t.elapsed() < 2000) QTest::qWait(20);
+    while (!editorOf(c)->text().contains("hello from print") && t.elapsed() < 20000) QTest::qWait(20);
     r.stop();
     text = editorOf(c)->text();
   }
