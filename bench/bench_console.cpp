@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -94,6 +96,59 @@ void BM_ConsoleWidgetAppend(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConsoleWidgetAppend)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/* One 1 KB piece (ten 100-byte lines) appended with its cursor move, a
+   repaint and a turn of the event loop, into a shown console already holding
+   arg MB of such lines. It should cost the same at every size. heap_per_MB:
+   what the heap grew by (mallinfo2: in use plus mapped) for each MB put into
+   the console, counted once the editor has finished its idle work. */
+void BM_ConsoleAppendInto(benchmark::State& state) {
+  const long long held = state.range(0) << 20;
+  std::string lines, fill;
+  while (lines.size() < 1024) lines += std::string(99, 'y') + "\n";
+  while (fill.size() + 100 <= 64 * 1024) fill += std::string(99, 'x') + "\n";
+  const QString piece = QString::fromStdString(lines);
+  const QString fillPiece = QString::fromStdString(fill);
+  auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  // The editor wraps what is out of view in slices of 10 ms while the event
+  // loop is idle: settled once 30 turns in a row took less than 2 ms each.
+  auto settle = [] {
+    QElapsedTimer all;
+    all.start();
+    for (int quick = 0; quick < 30 && all.elapsed() < 120000;) {
+      QElapsedTimer turn;
+      turn.start();
+      QCoreApplication::processEvents();
+      quick = turn.nsecsElapsed() < 2000000 ? quick + 1 : 0;
+    }
+  };
+
+  ConsoleWidget console;
+  console.resize(400, 300);  // the 100-byte lines wrap
+  console.show();
+  auto* editor = console.findChild<QsciScintilla*>("console");
+  settle();
+  const size_t heapBefore = heap();
+  for (long long n = 0; n < held; n += fillPiece.size()) console.print(fillPiece);
+  settle();
+  const size_t heapHeld = heap();
+
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    console.print(piece);
+    editor->viewport()->repaint();
+    QCoreApplication::processEvents();
+    state.SetIterationTime(t.nsecsElapsed() / 1e9);
+  }
+  if (held > 0) state.counters["heap_per_MB"] = (double(heapHeld) - double(heapBefore)) / double(held);
+}
+BENCHMARK(BM_ConsoleAppendInto)
+    ->Arg(0)->Arg(1)->Arg(6)->Arg(10)
+    ->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /* Steps of a module, one turn of the event loop after each as between two
    play ticks, for a second; the printing module writes a 27-byte line a

@@ -1,11 +1,14 @@
 #include "jexa/consolewidget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QColor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 #include "jexa/jxlexer.h"
 
@@ -19,13 +22,51 @@ static void setDarkMargins(QsciScintilla* e) {
   e->setMarginsForegroundColor(QColor("#959595"));
 }
 
-ConsoleWidget::ConsoleWidget(QWidget* parent) : QWidget(parent), mConsole(new QsciScintilla) {
+static const char* const kPlainAccessible = "jexaPlainAccessible";
+
+/* Qt asks for a widget's accessible interface when it is shown, whether or
+   not assistive technology runs, and the editor's own one counts the
+   characters from the start of the text at every caret move: in a console
+   that grows for hours, the more it holds the slower. The console gets a
+   plain one. */
+static QAccessibleInterface* plainAccessible(const QString&, QObject* object) {
+  if (!object || !object->property(kPlainAccessible).toBool()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
+ConsoleWidget::ConsoleWidget(QWidget* parent)
+    : QWidget(parent), mConsole(new QsciScintilla), mEndPending(false) {
   // No command names: the console's keyword set 5 stays empty.
   mConsole->setLexer(new JXLexer(mConsole));
   mConsole->setObjectName("console");
   setDarkMargins(mConsole);
   mConsole->setWrapMode(QsciScintilla::WrapCharacter);
+  // With annotations shown, every insertion wraps its lines at once to
+  // know their heights; the console has none, and painting wraps them.
+  mConsole->setAnnotationDisplay(QsciScintilla::AnnotationHidden);
+  // The editor keeps the layout of every line it ever wrapped unless told
+  // otherwise; the lines in view are enough.
+  mConsole->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_PAGE);
   mConsole->setReadOnly(true);
+  mConsole->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
+  // Where a screen reader runs, the editor keeps its own interface and what
+  // it costs. Elsewhere no one is told of insertions: each notice would
+  // count the text up to the insertion.
+  if (!QAccessible::isActive()) {
+    static bool factoryInstalled = false;
+    if (!factoryInstalled) QAccessible::installFactory(plainAccessible);
+    factoryInstalled = true;
+    mConsole->setProperty(kPlainAccessible, true);
+    mConsole->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0L);
+  }
+  // Until a paint finds the end already at the bottom: each one wraps the
+  // lines in view, and a scroll bar that comes or goes rewraps them.
+  connect(mConsole, &QsciScintillaBase::SCN_PAINTED, this, [this] {
+    if (!mEndPending) return;
+    const long top = mConsole->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+    _showEnd();
+    mEndPending = mConsole->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE) != top;
+  });
   QVBoxLayout* layout = new QVBoxLayout;
   layout->addWidget(mConsole);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -34,10 +75,20 @@ ConsoleWidget::ConsoleWidget(QWidget* parent) : QWidget(parent), mConsole(new Qs
 }
 
 // One append and one cursor move per piece: pieces are not gathered into
-// lines, and the cursor at the start of the last line keeps the end in view.
+// lines. The cursor goes to the start of the last line.
 void ConsoleWidget::_append(const QString& text) {
   mConsole->append(text);  // append works on a read-only editor
   mConsole->setCursorPosition(mConsole->lines() - 1, 0);
+  _showEnd();
+  // New lines are wrapped when they are painted, which makes them taller
+  // than the scroll above took them for and can push the end out of view.
+  mEndPending = true;
+}
+
+// Scrolled to the bottom: the end of the text shows on the last line of the
+// view, and the start of the last line with it where the line fits.
+void ConsoleWidget::_showEnd() {
+  mConsole->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(INT_MAX));
 }
 
 void ConsoleWidget::print(QString p) { _append(p); }

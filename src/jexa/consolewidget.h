@@ -30,8 +30,10 @@ public slots:
 
 private:
   void _append(const QString& text);
+  void _showEnd();
 
   QsciScintilla* mConsole;
+  bool mEndPending;  // paints scroll to the end until one finds it there
 };
 
 /* A one-line prompt: what the user types behind "> " is emitted as a command

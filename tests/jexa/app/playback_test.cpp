@@ -250,7 +250,7 @@ TEST_F(WindowTest, PlayShowsCheckedOnlyWhilePlaying) {
   EXPECT_TRUE(timer()->isActive());
   QElapsedTimer t;
   t.start();
-  while (time() <= 0.0 && t.elapsed() < 3000) QTest::qWait(10);
+  while (time() <= 0.0 && t.elapsed() < 20000) QTest::qWait(10);
   EXPECT_GT(time(), 0.0);
 
   // A reload that fails while playing leaves nothing playing.

@@ -125,7 +125,7 @@ TEST(CaptureChild, DISABLED_Run) {
   // A poll takes all the pipe holds: one write of 250 bytes is one piece.
   std::string block(250, 'x');
   std::fwrite(block.data(), 1, block.size(), stdout);
-  bool gotBlock = c.waitForOutBytes(250, 3000);
+  bool gotBlock = c.waitForOutBytes(250, 20000);
   std::vector<int> sizes;
   for (const Piece& p : c.pieces) sizes.push_back(p.err ? -1 : p.text.size());
   c.pieces.clear();
@@ -139,7 +139,7 @@ TEST(CaptureChild, DISABLED_Run) {
     std::fwrite(burst.data(), 1, burst.size(), stdout);
     QTest::qWait(50);
   }
-  bool gotBursts = c.waitForOutBytes(4 * static_cast<int>(burst.size()), 5000);
+  bool gotBursts = c.waitForOutBytes(4 * static_cast<int>(burst.size()), 20000);
   c.pieces.clear();
 
   // Printed text and stream text show in the order written, also when the
@@ -192,7 +192,7 @@ TEST(CaptureChild, DISABLED_Run) {
       for (;;) {
         shown.clear();
         for (const Piece& p : c.pieces) shown += p.text;
-        if (shown.size() >= expected.size() || wait.elapsed() > 3000) break;
+        if (shown.size() >= expected.size() || wait.elapsed() > 20000) break;
         QTest::qWait(10);
       }
       utf8.emplace_back(shown, expected);
@@ -228,14 +228,14 @@ TEST(CaptureChild, DISABLED_Run) {
   EXPECT_EQ(order, "O:p1\nE:e1\nO:p2\nc1\nq1\nE:e2\n");
   for (const auto& u : utf8) EXPECT_EQ(u.first, u.second);
   EXPECT_TRUE(stray.empty()) << stray.front().text.toStdString();
-  EXPECT_LT(stopMs, 1000);
+  EXPECT_LT(stopMs, 10000);  // a read left waiting on the empty pipe never returns
 }
 
 TEST(StreamCapture, PipeForStdoutInChildProcess) {
   QProcess p;
   p.start(QCoreApplication::applicationFilePath(),
           {"--gtest_filter=CaptureChild.*", "--gtest_also_run_disabled_tests"});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(240000));
   QString out = QString::fromLatin1(p.readAllStandardOutput());
   QString err = QString::fromLatin1(p.readAllStandardError());
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

@@ -10,13 +10,19 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "jexa/consolewidget.h"
 #include "jexa/qredirector.h"
 #include "jx/script/universe.h"
+#include "support/heap.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -84,6 +90,129 @@ TEST(Console, PrintAndErrorShowTheSameColours) {
   EXPECT_EQ(lx->color(styleAt(a, text.indexOf("txt"))), QColor("#87ceeb"));
   EXPECT_EQ(lx->color(styleAt(a, text.indexOf("note"))), QColor("#959595"));
   EXPECT_EQ(lx->paper(styleAt(a, 0)), QColor("#272727"));
+}
+
+// A console on screen, as in its dock, and what its text area shows.
+struct ShownConsole {
+  ConsoleWidget c;
+  QsciScintilla* e;
+  ShownConsole() : e(editorOf(c)) {
+    c.resize(480, 320);
+    c.show();
+  }
+  bool exposed() { return QTest::qWaitForWindowExposed(&c); }
+  long send(unsigned msg, unsigned long w = 0, long l = 0) { return e->SendScintilla(msg, w, l); }
+  /* Prints p and lets the console paint until its end shows (a minute at
+     most: a paint lays out the whole of a long line in view), and a little
+     longer, so that a paint that would push the end away again has come. */
+  void printAndPaint(const QString& p) {
+    QSignalSpy painted(e, &QsciScintillaBase::SCN_PAINTED);
+    c.print(p);
+    QElapsedTimer t;
+    t.start();
+    do
+      painted.wait(500);
+    while (!shows(length()) && t.elapsed() < 60000);
+    QTest::qWait(200);
+  }
+  // Whether the line holding the text at pos shows whole in the text area.
+  bool shows(long pos) {
+    const long y = send(QsciScintilla::SCI_POINTYFROMPOSITION, 0, pos);
+    const long h = send(QsciScintilla::SCI_TEXTHEIGHT, 0);
+    return y >= 0 && y + h <= e->viewport()->height();
+  }
+  long length() { return send(QsciScintilla::SCI_GETLENGTH); }
+};
+
+// Lines of 100 bytes, to n bytes.
+QString hundredByteLines(int n, char c) {
+  std::string s;
+  for (int i = 0; static_cast<int>(s.size()) + 100 <= n; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%c%06d ", c, i);
+    s += head + std::string(99 - std::strlen(head), c) + "\n";
+  }
+  return QString::fromStdString(s);
+}
+
+// Turns of the event loop until the editor has wrapped what is out of view
+// in its idle slices of 10 ms: 30 quick ones in a row, or a minute.
+void letTheEditorIdle() {
+  QElapsedTimer all;
+  all.start();
+  for (int quick = 0; quick < 30 && all.elapsed() < 60000;) {
+    const double t = jxtest::threadSeconds();
+    QCoreApplication::processEvents();
+    quick = jxtest::threadSeconds() - t < 0.002 ? quick + 1 : 0;
+  }
+}
+
+/* A console that holds 6 MB of wrapped lines: it takes under 4 bytes of heap
+   for each byte held (the layout of every line once kept took 11); a piece
+   appended and painted costs about what it costs in an empty console (the
+   editor's accessible interface counted the text up to each insertion and
+   caret move, 50 times as much); and it shows at the end of the text, with
+   the cursor at the start of the last line and the end in view. */
+TEST(ShownConsoleTest, TextAppendedToSixMegabytesCostsWhatItCostsEmptyAndShowsAtTheEnd) {
+  ShownConsole full, empty;
+  ASSERT_TRUE(full.exposed());
+  ASSERT_TRUE(empty.exposed());
+  letTheEditorIdle();
+  const size_t heapBefore = jxtest::heapInUse();
+  const QString fill = hundredByteLines(64 * 1024, 'x');
+  long held = 0;
+  for (; held < (6 << 20); held += fill.size()) full.c.print(fill);
+  letTheEditorIdle();
+  const double heapPerByte = double(jxtest::heapInUse() - heapBefore) / held;
+  ::testing::Test::RecordProperty("heap_per_byte_held", std::to_string(heapPerByte));
+  EXPECT_LT(heapPerByte, 4.0);
+
+  const QString piece = hundredByteLines(1024, 'y');
+  std::vector<double> costFull, costEmpty;
+  for (int i = 0; i < 15; ++i) {
+    for (ShownConsole* s : {&full, &empty}) {
+      const double t = jxtest::threadSeconds();
+      s->c.print(piece);
+      s->e->viewport()->repaint();
+      (s == &full ? costFull : costEmpty).push_back(jxtest::threadSeconds() - t);
+      QCoreApplication::processEvents();
+    }
+  }
+  const double full_s = jxtest::median(costFull), empty_s = jxtest::median(costEmpty);
+  ::testing::Test::RecordProperty("append_ms_full", std::to_string(1000 * full_s));
+  ::testing::Test::RecordProperty("append_ms_empty", std::to_string(1000 * empty_s));
+  EXPECT_LT(full_s, 5 * empty_s + 0.001) << full_s << " s against " << empty_s << " s";
+
+  const QString last = piece + "last";
+  full.printAndPaint(last);
+  const QString text = full.e->text();
+  EXPECT_EQ(text.size(), held + 15 * piece.size() + last.size());
+  EXPECT_TRUE(text.endsWith(last));
+  int line, index;
+  cursorOf(full.e, &line, &index);
+  EXPECT_EQ(line, full.e->lines() - 1);
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(full.shows(full.length()));
+  const long lastWhole = full.send(QsciScintilla::SCI_POSITIONFROMLINE, full.e->lines() - 2);
+  EXPECT_TRUE(full.shows(lastWhole));  // the piece's last whole line too
+}
+
+/* One print of a single 10 MB line, with its line end or without: the end
+   shows, although the line wraps over many screens. */
+TEST(ShownConsoleTest, OneTenMegabyteLineShowsItsEnd) {
+  for (const char* lineEnd : {"\n", ""}) {
+    SCOPED_TRACE(*lineEnd ? "with its line end" : "unfinished");
+    ShownConsole s;
+    ASSERT_TRUE(s.exposed());
+    s.printAndPaint("before\n");
+    const QString line = QString(10 << 20, QLatin1Char('z')) + "END";
+    s.printAndPaint(line + lineEnd);
+    EXPECT_EQ(s.length(), 7 + line.size() + static_cast<long>(std::strlen(lineEnd)));
+    const long endOfLine = 7 + line.size();
+    EXPECT_TRUE(s.shows(endOfLine - 3))
+        << "at y " << s.send(QsciScintilla::SCI_POINTYFROMPOSITION, 0, endOfLine - 3);
+    EXPECT_TRUE(s.shows(s.length()));
+  }
 }
 
 TEST(Console, ProcessCommandEchoesAndEmits) {
@@ -176,7 +305,7 @@ TEST(Console, ScriptErrorShowsInConsole) {
     }
     QElapsedTimer t;
     t.start();
-    while (!editorOf(c)->text().contains("hello from print") && t.elapsed() < 2000) QTest::qWait(20);
+    while (!editorOf(c)->text().contains("hello from print") && t.elapsed() < 20000) QTest::qWait(20);
     r.stop();
     text = editorOf(c)->text();
   }

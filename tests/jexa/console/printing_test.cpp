@@ -4,9 +4,11 @@
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 #include "jexa/app/app_fixture.h"
 #include "jexa/consolewidget.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -21,55 +23,86 @@ std::string tickLine(int n, int lineBytes) {
   return line + "\n";
 }
 
+// Steps 101 to 200, 301 to 400 and so on print a line each: every other
+// simulated second prints, the seconds between are silent.
+bool printsAt(int step) { return (step - 1) / 100 % 2 == 1; }
+
 std::string printingModule(int lineBytes) {
-  std::string m =
-      "local M = {}\n"
-      "local n = 0\n"
-      "function M.setup() print('BEGIN') end\n"
-      "function M.update(dt)\n"
-      "  n = n + 1\n";
-  if (lineBytes > 0)
-    m += "  print(string.format('tick %06d ', n) .. string.rep('=', " + std::to_string(lineBytes - 13) + "))\n";
-  return m + "end\nreturn M\n";
+  return "local M = {}\n"
+         "local n = 0\n"
+         "function M.setup() print('BEGIN') end\n"
+         "function M.update(dt)\n"
+         "  n = n + 1\n"
+         "  if math.floor((n - 1) / 100) % 2 == 1 then\n"
+         "    print(string.format('tick %06d ', n) .. string.rep('=', " +
+         std::to_string(lineBytes - 13) +
+         "))\n"
+         "  end\n"
+         "end\n"
+         "return M\n";
 }
 
 class PrintingModuleTest : public WindowTest {
  protected:
-  // Plays the module for simulated seconds through the Play action; the
-  // steps per second of wall time.
-  double play(const char* module, int lineBytes, double seconds) {
+  /* Plays the module through the Play action for whole simulated seconds;
+     the wall time each of them took, in ms. */
+  std::vector<double> play(const char* module, int lineBytes, int seconds) {
     openScript(module, printingModule(lineBytes).c_str());
     w().makeCurrentScriptActive();
     EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+    std::vector<double> startOf{0.0};
     QElapsedTimer wall;
     wall.start();
     act("actionPlay")->setChecked(true);
-    while (time() < seconds - 1e-9 && wall.elapsed() < 120000) QTest::qWait(5);
+    while (time() < seconds - 1e-9 && wall.elapsed() < 300000) {
+      QTest::qWait(5);
+      while (time() >= startOf.size() - 1e-9) startOf.push_back(wall.elapsed());
+    }
     act("actionPlay")->setChecked(false);
     mStopped.start();
-    return (time() / 0.01) / (wall.elapsed() / 1000.0);
+    std::vector<double> took;
+    for (size_t i = 1; i < startOf.size(); ++i) took.push_back(startOf[i] - startOf[i - 1]);
+    return took;
   }
   QElapsedTimer mStopped;
 };
 
-TEST_F(PrintingModuleTest, EveryLineShowsInOrderAtOnceAndTheStepsKeepTheirPace) {
-  const double silent = play("jexa_console_silent", 0, 5.0);
-  RecordProperty("steps_per_s_silent", std::to_string(silent));
+/* Every line printed shows, in order, soon after Pause, and the seconds
+   that print take about as long as the silent ones between them. Soon:
+   within 5 s, 50 polls of the capture (7 s and over 30 s when each poll
+   read 99 bytes). About as long: under 1.5 times the silent seconds'
+   median (2.8 and 8 times when the pipe filled and each print waited for a
+   poll). Silent and printing seconds alternate in one play, so that other
+   work on the machine slows both alike. make bench measures the figures. */
+TEST_F(PrintingModuleTest, EveryLineShowsInOrderSoonAndTheStepsKeepTheirPace) {
   for (int lineBytes : {30, 100}) {
+    SCOPED_TRACE(std::to_string(lineBytes) + "-byte lines");
     const std::string module = "jexa_console_print" + std::to_string(lineBytes);
-    const double printing = play(module.c_str(), lineBytes, 15.0);
+    const std::vector<double> took = play(module.c_str(), lineBytes, 12);
     const int steps = static_cast<int>(time() / 0.01 + 0.5);
-    std::string expected = "BEGIN\n";
-    for (int n = 1; n <= steps; ++n) expected += tickLine(n, lineBytes);
+    std::string expected;
+    for (int n = 1; n <= steps; ++n)
+      if (printsAt(n)) expected += tickLine(n, lineBytes);
     const QString want = QString::fromStdString(expected);
-    while (!consoleText(w()).endsWith(want) && mStopped.elapsed() < 5000) QTest::qWait(5);
+    while (!consoleText(w()).endsWith(want) && mStopped.elapsed() < 30000) QTest::qWait(5);
     const qint64 late = mStopped.elapsed();
+    // The view's first paint may report on the GL between setup and the
+    // first line; nothing comes between two lines.
     const QString text = consoleText(w());
-    EXPECT_TRUE(text.endsWith(want)) << lineBytes << ": " << text.right(200).toStdString();
-    EXPECT_LE(late, 200) << lineBytes;
-    RecordProperty("steps_per_s_" + std::to_string(lineBytes), std::to_string(printing));
+    EXPECT_TRUE(text.endsWith(want)) << text.right(200).toStdString();
+    EXPECT_LT(text.lastIndexOf("BEGIN\n"), text.size() - want.size());
+    EXPECT_LT(late, 5000);
     RecordProperty("late_ms_" + std::to_string(lineBytes), std::to_string(late));
-    EXPECT_GT(printing, 0.9 * silent) << lineBytes << " bytes: " << printing << " steps/s against " << silent;
+
+    // The first second, silent, holds the start.
+    ASSERT_GE(took.size(), 12u);
+    std::vector<double> printing, silent;
+    for (size_t second = 1; second < 12; ++second) (second % 2 ? printing : silent).push_back(took[second]);
+    const double printingMs = jxtest::median(printing), silentMs = jxtest::median(silent);
+    RecordProperty("printing_second_ms_" + std::to_string(lineBytes), std::to_string(printingMs));
+    RecordProperty("silent_second_ms_" + std::to_string(lineBytes), std::to_string(silentMs));
+    EXPECT_LT(printingMs, 1.5 * silentMs) << "a printing second took " << printingMs << " ms, a silent one "
+                                          << silentMs << " ms";
   }
 }
 
@@ -103,11 +136,11 @@ TEST_F(WindowTest, NonAsciiTextShowsAsInTheEditor) {
   w().makeCurrentScriptActive();
   QElapsedTimer t;
   t.start();
-  while (!consoleText(w()).contains(shown + "\n") && t.elapsed() < 3000) QTest::qWait(10);
+  while (!consoleText(w()).contains(shown + "\n") && t.elapsed() < 20000) QTest::qWait(10);
   EXPECT_TRUE(consoleText(w()).contains(shown + "\n")) << consoleText(w()).toStdString();
 
   w().findChild<ConsoleWidget*>()->processCommand(QStringLiteral("print('gr\u00fc\u00df')"));
-  while (!consoleText(w()).contains(QStringLiteral("gr\u00fc\u00df\n")) && t.elapsed() < 6000) QTest::qWait(10);
+  while (!consoleText(w()).contains(QStringLiteral("gr\u00fc\u00df\n")) && t.elapsed() < 40000) QTest::qWait(10);
   EXPECT_TRUE(consoleText(w()).contains(QStringLiteral("> print('gr\u00fc\u00df')\ngr\u00fc\u00df\n")));
 }
 

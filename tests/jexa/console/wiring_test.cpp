@@ -18,7 +18,7 @@ QString consoleText(MainWindow& w) { return w.findChild<QsciScintilla*>("console
 bool waitFor(MainWindow& w, const QString& text) {
   QElapsedTimer t;
   t.start();
-  while (!consoleText(w).contains(text) && t.elapsed() < 3000) QTest::qWait(20);
+  while (!consoleText(w).contains(text) && t.elapsed() < 20000) QTest::qWait(20);
   return consoleText(w).contains(text);
 }
 

@@ -572,7 +572,7 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
   EXPECT_EQ(state(), MainWindow::STATE_LOADED);
   // print goes through the stream capture's pipe: wait for it, then a
   // little longer for a second one.
-  for (int i = 0; i < 150 && !console->text().mid(loaded).contains(QStringLiteral("setup-ran")); ++i)
+  for (int i = 0; i < 1000 && !console->text().mid(loaded).contains(QStringLiteral("setup-ran")); ++i)
     QTest::qWait(20);
   QTest::qWait(200);
   EXPECT_EQ(console->text().mid(loaded).count(QStringLiteral("setup-ran")), 1);

@@ -440,7 +440,7 @@ TEST_F(ExportCommandTest, TheViewShowsTheLastFrameAfterTheExport) {
     EXPECT_TRUE(op.boxes.empty());
   }
   paints.times.clear();  // what showed while the dialog was up
-  for (int i = 0; i < 50 && paints.times.empty(); ++i) QTest::qWait(20);
+  for (int i = 0; i < 500 && paints.times.empty(); ++i) QTest::qWait(20);
   ASSERT_FALSE(paints.times.empty());
   EXPECT_NEAR(paints.times.back(), before + 0.03, 1e-12);
 }

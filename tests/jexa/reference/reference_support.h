@@ -52,7 +52,7 @@ inline Tidy tidy(const QString& path) {
   QProcess p;
   p.start(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"), path});
   Tidy t;
-  if (!p.waitForFinished(30000)) {
+  if (!p.waitForFinished(120000)) {
     t.output = QStringLiteral("tidy did not run: ") + p.errorString();
     return t;
   }

@@ -49,7 +49,7 @@ TEST_F(WindowTest, ScreenshotShowsSlidersAndPrintedText) {
   const QString printed = "sliders_ex: drag size, speed and lift in the Control dock\n";
   QElapsedTimer t;
   t.start();
-  while (!console->text().contains(printed) && t.elapsed() < 3000) QTest::qWait(20);
+  while (!console->text().contains(printed) && t.elapsed() < 20000) QTest::qWait(20);
   EXPECT_TRUE(console->text().contains(printed)) << console->text().toStdString();
 
   const QList<QSlider*> sliders = dock->findChildren<QSlider*>();

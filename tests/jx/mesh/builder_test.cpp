@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
 
+#include "support/heap.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-// GCC ships no header of the allocator's interface.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using jx::FaceImpl;
@@ -20,20 +18,12 @@ using jx::Mesh;
 using jx::MeshImpl;
 using jx::Vec3;
 using jx::VertexImpl;
+using jxtest::heapInUse;
 using jxtest::impl;
 
 namespace {
 
 typedef boost::shared_ptr<Mesh> MeshP;
-
-/* Bytes of the heap in use. */
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 std::string refusal(const Mesh::MeshBuilder& b) {
   try {

@@ -2,13 +2,13 @@
 // are, what breaks the syntax (with message, detail and line), includes.
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "jx/tmpl/tmpl_support.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ using tmpl::html_template;
 using tmpltest::Outcome;
 using tmpltest::TmplTest;
 
-// A second of the optimised build; the sanitizer build runs several times slower.
+// A second of this thread's CPU time in the optimised build, which other
+// work on the machine does not lengthen; the sanitizer build runs several
+// times slower.
 #if defined(__SANITIZE_ADDRESS__)
 const double kSecond = 5.0;
 #else
@@ -260,10 +262,10 @@ TEST_F(TmplInclude, CyclesReachTheBoundQuickly) {
   write("double.tmpl", "<div>" + std::string(500, '.') + "</div>\n<TMPL_INCLUDE NAME=\"double.tmpl\">\n" +
                            "<div>" + std::string(500, '.') + "</div>\n<TMPL_INCLUDE NAME=\"double.tmpl\">\n");
   for (const char* start : {"self.tmpl", "a.tmpl", "double.tmpl"}) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = jxtest::threadSeconds();
     tmpl::html_template t(path(start));
     const Outcome o = tmpltest::process(t);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = jxtest::threadSeconds() - t0;
     EXPECT_EQ(o.str(), "runtime: Include nesting too deep /  / 0") << start;
     EXPECT_EQ(o.file, path(start)) << start;
     EXPECT_LT(seconds, kSecond) << start;
