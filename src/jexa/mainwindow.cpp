@@ -399,7 +399,13 @@ void MainWindow::togglePlay(bool on) {
 
 void MainWindow::play() {
   if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR) return;
-  if (mActiveScriptEditor && _waitsForFirstSave(mActiveScriptEditor)) {
+  // With no script to step, a running timer would only make Play look busy.
+  if (!mActiveScriptEditor) {
+    std::cout << tr("There must be an active script in order to run a simulation.").toUtf8().constData() << "\n"
+              << std::flush;
+    return;
+  }
+  if (_waitsForFirstSave(mActiveScriptEditor)) {
     _sayWaitingForFirstSave();
     return;
   }

@@ -630,6 +630,39 @@ TEST_F(EditorTest, PlayStaysOffWhileTheActiveTabWaitsForItsFirstSave) {
   EXPECT_TRUE(timer()->isActive());
 }
 
+TEST_F(EditorTest, PlayStaysOffWithNoActiveScript) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  QAction* play = act("actionPlay");
+  const QString p = file("played_when_active.lua",
+                         "local M = {}\n"
+                         "function M.setup() end\n"
+                         "function M.update(dt) end\n"
+                         "return M\n");
+  w().openFile(p);
+  w().makeCurrentScriptActive();
+  ASSERT_NE(universe(), nullptr);
+  act("actionClose")->trigger();  // the active tab, saved: no question
+  ASSERT_EQ(active(), nullptr);
+  ASSERT_EQ(universe(), nullptr);
+
+  const int before = console->text().size();
+  play->trigger();
+  EXPECT_EQ(console->text().mid(before),
+            QStringLiteral("There must be an active script in order to run a simulation.\n"));
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_TRUE(timer() == nullptr || !timer()->isActive());
+  EXPECT_NE(state(), MainWindow::STATE_PLAYING);
+
+  w().openFile(p);
+  w().makeCurrentScriptActive();
+  ASSERT_NE(universe(), nullptr);
+  play->trigger();
+  EXPECT_TRUE(play->isChecked());
+  EXPECT_EQ(state(), MainWindow::STATE_PLAYING);
+  EXPECT_TRUE(timer()->isActive());
+}
+
 TEST_F(EditorTest, UndoAndRedoActOnTheCurrentTab) {
   const QString p = file("undo.lua", "a\n");
   w().openFile(p);
