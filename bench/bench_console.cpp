@@ -153,7 +153,7 @@ BENCHMARK(BM_ConsoleAppendInto)
 
 /* A short print ("x\n") with its cursor move, a repaint and a turn of the
    event loop, right after one print of a single line of arg MB with its line
-   end (0: into an empty console). A few prints only, so that the long line's
+   end (0: into a console holding one short line). A few prints only, so that the long line's
    end stays in view. */
 void BM_ConsolePrintAfterLongLine(benchmark::State& state) {
   ConsoleWidget console;
@@ -161,7 +161,11 @@ void BM_ConsolePrintAfterLongLine(benchmark::State& state) {
   console.show();
   auto* editor = console.findChild<QsciScintilla*>("console");
   settle();
-  if (state.range(0) > 0) console.print(QString(int(state.range(0) << 20), QLatin1Char('z')) + "\n");
+  console.print("before\n");
+  settle();
+  if (state.range(0) > 0) console.print(QString(int(state.range(0) << 20), QLatin1Char('z')) + "END\n");
+  settle();
+  console.print("x\n");
   settle();
   for (auto _ : state) {
     QElapsedTimer t;
