@@ -97,6 +97,19 @@ void BM_ConsoleWidgetAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleWidgetAppend)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The editor wraps what is out of view in slices of 10 ms while the event
+// loop is idle: settled once 30 turns in a row took less than 2 ms each.
+void settle() {
+  QElapsedTimer all;
+  all.start();
+  for (int quick = 0; quick < 30 && all.elapsed() < 120000;) {
+    QElapsedTimer turn;
+    turn.start();
+    QCoreApplication::processEvents();
+    quick = turn.nsecsElapsed() < 2000000 ? quick + 1 : 0;
+  }
+}
+
 /* One 1 KB piece (ten 100-byte lines) appended with its cursor move, a
    repaint and a turn of the event loop, into a shown console already holding
    arg MB of such lines. It should cost the same at every size. heap_per_MB:
@@ -112,18 +125,6 @@ void BM_ConsoleAppendInto(benchmark::State& state) {
   auto heap = [] {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
-  };
-  // The editor wraps what is out of view in slices of 10 ms while the event
-  // loop is idle: settled once 30 turns in a row took less than 2 ms each.
-  auto settle = [] {
-    QElapsedTimer all;
-    all.start();
-    for (int quick = 0; quick < 30 && all.elapsed() < 120000;) {
-      QElapsedTimer turn;
-      turn.start();
-      QCoreApplication::processEvents();
-      quick = turn.nsecsElapsed() < 2000000 ? quick + 1 : 0;
-    }
   };
 
   ConsoleWidget console;
@@ -149,6 +150,35 @@ void BM_ConsoleAppendInto(benchmark::State& state) {
 BENCHMARK(BM_ConsoleAppendInto)
     ->Arg(0)->Arg(1)->Arg(6)->Arg(10)
     ->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/* A short print ("x\n") with its cursor move, a repaint and a turn of the
+   event loop, right after one print of a single line of arg MB with its line
+   end (0: into a console holding one short line). A few prints only, so that the long line's
+   end stays in view. */
+void BM_ConsolePrintAfterLongLine(benchmark::State& state) {
+  ConsoleWidget console;
+  console.resize(400, 300);
+  console.show();
+  auto* editor = console.findChild<QsciScintilla*>("console");
+  settle();
+  console.print("before\n");
+  settle();
+  if (state.range(0) > 0) console.print(QString(int(state.range(0) << 20), QLatin1Char('z')) + "END\n");
+  settle();
+  console.print("x\n");
+  settle();
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    console.print("x\n");
+    editor->viewport()->repaint();
+    QCoreApplication::processEvents();
+    state.SetIterationTime(t.nsecsElapsed() / 1e9);
+  }
+}
+BENCHMARK(BM_ConsolePrintAfterLongLine)
+    ->Arg(0)->Arg(10)
+    ->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /* Steps of a module, one turn of the event loop after each as between two
    play ticks, for a second; the printing module writes a 27-byte line a

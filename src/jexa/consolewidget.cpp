@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QByteArray>
 #include <QColor>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -74,10 +75,70 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
   mConsole->resize(mConsole->minimumSize());
 }
 
+long ConsoleWidget::_send(unsigned msg, unsigned long w, long l) { return mConsole->SendScintilla(msg, w, l); }
+
+void ConsoleWidget::_restyleLineEnd(long pos, int style) {
+  _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(pos));
+  _send(QsciScintilla::SCI_SETSTYLING, 1, style);
+}
+
+/* After a change the editor keeps a line's layout only where the style its
+   line end had when the line was laid out is the style of the line's last
+   character (the default style for an empty line). The lexer gives a line
+   end a style of its own, so a long line in view had its whole length
+   measured again after each print. Line ends from position from on get the
+   style the editor looks for: every style has the same paper, so nothing
+   shows. */
+void ConsoleWidget::_matchLineEnds(long from) {
+  const long length = _send(QsciScintilla::SCI_GETLENGTH);
+  const long lastLine = mConsole->lines() - 1;  // ends the text, no line end
+  long line = _send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
+  mLastEnd = LineEnd();
+  QByteArray styled(2 * (length - from) + 2, '\0');
+  mConsole->SendScintilla(QsciScintilla::SCI_GETSTYLEDTEXT, from, length, styled.data());
+  QByteArray styles(length - from, '\0');
+  for (int i = 0; i < styles.size(); ++i) styles[i] = styled[2 * i + 1];
+  auto styleAt = [&](long pos) {
+    return pos >= from ? int(static_cast<unsigned char>(styles[int(pos - from)]))
+                       : int(_send(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+  };
+  bool changed = false;
+  for (; line < lastLine; ++line) {
+    const long start = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = _send(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long eol = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1)) - 1;
+    const int want = end > start ? styleAt(end - 1) : 0;
+    const int lexed = styleAt(eol);
+    if (lexed == want) continue;
+    styles[int(eol - from)] = static_cast<char>(want);
+    changed = true;
+    if (line == lastLine - 1) mLastEnd = {eol, lexed, want, true};
+  }
+  if (changed) {
+    _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(from));
+    mConsole->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+  }
+  // All is styled: the lexer must not go on after a restyled line end.
+  _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(length));
+}
+
 // One append and one cursor move per piece: pieces are not gathered into
 // lines. The cursor goes to the start of the last line.
 void ConsoleWidget::_append(const QString& text) {
+  // The lexer goes on from the style of the line end before the last line:
+  // that one has the lexer's style back until a line is ended after it.
+  if (mLastEnd.matching) _restyleLineEnd(mLastEnd.pos, mLastEnd.lexed);
+  mLastEnd.matching = false;
+  const long lastLine = mConsole->lines() - 1;
+  const long from = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
   mConsole->append(text);  // append works on a read-only editor
+  // What ends no line is coloured when painted; new lines here and now, for
+  // their line ends to match before they are laid out.
+  if (mConsole->lines() - 1 > lastLine) {
+    _send(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(from), -1);
+    if (mLastEnd.pos >= 0) _restyleLineEnd(mLastEnd.pos, mLastEnd.matched);
+    _matchLineEnds(from);
+  }
   mConsole->setCursorPosition(mConsole->lines() - 1, 0);
   _showEnd();
   // New lines are wrapped when they are painted, which makes them taller

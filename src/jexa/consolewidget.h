@@ -31,9 +31,19 @@ public slots:
 private:
   void _append(const QString& text);
   void _showEnd();
+  long _send(unsigned msg, unsigned long w = 0, long l = 0);
+  void _restyleLineEnd(long pos, int style);
+  void _matchLineEnds(long from);
 
   QsciScintilla* mConsole;
   bool mEndPending;  // paints scroll to the end until one finds it there
+  // The last byte of the text's last line end, if restyled: the lexer's
+  // style for it, the matching one, and which of them it has.
+  struct LineEnd {
+    long pos = -1;
+    int lexed = 0, matched = 0;
+    bool matching = false;
+  } mLastEnd;
 };
 
 /* A one-line prompt: what the user types behind "> " is emitted as a command

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "jexa/consolewidget.h"
+#include "jexa/jxlexer.h"
 #include "jexa/qredirector.h"
 #include "jx/script/universe.h"
 #include "support/heap.h"
@@ -212,6 +213,75 @@ TEST(ShownConsoleTest, OneTenMegabyteLineShowsItsEnd) {
     EXPECT_TRUE(s.shows(endOfLine - 3))
         << "at y " << s.send(QsciScintilla::SCI_POINTYFROMPOSITION, 0, endOfLine - 3);
     EXPECT_TRUE(s.shows(s.length()));
+  }
+}
+
+/* Short prints after one print of a single 10 MB line, while the line is in
+   view: each costs a small part of what laying the line out cost (every
+   print measured the whole line again, as much as that). Also once the line
+   has been laid out anew, as when it left the editor's page of layouts and
+   came back, after a print that went on from its line end. */
+TEST(ShownConsoleTest, ShortPrintsAfterATenMegabyteLineDoNotLayItOutAgain) {
+  ShownConsole s;
+  ASSERT_TRUE(s.exposed());
+  s.printAndPaint("before\n");
+  s.printAndPaint(QString(10 << 20, QLatin1Char('z')) + "END\n");
+  s.printAndPaint("x\n");
+  s.send(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_NONE);
+  s.send(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_PAGE);
+  const double start = jxtest::threadSeconds();
+  s.e->viewport()->repaint();
+  const double layout = jxtest::threadSeconds() - start;
+  std::vector<double> costs;
+  for (int i = 0; i < 5; ++i) {  // the long line fills the view above them
+    const double t = jxtest::threadSeconds();
+    s.c.print("x\n");
+    s.e->viewport()->repaint();
+    costs.push_back(jxtest::threadSeconds() - t);
+    QCoreApplication::processEvents();
+  }
+  const double print_s = jxtest::median(costs);
+  ::testing::Test::RecordProperty("layout_ms", std::to_string(1000 * layout));
+  ::testing::Test::RecordProperty("short_print_ms", std::to_string(1000 * print_s));
+  EXPECT_LT(print_s, layout / 4) << print_s << " s a print against " << layout << " s for the line";
+  EXPECT_TRUE(s.shows(s.length()));
+  EXPECT_TRUE(s.shows(s.send(QsciScintilla::SCI_POSITIONFROMLINE, s.e->lines() - 2)));  // the last "x"
+}
+
+/* Text printed in pieces is coloured as the whole text is by the lexer in
+   one go, however the pieces end: the lexer goes on from the line end before
+   the last line, whose style the console changes (a line end's own style does
+   not show, so it is left out). */
+TEST(ShownConsoleTest, PiecesAreColouredAsTheWholeText) {
+  const std::vector<std::vector<QString>> cases = {
+      {"local s = 'txt'\n", "end\n"},         // a string, then a keyword
+      {"x = 1\n", "end 2\n"},                 // a number, then a word it could go on into
+      {"return\n", "abc", "def end\n", "1"},  // unfinished lines
+      {"--[[ open\n", "\n", "still ]] end\n"},  // a long comment over an empty line
+      {"t = \"ab", "c\" end\n", "-- note\n", "x"},
+      {"x = 'a'\r", "\nend\r\n", "y\r\n"},  // a line end over two pieces
+  };
+  for (const auto& pieces : cases) {
+    QString all;
+    for (const QString& p : pieces) all += p;
+    SCOPED_TRACE(all.toStdString());
+    ShownConsole s;
+    ASSERT_TRUE(s.exposed());
+    for (const QString& p : pieces) {
+      s.c.print(p);
+      s.e->viewport()->repaint();  // a paint colours what is not coloured yet
+    }
+    QsciScintilla whole;
+    whole.setLexer(new JXLexer(&whole));
+    whole.setText(all);
+    whole.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    ASSERT_EQ(s.e->text(), all);
+    const QByteArray bytes = all.toUtf8();
+    for (int i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n' || bytes[i] == '\r') continue;
+      EXPECT_EQ(s.send(QsciScintilla::SCI_GETSTYLEAT, i), whole.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, i))
+          << "at " << i;
+    }
   }
 }
 
