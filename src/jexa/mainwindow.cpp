@@ -322,10 +322,13 @@ void MainWindow::reload() {
   load();
 }
 
+QString MainWindow::_noActiveScriptText() {
+  return tr("There must be an active script in order to run a simulation.");
+}
+
 void MainWindow::load() {
   if (!mActiveScriptEditor) {
-    QMessageBox::warning(this, tr("No Active Script"),
-                         tr("There must be an active script in order to run a simulation."), QMessageBox::Ok);
+    QMessageBox::warning(this, tr("No Active Script"), _noActiveScriptText(), QMessageBox::Ok);
     return;
   }
   const QString path = mEditorFilePaths.value(mActiveScriptEditor);
@@ -350,8 +353,7 @@ void MainWindow::load() {
   if (path.isEmpty()) {
     // A tab never saved has no module to require; its first save loads it.
     // Nothing plays till then, and Play must not say otherwise.
-    if (mPlayTimer) mPlayTimer->stop();
-    findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
+    _stopPlaying();
     mPlayState = STATE_LOADED;
     _sayWaitingForFirstSave();
     return;
@@ -368,8 +370,7 @@ void MainWindow::load() {
   });
   if (!loaded) {
     // Nothing is left to play: a running timer stops and Play says so.
-    if (mPlayTimer) mPlayTimer->stop();
-    findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
+    _stopPlaying();
     mPlayState = STATE_ERROR;
     mView->unsetUniverse();
     delete mUniverse;
@@ -379,11 +380,15 @@ void MainWindow::load() {
 
 void MainWindow::unload() {
   if (!mUniverse) return;
-  if (mPlayTimer) mPlayTimer->stop();
-  findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
+  _stopPlaying();
   mView->unsetUniverse();
   delete mUniverse;
   mUniverse = nullptr;
+}
+
+void MainWindow::_stopPlaying() {
+  if (mPlayTimer) mPlayTimer->stop();
+  findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
 }
 
 void MainWindow::togglePlay(bool on) {
@@ -401,8 +406,7 @@ void MainWindow::play() {
   if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR) return;
   // With no script to step, a running timer would only make Play look busy.
   if (!mActiveScriptEditor) {
-    std::cout << tr("There must be an active script in order to run a simulation.").toUtf8().constData() << "\n"
-              << std::flush;
+    std::cout << _noActiveScriptText().toUtf8().constData() << "\n" << std::flush;
     return;
   }
   if (_waitsForFirstSave(mActiveScriptEditor)) {

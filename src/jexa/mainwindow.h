@@ -159,6 +159,10 @@ class MainWindow : public QMainWindow {
   bool _waitsForFirstSave(QWidget* editor) const;
   // What Reload and Play say to such a tab.
   static void _sayWaitingForFirstSave();
+  // What Reload and Play say when no script is active.
+  static QString _noActiveScriptText();
+  // The play timer stops and Play shows it.
+  void _stopPlaying();
   // Save, Discard or Cancel for unsaved tabs; true when they may be lost.
   bool _maySaveUnsavedEditors();
 
