@@ -20,6 +20,16 @@ QString consoleText(MainWindow& w) { return w.findChild<QsciScintilla*>("console
 const int kPipeBytes = 64 << 10;
 const int kSecondBytes = 4 * kPipeBytes;
 
+// How much longer than a silent second a printing one may take. The
+// sanitizer build wraps the console's lines several times slower: there a
+// printing second of 100-byte lines takes about twice a silent one, and
+// more on a busy machine.
+#if defined(__SANITIZE_ADDRESS__)
+const double kPaceBound = 4.0;
+#else
+const double kPaceBound = 1.5;
+#endif
+
 // Lines a printing step prints: together a hundredth of kSecondBytes.
 int linesPerStep(int lineBytes) { return (kSecondBytes / 100 + lineBytes - 1) / lineBytes; }
 
@@ -95,12 +105,12 @@ class PrintingModuleTest : public WindowTest {
 
 /* Every line printed shows, in order, soon after Pause, and the seconds
    that print take about as long as the silent ones between them. Soon:
-   within 5 s, 50 polls of the capture. About as long: under 1.5 times the
-   silent seconds' median; a capture that reads 99 bytes a poll makes the
-   first printing second wait for the pipe after its first 64 KiB. Silent
-   and printing seconds alternate in one play, so that what other work on
-   the machine costs beyond the wait for a processor slows both alike. make
-   bench measures the figures. */
+   within 5 s, 50 polls of the capture. About as long: under kPaceBound
+   times the silent seconds' median; a capture that reads 99 bytes a poll
+   makes the first printing second wait for the pipe after its first 64
+   KiB. Silent and printing seconds alternate in one play, so that what
+   other work on the machine costs beyond the wait for a processor slows
+   both alike. make bench measures the figures. */
 TEST_F(PrintingModuleTest, EveryLineShowsInOrderSoonAndTheStepsKeepTheirPace) {
   for (int lineBytes : {30, 100}) {
     SCOPED_TRACE(std::to_string(lineBytes) + "-byte lines");
@@ -139,8 +149,8 @@ TEST_F(PrintingModuleTest, EveryLineShowsInOrderSoonAndTheStepsKeepTheirPace) {
     const double printingMs = jxtest::median(printing), silentMs = jxtest::median(silent);
     RecordProperty("printing_second_ms_" + std::to_string(lineBytes), std::to_string(printingMs));
     RecordProperty("silent_second_ms_" + std::to_string(lineBytes), std::to_string(silentMs));
-    EXPECT_LT(printingMs, 1.5 * silentMs) << "a printing second took " << printingMs << " ms, a silent one "
-                                          << silentMs << " ms";
+    EXPECT_LT(printingMs, kPaceBound * silentMs)
+        << "a printing second took " << printingMs << " ms, a silent one " << silentMs << " ms";
   }
 }
 
