@@ -2,6 +2,8 @@
 
 #include "jx/mesh/mesh.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <ostream>
 
@@ -108,6 +110,22 @@ boost::shared_ptr<List> allLive(Mesh& mesh, std::vector<T>& storage) {
   return set;
 }
 
+/* Whether the upper 3x3 of m turns space inside out: its determinant is
+   negative and more than rounding noise. Each row is scaled to a largest
+   entry of 1 first, so the determinant is at most 3^1.5 in size whatever
+   the scale, and one of a block that flattens space (a flat or a line
+   transform) stays within the noise of either sign. A zero or non-finite
+   row flattens or spoils every position: not a mirror. */
+bool mirrors(const Mat4& m) {
+  vcg::Matrix33<double> b(m, 3);
+  for (int i = 0; i < 3; ++i) {
+    const double l = std::max(std::fabs(b[i][0]), std::max(std::fabs(b[i][1]), std::fabs(b[i][2])));
+    if (!(l > 0 && l <= DBL_MAX)) return false;
+    for (int j = 0; j < 3; ++j) b[i][j] /= l;
+  }
+  return b.Determinant() < -16 * DBL_EPSILON;
+}
+
 }  // namespace
 
 Mesh::Mesh() : mImpl(new MeshImpl), mStamp(new MeshStamp) {}
@@ -167,6 +185,14 @@ void Mesh::applyTransform(const Mat4& m) {
   }
   Normals::PerVertexMatrix(*mImpl, n, false);
   Normals::PerFaceMatrix(*mImpl, n, false);
+
+  // A mirror would leave every face wound the other way round its normal:
+  // turn the faces so that an outward mesh stays outward. Cursors follow
+  // through the stamp.
+  if (mirrors(m)) {
+    _reverseWinding(*mImpl);
+    ++mStamp->turns;
+  }
 }
 
 void Mesh::subdivide(int n) {

@@ -39,6 +39,13 @@ void _rebuildTopology(MeshImpl& m);
    already has as vertex indices, three a face slot. */
 void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners);
 
+/* Turns every live face round by swapping its corners 1 and 2, so corner
+   c becomes (3 - c) mod 3 and edge e becomes 2 - e. Whatever names a
+   corner or an edge of a live face follows: both adjacency relations, in
+   the faces and the vertices, and the per-edge flag bits. The links keep
+   their order, so walks meet the same faces, and nothing is rebuilt. */
+void _reverseWinding(MeshImpl& m);
+
 }  // namespace jx
 
 #endif
