@@ -1,7 +1,5 @@
 #include "jexa/consolewidget.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QByteArray>
 #include <QColor>
 #include <QFontMetrics>
@@ -11,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "jexa/consoleaccessible.h"
 #include "jexa/jxlexer.h"
 
 // The dark editor look shared by the console and the prompt.
@@ -21,18 +20,6 @@ static void setDarkMargins(QsciScintilla* e) {
   e->setCaretForegroundColor(QColor("#959595"));
   e->setMarginsBackgroundColor(QColor("#272727"));
   e->setMarginsForegroundColor(QColor("#959595"));
-}
-
-static const char* const kPlainAccessible = "jexaPlainAccessible";
-
-/* Qt asks for a widget's accessible interface when it is shown, whether or
-   not assistive technology runs, and the editor's own one counts the
-   characters from the start of the text at every caret move: in a console
-   that grows for hours, the more it holds the slower. The console gets a
-   plain one. */
-static QAccessibleInterface* plainAccessible(const QString&, QObject* object) {
-  if (!object || !object->property(kPlainAccessible).toBool()) return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
 }
 
 ConsoleWidget::ConsoleWidget(QWidget* parent)
@@ -50,16 +37,7 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
   mConsole->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_PAGE);
   mConsole->setReadOnly(true);
   mConsole->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
-  // Where a screen reader runs, the editor keeps its own interface and what
-  // it costs. Elsewhere no one is told of insertions: each notice would
-  // count the text up to the insertion.
-  if (!QAccessible::isActive()) {
-    static bool factoryInstalled = false;
-    if (!factoryInstalled) QAccessible::installFactory(plainAccessible);
-    factoryInstalled = true;
-    mConsole->setProperty(kPlainAccessible, true);
-    mConsole->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0L);
-  }
+  mAccess = new ConsoleAccess(mConsole);
   // Until a paint finds the end already at the bottom: each one wraps the
   // lines in view, and a scroll bar that comes or goes rewraps them.
   connect(mConsole, &QsciScintillaBase::SCN_PAINTED, this, [this] {
@@ -144,6 +122,7 @@ void ConsoleWidget::_append(const QString& text) {
   // New lines are wrapped when they are painted, which makes them taller
   // than the scroll above took them for and can push the end out of view.
   mEndPending = true;
+  mAccess->appended(text);
 }
 
 // Scrolled to the bottom: the end of the text shows on the last line of the

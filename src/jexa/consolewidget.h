@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+class ConsoleAccess;
 class QKeyEvent;
 
 /* The console: a read-only, Lua-coloured editor that every captured piece of
@@ -36,6 +37,7 @@ private:
   void _matchLineEnds(long from);
 
   QsciScintilla* mConsole;
+  ConsoleAccess* mAccess;  // what a screen reader is told
   bool mEndPending;  // paints scroll to the end until one finds it there
   // The last byte of the text's last line end, if restyled: the lexer's
   // style for it, the matching one, and which of them it has.
