@@ -358,6 +358,15 @@ void MainWindow::load() {
     _sayWaitingForFirstSave();
     return;
   }
+  // require would look for another file, or in a folder, and list its
+  // whole search path: one line says what to do instead.
+  const QString unloadable = _unloadableNameText(path);
+  if (!unloadable.isEmpty()) {
+    std::cerr << unloadable.toUtf8().constData() << "\n";
+    _stopPlaying();
+    mPlayState = STATE_ERROR;
+    return;
+  }
   const QString module = _moduleName();
   bool loaded = shellGuard([&] {
     mUniverse = new jx::Universe(_universeFolder());

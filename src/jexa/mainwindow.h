@@ -155,6 +155,9 @@ class MainWindow : public QMainWindow {
   bool _saveEditor(QWidget* editor);
   // Asks for a name and writes the tab there; true when it was written.
   bool _saveEditorAs(QWidget* editor);
+  // Why a script file of this name cannot load as its module (what Save As
+  // and loading say), or an empty string when it can.
+  static QString _unloadableNameText(const QString& path);
   // The active script is a tab never saved: it has no module yet.
   bool _waitsForFirstSave(QWidget* editor) const;
   // What Reload and Play say to such a tab.

@@ -39,14 +39,23 @@ QString fileTitle(const QString& path) {
 
 QString lineNumbersWidth() { return QStringLiteral("9999"); }
 
-// A name typed without a suffix becomes a script, as the dialog's filter
-// says: the module system finds only files that end in ".lua". The suffix
-// is the file name's; a dot in a folder's name does not count.
+// Save As writes scripts, as the dialog's filter says: the module system
+// finds only files that end in ".lua", so any other name gets that suffix.
+// The suffix is the file name's; a dot in a folder's name does not count.
 QString withScriptSuffix(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  if (name.endsWith(QLatin1Char('.'))) return path + QStringLiteral("lua");
-  if (!name.contains(QLatin1Char('.'))) return path + QStringLiteral(".lua");
-  return path;
+  return QFileInfo(path).fileName().endsWith(QStringLiteral(".lua")) ? path : path + QStringLiteral(".lua");
+}
+
+// The file name a script named so would load under: its module name, dots
+// (folders to require) made underscores, followed by ".lua". Equal to the
+// name when that already loads.
+QString loadableScriptName(const QString& fileName) {
+  QString module = fileName;
+  const bool suffixed = module.endsWith(QStringLiteral(".lua"));
+  if (suffixed) module.chop(4);
+  if (suffixed && !module.contains(QLatin1Char('.'))) return fileName;
+  module = module.split(QLatin1Char('.'), Qt::SkipEmptyParts).join(QLatin1Char('_'));
+  return (module.isEmpty() ? QStringLiteral("script") : module) + QStringLiteral(".lua");
 }
 
 // Set on an editor whose file began with a UTF-8 byte order mark: the
@@ -223,6 +232,11 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
       QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
   if (typed.isEmpty()) return false;
   const QString path = withScriptSuffix(typed);
+  const QString unloadable = _unloadableNameText(path);
+  if (!unloadable.isEmpty()) {
+    QMessageBox::warning(this, tr("Save As..."), unloadable, QMessageBox::Ok);
+    return false;
+  }
   // The dialog asked about the name as typed, not about this one.
   if (path != typed && QFileInfo::exists(path) &&
       QMessageBox::question(this, tr("Save As..."),
@@ -233,6 +247,15 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
   mEditorFilePaths.insert(editor, path);
   mUnsavedEditors.remove(editor);
   return true;
+}
+
+QString MainWindow::_unloadableNameText(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const QString loadable = loadableScriptName(name);
+  if (loadable == name) return QString();
+  return tr("%1 cannot load as a script: a script's file is named after its module, followed by \".lua\", and a dot "
+            "in a module's name stands for a folder. Save it as %2.")
+      .arg(name, loadable);
 }
 
 bool MainWindow::_waitsForFirstSave(QWidget* editor) const {

@@ -233,11 +233,12 @@ bool readWholeFile(const std::string& name, std::string& data) {
 
 /* Why the file named could not be read, with the path that was tried: a
    relative name is looked up in the working folder, which need not be the
-   script's. */
+   script's. Shown without "." and ".." parts, so it reads as one place. */
 std::string cannotOpen(const std::string& name, int error) {
   std::error_code ignored;
   std::filesystem::path tried = std::filesystem::absolute(name, ignored);
   if (tried.empty()) tried = name;
+  tried = tried.lexically_normal();
   std::string text = "cannot open the file \"" + tried.string() + "\"";
   if (error != 0) text += std::string(" (") + std::strerror(error) + ")";
   return text;

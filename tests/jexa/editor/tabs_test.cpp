@@ -236,9 +236,9 @@ TEST_F(EditorTest, SaveAsRecordsTheNewPathAndKeepsTheOldFile) {
   EXPECT_EQ(bytesOf(q), "copy\n");
 }
 
-/* A name typed without a suffix is saved as a script, as the dialog's filter
-   says, and loads as one; a name with any suffix stays as typed. The suffix
-   is the file name's: a dot in a folder's name is none. */
+/* A name typed without the script suffix is saved as a script, as the
+   dialog's filter says, and loads as one. The suffix is the file name's: a
+   dot in a folder's name is none. */
 TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
   QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
   ASSERT_NE(console, nullptr);
@@ -273,10 +273,7 @@ TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
     const char* written;
   } cases[] = {
       {"bare", "bare.lua"},
-      {"dotted.", "dotted.lua"},
       {"my.dir/inner", "my.dir/inner.lua"},
-      {"notes.txt", "notes.txt"},
-      {"double.tar.gz", "double.tar.gz"},
       {"plain.lua", "plain.lua"},
   };
   for (const auto& c : cases) {
@@ -319,6 +316,112 @@ TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
   EXPECT_EQ(bytesOf(kept), "new\n");
   EXPECT_EQ(path(fresh), kept);
   EXPECT_FALSE(unsaved(fresh));
+}
+
+// What Save As and loading say of a script file named so.
+QString cannotLoad(const QString& name, const QString& instead) {
+  return name +
+         " cannot load as a script: a script's file is named after its module, followed by \".lua\", and a dot in a "
+         "module's name stands for a folder. Save it as " +
+         instead + ".";
+}
+
+/* A file's name less ".lua" is its script's module name, and require reads
+   a dot there as a folder: Save As refuses such a name, says why and which
+   name would, and writes nothing. That name then saves and loads. */
+TEST_F(EditorTest, SaveAsRefusesANameWhoseModuleNameHoldsADot) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  act("actionClose")->trigger();  // the active first script
+  act("actionNew_2")->trigger();
+  QsciScintilla* fresh = current();
+  ASSERT_EQ(active(), fresh);
+  fresh->setText(
+      "local M = {}\n"
+      "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+      "function M.update(dt) end\n"
+      "return M\n");
+  const int before = console->text().size();
+  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("my.dir")));
+  const struct {
+    const char* typed;
+    const char* named;  // in the message
+    const char* instead;
+  } cases[] = {
+      {"tree.v2", "tree.v2.lua", "tree_v2.lua"},
+      {"tree.v2.lua", "tree.v2.lua", "tree_v2.lua"},
+      {"a.", "a..lua", "a.lua"},
+      {"notes.txt", "notes.txt.lua", "notes_txt.lua"},
+      {"double.tar.gz", "double.tar.gz.lua", "double_tar_gz.lua"},
+      {"my.dir/x.y", "x.y.lua", "x_y.lua"},
+  };
+  for (const auto& c : cases) {
+    {
+      Dialogs d;
+      d.pick({mDir.filePath(c.typed)}).press(kOk);
+      act("actionSave_As")->trigger();
+      EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / " + cannotLoad(c.named, c.instead) + "\n") << c.typed;
+    }
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath(c.typed))) << c.typed;
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath(c.typed) + ".lua")) << c.typed;
+    EXPECT_EQ(path(fresh), QString()) << c.typed;
+    EXPECT_TRUE(unsaved(fresh)) << c.typed;
+    EXPECT_EQ(currentTitle(), "unnamed.lua*") << c.typed;
+    EXPECT_EQ(universe(), nullptr) << c.typed;
+  }
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList());
+
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("tree_v2")});
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+  }
+  EXPECT_EQ(path(fresh), mDir.filePath("tree_v2.lua"));
+  ASSERT_NE(universe(), nullptr) << console->text().mid(before).toStdString();
+  EXPECT_EQ(universe()->meshNodes().size(), 1u);
+}
+
+/* A file already named so, opened or reloaded, says the same in one line in
+   place of require's search path, and loads nothing: not even the file
+   "tree.lua" beside it, which require would take for "tree.v2". */
+TEST_F(EditorTest, AScriptWhoseNameCannotLoadSaysWhyInOneLine) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  const QByteArray module =
+      "local M = {}\nfunction M.setup() M.jxu:add(jx.meshnode(cube())) end\nfunction M.update(dt) end\nreturn M\n";
+  file("tree.lua", module);
+  const struct {
+    const char* name;
+    const char* instead;
+  } cases[] = {
+      {"tree.v2.lua", "tree_v2.lua"},
+      {"tree.v2", "tree_v2.lua"},
+      {"tree", "tree.lua"},
+  };
+  for (const auto& c : cases) {
+    const QString p = file(c.name, module);
+    act("actionClose")->trigger();  // the active script: the next one opened is active
+    ASSERT_EQ(active(), nullptr) << c.name;
+    const QString line = cannotLoad(c.name, c.instead) + "\n";
+    int before = console->text().size();
+    w().openFile(p);
+    ASSERT_EQ(active(), current()) << c.name;
+    EXPECT_EQ(console->text().mid(before).toStdString(), ("Resetting sliders\n" + line).toStdString()) << c.name;
+    EXPECT_EQ(universe(), nullptr) << c.name;
+    EXPECT_EQ(state(), MainWindow::STATE_ERROR) << c.name;
+
+    before = console->text().size();
+    act("actionReload")->trigger();
+    EXPECT_EQ(console->text().mid(before).toStdString(), line.toStdString()) << c.name;
+    EXPECT_EQ(universe(), nullptr) << c.name;
+  }
+
+  // The name it gives loads.
+  act("actionClose")->trigger();
+  w().openFile(mDir.filePath("tree.lua"));
+  ASSERT_NE(universe(), nullptr);
+  EXPECT_EQ(universe()->meshNodes().size(), 1u);
 }
 
 /* A write that cannot happen warns with the path and the reason, leaves the

@@ -405,8 +405,9 @@ TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
   ASSERT_EQ(0, mkdir("sub", 0755));
   ASSERT_EQ(0, mkdir("folder.ply", 0755));
   const std::string here = cwd;
+  const std::string base = here.substr(here.rfind('/') + 1);
   const struct {
-    const char* name;
+    std::string name;
     std::string tried;
     int error;
   } cases[] = {
@@ -414,6 +415,10 @@ TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
       {"sub/knot.obj", here + "/sub/knot.obj", ENOENT},
       {"/nonexistent-jexa-folder/knot.stl", "/nonexistent-jexa-folder/knot.stl", ENOENT},
       {"folder.ply", here + "/folder.ply", EISDIR},
+      // Shown clean: no "." or ".." parts, nor doubled slashes.
+      {"../" + base + "/./sub/../knot.stl", here + "/knot.stl", ENOENT},
+      {"sub//./knot.off", here + "/sub/knot.off", ENOENT},
+      {"/nonexistent-jexa-folder/../nonexistent-jexa-other/./knot.ply", "/nonexistent-jexa-other/knot.ply", ENOENT},
   };
   for (const auto& c : cases) {
     shared_ptr<Mesh> m = load(c.name);
