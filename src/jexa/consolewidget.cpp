@@ -77,6 +77,8 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
 
 long ConsoleWidget::_send(unsigned msg, unsigned long w, long l) { return mConsole->SendScintilla(msg, w, l); }
 
+long ConsoleWidget::_line(long pos) { return _send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)); }
+
 void ConsoleWidget::_restyleLineEnd(long pos, int style) {
   _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(pos));
   _send(QsciScintilla::SCI_SETSTYLING, 1, style);
@@ -86,10 +88,10 @@ void ConsoleWidget::_restyleLineEnd(long pos, int style) {
    line end had when the line was laid out is the style of the line's last
    character (the default style for an empty line). The lexer gives a line
    end a style of its own, so a long line in view had its whole length
-   measured again after each print. Line ends from position from on get the
-   style the editor looks for: every style has the same paper, so nothing
-   shows. */
-void ConsoleWidget::_matchLineEnds(long from) {
+   measured again after each print. Line ends from position from on, but
+   that of line keep, get the style the editor looks for: every style has
+   the same paper, so nothing shows. */
+void ConsoleWidget::_matchLineEnds(long from, long keep) {
   const long length = _send(QsciScintilla::SCI_GETLENGTH);
   const long lastLine = mConsole->lines() - 1;  // ends the text, no line end
   long line = _send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
@@ -109,7 +111,7 @@ void ConsoleWidget::_matchLineEnds(long from) {
     const long eol = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1)) - 1;
     const int want = end > start ? styleAt(end - 1) : 0;
     const int lexed = styleAt(eol);
-    if (lexed == want) continue;
+    if (lexed == want || line == keep) continue;
     styles[int(eol - from)] = static_cast<char>(want);
     changed = true;
     if (line == lastLine - 1) mLastEnd = {eol, lexed, want, true};
@@ -130,14 +132,23 @@ void ConsoleWidget::_append(const QString& text) {
   if (mLastEnd.matching) _restyleLineEnd(mLastEnd.pos, mLastEnd.lexed);
   mLastEnd.matching = false;
   const long lastLine = mConsole->lines() - 1;
-  const long from = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+  long from = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
   mConsole->append(text);  // append works on a read-only editor
+  // The lexer goes on from the start of the line that the styled text ends
+  // in, as when painting: a line feed right after a lone CR makes one line
+  // end of the two, and the CR's line is then to be coloured again.
+  from = _send(QsciScintilla::SCI_POSITIONFROMLINE,
+               static_cast<unsigned long>(_line(std::min(from, _send(QsciScintilla::SCI_GETENDSTYLED)))));
   // What ends no line is coloured when painted; new lines here and now, for
   // their line ends to match before they are laid out.
   if (mConsole->lines() - 1 > lastLine) {
     _send(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(from), -1);
-    if (mLastEnd.pos >= 0) _restyleLineEnd(mLastEnd.pos, mLastEnd.matched);
-    _matchLineEnds(from);
+    // Ending in a lone CR, the text may yet go on with a line feed: the line
+    // end before the CR's line keeps the lexer's style.
+    const long keep = text.endsWith(QLatin1Char('\r')) ? mConsole->lines() - 3 : -1;
+    if (mLastEnd.pos >= 0 && _line(mLastEnd.pos) != keep)
+      _restyleLineEnd(mLastEnd.pos, mLastEnd.matched);
+    _matchLineEnds(from, keep);
   }
   mConsole->setCursorPosition(mConsole->lines() - 1, 0);
   _showEnd();

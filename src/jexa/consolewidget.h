@@ -32,8 +32,9 @@ private:
   void _append(const QString& text);
   void _showEnd();
   long _send(unsigned msg, unsigned long w = 0, long l = 0);
+  long _line(long pos);
   void _restyleLineEnd(long pos, int style);
-  void _matchLineEnds(long from);
+  void _matchLineEnds(long from, long keep);
 
   QsciScintilla* mConsole;
   bool mEndPending;  // paints scroll to the end until one finds it there
