@@ -5,11 +5,16 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "jexa/jxlexer.h"
 
@@ -35,8 +40,63 @@ static QAccessibleInterface* plainAccessible(const QString&, QObject* object) {
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
 }
 
+namespace {
+
+/* The console's editor, which tells the console when a key, a click or drag
+   of the mouse, or a turn of the wheel begins and ends: each may take the
+   view away from the end or make a selection. It has no meta-object of its
+   own, so to Qt it is still a QsciScintilla. */
+class ConsoleEditor : public QsciScintilla {
+public:
+  std::function<void()> inputStarts, inputEnds;
+
+  // The left button went down on the text and is not up yet: a selection
+  // may be on its way from where it went down.
+  bool buttonHeld() const { return mButtonHeld && (QGuiApplication::mouseButtons() & Qt::LeftButton); }
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    inputStarts();
+    QsciScintilla::keyPressEvent(e);
+    inputEnds();
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    inputStarts();
+    QsciScintilla::wheelEvent(e);
+    inputEnds();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) {
+      inputStarts();
+      mButtonHeld = true;
+    }
+    QsciScintilla::mousePressEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) mButtonHeld = true;
+    QsciScintilla::mouseDoubleClickEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QsciScintilla::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    mButtonHeld = false;
+    inputEnds();
+  }
+
+private:
+  bool mButtonHeld = false;
+};
+
+}  // namespace
+
 ConsoleWidget::ConsoleWidget(QWidget* parent)
-    : QWidget(parent), mConsole(new QsciScintilla), mEndPending(false) {
+    : QWidget(parent),
+      mConsole(new ConsoleEditor),
+      mEndPending(false),
+      mFollowing(true),
+      mInputTop(0),
+      mInputSelecting(false),
+      mBarAction(false) {
   // No command names: the console's keyword set 5 stays empty.
   mConsole->setLexer(new JXLexer(mConsole));
   mConsole->setObjectName("console");
@@ -63,10 +123,24 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
   // Until a paint finds the end already at the bottom: each one wraps the
   // lines in view, and a scroll bar that comes or goes rewraps them.
   connect(mConsole, &QsciScintillaBase::SCN_PAINTED, this, [this] {
-    if (!mEndPending) return;
+    if (!mEndPending || !_follows()) return;
     const long top = mConsole->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
     _showEnd();
     mEndPending = mConsole->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE) != top;
+  });
+  ConsoleEditor* editor = static_cast<ConsoleEditor*>(mConsole);
+  editor->inputStarts = [this] { _inputStarts(); };
+  editor->inputEnds = [this] { _inputEnds(); };
+  // The scroll bar's arrows, page areas, handle and wheel. The editor takes
+  // each new value first (it connected first), then the console sees where
+  // the view went; a move that changes nothing sends no value.
+  QScrollBar* bar = mConsole->verticalScrollBar();
+  connect(bar, &QAbstractSlider::actionTriggered, this,
+          [this, bar] { mBarAction = bar->sliderPosition() != bar->value(); });
+  connect(bar, &QAbstractSlider::valueChanged, this, [this] {
+    if (!mBarAction) return;
+    mBarAction = false;
+    mFollowing = !_selecting() && _endInView();
   });
   QVBoxLayout* layout = new QVBoxLayout;
   layout->addWidget(mConsole);
@@ -124,8 +198,8 @@ void ConsoleWidget::_matchLineEnds(long from, long keep) {
   _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(length));
 }
 
-// One append and one cursor move per piece: pieces are not gathered into
-// lines. The cursor goes to the start of the last line.
+// One append per piece: pieces are not gathered into lines. While the view
+// follows the end, the cursor goes to the start of the last line.
 void ConsoleWidget::_append(const QString& text) {
   // The lexer goes on from the style of the line end before the last line:
   // that one has the lexer's style back until a line is ended after it.
@@ -150,17 +224,49 @@ void ConsoleWidget::_append(const QString& text) {
       _restyleLineEnd(mLastEnd.pos, mLastEnd.matched);
     _matchLineEnds(from, keep);
   }
-  mConsole->setCursorPosition(mConsole->lines() - 1, 0);
-  _showEnd();
-  // New lines are wrapped when they are painted, which makes them taller
-  // than the scroll above took them for and can push the end out of view.
-  mEndPending = true;
+  // While the user reads back, view, cursor and selection stay.
+  if (_follows()) {
+    mConsole->setCursorPosition(mConsole->lines() - 1, 0);
+    _showEnd();
+    // New lines are wrapped when they are painted, which makes them taller
+    // than the scroll above took them for and can push the end out of view.
+    mEndPending = true;
+  }
 }
 
 // Scrolled to the bottom: the end of the text shows on the last line of the
 // view, and the start of the last line with it where the line fits.
 void ConsoleWidget::_showEnd() {
   mConsole->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(INT_MAX));
+}
+
+// Whether the view is scrolled to the bottom, counted in lines on screen as
+// the editor counts them: no line of the text lies below the view.
+bool ConsoleWidget::_endInView() {
+  const unsigned long last = static_cast<unsigned long>(mConsole->lines() - 1);
+  const long bottom = _send(QsciScintilla::SCI_VISIBLEFROMDOCLINE, last) + _send(QsciScintilla::SCI_WRAPCOUNT, last);
+  return _send(QsciScintilla::SCI_GETFIRSTVISIBLELINE) >= bottom - _send(QsciScintilla::SCI_LINESONSCREEN);
+}
+
+// The user holds a selection, or is making one with the mouse.
+bool ConsoleWidget::_selecting() {
+  return !_send(QsciScintilla::SCI_GETSELECTIONEMPTY) || static_cast<ConsoleEditor*>(mConsole)->buttonHeld();
+}
+
+bool ConsoleWidget::_follows() { return mFollowing && !_selecting(); }
+
+void ConsoleWidget::_inputStarts() {
+  mInputTop = _send(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+  mInputSelecting = _selecting();
+}
+
+/* Following is decided anew once the user has moved the view or made,
+   changed or cleared a selection; a click or key that did neither keeps
+   it, even while the end is out of view for a moment (the window was just
+   made smaller, or new lines are not laid out yet). */
+void ConsoleWidget::_inputEnds() {
+  if (_send(QsciScintilla::SCI_GETFIRSTVISIBLELINE) == mInputTop && !mInputSelecting && !_selecting()) return;
+  mFollowing = !_selecting() && _endInView();
 }
 
 void ConsoleWidget::print(QString p) { _append(p); }
