@@ -14,10 +14,20 @@ namespace {
 
 QString consoleText(MainWindow& w) { return w.findChild<QsciScintilla*>("console")->text(); }
 
-// The line the module prints at step n, lineBytes long with its line end.
-std::string tickLine(int n, int lineBytes) {
+// A printing second writes several times what a pipe holds by default (64
+// KiB), so a capture that does not drain the pipe makes print wait within
+// the second.
+const int kPipeBytes = 64 << 10;
+const int kSecondBytes = 4 * kPipeBytes;
+
+// Lines a printing step prints: together a hundredth of kSecondBytes.
+int linesPerStep(int lineBytes) { return (kSecondBytes / 100 + lineBytes - 1) / lineBytes; }
+
+// Line k of those the module prints at step n, lineBytes long with its line
+// end.
+std::string tickLine(int n, int k, int lineBytes) {
   char head[32];
-  std::snprintf(head, sizeof head, "tick %06d ", n);
+  std::snprintf(head, sizeof head, "tick %06d %03d ", n, k);
   std::string line(head);
   line.append(static_cast<size_t>(lineBytes - 1) - line.size(), '=');
   return line + "\n";
@@ -34,9 +44,13 @@ std::string printingModule(int lineBytes) {
          "function M.update(dt)\n"
          "  n = n + 1\n"
          "  if math.floor((n - 1) / 100) % 2 == 1 then\n"
-         "    print(string.format('tick %06d ', n) .. string.rep('=', " +
-         std::to_string(lineBytes - 13) +
+         "    for k = 1, " +
+         std::to_string(linesPerStep(lineBytes)) +
+         " do\n"
+         "      print(string.format('tick %06d %03d ', n, k) .. string.rep('=', " +
+         std::to_string(lineBytes - 17) +
          "))\n"
+         "    end\n"
          "  end\n"
          "end\n"
          "return M\n";
@@ -45,20 +59,32 @@ std::string printingModule(int lineBytes) {
 class PrintingModuleTest : public WindowTest {
  protected:
   /* Plays the module through the Play action for whole simulated seconds;
-     the wall time each of them took, in ms. */
+     the time each of them took, in ms: wall time less the time this thread
+     waited for a processor held by other work, which a busy machine adds
+     to the seconds that print (they use the processor) more than to the
+     silent ones (they mostly sleep), and a print waiting on a full pipe
+     does not. A second that takes ten times the first ends the play,
+     counted as far as it got: it fails the pace bound whatever else comes,
+     and a capture that makes print wait for each poll would take minutes. */
   std::vector<double> play(const char* module, int lineBytes, int seconds) {
     openScript(module, printingModule(lineBytes).c_str());
     w().makeCurrentScriptActive();
     EXPECT_EQ(state(), MainWindow::STATE_LOADED);
-    std::vector<double> startOf{0.0};
     QElapsedTimer wall;
     wall.start();
+    const double waited = jxtest::threadWaitSeconds();
+    auto now = [&] { return wall.elapsed() - 1000 * (jxtest::threadWaitSeconds() - waited); };
+    std::vector<double> startOf{0.0};
     act("actionPlay")->setChecked(true);
-    while (time() < seconds - 1e-9 && wall.elapsed() < 300000) {
+    bool cut = false;
+    while (!cut && time() < seconds - 1e-9 && wall.elapsed() < 300000) {
       QTest::qWait(5);
-      while (time() >= startOf.size() - 1e-9) startOf.push_back(wall.elapsed());
+      while (time() >= startOf.size() - 1e-9) startOf.push_back(now());
+      cut = startOf.size() >= 2 && now() - startOf.back() > 10 * (startOf[1] - startOf[0]);
     }
     act("actionPlay")->setChecked(false);
+    if (cut) startOf.push_back(now());
+    RecordProperty("waited_ms_" + std::to_string(lineBytes), std::to_string(wall.elapsed() - now()));
     mStopped.start();
     std::vector<double> took;
     for (size_t i = 1; i < startOf.size(); ++i) took.push_back(startOf[i] - startOf[i - 1]);
@@ -69,11 +95,12 @@ class PrintingModuleTest : public WindowTest {
 
 /* Every line printed shows, in order, soon after Pause, and the seconds
    that print take about as long as the silent ones between them. Soon:
-   within 5 s, 50 polls of the capture (7 s and over 30 s when each poll
-   read 99 bytes). About as long: under 1.5 times the silent seconds'
-   median (2.8 and 8 times when the pipe filled and each print waited for a
-   poll). Silent and printing seconds alternate in one play, so that other
-   work on the machine slows both alike. make bench measures the figures. */
+   within 5 s, 50 polls of the capture. About as long: under 1.5 times the
+   silent seconds' median; a capture that reads 99 bytes a poll makes the
+   first printing second wait for the pipe after its first 64 KiB. Silent
+   and printing seconds alternate in one play, so that what other work on
+   the machine costs beyond the wait for a processor slows both alike. make
+   bench measures the figures. */
 TEST_F(PrintingModuleTest, EveryLineShowsInOrderSoonAndTheStepsKeepTheirPace) {
   for (int lineBytes : {30, 100}) {
     SCOPED_TRACE(std::to_string(lineBytes) + "-byte lines");
@@ -82,9 +109,17 @@ TEST_F(PrintingModuleTest, EveryLineShowsInOrderSoonAndTheStepsKeepTheirPace) {
     const int steps = static_cast<int>(time() / 0.01 + 0.5);
     std::string expected;
     for (int n = 1; n <= steps; ++n)
-      if (printsAt(n)) expected += tickLine(n, lineBytes);
+      for (int k = 1; printsAt(n) && k <= linesPerStep(lineBytes); ++k) expected += tickLine(n, k, lineBytes);
     const QString want = QString::fromStdString(expected);
-    while (!consoleText(w()).endsWith(want) && mStopped.elapsed() < 30000) QTest::qWait(5);
+    // Waits for the last line only: the whole text of megabytes, read at
+    // every turn, would make the wait it measures.
+    const QString last = want.right(lineBytes);
+    QsciScintilla* console = w().findChild<QsciScintilla*>("console");
+    auto endsWithLast = [&] {
+      const int end = console->length();
+      return end >= last.size() && console->text(end - last.size(), end) == last;
+    };
+    while (!endsWithLast() && mStopped.elapsed() < 30000) QTest::qWait(5);
     const qint64 late = mStopped.elapsed();
     // The view's first paint may report on the GL between setup and the
     // first line; nothing comes between two lines.
@@ -94,10 +129,13 @@ TEST_F(PrintingModuleTest, EveryLineShowsInOrderSoonAndTheStepsKeepTheirPace) {
     EXPECT_LT(late, 5000);
     RecordProperty("late_ms_" + std::to_string(lineBytes), std::to_string(late));
 
-    // The first second, silent, holds the start.
-    ASSERT_GE(took.size(), 12u);
+    // The first second, silent, holds the start: it stands for the silent
+    // ones only when the play ended in the first printing second.
+    ASSERT_GE(took.size(), 2u);
     std::vector<double> printing, silent;
-    for (size_t second = 1; second < 12; ++second) (second % 2 ? printing : silent).push_back(took[second]);
+    for (size_t second = 1; second < took.size(); ++second)
+      (second % 2 ? printing : silent).push_back(took[second]);
+    if (silent.empty()) silent.push_back(took[0]);
     const double printingMs = jxtest::median(printing), silentMs = jxtest::median(silent);
     RecordProperty("printing_second_ms_" + std::to_string(lineBytes), std::to_string(printingMs));
     RecordProperty("silent_second_ms_" + std::to_string(lineBytes), std::to_string(silentMs));

@@ -140,6 +140,12 @@ class EditorTest : public WindowTest {
     editortest::writeBytes(p, bytes);
     return p;
   }
+  // A new tab made the active script in place of the first script.
+  QsciScintilla* newActiveTab() {
+    act("actionClose")->trigger();
+    act("actionNew_2")->trigger();
+    return current();
+  }
   // What the working folder holds: nothing, unless something wrote there.
   QStringList workEntries() const {
     return QDir(mWork->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -15,6 +15,13 @@ const QMessageBox::StandardButton kOk = QMessageBox::Ok;
 const QMessageBox::StandardButton kYes = QMessageBox::Yes;
 const QMessageBox::StandardButton kNo = QMessageBox::No;
 
+// A module whose setup adds one mesh node: it shows whether it loaded.
+const char* const kCubeModule =
+    "local M = {}\n"
+    "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+    "function M.update(dt) end\n"
+    "return M\n";
+
 TEST_F(EditorTest, EveryTabSharesTheLexerAndTakesTheSettings) {
   QWidget* intro = mEditors->widget(0);
   QsciScintilla* a = tab(0);
@@ -242,15 +249,9 @@ TEST_F(EditorTest, SaveAsRecordsTheNewPathAndKeepsTheOldFile) {
 TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
   QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
   ASSERT_NE(console, nullptr);
-  act("actionClose")->trigger();  // the active first script
-  act("actionNew_2")->trigger();
-  QsciScintilla* fresh = current();
+  QsciScintilla* fresh = newActiveTab();
   ASSERT_EQ(active(), fresh);
-  fresh->setText(
-      "local M = {}\n"
-      "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
-      "function M.update(dt) end\n"
-      "return M\n");
+  fresh->setText(kCubeModule);
   const int before = console->text().size();
   {
     Dialogs d;
@@ -332,15 +333,9 @@ QString cannotLoad(const QString& name, const QString& instead) {
 TEST_F(EditorTest, SaveAsRefusesANameWhoseModuleNameHoldsADot) {
   QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
   ASSERT_NE(console, nullptr);
-  act("actionClose")->trigger();  // the active first script
-  act("actionNew_2")->trigger();
-  QsciScintilla* fresh = current();
+  QsciScintilla* fresh = newActiveTab();
   ASSERT_EQ(active(), fresh);
-  fresh->setText(
-      "local M = {}\n"
-      "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
-      "function M.update(dt) end\n"
-      "return M\n");
+  fresh->setText(kCubeModule);
   const int before = console->text().size();
   ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("my.dir")));
   const struct {
@@ -388,8 +383,7 @@ TEST_F(EditorTest, SaveAsRefusesANameWhoseModuleNameHoldsADot) {
 TEST_F(EditorTest, AScriptWhoseNameCannotLoadSaysWhyInOneLine) {
   QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
   ASSERT_NE(console, nullptr);
-  const QByteArray module =
-      "local M = {}\nfunction M.setup() M.jxu:add(jx.meshnode(cube())) end\nfunction M.update(dt) end\nreturn M\n";
+  const QByteArray module = kCubeModule;
   file("tree.lua", module);
   const struct {
     const char* name;
@@ -623,11 +617,7 @@ TEST_F(EditorTest, ANewActiveTabWaitsQuietlyForItsFirstSave) {
   EXPECT_NE(state(), MainWindow::STATE_ERROR);
 
   // Saved as a script, it loads as any script does.
-  e->setText(
-      "local M = {}\n"
-      "function M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
-      "function M.update(dt) end\n"
-      "return M\n");
+  e->setText(kCubeModule);
   const QString p = mDir.filePath("first_save.lua");
   {
     Dialogs d;
