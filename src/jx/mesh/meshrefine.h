@@ -37,24 +37,37 @@ public:
   /* Numbers the edges in the order RefineE meets them: live faces in
      storage order, each face's edges 0, 1, 2, an edge counted where it is
      first met. Changes nothing; false when some edge is not longer than
-     zero (RefineE leaves such an edge whole). */
+     zero (RefineE leaves such an edge whole) or the mesh carries
+     attributes (the library's allocator resizes them). */
   bool plan(MeshImpl& m);
   size_t edges() const { return mFirst.size(); }
   /* Edge k was first met as edge mFirst[k] % 3 of face mFirst[k] / 3. */
   const std::vector<std::uint32_t>& firstSides() const { return mFirst; }
-  /* The face flags RefineE sets, then one new vertex per edge, appended;
-     returns the first. */
-  VertexImpl* addVertices(MeshImpl& m);
+  /* The face flags RefineE sets, then room for the new faces and
+     vertices. Vertex-face links are left stale: the caller rebuilds them. */
+  void prepare(MeshImpl& m);
+  /* The next new vertex, appended as the library's allocator appends it;
+     one per edge, in edge order. */
+  VertexImpl& addVertex(MeshImpl& m) {
+    m.vert.emplace_back();
+    ++m.vn;
+    return m.vert.back();
+  }
   /* Each live face into four: its slot keeps the middle triangle, the
      three corner triangles (corner 0, 1, 2) are appended in face order,
      with RefineE's flags and the face-face links the library's rebuild
      would give. */
   void splitFaces(MeshImpl& m);
+  /* After splitFaces: every face slot's corners as vertex indices, three a
+     slot (deleted slots unset); empty when some old corner lay outside the
+     storage. */
+  std::vector<std::uint32_t>& corners() { return mCorners; }
 
 private:
-  std::vector<std::uint32_t> mEdge;   // per face side: its edge
-  std::vector<std::uint32_t> mRank;   // per face slot: its place among the live ones
-  std::vector<std::uint32_t> mFirst;  // per edge: where it was first met
+  std::vector<std::uint32_t> mEdge;     // per face side: its edge
+  std::vector<std::uint32_t> mRank;     // per face slot: its place among the live ones
+  std::vector<std::uint32_t> mFirst;    // per edge: where it was first met
+  std::vector<std::uint32_t> mCorners;  // per face side of the result: its vertex
   std::uint32_t mLive = 0;
   size_t mFirstVertex = 0;
   bool mTwins = false;  // two faces on the same three corners
@@ -65,19 +78,27 @@ private:
    vertex is made by rule from the cursor RefineE hands it (the face the
    edge was first met in, and the edge's index there), in RefineE's order,
    so positions, colours, texture coordinates and normals come out the
-   same. Vertex-face links are left stale, as RefineE leaves them. False,
-   with nothing changed, when RefineE must do the pass itself. */
+   same; the rule reads only old elements. Vertex-face links are left
+   stale, as RefineE leaves them; corners gets what a vertex-face rebuild
+   needs (see _EdgeSplit::corners). False, with nothing changed, when
+   RefineE must do the pass itself. */
 template <class Rule>
-bool _splitEveryEdge(MeshImpl& m, Rule& rule) {
+bool _splitEveryEdge(MeshImpl& m, Rule& rule, std::vector<std::uint32_t>& corners) {
   _EdgeSplit split;
   if (!split.plan(m)) return false;
-  if (split.edges() == 0) return true;
-  VertexImpl* made = split.addVertices(m);
+  if (split.edges() == 0) {
+    // No live face: no corner is read.
+    corners.assign(3 * m.face.size(), 0);
+    return true;
+  }
+  split.prepare(m);
   FaceImpl* faces = m.face.data();
   const std::vector<std::uint32_t>& first = split.firstSides();
+  // Each vertex is filled in as it is made, while its record is in cache.
   for (size_t k = 0; k < first.size(); ++k)
-    rule(made[k], vcg::face::Pos<FaceImpl>(&faces[first[k] / 3], static_cast<int>(first[k] % 3)));
+    rule(split.addVertex(m), vcg::face::Pos<FaceImpl>(&faces[first[k] / 3], static_cast<int>(first[k] % 3)));
   split.splitFaces(m);
+  corners.swap(split.corners());
   return true;
 }
 

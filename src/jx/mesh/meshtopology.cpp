@@ -39,6 +39,12 @@ bool cornerIndices(const MeshImpl& m, std::vector<std::uint32_t>& corner) {
   return true;
 }
 
+/* Corners the caller read: one index array for 32-bit face sides, three a
+   face slot. */
+bool fits(const MeshImpl& m, const std::vector<std::uint32_t>& corner) {
+  return m.vert.size() < kNone && m.face.size() < kNone / 3 && corner.size() == 3 * m.face.size();
+}
+
 /* Each vertex's list head as a face side (3 face + corner), kept in a small
    array while the faces are walked, so the large vertex records are
    written once, in order. */
@@ -153,6 +159,13 @@ void _rebuildVertexFace(MeshImpl& m) {
     Topology::VertexFace(m);
 }
 
+void _rebuildVertexFace(MeshImpl& m, const std::vector<std::uint32_t>& corners) {
+  if (fits(m, corners))
+    vertexFace(m, corners);
+  else
+    Topology::VertexFace(m);
+}
+
 void _rebuildFaceFace(MeshImpl& m) {
   std::vector<std::uint32_t> corner;
   faceFaceOf(m, corner, m.fn > 0 && cornerIndices(m, corner));
@@ -177,12 +190,12 @@ void _rebuildTopology(MeshImpl& m) {
 }
 
 void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners) {
-  const bool fits = m.vert.size() < kNone && m.face.size() < kNone / 3 && corners.size() == 3 * m.face.size();
-  if (fits)
+  const bool read = fits(m, corners);
+  if (read)
     vertexFace(m, corners);
   else
     Topology::VertexFace(m);
-  faceFaceOf(m, corners, fits);
+  faceFaceOf(m, corners, read);
 }
 
 }  // namespace jx

@@ -20,6 +20,10 @@ class MeshImpl;
    runs from the last face to the first. Every vertex is reset first. */
 void _rebuildVertexFace(MeshImpl& m);
 
+/* The same for a storage whose live faces' corners the caller already has
+   as vertex indices, three a face slot (deleted slots are not read). */
+void _rebuildVertexFace(MeshImpl& m, const std::vector<std::uint32_t>& corners);
+
 /* Face-face adjacency. An edge of one face links to itself, an edge of two
    faces links them both ways; half-edges are bucketed under their
    lower-index end in linear time where the library sorts all 3F. An edge
@@ -35,8 +39,8 @@ bool _manifold(const MeshImpl& m);
 /* _rebuildVertexFace, then _rebuildFaceFace, reading the corners once. */
 void _rebuildTopology(MeshImpl& m);
 
-/* The same for a storage without deleted faces whose corners the caller
-   already has as vertex indices, three a face slot. */
+/* The same for a storage whose live faces' corners the caller already has
+   as vertex indices, three a face slot (deleted slots are not read). */
 void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners);
 
 }  // namespace jx
