@@ -60,9 +60,8 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   mesh._touch();
   _EveryEdge everyEdge(0);
   bool refused = false;
-  // The corners the last dedicated pass left, while no other pass came after.
-  std::vector<std::uint32_t> corners;
-  bool cornersCurrent = false;
+  // Whether the last pass left vertex-face links current.
+  bool linked = false;
   for (int i = 0; i < n; ++i) {
     // A pass can make such edges too: two faces on the same three corners
     // leave four faces on each inner edge, and the next pass would write
@@ -73,15 +72,12 @@ void refine(Mesh& mesh, Rule& rule, int n) {
     }
     // Every edge of some length: the dedicated pass; a mesh with an edge of
     // no length needs the general one's partial splits.
-    cornersCurrent = _splitEveryEdge(m, rule, corners);
-    if (!cornersCurrent) vcg::tri::RefineE(m, rule, everyEdge);
+    linked = _splitEveryEdge(m, rule);
+    if (!linked) vcg::tri::RefineE(m, rule, everyEdge);
   }
-  // Both passes leave face-face adjacency current and vertex-face
-  // adjacency stale.
-  if (cornersCurrent && !corners.empty())
-    _rebuildVertexFace(m, corners);
-  else
-    _rebuildVertexFace(m);
+  // Both passes leave face-face adjacency current; the general one leaves
+  // vertex-face adjacency stale.
+  if (!linked) _rebuildVertexFace(m);
   vertices.restore(m.vert);
   faces.restore(m.face);
   if (refused) {

@@ -2,8 +2,6 @@
 
 #include "jx/mesh/meshrefine.h"
 
-#include <algorithm>
-
 #include "jx/mesh/meshstorage.h"
 #include "jx/mesh/meshtopology.h"
 
@@ -56,8 +54,12 @@ bool _EdgeSplit::plan(MeshImpl& m) {
 }
 
 void _EdgeSplit::prepare(MeshImpl& m) {
+  mFirstVertex = m.vert.size();
+  _reserveVertices(m, mFirstVertex + mFirst.size());
+  _reserveFaces(m, m.face.size() + 3 * size_t(mLive));
   // RefineE marks the border edges from the links, and marks visited the
   // face across each inner edge from the face that meets the edge first.
+  // Done on the moved faces, while they are in cache.
   for (FaceImpl& f : m.face) {
     if (f.IsD()) continue;
     for (int j = 0; j < 3; ++j) {
@@ -70,21 +72,60 @@ void _EdgeSplit::prepare(MeshImpl& m) {
       }
     }
   }
-  // Faces first: their move re-points the vertex-face links of the old
-  // vertices only.
-  _reserveFaces(m, m.face.size() + 3 * size_t(mLive));
-  mFirstVertex = m.vert.size();
-  _reserveVertices(m, mFirstVertex + mFirst.size());
 }
+
+/* Vertex-face links as the rebuild makes them (faces in storage order,
+   each put at the front of its corners' lists), written while each face is
+   at hand. Storage order puts every middle triangle before every corner
+   triangle, and middle triangles hold new vertices only: so the corner
+   triangles, met in their own order, start from each new vertex's last
+   middle triangle, while the middle triangles keep their own lists. */
+class _EdgeSplit::Lists {
+public:
+  Lists(const _EdgeSplit& s, size_t vertices) : mFirstVertex(s.mFirstVertex) {
+    _reserveLarge(mHead, vertices);
+    mHead.assign(vertices, kNone);
+    mMiddle.assign(s.mFirst.size(), kNone);
+    for (size_t side = 0; side < s.mEdge.size(); ++side)
+      if (s.mRank[side / 3] != kNone) mHead[mFirstVertex + s.mEdge[side]] = static_cast<std::uint32_t>(side);
+  }
+  /* Corner j of the middle triangle in slot i, on edge e. */
+  void middle(FaceImpl* faces, size_t i, int j, std::uint32_t e) {
+    link(faces, faces[i], j, mMiddle[e]);
+    mMiddle[e] = static_cast<std::uint32_t>(3 * i + j);
+  }
+  /* Corner j of the corner triangle in slot k, on vertex v. */
+  void corner(FaceImpl* faces, size_t k, int j, std::uint32_t v) {
+    link(faces, faces[k], j, mHead[v]);
+    mHead[v] = static_cast<std::uint32_t>(3 * k + j);
+  }
+  /* Every vertex's list head. */
+  void heads(MeshImpl& m) const {
+    FaceImpl* faces = m.face.data();
+    for (size_t v = 0; v < m.vert.size(); ++v) {
+      const std::uint32_t h = mHead[v];
+      m.vert[v].VFp() = h == kNone ? 0 : &faces[h / 3];
+      m.vert[v].VFi() = h == kNone ? 0 : static_cast<int>(h % 3);
+    }
+  }
+
+private:
+  static void link(FaceImpl* faces, FaceImpl& f, int j, std::uint32_t h) {
+    f.VFp(j) = h == kNone ? 0 : &faces[h / 3];
+    f.VFi(j) = static_cast<char>(h == kNone ? 0 : h % 3);
+  }
+  size_t mFirstVertex;
+  std::vector<std::uint32_t> mHead;    // per vertex: the last face side met on it
+  std::vector<std::uint32_t> mMiddle;  // per edge: the last middle triangle side met on it
+};
 
 void _EdgeSplit::splitFaces(MeshImpl& m) {
   const size_t nf = mRank.size();
   FaceImpl* faces = m.face.data();
   VertexImpl* made = &m.vert[mFirstVertex];
-  const std::uint32_t firstVertex = static_cast<std::uint32_t>(mFirstVertex);
   const int keep[3] = {edgeBits(0, 2), edgeBits(0, 1), edgeBits(1, 2)};
-  _reserveLarge(mCorners, 3 * (nf + 3 * size_t(mLive)));
-  mCorners.resize(3 * (nf + 3 * size_t(mLive)));
+  Lists lists(*this, m.vert.size());
+  // A corner outside the vertex storage leaves the links to the rebuild.
   bool cornersRead = true;
 
   // The corner triangles first, while every old slot still holds its face:
@@ -107,16 +148,11 @@ void _EdgeSplit::splitFaces(MeshImpl& m) {
     kid[0].V(0) = f.V(0), kid[0].V(1) = mid[0], kid[0].V(2) = mid[2];
     kid[1].V(0) = mid[0], kid[1].V(1) = f.V(1), kid[1].V(2) = mid[1];
     kid[2].V(0) = mid[2], kid[2].V(1) = mid[1], kid[2].V(2) = f.V(2);
-    std::uint32_t old[3];
-    for (int j = 0; j < 3; ++j) {
-      const long v = _slotIndex(m.vert, f.cV(j));
-      cornersRead = cornersRead && v >= 0;
-      old[j] = static_cast<std::uint32_t>(v);
-    }
-    const std::uint32_t e0 = firstVertex + mEdge[3 * i], e1 = firstVertex + mEdge[3 * i + 1],
-                        e2 = firstVertex + mEdge[3 * i + 2];
-    const std::uint32_t kidCorners[9] = {old[0], e0, e2, e0, old[1], e1, e2, e1, old[2]};
-    std::copy(kidCorners, kidCorners + 9, &mCorners[3 * k]);
+    for (int j = 0; j < 3; ++j) cornersRead = cornersRead && _slotIndex(m.vert, f.cV(j)) >= 0;
+    if (cornersRead)
+      for (int c = 0; c < 3; ++c)
+        for (int j = 0; j < 3; ++j)
+          lists.corner(faces, k + c, j, static_cast<std::uint32_t>(kid[c].V(j) - m.vert.data()));
     // Inner edges: to the middle triangle.
     kid[0].FFp(1) = &f, kid[0].FFi(1) = 2;
     kid[1].FFp(2) = &f, kid[1].FFi(2) = 0;
@@ -147,14 +183,17 @@ void _EdgeSplit::splitFaces(MeshImpl& m) {
     FaceImpl* kid = &faces[nf + 3 * size_t(mRank[i])];
     for (int j = 0; j < 3; ++j) {
       f.V(j) = made + mEdge[3 * i + j];
-      mCorners[3 * i + j] = firstVertex + mEdge[3 * i + j];
+      if (cornersRead) lists.middle(faces, i, j, mEdge[3 * i + j]);
     }
     f.FFp(0) = &kid[1], f.FFi(0) = 2;
     f.FFp(1) = &kid[2], f.FFi(1) = 0;
     f.FFp(2) = &kid[0], f.FFi(2) = 1;
     f.Flags() &= ~kEdgeBits;
   }
-  if (!cornersRead) mCorners.clear();
+  if (cornersRead)
+    lists.heads(m);
+  else
+    _rebuildVertexFace(m);
   // Twins leave inner edges of four faces, whose links only the library's
   // rebuild defines.
   if (mTwins) _rebuildFaceFace(m);

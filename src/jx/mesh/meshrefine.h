@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshtopology.h"
 
 #include "vcg/complex/algorithms/refine.h"
 
@@ -43,8 +44,8 @@ public:
   size_t edges() const { return mFirst.size(); }
   /* Edge k was first met as edge mFirst[k] % 3 of face mFirst[k] / 3. */
   const std::vector<std::uint32_t>& firstSides() const { return mFirst; }
-  /* The face flags RefineE sets, then room for the new faces and
-     vertices. Vertex-face links are left stale: the caller rebuilds them. */
+  /* The face flags RefineE sets, then room for the new vertices and
+     faces. */
   void prepare(MeshImpl& m);
   /* The next new vertex, appended as the library's allocator appends it;
      one per edge, in edge order. */
@@ -56,18 +57,15 @@ public:
   /* Each live face into four: its slot keeps the middle triangle, the
      three corner triangles (corner 0, 1, 2) are appended in face order,
      with RefineE's flags and the face-face links the library's rebuild
-     would give. */
+     would give; then both adjacencies are current. */
   void splitFaces(MeshImpl& m);
-  /* After splitFaces: every face slot's corners as vertex indices, three a
-     slot (deleted slots unset); empty when some old corner lay outside the
-     storage. */
-  std::vector<std::uint32_t>& corners() { return mCorners; }
 
 private:
-  std::vector<std::uint32_t> mEdge;     // per face side: its edge
-  std::vector<std::uint32_t> mRank;     // per face slot: its place among the live ones
-  std::vector<std::uint32_t> mFirst;    // per edge: where it was first met
-  std::vector<std::uint32_t> mCorners;  // per face side of the result: its vertex
+  class Lists;
+
+  std::vector<std::uint32_t> mEdge;   // per face side: its edge
+  std::vector<std::uint32_t> mRank;   // per face slot: its place among the live ones
+  std::vector<std::uint32_t> mFirst;  // per edge: where it was first met
   std::uint32_t mLive = 0;
   size_t mFirstVertex = 0;
   bool mTwins = false;  // two faces on the same three corners
@@ -78,17 +76,15 @@ private:
    vertex is made by rule from the cursor RefineE hands it (the face the
    edge was first met in, and the edge's index there), in RefineE's order,
    so positions, colours, texture coordinates and normals come out the
-   same; the rule reads only old elements. Vertex-face links are left
-   stale, as RefineE leaves them; corners gets what a vertex-face rebuild
-   needs (see _EdgeSplit::corners). False, with nothing changed, when
-   RefineE must do the pass itself. */
+   same; the rule reads only old elements. Both adjacencies are left
+   current, where RefineE leaves vertex-face links stale. False, with
+   nothing changed, when RefineE must do the pass itself. */
 template <class Rule>
-bool _splitEveryEdge(MeshImpl& m, Rule& rule, std::vector<std::uint32_t>& corners) {
+bool _splitEveryEdge(MeshImpl& m, Rule& rule) {
   _EdgeSplit split;
   if (!split.plan(m)) return false;
   if (split.edges() == 0) {
-    // No live face: no corner is read.
-    corners.assign(3 * m.face.size(), 0);
+    _rebuildVertexFace(m);
     return true;
   }
   split.prepare(m);
@@ -98,7 +94,6 @@ bool _splitEveryEdge(MeshImpl& m, Rule& rule, std::vector<std::uint32_t>& corner
   for (size_t k = 0; k < first.size(); ++k)
     rule(split.addVertex(m), vcg::face::Pos<FaceImpl>(&faces[first[k] / 3], static_cast<int>(first[k] % 3)));
   split.splitFaces(m);
-  corners.swap(split.corners());
   return true;
 }
 

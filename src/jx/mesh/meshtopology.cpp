@@ -159,13 +159,6 @@ void _rebuildVertexFace(MeshImpl& m) {
     Topology::VertexFace(m);
 }
 
-void _rebuildVertexFace(MeshImpl& m, const std::vector<std::uint32_t>& corners) {
-  if (fits(m, corners))
-    vertexFace(m, corners);
-  else
-    Topology::VertexFace(m);
-}
-
 void _rebuildFaceFace(MeshImpl& m) {
   std::vector<std::uint32_t> corner;
   faceFaceOf(m, corner, m.fn > 0 && cornerIndices(m, corner));

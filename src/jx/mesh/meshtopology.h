@@ -20,10 +20,6 @@ class MeshImpl;
    runs from the last face to the first. Every vertex is reset first. */
 void _rebuildVertexFace(MeshImpl& m);
 
-/* The same for a storage whose live faces' corners the caller already has
-   as vertex indices, three a face slot (deleted slots are not read). */
-void _rebuildVertexFace(MeshImpl& m, const std::vector<std::uint32_t>& corners);
-
 /* Face-face adjacency. An edge of one face links to itself, an edge of two
    faces links them both ways; half-edges are bucketed under their
    lower-index end in linear time where the library sorts all 3F. An edge
