@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "jx/mesh/meshimpl.h"
-#include "jx/mesh/meshstorage.h"
 
 namespace jx {
 
@@ -81,44 +80,27 @@ bool underflowed(const FaceImpl& f) {
 }
 
 /* The plain way; false as soon as a normal would overflow or underflow,
-   which leaves the normals half done for the scaled way to redo. The faces
-   are walked with each vertex's sum and marks in small arrays of their
-   own, so the walk reads only the positions of the large vertex records;
-   the records take their sums and marks in one pass after it. */
+   which leaves the normals half done for the scaled way to redo. */
 bool plainSync(MeshImpl& m) {
-  enum { kAdds = 1, kReached = 2 };  // live, readable and writable; used by a live face
-  const size_t nv = m.vert.size();
-  VertexImpl* const base = m.vert.data();
-  std::vector<unsigned char> state;
-  _reserveLarge(state, nv);
-  state.resize(nv);
-  for (size_t k = 0; k < nv; ++k) state[k] = !base[k].IsD() && base[k].IsRW() ? kAdds : 0;
-  std::vector<P> sum;
-  _reserveLarge(sum, nv);
-  sum.assign(nv, P(0, 0, 0));
+  for (VertexImpl& v : m.vert)
+    if (!v.IsD()) v.SetV();
   for (FaceImpl& f : m.face) {
     if (f.IsD()) continue;
     P n = vcg::TriangleNormal(f);
     const bool readable = f.IsR();
     for (int j = 0; j < 3; ++j) {
-      const size_t k = f.V(j) - base;
-      state[k] |= kReached;
-      if (readable && (state[k] & kAdds)) sum[k] += n;
+      VertexImpl& v = *f.V(j);
+      if (v.IsV()) {
+        v.ClearV();
+        if (!v.IsD() && v.IsRW()) v.N() = P(0, 0, 0);
+      }
+      if (readable && !v.IsD() && v.IsRW()) v.N() += n;
     }
     if (!plainUnit(n) || (isZero(n) && underflowed(f))) return false;
     f.N() = n;
   }
-  // A live vertex no face reaches keeps the VISITED mark, and its normal.
-  for (size_t k = 0; k < nv; ++k) {
-    VertexImpl& v = base[k];
-    if (state[k] & kReached)
-      v.ClearV();
-    else if (!v.IsD())
-      v.SetV();
-    if (!(state[k] & kAdds)) continue;
-    if (state[k] & kReached) v.N() = sum[k];
-    if (!plainUnit(v.N())) return false;
-  }
+  for (VertexImpl& v : m.vert)
+    if (!v.IsD() && v.IsRW() && !plainUnit(v.N())) return false;
   return true;
 }
 
