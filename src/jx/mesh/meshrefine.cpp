@@ -123,6 +123,7 @@ void _EdgeSplit::splitFaces(MeshImpl& m) {
   const size_t nf = mRank.size();
   FaceImpl* faces = m.face.data();
   VertexImpl* made = &m.vert[mFirstVertex];
+  const std::uint32_t firstVertex = static_cast<std::uint32_t>(mFirstVertex);
   const int keep[3] = {edgeBits(0, 2), edgeBits(0, 1), edgeBits(1, 2)};
   Lists lists(*this, m.vert.size());
   // A corner outside the vertex storage leaves the links to the rebuild.
@@ -148,11 +149,19 @@ void _EdgeSplit::splitFaces(MeshImpl& m) {
     kid[0].V(0) = f.V(0), kid[0].V(1) = mid[0], kid[0].V(2) = mid[2];
     kid[1].V(0) = mid[0], kid[1].V(1) = f.V(1), kid[1].V(2) = mid[1];
     kid[2].V(0) = mid[2], kid[2].V(1) = mid[1], kid[2].V(2) = f.V(2);
-    for (int j = 0; j < 3; ++j) cornersRead = cornersRead && _slotIndex(m.vert, f.cV(j)) >= 0;
-    if (cornersRead)
-      for (int c = 0; c < 3; ++c)
-        for (int j = 0; j < 3; ++j)
-          lists.corner(faces, k + c, j, static_cast<std::uint32_t>(kid[c].V(j) - m.vert.data()));
+    long old[3];
+    for (int j = 0; j < 3; ++j) {
+      old[j] = _slotIndex(m.vert, f.cV(j));
+      cornersRead = cornersRead && old[j] >= 0;
+    }
+    if (cornersRead) {
+      const std::uint32_t a = std::uint32_t(old[0]), b = std::uint32_t(old[1]), c = std::uint32_t(old[2]);
+      const std::uint32_t ab = firstVertex + mEdge[3 * i], bc = firstVertex + mEdge[3 * i + 1],
+                          ca = firstVertex + mEdge[3 * i + 2];
+      const std::uint32_t corners[3][3] = {{a, ab, ca}, {ab, b, bc}, {ca, bc, c}};
+      for (int t = 0; t < 3; ++t)
+        for (int j = 0; j < 3; ++j) lists.corner(faces, k + t, j, corners[t][j]);
+    }
     // Inner edges: to the middle triangle.
     kid[0].FFp(1) = &f, kid[0].FFi(1) = 2;
     kid[1].FFp(2) = &f, kid[1].FFi(2) = 0;
