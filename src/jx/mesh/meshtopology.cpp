@@ -39,8 +39,8 @@ bool cornerIndices(const MeshImpl& m, std::vector<std::uint32_t>& corner) {
   return true;
 }
 
-/* Corners the caller read: one index array for 32-bit face sides, three a
-   face slot. */
+/* Whether the corner indices a caller read cover the storage, three a face
+   slot, and its face sides fit in 32 bits. */
 bool fits(const MeshImpl& m, const std::vector<std::uint32_t>& corner) {
   return m.vert.size() < kNone && m.face.size() < kNone / 3 && corner.size() == 3 * m.face.size();
 }
