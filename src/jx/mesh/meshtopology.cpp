@@ -40,6 +40,12 @@ bool cornerIndices(const MeshImpl& m, std::vector<std::uint32_t>& corner) {
   return true;
 }
 
+/* Whether the corner indices a caller read cover the storage, three a face
+   slot, and its face sides fit in 32 bits. */
+bool fits(const MeshImpl& m, const std::vector<std::uint32_t>& corner) {
+  return m.vert.size() < kNone && m.face.size() < kNone / 3 && corner.size() == 3 * m.face.size();
+}
+
 /* Each vertex's list head as a face side (3 face + corner), kept in a small
    array while the faces are walked, so the large vertex records are
    written once, in order. */
@@ -218,12 +224,12 @@ void _rebuildTopology(MeshImpl& m) {
 }
 
 void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners) {
-  const bool fits = m.vert.size() < kNone && m.face.size() < kNone / 3 && corners.size() == 3 * m.face.size();
-  if (fits)
+  const bool read = fits(m, corners);
+  if (read)
     vertexFace(m, corners);
   else
     Topology::VertexFace(m);
-  faceFaceOf(m, corners, fits);
+  faceFaceOf(m, corners, read);
 }
 
 }  // namespace jx

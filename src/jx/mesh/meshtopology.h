@@ -35,8 +35,8 @@ bool _manifold(const MeshImpl& m);
 /* _rebuildVertexFace, then _rebuildFaceFace, reading the corners once. */
 void _rebuildTopology(MeshImpl& m);
 
-/* The same for a storage without deleted faces whose corners the caller
-   already has as vertex indices, three a face slot. */
+/* The same for a storage whose live faces' corners the caller already has
+   as vertex indices, three a face slot (deleted slots are not read). */
 void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners);
 
 /* Turns every live face round by swapping its corners 1 and 2, so corner
