@@ -79,24 +79,31 @@ public:
     return end == mData.c_str() + mPos;
   }
   bool atEnd() const { return mPos >= mData.size(); }
-  /* The last token, as written, and the line it is on. */
+  /* The last token, as written, and where it begins. */
   std::string last() const { return mData.substr(mStart, mPos - mStart); }
-  std::size_t lastLine() const { return meshcheck::lineAt(mData, mStart); }
+  std::size_t lastAt() const { return mStart; }
 
 private:
   const std::string& mData;
   std::size_t mPos, mStart;
 };
 
+/* A number that is not finite: what it is, where its text begins, and the
+   text; what is null for none. */
+struct NonFinite {
+  const char* what = nullptr;
+  std::size_t at = 0;
+  std::string text;
+};
+
 /* "facet normal x y z outer loop vertex x y z (three times) endloop
-   endfacet", after its first word. Where nonFinite is empty and the facet
+   endfacet", after its first word. Where nonFinite is none and the facet
    reads whole, it is given the facet's first number that is not finite. */
-bool readFacet(StlTokens& in, float corners[9], std::string& nonFinite) {
-  std::string first;
+bool readFacet(StlTokens& in, float corners[9], NonFinite& nonFinite) {
+  NonFinite first;
   auto number = [&](float& v, const char* what) {
     if (!in.numberNext(v)) return false;
-    if (!std::isfinite(v) && first.empty() && nonFinite.empty())
-      first = meshcheck::nonFiniteAtLine(what, in.lastLine(), in.last());
+    if (!std::isfinite(v) && !first.what && !nonFinite.what) first = NonFinite{what, in.lastAt(), in.last()};
     return true;
   };
   float normal;
@@ -110,7 +117,7 @@ bool readFacet(StlTokens& in, float corners[9], std::string& nonFinite) {
       if (!number(corners[3 * v + k], "position")) return false;
   }
   if (!in.keywordNext("endloop") || !in.keywordNext("endfacet")) return false;
-  if (nonFinite.empty()) nonFinite = first;
+  if (!nonFinite.what) nonFinite = first;
   return true;
 }
 
@@ -148,8 +155,9 @@ std::string _readTextStl(const std::string& data, std::vector<float>& corners, _
   std::string_view t;
   std::size_t malformed = 0, outside = 0;
   float facet[9];
-  // A facet skipped as malformed gives the mesh nothing, finite or not.
-  std::string nonFinite;
+  // A facet skipped as malformed gives the mesh nothing, finite or not; the
+  // line is counted once, at the end.
+  NonFinite nonFinite;
   while (in.next(t)) {
     if (keyword(t, "solid") || keyword(t, "endsolid")) {
       in.skipLine();  // the solid's name
@@ -175,7 +183,8 @@ std::string _readTextStl(const std::string& data, std::vector<float>& corners, _
       in.skipLine();
     }
   }
-  if (!nonFinite.empty()) return nonFinite;
+  if (nonFinite.what)
+    return meshcheck::nonFiniteAtLine(nonFinite.what, meshcheck::lineAt(data, nonFinite.at), nonFinite.text);
   if (malformed) notes.skipped.push_back("skipped " + meshcheck::counted(malformed, "malformed facet"));
   if (outside) notes.skipped.push_back("skipped " + meshcheck::counted(outside, "line") + " outside facets");
   return std::string();

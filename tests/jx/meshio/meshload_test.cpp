@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -719,6 +720,32 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
   EXPECT_EQ("Warning: could not load mesh file \"long.obj\": non-finite position at line 1: \"" + std::string(40, '9') +
                 "...\"\n",
             mOutput);
+}
+
+/* Facets skipped as malformed give the mesh nothing, so their numbers
+   refuse nothing: a text STL of many such facets holding NaN loads what
+   is left, as fast as one whose skipped facets hold zeros (the place of a
+   number that may refuse the file is not worked out facet by facet). */
+TEST_F(MeshLoad, SkippedStlFacetsHoldingNaNCostNoMore) {
+  auto file = [](const char* number) {
+    std::string s = "solid s\n" + asciiStlFacet("0 0 0", "1 0 0", "0 1 0");
+    const std::string broken = std::string("facet normal ") + number + " 0 1\n outer loop\n  vertex 0 0\nendfacet\n";
+    for (int i = 0; i < 20000; ++i) s += broken;
+    return s + "endsolid s\n";
+  };
+  write("nan.stl", file("nan"));
+  write("zero.stl", file("0"));
+  double best[2] = {1e9, 1e9};
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 2; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      shared_ptr<Mesh> m = load(k ? "nan.stl" : "zero.stl");
+      best[k] = std::min(best[k], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      EXPECT_EQ(1u, faces(m));
+      EXPECT_EQ("Warning: mesh file \"" + std::string(k ? "nan.stl" : "zero.stl") + "\": skipped 20000 malformed facets\n",
+                mOutput);
+    }
+  EXPECT_LT(best[1], 4 * best[0] + 0.01) << best[1] << " s against " << best[0] << " s";
 }
 
 /* The cube of kCube, its 8 corners and 12 triangles, in a file of the
