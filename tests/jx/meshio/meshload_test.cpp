@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
