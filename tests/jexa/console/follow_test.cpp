@@ -52,7 +52,7 @@ struct Reading : ::testing::Test {
       QCoreApplication::processEvents();
     }
   }
-  // The middle of the character at index of line, on screen.
+  // A point on the character at index of line, on screen.
   QPoint at(int line, int index) {
     const long pos = e->positionFromLineIndex(line, index);
     return QPoint(int(send(QsciScintilla::SCI_POINTXFROMPOSITION, 0, pos)) + 2,
@@ -120,7 +120,7 @@ TEST_F(Reading, ADragWhileLinesArriveSelectsWhatWasDraggedOver) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), dragged);
 
   QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, at(first, 2));
-  ASSERT_FALSE(e->hasSelectedText());
+  ASSERT_TRUE(e->selectedText().isEmpty());
   printLines(5);
   EXPECT_EQ(top(), topBefore);
   EXPECT_FALSE(showsEnd());
@@ -134,12 +134,12 @@ TEST_F(Reading, ASelectionClearedAtTheEndIsFollowedAgain) {
   QTest::mousePress(e->viewport(), Qt::LeftButton, Qt::NoModifier, at(line, 0));
   QTest::mouseMove(e->viewport(), at(line, 6));
   QTest::mouseRelease(e->viewport(), Qt::LeftButton, Qt::NoModifier, at(line, 6));
-  ASSERT_TRUE(e->hasSelectedText());
+  ASSERT_FALSE(e->selectedText().isEmpty());
   c.print("no line end");
   QCoreApplication::processEvents();
   EXPECT_EQ(e->selectedText().toStdString(), e->text(line).left(6).toStdString());
   QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, at(line, 3));
-  ASSERT_FALSE(e->hasSelectedText());
+  ASSERT_TRUE(e->selectedText().isEmpty());
   c.print("\n");
   expectFollowing();
 }
