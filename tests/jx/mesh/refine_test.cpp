@@ -266,7 +266,9 @@ TEST(MeshRefine, ClonesAndPassesOfLargeMeshesGiveTheMeshesTheyGaveBefore) {
       VertexImpl& v = s.vert[i];
       const double x = v.P()[0], y = v.P()[1];
       v.P()[2] = 0.2 * std::sin(0.3 * x) * std::cos(0.2 * y);
-      v.C() = vcg::Color4b(static_cast<unsigned char>(i), static_cast<unsigned char>(3 * x), 200, 255 - (i % 7));
+      const int red = static_cast<int>(i % 256), green = static_cast<int>(3 * x) % 256;
+      v.C() = vcg::Color4b(static_cast<unsigned char>(red), static_cast<unsigned char>(green), 200,
+                           static_cast<unsigned char>(255 - i % 7));
       v.T().P() = vcg::Point2d(x / 150, 1 - y / 150);
     }
     boost::shared_ptr<jx::FaceProxy> f = m->_newSP(&s.face[4321]);
