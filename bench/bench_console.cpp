@@ -3,6 +3,7 @@
    line every step runs against the same module silent. The capture takes
    stdout only inside each benchmark body, so the figures print as usual. */
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -21,6 +22,7 @@
 #include "jexa/consolewidget.h"
 #include "jexa/qredirector.h"
 #include "jx/script/universe.h"
+#include "support/accessibility.h"
 
 namespace {
 
@@ -148,6 +150,57 @@ void BM_ConsoleAppendInto(benchmark::State& state) {
   if (held > 0) state.counters["heap_per_MB"] = (double(heapHeld) - double(heapBefore)) / double(held);
 }
 BENCHMARK(BM_ConsoleAppendInto)
+    ->Arg(0)->Arg(1)->Arg(6)->Arg(10)
+    ->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/* Stands in for a screen reader, told of every event in place of the
+   platform: after each insertion or caret move it asks what a reader asks,
+   the count, the caret and the caret's line. */
+void readerHears(QAccessibleEvent* e) {
+  if (e->type() != QAccessible::TextInserted && e->type() != QAccessible::TextCaretMoved) return;
+  QAccessibleInterface* iface = e->accessibleInterface();
+  if (QAccessibleTextInterface* t = iface ? iface->textInterface() : nullptr) {
+    int from, to;
+    benchmark::DoNotOptimize(t->textAtOffset(t->cursorPosition(), QAccessible::LineBoundary, &from, &to));
+    benchmark::DoNotOptimize(t->characterCount());
+  }
+}
+
+/* One 100-byte print with its cursor move, a repaint and a turn of the event
+   loop, into a shown console holding arg MB of such lines, while a screen
+   reader runs (it ran before the console was built). It should cost the
+   same at every size. */
+void BM_ConsolePrintWithReader(benchmark::State& state) {
+  const long long held = state.range(0) << 20;
+  std::string fill;
+  while (fill.size() + 100 <= 64 * 1024) fill += std::string(99, 'x') + "\n";
+  const QString fillPiece = QString::fromStdString(fill);
+  const QString line = QString::fromStdString(std::string(99, 'y') + "\n");
+  const QAccessible::UpdateHandler oldUpdate = QAccessible::installUpdateHandler(readerHears);
+  const QAccessible::RootObjectHandler oldRoot = QAccessible::installRootObjectHandler([](QObject*) {});
+  jxtest::setAccessibilityActive(true);
+  {
+    ConsoleWidget console;
+    console.resize(400, 300);
+    console.show();
+    auto* editor = console.findChild<QsciScintilla*>("console");
+    settle();
+    for (long long n = 0; n < held; n += fillPiece.size()) console.print(fillPiece);
+    settle();
+    for (auto _ : state) {
+      QElapsedTimer t;
+      t.start();
+      console.print(line);
+      editor->viewport()->repaint();
+      QCoreApplication::processEvents();
+      state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+  }
+  jxtest::setAccessibilityActive(false);
+  QAccessible::installUpdateHandler(oldUpdate);
+  QAccessible::installRootObjectHandler(oldRoot);
+}
+BENCHMARK(BM_ConsolePrintWithReader)
     ->Arg(0)->Arg(1)->Arg(6)->Arg(10)
     ->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,16 +1,20 @@
 #include "jexa/consolewidget.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QByteArray>
 #include <QColor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
+#include "jexa/consoleaccessible.h"
 #include "jexa/jxlexer.h"
 
 // The dark editor look shared by the console and the prompt.
@@ -23,20 +27,63 @@ static void setDarkMargins(QsciScintilla* e) {
   e->setMarginsForegroundColor(QColor("#959595"));
 }
 
-static const char* const kPlainAccessible = "jexaPlainAccessible";
+namespace {
 
-/* Qt asks for a widget's accessible interface when it is shown, whether or
-   not assistive technology runs, and the editor's own one counts the
-   characters from the start of the text at every caret move: in a console
-   that grows for hours, the more it holds the slower. The console gets a
-   plain one. */
-static QAccessibleInterface* plainAccessible(const QString&, QObject* object) {
-  if (!object || !object->property(kPlainAccessible).toBool()) return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
-}
+/* The console's editor, which tells the console when a key, a click or drag
+   of the mouse, or a turn of the wheel begins and ends: each may take the
+   view away from the end or make a selection. It has no meta-object of its
+   own, so to Qt it is still a QsciScintilla. */
+class ConsoleEditor : public QsciScintilla {
+public:
+  std::function<void()> inputStarts, inputEnds;
+
+  // The left button went down on the text and is not up yet: a selection
+  // may be on its way from where it went down.
+  bool buttonHeld() const { return mButtonHeld && (QGuiApplication::mouseButtons() & Qt::LeftButton); }
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    inputStarts();
+    QsciScintilla::keyPressEvent(e);
+    inputEnds();
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    inputStarts();
+    QsciScintilla::wheelEvent(e);
+    inputEnds();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) {
+      inputStarts();
+      mButtonHeld = true;
+    }
+    QsciScintilla::mousePressEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) mButtonHeld = true;
+    QsciScintilla::mouseDoubleClickEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QsciScintilla::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    mButtonHeld = false;
+    inputEnds();
+  }
+
+private:
+  bool mButtonHeld = false;
+};
+
+}  // namespace
 
 ConsoleWidget::ConsoleWidget(QWidget* parent)
-    : QWidget(parent), mConsole(new QsciScintilla), mEndPending(false) {
+    : QWidget(parent),
+      mConsole(new ConsoleEditor),
+      mEndPending(false),
+      mFollowing(true),
+      mInputTop(0),
+      mInputSelecting(false),
+      mBarAction(false) {
   // No command names: the console's keyword set 5 stays empty.
   mConsole->setLexer(new JXLexer(mConsole));
   mConsole->setObjectName("console");
@@ -50,23 +97,28 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
   mConsole->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_PAGE);
   mConsole->setReadOnly(true);
   mConsole->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
-  // Where a screen reader runs, the editor keeps its own interface and what
-  // it costs. Elsewhere no one is told of insertions: each notice would
-  // count the text up to the insertion.
-  if (!QAccessible::isActive()) {
-    static bool factoryInstalled = false;
-    if (!factoryInstalled) QAccessible::installFactory(plainAccessible);
-    factoryInstalled = true;
-    mConsole->setProperty(kPlainAccessible, true);
-    mConsole->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0L);
-  }
+  mAccess = new ConsoleAccess(mConsole);
   // Until a paint finds the end already at the bottom: each one wraps the
   // lines in view, and a scroll bar that comes or goes rewraps them.
   connect(mConsole, &QsciScintillaBase::SCN_PAINTED, this, [this] {
-    if (!mEndPending) return;
+    if (!mEndPending || !_follows()) return;
     const long top = mConsole->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
     _showEnd();
     mEndPending = mConsole->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE) != top;
+  });
+  ConsoleEditor* editor = static_cast<ConsoleEditor*>(mConsole);
+  editor->inputStarts = [this] { _inputStarts(); };
+  editor->inputEnds = [this] { _inputEnds(); };
+  // The scroll bar's arrows, page areas, handle and wheel. The editor takes
+  // each new value first (it connected first), then the console sees where
+  // the view went; a move that changes nothing sends no value.
+  QScrollBar* bar = mConsole->verticalScrollBar();
+  connect(bar, &QAbstractSlider::actionTriggered, this,
+          [this, bar] { mBarAction = bar->sliderPosition() != bar->value(); });
+  connect(bar, &QAbstractSlider::valueChanged, this, [this] {
+    if (!mBarAction) return;
+    mBarAction = false;
+    mFollowing = !_selecting() && _endInView();
   });
   QVBoxLayout* layout = new QVBoxLayout;
   layout->addWidget(mConsole);
@@ -77,6 +129,8 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
 
 long ConsoleWidget::_send(unsigned msg, unsigned long w, long l) { return mConsole->SendScintilla(msg, w, l); }
 
+long ConsoleWidget::_line(long pos) { return _send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)); }
+
 void ConsoleWidget::_restyleLineEnd(long pos, int style) {
   _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(pos));
   _send(QsciScintilla::SCI_SETSTYLING, 1, style);
@@ -86,10 +140,10 @@ void ConsoleWidget::_restyleLineEnd(long pos, int style) {
    line end had when the line was laid out is the style of the line's last
    character (the default style for an empty line). The lexer gives a line
    end a style of its own, so a long line in view had its whole length
-   measured again after each print. Line ends from position from on get the
-   style the editor looks for: every style has the same paper, so nothing
-   shows. */
-void ConsoleWidget::_matchLineEnds(long from) {
+   measured again after each print. Line ends from position from on, but
+   that of line keep, get the style the editor looks for: every style has
+   the same paper, so nothing shows. */
+void ConsoleWidget::_matchLineEnds(long from, long keep) {
   const long length = _send(QsciScintilla::SCI_GETLENGTH);
   const long lastLine = mConsole->lines() - 1;  // ends the text, no line end
   long line = _send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
@@ -109,7 +163,7 @@ void ConsoleWidget::_matchLineEnds(long from) {
     const long eol = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1)) - 1;
     const int want = end > start ? styleAt(end - 1) : 0;
     const int lexed = styleAt(eol);
-    if (lexed == want) continue;
+    if (lexed == want || line == keep) continue;
     styles[int(eol - from)] = static_cast<char>(want);
     changed = true;
     if (line == lastLine - 1) mLastEnd = {eol, lexed, want, true};
@@ -122,34 +176,76 @@ void ConsoleWidget::_matchLineEnds(long from) {
   _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(length));
 }
 
-// One append and one cursor move per piece: pieces are not gathered into
-// lines. The cursor goes to the start of the last line.
+// One append per piece: pieces are not gathered into lines. While the view
+// follows the end, the cursor goes to the start of the last line.
 void ConsoleWidget::_append(const QString& text) {
   // The lexer goes on from the style of the line end before the last line:
   // that one has the lexer's style back until a line is ended after it.
   if (mLastEnd.matching) _restyleLineEnd(mLastEnd.pos, mLastEnd.lexed);
   mLastEnd.matching = false;
   const long lastLine = mConsole->lines() - 1;
-  const long from = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+  long from = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
   mConsole->append(text);  // append works on a read-only editor
+  // The lexer goes on from the start of the line that the styled text ends
+  // in, as when painting: a line feed right after a lone CR makes one line
+  // end of the two, and the CR's line is then to be coloured again.
+  from = _send(QsciScintilla::SCI_POSITIONFROMLINE,
+               static_cast<unsigned long>(_line(std::min(from, _send(QsciScintilla::SCI_GETENDSTYLED)))));
   // What ends no line is coloured when painted; new lines here and now, for
   // their line ends to match before they are laid out.
   if (mConsole->lines() - 1 > lastLine) {
     _send(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(from), -1);
-    if (mLastEnd.pos >= 0) _restyleLineEnd(mLastEnd.pos, mLastEnd.matched);
-    _matchLineEnds(from);
+    // Ending in a lone CR, the text may yet go on with a line feed: the line
+    // end before the CR's line keeps the lexer's style.
+    const long keep = text.endsWith(QLatin1Char('\r')) ? mConsole->lines() - 3 : -1;
+    if (mLastEnd.pos >= 0 && _line(mLastEnd.pos) != keep)
+      _restyleLineEnd(mLastEnd.pos, mLastEnd.matched);
+    _matchLineEnds(from, keep);
   }
-  mConsole->setCursorPosition(mConsole->lines() - 1, 0);
-  _showEnd();
-  // New lines are wrapped when they are painted, which makes them taller
-  // than the scroll above took them for and can push the end out of view.
-  mEndPending = true;
+  // While the user reads back, view, cursor and selection stay.
+  if (_follows()) {
+    mConsole->setCursorPosition(mConsole->lines() - 1, 0);
+    _showEnd();
+    // New lines are wrapped when they are painted, which makes them taller
+    // than the scroll above took them for and can push the end out of view.
+    mEndPending = true;
+  }
+  mAccess->appended(text);
 }
 
 // Scrolled to the bottom: the end of the text shows on the last line of the
 // view, and the start of the last line with it where the line fits.
 void ConsoleWidget::_showEnd() {
   mConsole->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(INT_MAX));
+}
+
+// Whether the view is scrolled to the bottom, counted in lines on screen as
+// the editor counts them: no line of the text lies below the view.
+bool ConsoleWidget::_endInView() {
+  const unsigned long last = static_cast<unsigned long>(mConsole->lines() - 1);
+  const long bottom = _send(QsciScintilla::SCI_VISIBLEFROMDOCLINE, last) + _send(QsciScintilla::SCI_WRAPCOUNT, last);
+  return _send(QsciScintilla::SCI_GETFIRSTVISIBLELINE) >= bottom - _send(QsciScintilla::SCI_LINESONSCREEN);
+}
+
+// The user holds a selection, or is making one with the mouse.
+bool ConsoleWidget::_selecting() {
+  return !_send(QsciScintilla::SCI_GETSELECTIONEMPTY) || static_cast<ConsoleEditor*>(mConsole)->buttonHeld();
+}
+
+bool ConsoleWidget::_follows() { return mFollowing && !_selecting(); }
+
+void ConsoleWidget::_inputStarts() {
+  mInputTop = _send(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+  mInputSelecting = _selecting();
+}
+
+/* Following is decided anew once the user has moved the view or made,
+   changed or cleared a selection; a click or key that did neither keeps
+   it, even while the end is out of view for a moment (the window was just
+   made smaller, or new lines are not laid out yet). */
+void ConsoleWidget::_inputEnds() {
+  if (_send(QsciScintilla::SCI_GETFIRSTVISIBLELINE) == mInputTop && !mInputSelecting && !_selecting()) return;
+  mFollowing = !_selecting() && _endInView();
 }
 
 void ConsoleWidget::print(QString p) { _append(p); }

@@ -6,10 +6,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
+class ConsoleAccess;
 class QKeyEvent;
 
 /* The console: a read-only, Lua-coloured editor that every captured piece of
-   output is appended to as it comes. Output and errors look alike. */
+   output is appended to as it comes. Output and errors look alike. Appends
+   keep the end in view until the user scrolls away from it or selects, and
+   again once the user is back at the end with nothing selected. */
 class ConsoleWidget : public QWidget {
   Q_OBJECT
 public:
@@ -31,12 +34,26 @@ public slots:
 private:
   void _append(const QString& text);
   void _showEnd();
+  bool _endInView();
+  bool _selecting();
+  bool _follows();
+  void _inputStarts();
+  void _inputEnds();
   long _send(unsigned msg, unsigned long w = 0, long l = 0);
+  long _line(long pos);
   void _restyleLineEnd(long pos, int style);
-  void _matchLineEnds(long from);
+  void _matchLineEnds(long from, long keep);
 
   QsciScintilla* mConsole;
+  ConsoleAccess* mAccess;  // what a screen reader is told
   bool mEndPending;  // paints scroll to the end until one finds it there
+  // Whether appends keep the end in view: the user last left the view at
+  // the end, or never moved it. Where the view was and whether there was a
+  // selection when the user's last key, click or wheel turn began.
+  bool mFollowing;
+  long mInputTop;
+  bool mInputSelecting;
+  bool mBarAction;  // the user moves the scroll bar
   // The last byte of the text's last line end, if restyled: the lexer's
   // style for it, the matching one, and which of them it has.
   struct LineEnd {

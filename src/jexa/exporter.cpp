@@ -84,6 +84,8 @@ bool Exporter::run(int frame, int numFrames) {
       std::cout << "Warning: mesh node " << index << " has no mesh; it is not exported." << std::endl;
       continue;
     }
+    // As a paint would: the simulation steps between frames without one.
+    node->prepareForDrawing();
     const jx::MeshImpl& mesh = *node->mMesh->_impl();
     if (mesh.vn <= 0) {
       std::cout << "Warning: mesh node " << index << " has an empty mesh; it is not exported." << std::endl;

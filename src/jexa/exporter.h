@@ -33,12 +33,14 @@ class Exporter {
   const QString& detail() const { return mDetail; }
 
   // Writes the universe's mesh nodes as frame `frame` of `numFrames` into
-  // the directory (made when missing). True when every node was written or
-  // skipped with a warning (none without a mesh or with an empty one), also
-  // when there is none; false on the first failure, with the reason in
-  // error(). A node that would give a non-finite number refuses the whole
-  // frame before any file of it is written, and error() names the node,
-  // the vertex and the value; files written before any other failure stay.
+  // the directory (made when missing), each node's mesh first brought to
+  // the state a paint draws (MeshNode::prepareForDrawing). True when every
+  // node was written or skipped with a warning (none without a mesh or
+  // with an empty one), also when there is none; false on the first
+  // failure, with the reason in error(). A node that would give a
+  // non-finite number refuses the whole frame before any file of it is
+  // written, and error() names the node, the vertex and the value; files
+  // written before any other failure stay.
   bool run(int frame, int numFrames);
 
   // "obj_HHMMSS_<node>_<frame>.obj": the time of the frame, the node's

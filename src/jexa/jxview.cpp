@@ -607,7 +607,7 @@ struct MeshRestorer {
 void JXView::_drawMeshNode(const boost::shared_ptr<jx::MeshNode>& node) {
   if (!node || !node->mMesh) return;
   glColor3f(1.0f, 1.0f, 1.0f);
-  node->mMesh->sync();
+  node->prepareForDrawing();
 
   MeshRestorer restorer = {nullptr, boost::shared_ptr<jx::Mesh>()};
   if (mNumSubdivs > 0) {

@@ -1,10 +1,11 @@
 /* Fuzz target: jx::Mesh::Load of one format, built once per format with
    JX_FUZZ_EXTENSION set to its extension. Besides not crashing, the result
    must be a sound mesh: corners inside its own vertices and distinct,
-   adjacency built, counts consistent; and where a direct reader of plain
+   adjacency built, counts consistent, every number finite; and where a direct reader of plain
    layouts read the file, the library's importer must give the same mesh
    and the same warnings. */
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -30,6 +31,10 @@ bool inside(const T* p, const std::vector<T>& v) {
 void checkMesh(jx::MeshImpl& m) {
   require(m.vn == static_cast<int>(m.vert.size()), "vertex count differs from the vertex slots");
   require(m.fn == static_cast<int>(m.face.size()), "face count differs from the face slots");
+  for (const jx::VertexImpl& v : m.vert)
+    for (int k = 0; k < 3; ++k)
+      require(std::isfinite(v.cP()[k]) && std::isfinite(v.cN()[k]) && std::isfinite(v.cT().P()[k % 2]),
+              "a position, normal or texture coordinate not finite");
   for (jx::FaceImpl& f : m.face) {
     require(!f.IsD(), "deleted face");
     for (int k = 0; k < 3; ++k) {

@@ -96,8 +96,9 @@ inline std::string firstDifference(const jx::MeshImpl& a, const jx::MeshImpl& b)
 }
 
 /* FNV-1a over the counts, every slot (normals only where no face decides
-   them) and the text given: a saved fingerprint of a mesh. */
-inline std::uint64_t digest(const jx::MeshImpl& m, const std::string& text) {
+   them, unless withComputedNormals) and the text given: a saved
+   fingerprint of a mesh. */
+inline std::uint64_t digest(const jx::MeshImpl& m, const std::string& text, bool withComputedNormals = false) {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](std::uint64_t w) {
     for (int k = 0; k < 8; ++k) {
@@ -110,9 +111,9 @@ inline std::uint64_t digest(const jx::MeshImpl& m, const std::string& text) {
   mix(static_cast<std::uint64_t>(m.vn));
   mix(static_cast<std::uint64_t>(m.fn));
   for (size_t i = 0; i < m.vert.size(); ++i)
-    for (std::uint64_t w : vertexWords(m, i, false)) mix(w);
+    for (std::uint64_t w : vertexWords(m, i, withComputedNormals)) mix(w);
   for (size_t j = 0; j < m.face.size(); ++j)
-    for (std::uint64_t w : faceWords(m, j, false)) mix(w);
+    for (std::uint64_t w : faceWords(m, j, withComputedNormals)) mix(w);
   for (char c : text) mix(static_cast<unsigned char>(c));
   return h;
 }

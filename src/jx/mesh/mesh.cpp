@@ -2,8 +2,12 @@
 
 #include "jx/mesh/mesh.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "vcg/complex/complex.h"
 #include "vcg/complex/algorithms/update/normal.h"
@@ -21,7 +25,6 @@ namespace jx {
 
 namespace {
 
-typedef vcg::tri::Allocator<MeshImpl> Allocator;
 typedef vcg::tri::UpdateNormal<MeshImpl> Normals;
 
 /* Refinement moves the element vectors without re-pointing anything it was
@@ -59,6 +62,8 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   mesh._touch();
   _EveryEdge everyEdge(0);
   bool refused = false;
+  // Whether the last pass left vertex-face links current.
+  bool linked = false;
   for (int i = 0; i < n; ++i) {
     // A pass can make such edges too: two faces on the same three corners
     // leave four faces on each inner edge, and the next pass would write
@@ -69,11 +74,12 @@ void refine(Mesh& mesh, Rule& rule, int n) {
     }
     // Every edge of some length: the dedicated pass; a mesh with an edge of
     // no length needs the general one's partial splits.
-    if (!_splitEveryEdge(m, rule)) vcg::tri::RefineE(m, rule, everyEdge);
+    linked = _splitEveryEdge(m, rule);
+    if (!linked) vcg::tri::RefineE(m, rule, everyEdge);
   }
-  // Both passes leave face-face adjacency current and vertex-face
-  // adjacency stale.
-  _rebuildVertexFace(m);
+  // Both passes leave face-face adjacency current; the general one leaves
+  // vertex-face adjacency stale.
+  if (!linked) _rebuildVertexFace(m);
   vertices.restore(m.vert);
   faces.restore(m.face);
   if (refused) {
@@ -106,6 +112,22 @@ boost::shared_ptr<List> allLive(Mesh& mesh, std::vector<T>& storage) {
   for (T& e : storage)
     if (!e.IsD()) set->push_back(mesh._newSP(&e));
   return set;
+}
+
+/* Whether the upper 3x3 of m turns space inside out: its determinant is
+   negative and more than rounding noise. Each row is scaled to a largest
+   entry of 1 first, so the determinant is at most 3^1.5 in size whatever
+   the scale, and one of a block that flattens space (a flat or a line
+   transform) stays within the noise of either sign. A zero or non-finite
+   row flattens or spoils every position: not a mirror. */
+bool mirrors(const Mat4& m) {
+  vcg::Matrix33<double> b(m, 3);
+  for (int i = 0; i < 3; ++i) {
+    const double l = std::max(std::fabs(b[i][0]), std::max(std::fabs(b[i][1]), std::fabs(b[i][2])));
+    if (!(l > 0 && l <= DBL_MAX)) return false;
+    for (int j = 0; j < 3; ++j) b[i][j] /= l;
+  }
+  return b.Determinant() < -16 * DBL_EPSILON;
 }
 
 }  // namespace
@@ -167,6 +189,14 @@ void Mesh::applyTransform(const Mat4& m) {
   }
   Normals::PerVertexMatrix(*mImpl, n, false);
   Normals::PerFaceMatrix(*mImpl, n, false);
+
+  // A mirror would leave every face wound the other way round its normal:
+  // turn the faces so that an outward mesh stays outward. Cursors follow
+  // through the stamp.
+  if (mirrors(m)) {
+    _reverseWinding(*mImpl);
+    ++mStamp->turns;
+  }
 }
 
 void Mesh::subdivide(int n) {
@@ -197,23 +227,29 @@ std::ostream& operator<<(std::ostream& os, const Mesh& m) {
   return os << "mesh " << static_cast<const void*>(&m);
 }
 
+/* Each element is appended where it is filled in, while its record is in
+   cache; the target is new, so it has no attributes to resize. */
 void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
   _reserveVertices(target, source.vert.size());
   _reserveFaces(target, source.face.size());
-  Allocator::AddVertices(target, source.vert.size());
-  for (size_t i = 0; i < source.vert.size(); ++i) {
-    const VertexImpl& s = source.vert[i];
-    VertexImpl& t = target.vert[i];
+  for (const VertexImpl& s : source.vert) {
+    target.vert.emplace_back();
+    VertexImpl& t = target.vert.back();
     t.P() = s.cP();
     t.N() = s.cN();
     t.C() = s.cC();
     t.T().P() = s.cT().P();
     if (s.IsD()) t.SetD();
   }
-  Allocator::AddFaces(target, source.face.size());
+  // The corners as vertex indices too, for the adjacency rebuild.
+  std::vector<std::uint32_t> corners;
+  _reserveLarge(corners, 3 * source.face.size());
+  corners.resize(3 * source.face.size());
+  bool cornersRead = source.vert.size() < UINT32_MAX;
   for (size_t j = 0; j < source.face.size(); ++j) {
     const FaceImpl& s = source.face[j];
-    FaceImpl& t = target.face[j];
+    target.face.emplace_back();
+    FaceImpl& t = target.face.back();
     t.N() = s.cN();
     // A deleted slot's corners were left behind when the storage moved:
     // they may point anywhere, so the copy gets none.
@@ -224,11 +260,16 @@ void _copyMeshIntoMesh(const MeshImpl& source, MeshImpl& target) {
     for (int k = 0; k < 3; ++k) {
       const long i = _slotIndex(source.vert, s.cV(k));
       t.V(k) = i >= 0 ? &target.vert[i] : 0;
+      corners[3 * j + k] = static_cast<std::uint32_t>(i);
+      cornersRead = cornersRead && i >= 0;
     }
   }
   target.vn = source.vn;
   target.fn = source.fn;
-  _rebuildTopology(target);
+  if (cornersRead)
+    _rebuildTopology(target, corners);
+  else
+    _rebuildTopology(target);
 }
 
 }  // namespace jx

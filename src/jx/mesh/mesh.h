@@ -44,10 +44,13 @@ typedef boost::shared_ptr<FaceList> FaceSet;
 
 /* Shared between a mesh and the cursors made on it: cursors hold raw
    element pointers, so they are good only while the mesh lives and no
-   operator has changed its topology since they were made. */
+   operator has changed its topology since they were made. turns counts
+   how often every face was turned round (a mirroring transform), which
+   renumbers the edges a cursor names. */
 struct MeshStamp {
-  MeshStamp() : changes(0), alive(true) {}
+  MeshStamp() : changes(0), turns(0), alive(true) {}
   unsigned long changes;
+  unsigned long turns;
   bool alive;
 };
 
@@ -88,7 +91,10 @@ public:
   /* Unit face and vertex normals. */
   void sync();
   /* Positions by the full matrix, normals by its upper 3x3 with a uniform
-     scale taken out; normals are not renormalised. */
+     scale taken out; normals are not renormalised. A mirroring matrix
+     (negative determinant of the upper 3x3) also turns every live face
+     round, so a closed outward mesh stays outward: adjacency and edge
+     flags follow, handles keep their elements and cursors their edges. */
   void applyTransform(const Mat4& m);
   /* n passes of midpoint (subdivide) or butterfly (smoothSubdivide)
      refinement; nothing for n <= 0. Old elements keep their indices and

@@ -46,6 +46,9 @@ struct _PlyProperty {
   int role;
   // The property's header line, [lineAt, lineEnd) without its line feed.
   std::size_t lineAt, lineEnd;
+  /* "position", "normal" or "texture coordinate" for a number that the
+     file must hold finite once stored in a float, else null. */
+  const char* measure = nullptr;
 };
 struct _PlyElement {
   std::string name;
@@ -66,9 +69,13 @@ extern const char* const kCountsDoNotFit;
 /* The structure check of a PLY file in two halves: the header (filled in
    when the header may be read), then the elements it lays out. The face
    index list is "vertex_indices", else "vertex_index", of any integer
-   count and index types. */
+   count and index types. The body's check also sets nonFinite to why the
+   file is refused for its first position, normal or kept texture
+   coordinate that is not finite once stored (empty for none): the load
+   refuses on it after the importer has read the file, whose own refusals
+   come first. */
 std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header);
-std::string _checkPlyBody(const std::string& data, const _PlyHeader& header);
+std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite);
 /* The importer cannot turn round the bytes of a double in a big-endian
    body (it reads them as they stand, or stops at an assertion). For a body
    with doubles that the check has accepted, this rewrites data (and the
@@ -81,6 +88,9 @@ bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes)
    indices, this rewrites data (and the header and cuts that describe it)
    as the same file with such a list; false when it is one already. */
 bool _plyPlainIndices(std::string& data, _PlyHeader& header, _CheckNotes& notes);
+/* The text checks refuse, besides what their importers cannot read, a
+   position or normal anywhere in the file, and a texture coordinate that
+   the mesh keeps, that is not finite once stored in a float. */
 std::string _checkOff(const std::string& data);
 std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes);
 
@@ -92,12 +102,17 @@ const std::size_t kStlHeadSize = 1084;
 std::string _stlLayout(const unsigned char* head, std::size_t headSize, unsigned long long fileSize,
                        bool& binary);
 /* Reads a text STL: the corners of every facet of every solid, nine floats
-   a facet, appended to corners. */
+   a facet, appended to corners. A facet read whole holds finite numbers
+   only, its normal's included, or the file is refused. */
 std::string _readTextStl(const std::string& data, std::vector<float>& corners, _CheckNotes& notes);
+/* The numbers of a binary STL whose layout _stlLayout has accepted: every
+   facet's normal and corners must be finite. */
+std::string _checkBinaryStl(const std::string& data);
 
 /* A VMI file is a memory image: besides checking every length and count,
    this clears the image's adjacency pointers (rebuilt after import in any
-   case) so that their relocation stays well defined. */
+   case) so that their relocation stays well defined, and refuses a vertex
+   whose position, normal or texture coordinate is not finite. */
 std::string _prepareVmi(std::string& data);
 
 }  // namespace jx

@@ -5,6 +5,7 @@
    atoi read them, and a line reader over the file's bytes. */
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,21 @@ bool fitsByte(T scaled) {
    scaled by 255 in float. */
 bool unitColourToken(const std::string& s);
 
+/* A number that the importers store in a float, as the text readers parse
+   it: atof, then float. */
+inline float storedFloat(const std::string& s) { return static_cast<float>(std::atof(s.c_str())); }
+
+/* Why a file is refused for a number that is not finite once stored: what
+   the number is, where it stands and the number as read. A text format
+   names the line (from 1) and quotes the text, cut to a readable length; a
+   binary one names the element by its index (from 0, as the format's own
+   indices count) and gives the value. */
+std::string nonFiniteAtLine(const std::string& what, std::size_t line, const std::string& text);
+std::string nonFiniteAt(const std::string& what, const std::string& element, std::size_t index, double value);
+
+/* The line, counted from 1, that holds the byte at `at`. */
+std::size_t lineAt(const std::string& data, std::size_t at);
+
 /* "1 face line", "3 face lines". */
 std::string counted(std::size_t n, const std::string& noun);
 
@@ -40,14 +56,16 @@ std::vector<std::string> splitOn(const std::string& line, const char* seps);
    importers' text readers decide on both. */
 class Lines {
 public:
-  explicit Lines(const std::string& data) : mData(data), mPos(0), mEof(false), mFail(false) {}
+  explicit Lines(const std::string& data) : mData(data), mPos(0), mNumber(0), mEof(false), mFail(false) {}
   bool eof() const { return mEof; }
   bool fail() const { return mFail; }
   std::string getline();
+  /* The line the last getline gave, counted from 1. */
+  std::size_t number() const { return mNumber; }
 
 private:
   const std::string& mData;
-  std::size_t mPos;
+  std::size_t mPos, mNumber;
   bool mEof, mFail;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@ using meshcheck::Lines;
 using meshcheck::atoiValue;
 using meshcheck::fitsByte;
 using meshcheck::splitOn;
+using meshcheck::storedFloat;
 
 namespace {
 
@@ -28,7 +30,7 @@ namespace {
    where the importer's own reader would step outside a string. */
 class ObjLines : public Lines {
 public:
-  explicit ObjLines(const std::string& data) : Lines(data), ok(true), mrgb(0), countedAsFace(false) {}
+  explicit ObjLines(const std::string& data) : Lines(data), ok(true), mrgb(0), countedAsFace(false), first(0) {}
 
   /* The importer's TokenizeNextLine: the tokens of the next line that is
      neither empty nor a comment, or none at the end. */
@@ -37,6 +39,7 @@ public:
     if (eof()) return mTokens;
     do {
       line = getline();
+      first = number();
       countedAsFace = line.size() > 2 && (line[0] == 'f' || line[0] == 'q');
       if (!line.empty() && line.back() == '\r') line.pop_back();
       while (!line.empty() && line.back() == '\\') {
@@ -70,6 +73,8 @@ public:
   /* Whether the importer's counting pass took the line for a face: it
      looks at the first physical line alone. */
   bool countedAsFace;
+  /* The physical line the tokens begin on. */
+  size_t first;
 };
 
 /* The importer's index rule (as mended for 0-based indices): a negative
@@ -162,7 +167,13 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
   std::vector<long long> usedTexCoords;
   size_t lineElements = 0, pointElements = 0, shortFaces = 0;
   bool useMaterial = false;
-  std::string line;
+  std::string line, nonFinite;
+  // Tokens from..to of the line as the importer stores them, floats: the
+  // first that is not finite is kept.
+  auto finite = [&](const std::vector<std::string>& t, size_t from, size_t to, const char* what) {
+    for (size_t k = from; k <= to && nonFinite.empty(); ++k)
+      if (!std::isfinite(storedFloat(t[k]))) nonFinite = meshcheck::nonFiniteAtLine(what, lines.first, t[k]);
+  };
   while (!lines.eof()) {
     std::vector<std::string> t = lines.next(line);
     if (!lines.ok) return "malformed continuation line";
@@ -172,6 +183,7 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
       if (t.size() < 4) return std::string();  // refused by the importer
       // The importer writes into the vertices its first pass counted.
       if (++vertices > maskVertices) return "vertex lines the importer counts differently";
+      finite(t, 1, 3, "position");
       if (vertexColours && t.size() >= 7) {
         // Components of 0..1 are scaled to bytes, others taken as bytes.
         float c[4] = {0, 0, 0, 1};
@@ -184,9 +196,12 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
     } else if (h == "vt") {
       if (t.size() < 3) return std::string();
       ++texCoords;
+      // Kept by the mesh only as one a vertex.
+      if (vertTexCoords) finite(t, 1, 2, "texture coordinate");
     } else if (h == "vn") {
       if (t.size() != 4) return std::string();
       ++normals;
+      finite(t, 1, 3, "normal");
     } else if (h == "l") {
       ++lineElements;  // the importer is not shown them (it would make edges)
     } else if (h == "p") {
@@ -274,6 +289,7 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
   // passes agree.
   if (vertices != maskVertices) return "vertex lines the importer counts differently";
   if (triangles + vertices != maskVertices + maskFaces + extra) return "face lines the importer counts differently";
+  if (!nonFinite.empty()) return nonFinite;
   if (lineElements) notes.skipped.push_back("skipped " + meshcheck::counted(lineElements, "line element"));
   if (pointElements) notes.skipped.push_back("skipped " + meshcheck::counted(pointElements, "point element"));
   if (shortFaces)

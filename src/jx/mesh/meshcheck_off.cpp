@@ -4,6 +4,7 @@
 #include "jx/mesh/meshcheck.h"
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace jx {
 
 using meshcheck::Lines;
 using meshcheck::atoiValue;
+using meshcheck::storedFloat;
 using meshcheck::unitColourToken;
 
 namespace {
@@ -86,9 +88,14 @@ std::string _checkOff(const std::string& data) {
     ++k;
     return true;
   };
+  // The first position or normal that is not finite once stored.
+  std::string nonFinite, value;
   for (long long i = 0; i < nv; ++i) {
-    for (int j = 0; j < (normal ? 6 : 3); ++j)
-      if (!take(0)) return "vertex data ends early";
+    for (int j = 0; j < (normal ? 6 : 3); ++j) {
+      if (!take(&value)) return "vertex data ends early";
+      if (nonFinite.empty() && !std::isfinite(storedFloat(value)))
+        nonFinite = meshcheck::nonFiniteAtLine(j < 3 ? "position" : "normal", lines.number(), value);
+    }
     if (colour) {
       long long n = static_cast<long long>(tokens.size()) - static_cast<long long>(k) - (texCoord ? 2 : 0);
       if (n < 0 || n > 4) return "malformed vertex colour";
@@ -100,6 +107,7 @@ std::string _checkOff(const std::string& data) {
           if (!unitColourToken(tokens[k + c])) return "vertex colour out of range";
       k += n;
     }
+    // Texture coordinates are passed over: the mesh never has them.
     if (texCoord)
       for (int j = 0; j < 2; ++j)
         if (!take(0)) return "vertex data ends early";
@@ -119,7 +127,7 @@ std::string _checkOff(const std::string& data) {
       if (index < 0 || index >= nv) return "vertex index out of range";
     }
   }
-  return std::string();
+  return nonFinite;
 }
 
 }  // namespace jx

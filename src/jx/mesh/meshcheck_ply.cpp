@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -18,6 +21,7 @@ namespace jx {
 
 using meshcheck::floatToken;
 using meshcheck::intToken;
+using meshcheck::lineAt;
 using meshcheck::splitOn;
 
 namespace {
@@ -61,6 +65,30 @@ Prop* indexList(Elem& e) {
   return 0;
 }
 
+/* The numbers that the importer reads as positions, normals and texture
+   coordinates, found as it finds them, by element, type and name (the
+   first of each name): the vertices', and the faces' normals, which it
+   reads though the mesh does not keep them. */
+void markMeasures(Elem& e) {
+  const bool vertex = e.name == "vertex";
+  if (!vertex && e.name != "face") return;
+  for (Prop& p : e.props) {
+    auto sameName = [&p](const Prop& q) { return q.name == p.name; };
+    if (p.list || std::find_if(&e.props[0], &p, sameName) != &p) continue;
+    const bool real = p.type == Prop::FLOAT || p.type == Prop::DOUBLE;
+    const std::string& n = p.name;
+    if (vertex && real && (n == "x" || n == "y" || n == "z"))
+      p.measure = "position";
+    else if (real && (n == "nx" || n == "ny" || n == "nz"))
+      p.measure = "normal";
+    else if (vertex && p.type == Prop::FLOAT && (n == "s" || n == "t" || n == "texture_u" || n == "texture_v"))
+      p.measure = "texture coordinate";
+  }
+}
+
+/* "position x": the measure and the property that holds it. */
+std::string measureOf(const Prop& p) { return std::string(p.measure) + " " + p.name; }
+
 /* An integer of a PLY type as the importer stores it into an int. */
 bool plyIntInRange(long long v, int type, long long& stored) {
   switch (type) {
@@ -82,7 +110,7 @@ bool plyIntInRange(long long v, int type, long long& stored) {
 class PlyBody {
 public:
   PlyBody(const std::string& data, size_t pos, int format)
-      : mData(data), mPos(pos), mFormat(format), mTurn(0), mOut(0) {}
+      : mData(data), mPos(pos), mFormat(format), mTurn(0), mOut(0), mElement(0), mIndex(0) {}
 
   /* While walking, turns round the bytes of every binary number (list
      lengths included) in turned, the data itself, once each is read. */
@@ -94,15 +122,22 @@ public:
 
   size_t pos() const { return mPos; }
 
+  /* A structural fault; the first number of a measure that is not finite
+     once stored is kept in nonFinite(). */
   std::string walk(const std::vector<Elem>& elems, long long vertexCount) {
     for (const Elem& e : elems)
-      for (long long j = 0; j < e.count; ++j)
+      for (long long j = 0; j < e.count; ++j) {
+        mElement = &e;
+        mIndex = j;
         for (const Prop& p : e.props) {
           std::string problem = mFormat == 0 ? asciiProp(p, vertexCount) : binaryProp(p, vertexCount);
           if (!problem.empty()) return problem + " in element \"" + e.name + "\"";
         }
+      }
     return std::string();
   }
+
+  const std::string& nonFinite() const { return mNonFinite; }
 
 private:
   bool token(std::string& t) {
@@ -126,6 +161,13 @@ private:
     if (!p.list) {
       if (!token(t)) return "data ends early";
       if (plyIntType(p.type) ? !intToken(t, v) : !floatToken(t)) return "a malformed number";
+      if (p.measure && mNonFinite.empty()) {
+        // As the importer's scanf reads the type, then stores a float.
+        const float stored = p.type == Prop::FLOAT ? std::strtof(t.c_str(), 0)
+                                                   : static_cast<float>(std::strtod(t.c_str(), 0));
+        if (!std::isfinite(stored))
+          mNonFinite = meshcheck::nonFiniteAtLine(measureOf(p), lineAt(mData, mPos - t.size()), t);
+      }
       return std::string();
     }
     if (!token(t)) return "data ends early";
@@ -177,9 +219,32 @@ private:
     return problem;
   }
 
+  /* The float or double at the walk's place, in the body's byte order. */
+  double binaryReal(int type) const {
+    const int n = Prop::kSize[type];
+    std::uint64_t u = 0;
+    for (int i = 0; i < n; ++i)
+      u |= static_cast<std::uint64_t>(static_cast<unsigned char>(mData[mPos + (mFormat == 1 ? i : n - 1 - i)])) << 8 * i;
+    if (type == Prop::FLOAT) {
+      const std::uint32_t w = static_cast<std::uint32_t>(u);
+      float f;
+      std::memcpy(&f, &w, sizeof f);
+      return f;
+    }
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+  }
+
   std::string binaryValue(const Prop& p, long long vertexCount) {
     if (!p.list) {
       if (!bytes(Prop::kSize[p.type])) return "data ends early";
+      // Read before it is turned round, where it is.
+      if (p.measure && mNonFinite.empty()) {
+        const double value = binaryReal(p.type);
+        if (!std::isfinite(static_cast<float>(value)))
+          mNonFinite = meshcheck::nonFiniteAt(measureOf(p), mElement->name, static_cast<size_t>(mIndex), value);
+      }
       turn(mPos, Prop::kSize[p.type]);
       mPos += Prop::kSize[p.type];
       return std::string();
@@ -227,6 +292,10 @@ private:
   int mFormat;  // 0 ascii, 1 little endian, 2 big endian
   char* mTurn;
   std::string* mOut;
+  // The element record being walked, and the first non-finite measure.
+  const Elem* mElement;
+  long long mIndex;
+  std::string mNonFinite;
 };
 
 /* Whether the elements fit the bytes of a body of size room, each record
@@ -357,6 +426,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
         (e.name == "edge" && e.count > 0))
       return "unsupported element \"" + e.name + "\"";
     if (e.name == "vertex" && !faceSeen) vertexCount = e.count;
+    markMeasures(e);
     if (e.name == "face") {
       faceSeen = true;
       Prop* chosen = indexList(e);
@@ -381,8 +451,11 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
   return std::string();
 }
 
-std::string _checkPlyBody(const std::string& data, const _PlyHeader& header) {
-  return PlyBody(data, header.body, header.format).walk(header.elements, header.vertexCount);
+std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite) {
+  PlyBody body(data, header.body, header.format);
+  const std::string problem = body.walk(header.elements, header.vertexCount);
+  nonFinite = body.nonFinite();
+  return problem;
 }
 
 bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes) {

@@ -3,9 +3,12 @@
 #include "jx/mesh/meshcheck_detail.h"
 #include "jx/mesh/meshcheck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+
+#include "jx/common/error.h"
 
 namespace jx {
 
@@ -51,6 +54,21 @@ bool unitColourToken(const std::string& s) {
   return fitsByte(static_cast<float>(std::atof(s.c_str())) * 255.0f);
 }
 
+std::string nonFiniteAtLine(const std::string& what, std::size_t line, const std::string& text) {
+  const std::size_t kShown = 40;
+  const std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+  return "non-finite " + what + " at line " + std::to_string(line) + ": \"" + shown + "\"";
+}
+
+std::string nonFiniteAt(const std::string& what, const std::string& element, std::size_t index, double value) {
+  return "non-finite " + what + " at " + element + " " + std::to_string(index) + ": " + numberText(value);
+}
+
+std::size_t lineAt(const std::string& data, std::size_t at) {
+  const char* const p = data.data();
+  return 1 + static_cast<std::size_t>(std::count(p, p + std::min(at, data.size()), '\n'));
+}
+
 std::string counted(std::size_t n, const std::string& noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
@@ -84,6 +102,7 @@ std::string Lines::getline() {
     line.assign(mData, mPos, nl - mPos);
     mPos = nl + 1;
   }
+  ++mNumber;
   return line;
 }
 

@@ -3,7 +3,9 @@
 
 #include "jx/mesh/meshcheck.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,11 @@ namespace jx {
 namespace {
 
 const std::size_t kLabelSize = 80;
+
+/* A little-endian 32-bit word, as the binary layout stores counts and floats. */
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -72,26 +79,46 @@ public:
     return end == mData.c_str() + mPos;
   }
   bool atEnd() const { return mPos >= mData.size(); }
+  /* The last token, as written, and where it begins. */
+  std::string last() const { return mData.substr(mStart, mPos - mStart); }
+  std::size_t lastAt() const { return mStart; }
 
 private:
   const std::string& mData;
   std::size_t mPos, mStart;
 };
 
+/* A number that is not finite: what it is, where its text begins, and the
+   text; what is null for none. */
+struct NonFinite {
+  const char* what = nullptr;
+  std::size_t at = 0;
+  std::string text;
+};
+
 /* "facet normal x y z outer loop vertex x y z (three times) endloop
-   endfacet", after its first word. */
-bool readFacet(StlTokens& in, float corners[9]) {
+   endfacet", after its first word. Where nonFinite is none and the facet
+   reads whole, it is given the facet's first number that is not finite. */
+bool readFacet(StlTokens& in, float corners[9], NonFinite& nonFinite) {
+  NonFinite first;
+  auto number = [&](float& v, const char* what) {
+    if (!in.numberNext(v)) return false;
+    if (!std::isfinite(v) && !first.what && !nonFinite.what) first = NonFinite{what, in.lastAt(), in.last()};
+    return true;
+  };
   float normal;
   if (!in.keywordNext("normal")) return false;
   for (int k = 0; k < 3; ++k)
-    if (!in.numberNext(normal)) return false;
+    if (!number(normal, "normal")) return false;
   if (!in.keywordNext("outer") || !in.keywordNext("loop")) return false;
   for (int v = 0; v < 3; ++v) {
     if (!in.keywordNext("vertex")) return false;
     for (int k = 0; k < 3; ++k)
-      if (!in.numberNext(corners[3 * v + k])) return false;
+      if (!number(corners[3 * v + k], "position")) return false;
   }
-  return in.keywordNext("endloop") && in.keywordNext("endfacet");
+  if (!in.keywordNext("endloop") || !in.keywordNext("endfacet")) return false;
+  if (!nonFinite.what) nonFinite = first;
+  return true;
 }
 
 }  // namespace
@@ -100,7 +127,7 @@ std::string _stlLayout(const unsigned char* head, std::size_t headSize, unsigned
   binary = false;
   unsigned long long expected = 0;
   if (headSize >= kLabelSize + 4 && fileSize >= kLabelSize + 4) {
-    std::uint32_t facets = head[80] | (head[81] << 8) | (head[82] << 16) | (static_cast<std::uint32_t>(head[83]) << 24);
+    std::uint32_t facets = le32(head + kLabelSize);
     expected = kLabelSize + 4 + 50ULL * facets;
     if (fileSize == expected) {
       binary = true;
@@ -128,11 +155,14 @@ std::string _readTextStl(const std::string& data, std::vector<float>& corners, _
   std::string_view t;
   std::size_t malformed = 0, outside = 0;
   float facet[9];
+  // A facet skipped as malformed gives the mesh nothing, finite or not; the
+  // line is counted once, at the end.
+  NonFinite nonFinite;
   while (in.next(t)) {
     if (keyword(t, "solid") || keyword(t, "endsolid")) {
       in.skipLine();  // the solid's name
     } else if (keyword(t, "facet")) {
-      if (readFacet(in, facet)) {
+      if (readFacet(in, facet, nonFinite)) {
         corners.insert(corners.end(), facet, facet + 9);
         continue;
       }
@@ -153,8 +183,29 @@ std::string _readTextStl(const std::string& data, std::vector<float>& corners, _
       in.skipLine();
     }
   }
+  if (nonFinite.what)
+    return meshcheck::nonFiniteAtLine(nonFinite.what, meshcheck::lineAt(data, nonFinite.at), nonFinite.text);
   if (malformed) notes.skipped.push_back("skipped " + meshcheck::counted(malformed, "malformed facet"));
   if (outside) notes.skipped.push_back("skipped " + meshcheck::counted(outside, "line") + " outside facets");
+  return std::string();
+}
+
+std::string _checkBinaryStl(const std::string& data) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(data.data());
+  if (data.size() < kLabelSize + 4) return std::string();
+  const std::uint32_t facets = le32(b + kLabelSize);
+  const std::size_t kFacetSize = 50;
+  const std::size_t whole = std::min<std::size_t>(facets, (data.size() - kLabelSize - 4) / kFacetSize);
+  for (std::size_t i = 0; i < whole; ++i) {
+    const unsigned char* f = b + kLabelSize + 4 + kFacetSize * i;
+    // A normal, then three corners, of three little-endian floats each.
+    for (int k = 0; k < 12; ++k) {
+      const std::uint32_t u = le32(f + 4 * k);
+      float v;
+      std::memcpy(&v, &u, sizeof v);
+      if (!std::isfinite(v)) return meshcheck::nonFiniteAt(k < 3 ? "normal" : "position", "facet", i, v);
+    }
+  }
   return std::string();
 }
 

@@ -2,11 +2,13 @@
 
 #include "jx/mesh/meshcheck.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "jx/mesh/meshcheck_detail.h"
 #include "jx/mesh/meshload.h"
 
 namespace jx {
@@ -36,6 +38,12 @@ public:
     s.assign(mData.c_str() + mPos, strnlen(mData.c_str() + mPos, n));
     mPos += n;
     return true;
+  }
+
+  float floatAt(size_t at) const {
+    float f;
+    std::memcpy(&f, &mData[at], sizeof f);
+    return f;
   }
 
   uintptr_t pointerAt(size_t at) const {
@@ -126,6 +134,20 @@ std::string _prepareVmi(std::string& data) {
       if (p < baseV || (p - baseV) % sizeof(V) != 0 || (p - baseV) / sizeof(V) >= vertSize)
         return "corner outside the vertices";
     }
+  // What the mesh takes of each vertex must be finite. The faces' normals
+  // are whatever the writer's memory held: the mesh never reads them.
+  const struct {
+    size_t at;
+    int count;
+    const char* what;
+  } measures[] = {{offsetIn(v, v.P()), 3, "position"}, {offsetIn(v, v.N()), 3, "normal"},
+                  {offsetIn(v, v.T().P()), 2, "texture coordinate"}};
+  for (size_t i = 0; i < vertSize; ++i)
+    for (const auto& m : measures)
+      for (int k = 0; k < m.count; ++k) {
+        const float x = in.floatAt(vertAt + i * sizeof(V) + m.at + k * sizeof(float));
+        if (!std::isfinite(x)) return meshcheck::nonFiniteAt(m.what, "vertex", i, x);
+      }
   // Adjacency is rebuilt after import: clear it, and the old face base, so
   // that the importer's relocation arithmetic stays in range.
   if (faceSize) {

@@ -383,7 +383,8 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
         return std::string();
       }
       out = _ReadMesh();
-      if (!(problem = _checkPlyBody(data, header)).empty()) return problem;
+      std::string nonFinite;
+      if (!(problem = _checkPlyBody(data, header, nonFinite)).empty()) return problem;
       const bool plain = _plyPlainIndices(data, header, notes);
       const bool turned = _plyLittleEndian(data, header, notes);
       std::unique_ptr<CleanedCopy> copy;
@@ -395,6 +396,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       vcg::tri::io::PlyInfo info;
       r = ImporterPLY::Open(m, copy ? copy->path().c_str() : name.c_str(), info);
       if (ImporterPLY::ErrorCritical(r)) return ImporterPLY::ErrorMsg(r);
+      if (!nonFinite.empty()) return nonFinite;
       clearUnreadChannels(header, m);
       break;
     }
@@ -410,6 +412,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
         addFacets(m, corners);
         break;
       }
+      if (!(problem = _checkBinaryStl(data)).empty()) return problem;
       std::string().swap(data);
       r = ImporterSTL::OpenBinary(m, name.c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);

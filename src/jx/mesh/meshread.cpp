@@ -4,6 +4,7 @@
 #include "jx/mesh/meshread.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -153,6 +154,14 @@ bool vertexLayout(const _PlyElement& e, VertexLayout& l) {
     l.offset[V] = texAt[pair + 1];
     l.texture = true;
   }
+  // Every number that must be finite is one this reader reads, and checks.
+  const bool reads[KEPT] = {true,  true,  true,  l.normals, l.normals, l.normals,
+                            false, false, false, l.texture, l.texture};
+  for (const Prop& p : e.props) {
+    bool read = !p.measure;
+    for (int k = X; k < KEPT; ++k) read = read || (reads[k] && &p == l.props[k]);
+    if (!read) return false;
+  }
   return true;
 }
 
@@ -168,6 +177,7 @@ bool faceLayout(const _PlyElement& e, FaceLayout& l) {
       if (l.list || p.role != Prop::INDICES) return false;
       l.list = &p;
     } else {
+      if (p.measure) return false;  // face normals, which this reader passes over
       (l.list ? l.after : l.before) += Prop::kSize[p.type];
     }
   }
@@ -312,15 +322,23 @@ bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh&
   }
   if (vl.colours) out.colours.resize(3 * nv);
   if (vl.texture) out.texCoords.resize(2 * nv);
+  // A number not finite once stored is the check's to refuse, with its place.
+  bool finite = true;
+  auto real = [&](std::size_t where, int type) {
+    const float c = body.real(where, type);
+    if (!std::isfinite(c)) finite = false;
+    return c;
+  };
   for (std::size_t i = 0; i < nv; ++i, at += vl.stride) {
-    for (int k = 0; k < 3; ++k) out.positions[3 * i + k] = body.real(at + vl.offset[X + k], vl.props[X + k]->type);
+    for (int k = 0; k < 3; ++k) out.positions[3 * i + k] = real(at + vl.offset[X + k], vl.props[X + k]->type);
     if (vl.normals)
-      for (int k = 0; k < 3; ++k) out.normals[3 * i + k] = body.real(at + vl.offset[NX + k], vl.props[NX + k]->type);
+      for (int k = 0; k < 3; ++k) out.normals[3 * i + k] = real(at + vl.offset[NX + k], vl.props[NX + k]->type);
     if (vl.colours)
       for (int k = 0; k < 3; ++k) out.colours[3 * i + k] = body.byte(at + vl.offset[RED + k]);
     if (vl.texture)
-      for (int k = 0; k < 2; ++k) out.texCoords[2 * i + k] = body.real(at + vl.offset[U + k], Prop::FLOAT);
+      for (int k = 0; k < 2; ++k) out.texCoords[2 * i + k] = real(at + vl.offset[U + k], Prop::FLOAT);
   }
+  if (!finite) return false;
 
   // The face count is bounded by the smallest face record before it sizes
   // anything.
@@ -386,8 +404,11 @@ bool _readPlainObj(const std::string& data, _ReadMesh& out) {
         if (blanks >= 6) return false;
       }
       if (n < 3) return false;
-      for (int k = 0; k < 3; ++k)
-        out.positions.push_back(static_cast<float>(atofToken(tokens[2 * k], tokens[2 * k + 1])));
+      for (int k = 0; k < 3; ++k) {
+        const float c = static_cast<float>(atofToken(tokens[2 * k], tokens[2 * k + 1]));
+        if (!std::isfinite(c)) return false;  // the check's to refuse, with its line
+        out.positions.push_back(c);
+      }
       ++vertices;
       continue;
     }

@@ -9,8 +9,6 @@ namespace jx {
 
 namespace {
 
-typedef vcg::tri::Allocator<MeshImpl> Allocator;
-
 const std::uint32_t kNone = UINT32_MAX;
 
 /* The edge flag bits (border, edge selection) a corner triangle takes from
@@ -26,6 +24,7 @@ int edgeBits(int i, int j) {
 bool _EdgeSplit::plan(MeshImpl& m) {
   const size_t nf = m.face.size();
   if (nf >= kNone / 4 || m.vert.size() + 3 * nf >= kNone) return false;
+  if (!m.vert_attr.empty() || !m.face_attr.empty()) return false;
   mEdge.assign(3 * nf, kNone);
   mRank.assign(nf, kNone);
   mFirst.clear();
@@ -54,9 +53,13 @@ bool _EdgeSplit::plan(MeshImpl& m) {
   return true;
 }
 
-VertexImpl* _EdgeSplit::addVertices(MeshImpl& m) {
+void _EdgeSplit::prepare(MeshImpl& m) {
+  mFirstVertex = m.vert.size();
+  _reserveVertices(m, mFirstVertex + mFirst.size());
+  _reserveFaces(m, m.face.size() + 3 * size_t(mLive));
   // RefineE marks the border edges from the links, and marks visited the
   // face across each inner edge from the face that meets the edge first.
+  // Done on the moved faces, while they are in cache.
   for (FaceImpl& f : m.face) {
     if (f.IsD()) continue;
     for (int j = 0; j < 3; ++j) {
@@ -69,26 +72,73 @@ VertexImpl* _EdgeSplit::addVertices(MeshImpl& m) {
       }
     }
   }
-  mFirstVertex = m.vert.size();
-  _reserveVertices(m, mFirstVertex + mFirst.size());
-  Allocator::AddVertices(m, mFirst.size());
-  return &m.vert[mFirstVertex];
 }
+
+/* Vertex-face links as the rebuild makes them (faces in storage order,
+   each put at the front of its corners' lists), written while each face is
+   at hand. Storage order puts every middle triangle before every corner
+   triangle, and middle triangles hold new vertices only: so the corner
+   triangles, met in their own order, start from each new vertex's last
+   middle triangle, while the middle triangles keep their own lists. */
+class _EdgeSplit::Lists {
+public:
+  Lists(const _EdgeSplit& s, size_t vertices) : mFirstVertex(s.mFirstVertex) {
+    _reserveLarge(mHead, vertices);
+    mHead.assign(vertices, kNone);
+    mMiddle.assign(s.mFirst.size(), kNone);
+    for (size_t side = 0; side < s.mEdge.size(); ++side)
+      if (s.mRank[side / 3] != kNone) mHead[mFirstVertex + s.mEdge[side]] = static_cast<std::uint32_t>(side);
+  }
+  /* Corner j of the middle triangle in slot i, on edge e. */
+  void middle(FaceImpl* faces, size_t i, int j, std::uint32_t e) {
+    link(faces, faces[i], j, mMiddle[e]);
+    mMiddle[e] = static_cast<std::uint32_t>(3 * i + j);
+  }
+  /* Corner j of the corner triangle in slot k, on vertex v. */
+  void corner(FaceImpl* faces, size_t k, int j, std::uint32_t v) {
+    link(faces, faces[k], j, mHead[v]);
+    mHead[v] = static_cast<std::uint32_t>(3 * k + j);
+  }
+  /* Every vertex's list head. */
+  void heads(MeshImpl& m) const {
+    FaceImpl* faces = m.face.data();
+    for (size_t v = 0; v < m.vert.size(); ++v) {
+      const std::uint32_t h = mHead[v];
+      m.vert[v].VFp() = h == kNone ? 0 : &faces[h / 3];
+      m.vert[v].VFi() = h == kNone ? 0 : static_cast<int>(h % 3);
+    }
+  }
+
+private:
+  static void link(FaceImpl* faces, FaceImpl& f, int j, std::uint32_t h) {
+    f.VFp(j) = h == kNone ? 0 : &faces[h / 3];
+    f.VFi(j) = static_cast<char>(h == kNone ? 0 : h % 3);
+  }
+  size_t mFirstVertex;
+  std::vector<std::uint32_t> mHead;    // per vertex: the last face side met on it
+  std::vector<std::uint32_t> mMiddle;  // per edge: the last middle triangle side met on it
+};
 
 void _EdgeSplit::splitFaces(MeshImpl& m) {
   const size_t nf = mRank.size();
-  _reserveFaces(m, nf + 3 * size_t(mLive));
-  Allocator::AddFaces(m, 3 * size_t(mLive));
   FaceImpl* faces = m.face.data();
   VertexImpl* made = &m.vert[mFirstVertex];
+  const std::uint32_t firstVertex = static_cast<std::uint32_t>(mFirstVertex);
   const int keep[3] = {edgeBits(0, 2), edgeBits(0, 1), edgeBits(1, 2)};
+  Lists lists(*this, m.vert.size());
+  // A corner outside the vertex storage leaves the links to the rebuild.
+  bool cornersRead = true;
 
   // The corner triangles first, while every old slot still holds its face:
   // links across an old edge need the corners of the face on the other side.
+  // Each is appended where it is filled in; links may name ones still to
+  // come, whose slots the reserved room fixes.
   for (size_t i = 0; i < nf; ++i) {
     if (mRank[i] == kNone) continue;
     FaceImpl& f = faces[i];
-    FaceImpl* kid = &faces[nf + 3 * size_t(mRank[i])];
+    const size_t k = nf + 3 * size_t(mRank[i]);
+    for (int c = 0; c < 3; ++c) m.face.emplace_back();
+    FaceImpl* kid = &faces[k];
     VertexImpl* mid[3] = {made + mEdge[3 * i], made + mEdge[3 * i + 1], made + mEdge[3 * i + 2]};
     const int flags = f.Flags();
     for (int c = 0; c < 3; ++c) {
@@ -99,6 +149,19 @@ void _EdgeSplit::splitFaces(MeshImpl& m) {
     kid[0].V(0) = f.V(0), kid[0].V(1) = mid[0], kid[0].V(2) = mid[2];
     kid[1].V(0) = mid[0], kid[1].V(1) = f.V(1), kid[1].V(2) = mid[1];
     kid[2].V(0) = mid[2], kid[2].V(1) = mid[1], kid[2].V(2) = f.V(2);
+    long old[3];
+    for (int j = 0; j < 3; ++j) {
+      old[j] = _slotIndex(m.vert, f.cV(j));
+      cornersRead = cornersRead && old[j] >= 0;
+    }
+    if (cornersRead) {
+      const std::uint32_t a = std::uint32_t(old[0]), b = std::uint32_t(old[1]), c = std::uint32_t(old[2]);
+      const std::uint32_t ab = firstVertex + mEdge[3 * i], bc = firstVertex + mEdge[3 * i + 1],
+                          ca = firstVertex + mEdge[3 * i + 2];
+      const std::uint32_t corners[3][3] = {{a, ab, ca}, {ab, b, bc}, {ca, bc, c}};
+      for (int t = 0; t < 3; ++t)
+        for (int j = 0; j < 3; ++j) lists.corner(faces, k + t, j, corners[t][j]);
+    }
     // Inner edges: to the middle triangle.
     kid[0].FFp(1) = &f, kid[0].FFi(1) = 2;
     kid[1].FFp(2) = &f, kid[1].FFi(2) = 0;
@@ -122,16 +185,24 @@ void _EdgeSplit::splitFaces(MeshImpl& m) {
       kid[b].FFp(j) = &gkid[gb], kid[b].FFi(j) = static_cast<char>(gj);
     }
   }
+  m.fn += 3 * int(mLive);
   for (size_t i = 0; i < nf; ++i) {
     if (mRank[i] == kNone) continue;
     FaceImpl& f = faces[i];
     FaceImpl* kid = &faces[nf + 3 * size_t(mRank[i])];
-    for (int j = 0; j < 3; ++j) f.V(j) = made + mEdge[3 * i + j];
+    for (int j = 0; j < 3; ++j) {
+      f.V(j) = made + mEdge[3 * i + j];
+      if (cornersRead) lists.middle(faces, i, j, mEdge[3 * i + j]);
+    }
     f.FFp(0) = &kid[1], f.FFi(0) = 2;
     f.FFp(1) = &kid[2], f.FFi(1) = 0;
     f.FFp(2) = &kid[0], f.FFi(2) = 1;
     f.Flags() &= ~kEdgeBits;
   }
+  if (cornersRead)
+    lists.heads(m);
+  else
+    _rebuildVertexFace(m);
   // Twins leave inner edges of four faces, whose links only the library's
   // rebuild defines.
   if (mTwins) _rebuildFaceFace(m);

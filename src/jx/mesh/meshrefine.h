@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshtopology.h"
 
 #include "vcg/complex/algorithms/refine.h"
 
@@ -37,21 +38,31 @@ public:
   /* Numbers the edges in the order RefineE meets them: live faces in
      storage order, each face's edges 0, 1, 2, an edge counted where it is
      first met. Changes nothing; false when some edge is not longer than
-     zero (RefineE leaves such an edge whole). */
+     zero (RefineE leaves such an edge whole) or the mesh carries
+     attributes (the library's allocator resizes them). */
   bool plan(MeshImpl& m);
   size_t edges() const { return mFirst.size(); }
   /* Edge k was first met as edge mFirst[k] % 3 of face mFirst[k] / 3. */
   const std::vector<std::uint32_t>& firstSides() const { return mFirst; }
-  /* The face flags RefineE sets, then one new vertex per edge, appended;
-     returns the first. */
-  VertexImpl* addVertices(MeshImpl& m);
+  /* The face flags RefineE sets, then room for the new vertices and
+     faces. */
+  void prepare(MeshImpl& m);
+  /* The next new vertex, appended as the library's allocator appends it;
+     one per edge, in edge order. */
+  VertexImpl& addVertex(MeshImpl& m) {
+    m.vert.emplace_back();
+    ++m.vn;
+    return m.vert.back();
+  }
   /* Each live face into four: its slot keeps the middle triangle, the
      three corner triangles (corner 0, 1, 2) are appended in face order,
      with RefineE's flags and the face-face links the library's rebuild
-     would give. */
+     would give; then both adjacencies are current. */
   void splitFaces(MeshImpl& m);
 
 private:
+  class Lists;
+
   std::vector<std::uint32_t> mEdge;   // per face side: its edge
   std::vector<std::uint32_t> mRank;   // per face slot: its place among the live ones
   std::vector<std::uint32_t> mFirst;  // per edge: where it was first met
@@ -65,18 +76,23 @@ private:
    vertex is made by rule from the cursor RefineE hands it (the face the
    edge was first met in, and the edge's index there), in RefineE's order,
    so positions, colours, texture coordinates and normals come out the
-   same. Vertex-face links are left stale, as RefineE leaves them. False,
-   with nothing changed, when RefineE must do the pass itself. */
+   same; the rule reads only old elements. Both adjacencies are left
+   current, where RefineE leaves vertex-face links stale. False, with
+   nothing changed, when RefineE must do the pass itself. */
 template <class Rule>
 bool _splitEveryEdge(MeshImpl& m, Rule& rule) {
   _EdgeSplit split;
   if (!split.plan(m)) return false;
-  if (split.edges() == 0) return true;
-  VertexImpl* made = split.addVertices(m);
+  if (split.edges() == 0) {
+    _rebuildVertexFace(m);
+    return true;
+  }
+  split.prepare(m);
   FaceImpl* faces = m.face.data();
   const std::vector<std::uint32_t>& first = split.firstSides();
+  // Each vertex is filled in as it is made, while its record is in cache.
   for (size_t k = 0; k < first.size(); ++k)
-    rule(made[k], vcg::face::Pos<FaceImpl>(&faces[first[k] / 3], static_cast<int>(first[k] % 3)));
+    rule(split.addVertex(m), vcg::face::Pos<FaceImpl>(&faces[first[k] / 3], static_cast<int>(first[k] % 3)));
   split.splitFaces(m);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "jx/mesh/meshimpl.h"
@@ -44,13 +45,22 @@ void repoint(T*& p, const T* oldBase, const T* oldEnd, T* newBase) {
 
 }  // namespace
 
-/* Only the aligned part of the block can take large pages. */
+/* Only the aligned part of the block can take large pages. The pages
+   wholly inside it are then backed in one call: a fault per page costs far
+   more than the zeroing, above all in a virtual machine. */
 void _adviseLargePages(void* p, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes < kLargeBlock) return;
-  const size_t begin = (reinterpret_cast<size_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
-  const size_t end = (reinterpret_cast<size_t>(p) + bytes) & ~(kLargePage - 1);
+  const size_t at = reinterpret_cast<size_t>(p);
+  const size_t begin = (at + kLargePage - 1) & ~(kLargePage - 1);
+  const size_t end = (at + bytes) & ~(kLargePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t first = (at + page - 1) & ~(page - 1), last = (at + bytes) & ~(page - 1);
+  // Kernels before 5.14 refuse it; the pages then fault in as they are touched.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
 #else
   (void)p;
   (void)bytes;

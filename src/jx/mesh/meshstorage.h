@@ -20,8 +20,10 @@ class MeshImpl;
 void _reserveVertices(MeshImpl& m, size_t n);
 void _reserveFaces(MeshImpl& m, size_t n);
 
-/* Asks for large pages over [p, p + bytes) before it is first touched.
-   Only a hint: the kernel may ignore it, and nothing depends on it. */
+/* Asks for large pages over [p, p + bytes) before it is first touched,
+   and for the pages to be backed at once, as a block about to be filled
+   wants. Only hints: the kernel may ignore them, and nothing depends on
+   them. */
 void _adviseLargePages(void* p, size_t bytes);
 
 /* Capacity for n elements of a vector or string not yet touched there,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "jx/mesh/meshimpl.h"
@@ -37,6 +38,12 @@ bool cornerIndices(const MeshImpl& m, std::vector<std::uint32_t>& corner) {
     }
   }
   return true;
+}
+
+/* Whether the corner indices a caller read cover the storage, three a face
+   slot, and its face sides fit in 32 bits. */
+bool fits(const MeshImpl& m, const std::vector<std::uint32_t>& corner) {
+  return m.vert.size() < kNone && m.face.size() < kNone / 3 && corner.size() == 3 * m.face.size();
 }
 
 /* Each vertex's list head as a face side (3 face + corner), kept in a small
@@ -143,7 +150,47 @@ void faceFaceOf(MeshImpl& m, const std::vector<std::uint32_t>& corner, bool corn
   if (!cornersRead || !faceFace(m, corner)) Topology::FaceFace(m);
 }
 
+/* Corner and edge numbers of a face whose corners 1 and 2 swapped places. */
+int turnedCorner(int c) { return (3 - c) % 3; }
+int turnedEdge(int e) { return 2 - e; }
+
+/* The bits of edges 0 and 2 trade places. */
+int turnedEdgeBits(int flags) {
+  int r = flags;
+  for (int bit0 : {int(FaceImpl::BORDER0), int(FaceImpl::FACEEDGESEL0), int(FaceImpl::FAUX0)}) {
+    const int bit2 = bit0 << 2;
+    r &= ~(bit0 | bit2);
+    if (flags & bit0) r |= bit2;
+    if (flags & bit2) r |= bit0;
+  }
+  return r;
+}
+
 }  // namespace
+
+void _reverseWinding(MeshImpl& m) {
+  // Only links into a live face are renumbered: those are the faces turned.
+  // A null link, or one into a deleted slot, keeps its number.
+  const auto turned = [&m](const FaceImpl* f) {
+    const long i = _slotIndex(m.face, f);
+    return i >= 0 && !m.face[i].IsD();
+  };
+  for (FaceImpl& f : m.face) {
+    if (f.IsD()) continue;
+    std::swap(f.V(1), f.V(2));
+    std::swap(f.FFp(0), f.FFp(2));
+    std::swap(f.FFi(0), f.FFi(2));
+    for (int e = 0; e < 3; ++e)
+      if (turned(f.FFp(e))) f.FFi(e) = static_cast<char>(turnedEdge(f.FFi(e)));
+    std::swap(f.VFp(1), f.VFp(2));
+    std::swap(f.VFi(1), f.VFi(2));
+    for (int c = 0; c < 3; ++c)
+      if (turned(f.VFp(c))) f.VFi(c) = static_cast<char>(turnedCorner(f.VFi(c)));
+    f.Flags() = turnedEdgeBits(f.Flags());
+  }
+  for (VertexImpl& v : m.vert)
+    if (!v.IsD() && turned(v.VFp())) v.VFi() = turnedCorner(v.VFi());
+}
 
 void _rebuildVertexFace(MeshImpl& m) {
   std::vector<std::uint32_t> corner;
@@ -177,12 +224,12 @@ void _rebuildTopology(MeshImpl& m) {
 }
 
 void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners) {
-  const bool fits = m.vert.size() < kNone && m.face.size() < kNone / 3 && corners.size() == 3 * m.face.size();
-  if (fits)
+  const bool read = fits(m, corners);
+  if (read)
     vertexFace(m, corners);
   else
     Topology::VertexFace(m);
-  faceFaceOf(m, corners, fits);
+  faceFaceOf(m, corners, read);
 }
 
 }  // namespace jx

@@ -35,9 +35,16 @@ bool _manifold(const MeshImpl& m);
 /* _rebuildVertexFace, then _rebuildFaceFace, reading the corners once. */
 void _rebuildTopology(MeshImpl& m);
 
-/* The same for a storage without deleted faces whose corners the caller
-   already has as vertex indices, three a face slot. */
+/* The same for a storage whose live faces' corners the caller already has
+   as vertex indices, three a face slot (deleted slots are not read). */
 void _rebuildTopology(MeshImpl& m, const std::vector<std::uint32_t>& corners);
+
+/* Turns every live face round by swapping its corners 1 and 2, so corner
+   c becomes (3 - c) mod 3 and edge e becomes 2 - e. Whatever names a
+   corner or an edge of a live face follows: both adjacency relations, in
+   the faces and the vertices, and the per-edge flag bits. The links keep
+   their order, so walks meet the same faces, and nothing is rebuilt. */
+void _reverseWinding(MeshImpl& m);
 
 }  // namespace jx
 

@@ -38,6 +38,7 @@ Pos::Pos(boost::shared_ptr<FaceProxy> f, int e, boost::shared_ptr<VertexProxy> v
   mMesh = f->_mesh();
   mStamp = mMesh->_stamp();
   mChanges = mStamp->changes;
+  mTurns = mStamp->turns;
 }
 
 Pos::Pos(boost::shared_ptr<FaceProxy> f, boost::shared_ptr<VertexProxy> v) {
@@ -49,6 +50,7 @@ Pos::Pos(boost::shared_ptr<FaceProxy> f, boost::shared_ptr<VertexProxy> v) {
   mMesh = f->_mesh();
   mStamp = mMesh->_stamp();
   mChanges = mStamp->changes;
+  mTurns = mStamp->turns;
 }
 
 Pos::Pos(const Pos& o) = default;
@@ -59,18 +61,32 @@ void Pos::_check() const {
   if (!mStamp->alive || mStamp->changes != mChanges) throw kStalePos;
 }
 
+/* Each turn of the faces numbers edge e as 2 - e: an odd number of turns
+   since the cursor last looked renumbers its edge once. */
+int Pos::edge() const { return (mStamp->turns - mTurns) % 2 ? 2 - mEdge : mEdge; }
+
+void Pos::settle() {
+  mEdge = edge();
+  mTurns = mStamp->turns;
+}
+
+int Pos::getE() const { return edge(); }
+
 void Pos::flipV() {
   _check();
+  settle();
   mVertex = mFace->V((mEdge + 1) % 3) == mVertex ? mFace->V(mEdge) : mFace->V((mEdge + 1) % 3);
 }
 
 void Pos::flipE() {
   _check();
+  settle();
   mEdge = Extrude::_turnAt(mFace, mEdge, mVertex);
 }
 
 void Pos::flipF() {
   _check();
+  settle();
   if (!Extrude::_crossEdge(mFace, mEdge, mVertex)) throw kNonManifoldCrossing;
 }
 
@@ -85,7 +101,7 @@ boost::shared_ptr<FaceProxy> Pos::getF() const {
 }
 
 bool Pos::operator==(const Pos& o) const {
-  return mFace == o.mFace && mEdge == o.mEdge && mVertex == o.mVertex;
+  return mFace == o.mFace && edge() == o.edge() && mVertex == o.mVertex;
 }
 
 std::ostream& operator<<(std::ostream& os, const Pos& p) {

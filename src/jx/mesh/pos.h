@@ -7,7 +7,9 @@
    The cursor holds plain element pointers that nothing re-points, so it
    keeps a share of its mesh's stamp: once the mesh is gone or an operator
    has changed its topology, moving the cursor, reading v or f or splitting
-   with it throws "Stale pos: make it again from handles". */
+   with it throws "Stale pos: make it again from handles". A mirroring
+   transform renumbers the edges of every face; the cursor keeps naming the
+   same edge. */
 
 #include <iosfwd>
 
@@ -48,7 +50,7 @@ public:
   void flipF();
 
   boost::shared_ptr<VertexProxy> getV() const;
-  int getE() const { return mEdge; }
+  int getE() const;
   boost::shared_ptr<FaceProxy> getF() const;
 
   /* Same face, edge and vertex; meshes not compared. */
@@ -62,8 +64,13 @@ public:
   Mesh* _mesh() const { return mMesh; }
 
 private:
+  /* mEdge in the faces' present numbering, and moved there. */
+  int edge() const;
+  void settle();
+
   FaceImpl* mFace;
-  int mEdge;
+  int mEdge;  // in the numbering of mTurns
+  unsigned long mTurns;
   VertexImpl* mVertex;
   Mesh* mMesh;
   boost::shared_ptr<const MeshStamp> mStamp;

@@ -3,6 +3,7 @@
 
 #include "jx/mesh/mesh.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -43,14 +44,18 @@ void project(MeshImpl& m, size_t first) {
   }
 }
 
-typedef vcg::SimpleVolume<vcg::SimpleVoxel<float> > Volume;
+/* The power of two that brings m (not negative) to between 1 and 2; 0 for
+   0. Scaling by a power of two is exact: short of overflow and underflow,
+   arithmetic on the scaled samples rounds as on the samples themselves. */
+int binaryExponent(double m) { return m > 0 ? std::ilogb(m) : 0; }
 
-/* A script function's result as the grid keeps it. Beyond single precision
-   a number becomes the largest float of its sign: rounded, it would be
-   infinite, and the crossing between +inf and -inf NaN. Anything but a
-   number is no sample, and NaN, neither inside nor outside, would make the
-   surface NaN where it is used: both are refused, naming the point. */
-float sample(const luabind::object& r, bool used, double x, double y, double z) {
+/* A script function's result as the grid keeps it. Infinity becomes the
+   largest double of its sign: the crossing between it and a finite sample
+   is then at the finite one, and between +inf and -inf halfway, where
+   inf / inf would be NaN. Anything but a number is no sample, and NaN,
+   neither inside nor outside, would make the surface NaN where it is used:
+   both are refused, naming the point. */
+double sample(const luabind::object& r, bool used, double x, double y, double z) {
   const int type = luabind::type(r);
   std::string what;
   const char* why = "not a number";
@@ -58,8 +63,7 @@ float sample(const luabind::object& r, bool used, double x, double y, double z) 
     what = type == LUA_TNIL ? "nil" : std::string("a ") + lua_typename(r.interpreter(), type);
   } else {
     const double v = luabind::object_cast<double>(r);
-    if (!std::isnan(v)) return std::fabs(v) > FLT_MAX ? std::copysign(FLT_MAX, v) : static_cast<float>(v);
-    if (!used) return static_cast<float>(v);
+    if (!std::isnan(v) || !used) return std::isinf(v) ? std::copysign(DBL_MAX, v) : v;
     what = "nan";
     why = "neither inside nor outside";
   }
@@ -67,7 +71,47 @@ float sample(const luabind::object& r, bool used, double x, double y, double z) 
         numberText(y).c_str(), numberText(z).c_str(), why);
 }
 
-/* The library's walker never frees its slice tables. */
+/* The grid's samples, as the function returned them. Rounded to single
+   precision, those of a function scaled below the smallest float would
+   become zero and lose their sign, and those beyond the largest float would
+   all become it, moving every crossing they take part in. */
+class Volume : public vcg::SimpleVolume<vcg::SimpleVoxel<double> > {
+public:
+  template <class VertexPointer>
+  void GetXIntercept(const vcg::Point3i& p1, const vcg::Point3i& p2, VertexPointer& v, float) {
+    intercept(p1, p2, v, 0);
+  }
+  template <class VertexPointer>
+  void GetYIntercept(const vcg::Point3i& p1, const vcg::Point3i& p2, VertexPointer& v, float) {
+    intercept(p1, p2, v, 1);
+  }
+  template <class VertexPointer>
+  void GetZIntercept(const vcg::Point3i& p1, const vcg::Point3i& p2, VertexPointer& v, float) {
+    intercept(p1, p2, v, 2);
+  }
+
+private:
+  /* The crossing of level 0 on the edge from p1 to p2, in grid units; the
+     library's own reads the samples back as floats. */
+  template <class VertexPointer>
+  void intercept(const vcg::Point3i& p1, const vcg::Point3i& p2, VertexPointer& v, int axis) {
+    double a = Val(p1[0], p1[1], p1[2]), b = Val(p2[0], p2[1], p2[2]);
+    const int e = binaryExponent(std::max(std::fabs(a), std::fabs(b)));
+    a = std::ldexp(a, -e);
+    b = std::ldexp(b, -e);
+    const double u = a / (a - b);
+    vcg::Point3d& p = v->P();
+    p = vcg::Point3d(p1[0], p1[1], p1[2]);
+    p[axis] += u * (p2[axis] - p1[axis]);
+  }
+};
+
+/* The library's walker, reading the samples in double precision. Each
+   cell's eight are first brought by one power of two (exact) to a largest
+   magnitude between 1 and 2: the extractor's tests of ambiguous faces
+   multiply three of them, which would overflow or vanish for a function
+   scaled far from 1. The library's walker also never frees its slice
+   tables. */
 class Walker : public vcg::tri::TrivialWalker<MeshImpl, Volume> {
 public:
   ~Walker() {
@@ -78,6 +122,38 @@ public:
     delete[] _x_ns;
     delete[] _z_ns;
   }
+
+  /* The library's walk at level 0: cells slice by slice, y outermost, then
+     x, then z, those whose lower corner is below n - 2 on each axis. */
+  template <class Extractor>
+  void BuildMesh(MeshImpl& mesh, Volume& volume, Extractor& extractor) {
+    if (_slice_dimension == 0) SetExtractionBox(vcg::Box3i(vcg::Point3i(0, 0, 0), volume.ISize()));
+    _volume = &volume;
+    _mesh = &mesh;
+    _mesh->Clear();
+    _thr = 0;
+    Begin();
+    extractor.Initialize();
+    for (int j = _bbox.min.Y(); j < _bbox.max.Y() - 2; ++j) {
+      for (int i = _bbox.min.X(); i < _bbox.max.X() - 2; ++i)
+        for (int k = _bbox.min.Z(); k < _bbox.max.Z() - 2; ++k) {
+          double largest = 0;
+          for (int c = 0; c < 8; ++c)
+            largest = std::max(largest, std::fabs(volume.Val(i + (c & 1), j + ((c >> 1) & 1), k + (c >> 2))));
+          _exponent = binaryExponent(largest);
+          extractor.ProcessCell(vcg::Point3i(i, j, k), vcg::Point3i(i + 1, j + 1, k + 1));
+        }
+      NextYSlice();
+    }
+    extractor.Finalize();
+    _volume = NULL;
+    _mesh = NULL;
+  }
+
+  double V(int i, int j, int k) { return std::ldexp(_volume->Val(i, j, k), -_exponent); }
+
+private:
+  int _exponent = 0;
 };
 
 /* The library's cone, without the table of vertex pointers it never frees:
@@ -195,7 +271,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
   if (n > limits::kMaxIsoGrid) throw "Iso: Grid too large!";
   MeshPtr m(new Mesh);
   Volume volume;
-  volume.Init(vcg::Point3i(n, n, n), vcg::Box3f(vcg::Point3f(0, 0, 0), vcg::Point3f(n, n, n)));
+  volume.Init(vcg::Point3i(n, n, n), vcg::Box3d(vcg::Point3d(0, 0, 0), vcg::Point3d(n, n, n)));
 
   // Sample (i, j, k) sits at grid point (i, j, k); z varies fastest. The
   // walker visits cells below n - 2 on each axis (none on smaller grids),
@@ -213,7 +289,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
   if (n >= 3) {
     Walker walker;
     vcg::tri::MarchingCubes<MeshImpl, Walker> mc(*m->_impl(), walker);
-    walker.BuildMesh(*m->_impl(), volume, mc, 0);
+    walker.BuildMesh(*m->_impl(), volume, mc);
     Mat4 t, s;
     t.setTranslate(-1, -1, -1);
     s.setScale(2.0 / (n - 1));

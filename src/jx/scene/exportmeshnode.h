@@ -9,22 +9,26 @@
    Positions go through the transform M. Normals go through sign(det A)
    times the cofactor matrix of A, M's upper-left 3x3: the direction of
    A^-T where A is invertible, and still the normal of the written faces
-   where A flattens the mesh onto a plane. A normal that collapses entirely
-   (A of rank 1 or 0, or a zero stored normal) is written as 0 0 0. When
-   det A < 0 the corners of each face are written in the order 0, 2, 1, so
-   a mirrored closed outward mesh stays outward.
+   where A flattens the mesh onto a plane. A normal that collapses (A of
+   rank 1 or 0, a normal in the plane A flattens onto, a zero stored
+   normal), so that what is left is within the rounding of A's cofactors,
+   is written as 0 0 0. When det A < 0 the corners of each face are
+   written in the order 0, 2, 1, so a mirrored closed outward mesh stays
+   outward.
 
    Every number is computed and checked before the file is opened: a
    non-finite one, stored or made by the transform, is refused and nothing
-   is written. Numbers are formatted without the C locale's help ("."
-   always), and a failed write or close is a failure: a full disk must not
-   pass for a saved frame. */
+   is written; a non-finite position is named before any normal. Numbers
+   are formatted without the C locale's help ("." always), and a failed
+   write or close is a failure: a full disk must not pass for a saved
+   frame. */
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "jx/math/mat4.h"
@@ -89,7 +93,6 @@ public:
     if (liveFaces != m.fn) return E_NOTFACESVALID;
 
     std::vector<double> numbers;
-    numbers.reserve(8 * static_cast<size_t>(live));
     if (!_numbers(m, M, &numbers, nullptr)) return E_NONFINITE;
     const bool mirrored = _normalTransform(M).sign < 0;
 
@@ -145,14 +148,31 @@ public:
 private:
   // sign(det A) and the cofactor matrix of A / s, s A's largest magnitude:
   // the same directions as of A, with no under- or overflow from its scale.
+  // noise: the length below which a transformed unit normal is rounding.
   struct NormalTransform {
     double sign;
     double cof[3][3];
+    double noise;
     bool finite;
   };
 
+  /* Row r of the cofactor matrix is the cross product of rows r+1 and r+2
+     of A, and det A is row 0 dotted with cofactor row 0. A's entries come
+     from products of rotations and scales, each known only to some ulps of
+     the matrix's size L (its longest row), however small the entry: a row
+     may be all rounding. So cofactor row r is known to within about
+     k eps L (|a(r+1)| + |a(r+2)|), a unit normal under the cofactors to
+     within k eps L (|a0| + |a1| + |a2|), and det A to within k eps L times
+     the sum of the pairwise products of row lengths. A normal shorter than
+     that is no direction: A collapses the node onto a line or a point, or
+     the normal lies in the plane a flattened node was pressed onto. A det
+     within it mirrors nothing: a flattened node keeps its normals' side.
+     Rank-1 and rank-2 blocks made of up to seven rotations and scales stay
+     below a fifth of the bounds with this k. */
+  static constexpr double kNoiseUlps = 16;
+
   static NormalTransform _normalTransform(const jx::Mat4& M) {
-    NormalTransform t = {1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true};
+    NormalTransform t = {1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 0, true};
     double s = 0;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) {
@@ -169,8 +189,12 @@ private:
         const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
         t.cof[r][c] = b[r1][c1] * b[r2][c2] - b[r1][c2] * b[r2][c1];
       }
+    double row[3];
+    for (int r = 0; r < 3; ++r) row[r] = std::sqrt(b[r][0] * b[r][0] + b[r][1] * b[r][1] + b[r][2] * b[r][2]);
+    const double ulps = kNoiseUlps * std::numeric_limits<double>::epsilon() * std::max({row[0], row[1], row[2]});
+    t.noise = ulps * (row[0] + row[1] + row[2]);
     const double det = b[0][0] * t.cof[0][0] + b[0][1] * t.cof[0][1] + b[0][2] * t.cof[0][2];
-    if (det < 0) t.sign = -1;
+    if (det < -ulps * (row[0] * row[1] + row[1] * row[2] + row[2] * row[0])) t.sign = -1;
     return t;
   }
 
@@ -193,45 +217,64 @@ private:
         for (int k = 0; k < 3; ++k) c[r] += t.sign * t.cof[r][k] * (n[k] / s);
     double big = 0;
     for (double x : c) big = std::max(big, std::fabs(x));
-    if (big == 0) {
+    // n / s has length 1 to sqrt 3: the bound scales with it.
+    double scaled = 0;
+    if (s > 0)
+      for (int i = 0; i < 3; ++i) scaled += (n[i] / s) * (n[i] / s);
+    double length = 0;
+    if (big > 0) {
+      for (double& x : c) x /= big;
+      length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    }
+    if (big == 0 || big * length <= t.noise * std::sqrt(scaled)) {
       out[0] = out[1] = out[2] = 0;
       return;
     }
-    for (double& x : c) x /= big;
-    const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
     for (int i = 0; i < 3; ++i) out[i] = c[i] / length;
   }
 
   /* Position, normal and texture coordinate of every live vertex, eight
-     numbers each, appended to *out (when given); false at the first that
-     is not finite, described in *where (when given). */
+     numbers each, into *out (when given); false at the first that is not
+     finite, described in *where (when given). Positions are checked over
+     the whole mesh first: a non-finite one makes the normals of its
+     neighbours non-finite at the next sync, and it is the cause to name. */
   static bool _numbers(const MeshType& m, const jx::Mat4& M, std::vector<double>* out, NonFinite* where) {
-    const NormalTransform t = _normalTransform(M);
+    size_t live = 0;
+    for (const auto& v : m.vert)
+      if (!v.IsD()) ++live;
+    if (out) out->assign(8 * live, 0);
     int n = 0;
-    for (size_t i = 0; i < m.vert.size(); ++i) {
-      const auto& v = m.vert[i];
+    for (const auto& v : m.vert) {
       if (v.IsD()) continue;
-      ++n;
-      const double x = v.cP()[0], y = v.cP()[1], z = v.cP()[2];
+      const double stored[3] = {v.cP()[0], v.cP()[1], v.cP()[2]};
       double p[3];
       for (int r = 0; r < 3; ++r)
-        p[r] = M.ElementAt(r, 0) * x + M.ElementAt(r, 1) * y + M.ElementAt(r, 2) * z + M.ElementAt(r, 3);
-      const double w = M.ElementAt(3, 0) * x + M.ElementAt(3, 1) * y + M.ElementAt(3, 2) * z + M.ElementAt(3, 3);
+        p[r] = M.ElementAt(r, 0) * stored[0] + M.ElementAt(r, 1) * stored[1] + M.ElementAt(r, 2) * stored[2] +
+               M.ElementAt(r, 3);
+      const double w = M.ElementAt(3, 0) * stored[0] + M.ElementAt(3, 1) * stored[1] +
+                       M.ElementAt(3, 2) * stored[2] + M.ElementAt(3, 3);
       if (w != 0)
         for (double& c : p) c /= w;
+      if (!_finite(p, 3, "position", stored, n + 1, where)) return false;
+      if (out) std::copy(p, p + 3, out->begin() + 8 * n);
+      ++n;
+    }
+    const NormalTransform t = _normalTransform(M);
+    n = 0;
+    for (const auto& v : m.vert) {
+      if (v.IsD()) continue;
       const double stored[3] = {v.cN()[0], v.cN()[1], v.cN()[2]};
       double normal[3];
       _normal(t, stored, normal);
       const double uv[3] = {v.cT().U(), v.cT().V(), 0};
-      const double position[3] = {x, y, z};
-      if (!_finite(p, 3, "position", position, n, where) || !_finite(normal, 3, "normal", stored, n, where) ||
-          !_finite(uv, 2, "texture coordinate", uv, n, where))
+      if (!_finite(normal, 3, "normal", stored, n + 1, where) ||
+          !_finite(uv, 2, "texture coordinate", uv, n + 1, where))
         return false;
       if (out) {
-        out->insert(out->end(), p, p + 3);
-        out->insert(out->end(), normal, normal + 3);
-        out->insert(out->end(), uv, uv + 2);
+        std::copy(normal, normal + 3, out->begin() + 8 * n + 3);
+        std::copy(uv, uv + 2, out->begin() + 8 * n + 6);
       }
+      ++n;
     }
     return true;
   }

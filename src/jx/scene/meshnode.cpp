@@ -2,11 +2,17 @@
 
 #include <ostream>
 
+#include "jx/mesh/mesh.h"
+
 namespace jx {
 
 MeshNode::MeshNode(boost::shared_ptr<Mesh> mesh) : mMesh(mesh) {}
 
 MeshNode::~MeshNode() {}
+
+void MeshNode::prepareForDrawing() {
+  if (mMesh) mMesh->sync();
+}
 
 std::ostream& operator<<(std::ostream& os, const MeshNode& n) {
   os << "MeshNode@" << static_cast<const void*>(&n)

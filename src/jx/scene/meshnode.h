@@ -21,6 +21,12 @@ public:
   /* Replaces the mesh; transform and flags are untouched. */
   void setMesh(boost::shared_ptr<Mesh> mesh) { mMesh = mesh; }
 
+  /* Brings the mesh to the state the view draws: normals that agree with
+     the positions, whatever a script moved since. The view calls it before
+     each draw and the exporter before each frame, so a file holds what a
+     paint shows. Nothing without a mesh. */
+  void prepareForDrawing();
+
   boost::shared_ptr<Mesh> mMesh;
 };
 

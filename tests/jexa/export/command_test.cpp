@@ -18,7 +18,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -26,6 +28,8 @@
 #include "jexa/app/app_fixture.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/scene/exportmeshnode.h"
+#include "support/objtext.h"
 
 namespace {
 
@@ -406,6 +410,95 @@ TEST_F(ExportCommandTest, AFrameWithANonFiniteNumberStopsTheExportWithTheNodeNam
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << name.toStdString();
+  }
+}
+
+/* Vertices moved by handles in update, and a mesh transformed in place,
+   neither followed by a sync: the normals are left to the view. */
+const char* const kMovesVertices =
+    "local M = {}\n"
+    "local sheared, stretched\n"
+    "function M.setup()\n"
+    "  sheared = sphere()\n"
+    "  M.jxu:add(jx.meshnode(sheared))\n"
+    "  stretched = icosahedron()\n"
+    "  local node = jx.meshnode(stretched)\n"
+    "  node:set_transform(mat4():set_rotate_rad(0.7, vec3(1, 2, 3)) * mat4():set_scale(2, 1, 0.5))\n"
+    "  M.jxu:add(node)\n"
+    "end\n"
+    "function M.update(dt)\n"
+    "  for v in sheared:select_all_vertices().all do\n"
+    "    local p = v.p\n"
+    "    v.p = p + vec3(0.3 * p.y, 0.2 * p.z * p.z, -0.25 * p.x)\n"
+    "  end\n"
+    "  stretched:apply_transform(mat4():set_scale(1, 1.3, 1))\n"
+    "end\n"
+    "return M\n";
+
+/* The largest angle between a written vn and the normalised sum of the
+   cross products of the written faces around its vertex: the normal the
+   view's sync gives the state the file shows. */
+double worstNormalAngle(const jxtest::Written& w) {
+  std::vector<jxtest::Triple> sums(w.v.size(), jxtest::Triple{0, 0, 0});
+  for (const auto& f : w.f) {
+    const jxtest::Triple n =
+        jxtest::cross(jxtest::minus(w.v[f[1]], w.v[f[0]]), jxtest::minus(w.v[f[2]], w.v[f[0]]));
+    for (int c : f)
+      for (int k = 0; k < 3; ++k) sums[c][k] += n[k];
+  }
+  double worst = 0;
+  for (size_t i = 0; i < w.v.size(); ++i) {
+    const jxtest::Triple across = jxtest::cross(w.vn[i], sums[i]);
+    worst = std::max(worst, std::atan2(std::sqrt(jxtest::dot(across, across)), jxtest::dot(w.vn[i], sums[i])));
+  }
+  return worst;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/* The export steps the simulation between frames without a paint: each
+   frame still holds the normals a paint would draw for its state, and frame
+   0 is, byte for byte, what the writer makes of the state the command
+   found (here synchronised by the primitives, as after any paint). */
+TEST_F(ExportCommandTest, EveryFrameHoldsTheNormalsTheViewWouldDraw) {
+  load("moves", kMovesVertices);
+  std::vector<boost::shared_ptr<jx::Mesh>> found;
+  std::vector<jx::Mat4> placed;
+  for (const auto& node : universe()->meshNodes()) {
+    found.push_back(node->mMesh->clone());
+    placed.push_back(node->getCompoundTransform());
+  }
+  Operator op;
+  op.dir = outDir();
+  op.frames = QStringLiteral("4");
+  w().exportSimulation();
+  EXPECT_TRUE(op.boxes.empty());
+
+  const QStringList names = files();
+  ASSERT_EQ(names.size(), 8);
+  QTemporaryDir reference;
+  ASSERT_TRUE(reference.isValid());
+  const QRegularExpression pattern(QStringLiteral("^obj_\\d{6}_([01])_([0-3])\\.obj$"));
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QRegularExpressionMatch m = pattern.match(name);
+    ASSERT_TRUE(m.hasMatch());
+    const int node = m.captured(1).toInt(), frame = m.captured(2).toInt();
+    const QByteArray text = readAll(QDir(outDir()).filePath(name));
+    const jxtest::Written written = jxtest::parse(text.toStdString());
+    ASSERT_EQ(written.vn.size(), written.v.size());
+    ASSERT_FALSE(written.f.empty());
+    EXPECT_LT(worstNormalAngle(written), 1e-4);
+    if (frame == 0) {
+      const QByteArray path = QFile::encodeName(QDir(reference.path()).filePath(name));
+      ASSERT_EQ(vcg::tri::io::ExporterOBJ_Point3d<jx::MeshImpl>::Save(*found[node]->_impl(), path.constData(),
+                                                                      placed[node]),
+                0);
+      EXPECT_EQ(text, readAll(QString::fromLocal8Bit(path)));
+    }
   }
 }
 

@@ -173,8 +173,22 @@ TEST_F(ExporterTest, ANonFiniteNumberRefusesTheWholeFrame) {
   const Case cases[] = {
       {"NaN position", [=](jx::MeshNode& n) { n.mMesh->_impl()->vert[2].P() = vcg::Point3d(0.5, nan, 2); },
        "Mesh node 1 has a non-finite position at vertex 3: (0.5, nan, 2)."},
-      {"infinite normal", [=](jx::MeshNode& n) { n.mMesh->_impl()->vert[0].N() = vcg::Point3d(0, -inf, 0); },
+      // The view's sync, which the exporter repeats, leaves a vertex that
+      // may not be written alone.
+      {"infinite normal",
+       [=](jx::MeshNode& n) {
+         n.mMesh->_impl()->vert[0].N() = vcg::Point3d(0, -inf, 0);
+         n.mMesh->_impl()->vert[0].ClearW();
+       },
        "Mesh node 1 has a non-finite normal at vertex 1: (0, -inf, 0)."},
+      // After a paint the position has made every normal around it NaN,
+      // vertex 1's first; the position is the cause.
+      {"infinite position after a paint",
+       [=](jx::MeshNode& n) {
+         n.mMesh->_impl()->vert[2].P()[2] = inf;
+         n.prepareForDrawing();
+       },
+       "Mesh node 1 has a non-finite position at vertex 3: (-1, -1, inf)."},
       {"NaN texture coordinate",
        [=](jx::MeshNode& n) {
          n.mMesh->_impl()->vert[3].T().U() = nan;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -291,22 +292,13 @@ TEST_F(ViewRender, TexturedModeShowsTheTexture) {
 // Twins on either side of the plane x = y, one the other's mirror image in
 // it: that plane holds the eye's axis and the light's direction (1, 1, 1),
 // so a mirror lit like its twin gives the twin's picture reflected in the
-// picture's diagonal, and the same mean brightness.
-TEST_F(ViewRender, MirroredNodeIsLitLikeItsTwin) {
-  boost::shared_ptr<jx::Mesh> ico = jx::Mesh::Primitives::Icosahedron();
-  for (jx::VertexImpl& v : ico->_impl()->vert) {
-    v.C() = vcg::Color4b(255, 255, 255, 255);
-    v.T().U() = 0.5 + 0.4 * v.P()[0];
-    v.T().V() = 0.5 + 0.4 * v.P()[1];
-  }
-  const jx::Mat4 place = jx::Mat4().setTranslate(-0.9, 0.9, 0) * jx::Mat4().setRotateRad(0.4, jx::Vec3(1, 0, 2)) *
-                         jx::Mat4().setScale(0.6);
-  // The reflection in x = y: a mirror in x, turned a quarter about z.
-  const jx::Mat4 reflect = jx::Mat4().setRotateRad(-M_PI / 2, jx::Vec3(0, 0, 1)) * jx::Mat4().setScale(-1, 1, 1);
-  add(ico, place);
-  add(ico, reflect * place);
-  view->toggleLighting(true);
+// picture's diagonal, and the same mean brightness. The twin lies above the
+// picture's other diagonal, its mirror below; in every draw mode, with and
+// without every pass over the faces (the overlay, the preview, the
+// composite).
+namespace {
 
+void expectMirrorLitLikeTwin(JXView* view, const std::function<QImage()>& frame) {
   struct Mode {
     const char* name;
     void (JXView::*set)();
@@ -315,14 +307,12 @@ TEST_F(ViewRender, MirroredNodeIsLitLikeItsTwin) {
                {"textured", &JXView::setDrawTextured},
                {"smooth", &JXView::setDrawSmooth}};
   for (bool passes : {false, true}) {
-    // With every pass over the faces: the overlay, the preview, the composite.
     view->toggleShowOverWire(passes);
     view->toggleSSAO(passes);
     view->setNumberOfSubdivs(passes ? 1 : 0);
     for (const Mode& mode : modes) {
-      (view.get()->*mode.set)();
+      (view->*mode.set)();
       const QImage img = frame();
-      // The twin lies above the picture's other diagonal, its mirror below.
       double sum[2] = {0, 0};
       int n[2] = {0, 0};
       for (int y = 0; y < SIZE; ++y)
@@ -345,6 +335,43 @@ TEST_F(ViewRender, MirroredNodeIsLitLikeItsTwin) {
       EXPECT_EQ(GL_CCW, front) << mode.name;
     }
   }
+}
+
+// A white icosahedron with texture coordinates from its positions, the
+// place of the twin, and the reflection in x = y: a mirror in x, turned a
+// quarter about z.
+boost::shared_ptr<jx::Mesh> litIcosahedron() {
+  boost::shared_ptr<jx::Mesh> ico = jx::Mesh::Primitives::Icosahedron();
+  for (jx::VertexImpl& v : ico->_impl()->vert) {
+    v.C() = vcg::Color4b(255, 255, 255, 255);
+    v.T().U() = 0.5 + 0.4 * v.P()[0];
+    v.T().V() = 0.5 + 0.4 * v.P()[1];
+  }
+  return ico;
+}
+const jx::Mat4 kTwinPlace = jx::Mat4().setTranslate(-0.9, 0.9, 0) *
+                            jx::Mat4().setRotateRad(0.4, jx::Vec3(1, 0, 2)) * jx::Mat4().setScale(0.6);
+const jx::Mat4 kReflect = jx::Mat4().setRotateRad(-M_PI / 2, jx::Vec3(0, 0, 1)) * jx::Mat4().setScale(-1, 1, 1);
+
+}  // namespace
+
+TEST_F(ViewRender, MirroredNodeIsLitLikeItsTwin) {
+  boost::shared_ptr<jx::Mesh> ico = litIcosahedron();
+  add(ico, kTwinPlace);
+  add(ico, kReflect * kTwinPlace);
+  view->toggleLighting(true);
+  expectMirrorLitLikeTwin(view.get(), [this] { return frame(); });
+}
+
+// The same twins with the transforms applied to the meshes themselves.
+TEST_F(ViewRender, MeshMirroredInPlaceIsLitLikeItsTwin) {
+  boost::shared_ptr<jx::Mesh> twin = litIcosahedron(), mirrored = litIcosahedron();
+  twin->applyTransform(kTwinPlace);
+  mirrored->applyTransform(kReflect * kTwinPlace);
+  add(twin);
+  add(mirrored);
+  view->toggleLighting(true);
+  expectMirrorLitLikeTwin(view.get(), [this] { return frame(); });
 }
 
 // The texture is read and uploaded once per run, so this draw runs in a

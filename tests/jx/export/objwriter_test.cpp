@@ -21,7 +21,9 @@
 
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshnormals.h"
 #include "jx/scene/exportmeshnode.h"
+#include "support/objtext.h"
 #include "vcg/math/matrix33.h"
 
 namespace {
@@ -210,44 +212,12 @@ TEST(ObjWriter, FilesLoadBackWithTheSameCounts) {
   }
 }
 
-typedef std::array<double, 3> Triple;
-
-double dot(const Triple& a, const Triple& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Triple cross(const Triple& a, const Triple& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Triple minus(const Triple& a, const Triple& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-
-// The numbers of a written file: "v" and "vn" lines, faces as 0-based
-// indices (every corner names one index three times).
-struct Written {
-  std::vector<Triple> v, vn;
-  std::vector<std::array<int, 3>> f;
-};
-
-Written parse(const std::string& text) {
-  Written w;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    std::string tag;
-    fields >> tag;
-    if (tag == "v" || tag == "vn") {
-      Triple t;
-      fields >> t[0] >> t[1] >> t[2];
-      (tag == "v" ? w.v : w.vn).push_back(t);
-    } else if (tag == "f") {
-      std::array<int, 3> face;
-      for (int& c : face) {
-        std::string corner;
-        fields >> corner;
-        c = std::stoi(corner) - 1;
-      }
-      w.f.push_back(face);
-    }
-  }
-  return w;
-}
+using jxtest::cross;
+using jxtest::dot;
+using jxtest::minus;
+using jxtest::parse;
+using jxtest::Triple;
+using jxtest::Written;
 
 // p0·(p1×p2)/6 over the faces: the enclosed volume, positive for a closed
 // mesh whose faces wind outward.
@@ -388,6 +358,48 @@ TEST(ObjWriter, SingularTransformsWriteTheFlattenedNormalsOrZero) {
   EXPECT_EQ(text.find("nan"), std::string::npos);
 }
 
+/* Rotations around a collapse along z: R·S(0, 0, 1)·R' leaves the node a
+   line and no vertex a normal, however the rotations round the cofactors;
+   R·S(1, 1, 0)·R' flattens it onto the plane across R's z axis, whose
+   normal each vertex gets on the side its stored normal was, (R'·n)_z. */
+TEST(ObjWriter, CollapsesOntoALineWriteZeroNormalsAndRotatedFlatteningsTheirSide) {
+  TempFolder dir;
+  const boost::shared_ptr<Mesh> sphere = Mesh::Primitives::Sphere();
+  const MeshImpl& m = *sphere->_impl();
+  const std::string path = dir.file("collapsed.obj");
+  struct Turn {
+    Mat4 r, r2;
+  };
+  const Turn turns[] = {
+      {Mat4().setRotateRad(0.9, 1, 2, -0.5), Mat4().setRotateRad(-1.7, 0.3, -1, 0.2)},
+      {Mat4().setRotateRad(2.5, -3, 1, 1), Mat4().setRotateRad(0.4, 1, 1, 1)},
+      {Mat4().setRotateRad(1.1, 0, 1, 0) * Mat4().setRotateRad(0.3, 1, 0, 0), Mat4().setRotateRad(5.9, 2, -1, 7)},
+      {Mat4().setTranslate(4, -1, 2) * Mat4().setRotateRad(0.05, 1, 0, 0), Mat4().setRotateRad(3.1, 0, 0, 1)},
+      // Onto the x axis through turns that cancel: rows y and z are all
+      // rounding.
+      {Mat4().setRotateRad(-0.8, 0.3, 1, -0.2) * Mat4().setRotateRad(0.8, 0.3, 1, -0.2) *
+           Mat4().setRotateRad(M_PI / 2, 0, 1, 0),
+       Mat4().setRotateRad(1.9, -1, 0.5, 2)},
+  };
+  for (const Turn& t : turns) {
+    const Mat4 line = t.r * Mat4().setScale(0, 0, 1) * t.r2;
+    ASSERT_EQ(Writer::Save(*sphere->_impl(), path.c_str(), line), 0);
+    EXPECT_EQ(linesStartingWith(readFile(path), "vn "),
+              std::vector<std::string>(m.vn, "vn 0.000000 0.000000 0.000000"));
+
+    const Mat4 plane = t.r * Mat4().setScale(1, 1, 0) * t.r2;
+    ASSERT_EQ(Writer::Save(*sphere->_impl(), path.c_str(), plane), 0);
+    const Written w = parse(readFile(path));
+    ASSERT_EQ(w.vn.size(), static_cast<size_t>(m.vn));
+    const vcg::Point3d axis = vcg::Matrix33<double>(t.r, 3) * vcg::Point3d(0, 0, 1);
+    for (size_t i = 0; i < w.vn.size(); ++i) {
+      const double side = (vcg::Matrix33<double>(t.r2, 3) * m.vert[i].cN())[2];
+      if (std::fabs(side) < 1e-6) continue;
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(w.vn[i][k], side > 0 ? axis[k] : -axis[k], 1e-6) << "vertex " << i;
+    }
+  }
+}
+
 /* A number that cannot be written, stored or made by the transform, is
    refused before the file is opened, and the first one is described. A
    deleted vertex is not written, so its numbers do not count. */
@@ -415,6 +427,14 @@ TEST(ObjWriter, RefusesNonFiniteNumbersBeforeOpeningTheFile) {
        {inf, inf, 0}},
       {"infinite normal", [](MeshImpl& m) { m.vert[0].N()[2] = HUGE_VAL; }, Mat4::Identity(), "normal", 1,
        {nan, nan, nan}},
+      // The sync spreads it to the normals of every vertex around it,
+      // vertex 1 first: the position is named, the cause.
+      {"infinite position, normals synchronised",
+       [](MeshImpl& m) {
+         m.vert[3].P()[2] = HUGE_VAL;
+         jx::_syncNormals(m);
+       },
+       Mat4::Identity(), "position", 3, {nan, nan, nan}},
       {"NaN normal under a rotation", [](MeshImpl& m) { m.vert[2].N()[0] = std::nan(""); },
        Mat4().setRotateRad(0.5, 0, 0, 1), "normal", 2, {nan, nan, nan}},
       {"NaN in the transform", [](MeshImpl&) {}, Mat4::Identity() * std::nan(""), "position", 1, {nan, nan, nan}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -220,4 +221,77 @@ TEST_F(Iso, NaNWhereNoCellReadsItIsTaken) {
   for (const VertexImpl& v : impl(far).vert) EXPECT_TRUE(jx::finite(v.cP()));
   luabind::object one = function("return x + y + z");
   EXPECT_EQ(0, impl(Mesh::Primitives::Iso(1, one)).vn);
+}
+
+/* A function times any finite positive factor has the plain one's surface:
+   the same vertices in the same order to well within a cell, the same
+   faces, and a zero normal only where the plain surface has one. */
+TEST_F(Iso, ScaledFunctionsGiveThePlainSurface) {
+  const int n = 17;
+  const double cell = 2.0 / (n - 1);
+  const char* const shapes[] = {
+      "x*x + y*y + z*z - 0.25",
+      "x + 0.5*y - 0.3*z - 0.05",
+      "(math.sqrt(x*x + z*z) - 0.45)^2 + y*y - 0.04",
+      // Cell faces whose corners alternate in sign, which the extractor
+      // settles by multiplying samples: a saddle through cell centres, a
+      // gyroid.
+      "(x - 0.0625)*(y - 0.0625) + 0.01*z",
+      "math.sin(9*x)*math.cos(9*y) + math.sin(9*y)*math.cos(9*z) + math.sin(9*z)*math.cos(9*x)",
+  };
+  const char* const factors[] = {"1e-300", "1e-46", "1e30", "1e300"};
+  auto zero = [](const vcg::Point3d& p) { return p == vcg::Point3d(0, 0, 0); };
+  for (const char* shape : shapes) {
+    luabind::object plainF = function(std::string("return ") + shape);
+    MeshP plainM = Mesh::Primitives::Iso(n, plainF);
+    const MeshImpl& plain = impl(plainM);
+    ASSERT_GT(plain.fn, 100) << shape;
+    for (const char* factor : factors) {
+      SCOPED_TRACE(std::string(shape) + " times " + factor);
+      luabind::object f = function(std::string("return (") + shape + ") * " + factor);
+      MeshP m = Mesh::Primitives::Iso(n, f);
+      const MeshImpl& s = impl(m);
+      EXPECT_EQ(plain.vn, s.vn);
+      EXPECT_EQ(plain.fn, s.fn);
+      if (plain.vn != s.vn || plain.fn != s.fn) continue;
+      double worst = 0;
+      int zeroNormals = 0;
+      for (int i = 0; i < s.vn; ++i) {
+        worst = std::max(worst, jxtest::length(s.vert[i].cP() - plain.vert[i].cP()));
+        if (zero(s.vert[i].cN()) && !zero(plain.vert[i].cN())) ++zeroNormals;
+      }
+      EXPECT_LT(worst, 1e-6 * cell);
+      for (int i = 0; i < s.fn; ++i) {
+        for (int c = 0; c < 3; ++c)
+          EXPECT_EQ(plain.face[i].cV(c) - &plain.vert[0], s.face[i].cV(c) - &s.vert[0]);
+        if (zero(s.face[i].cN()) && !zero(plain.face[i].cN())) ++zeroNormals;
+      }
+      EXPECT_EQ(0, zeroNormals);
+    }
+  }
+}
+
+/* One cell, crossed by a plane x = c: samples at or near the ends of the
+   double range put it where their values say, though their difference
+   overflows; halfway between -inf and +inf, and at the finite end of an edge
+   to an infinite sample. */
+TEST_F(Iso, CrossingsNearTheEndsOfTheDoubleRange) {
+  struct Case {
+    const char* body;
+    double x;
+  };
+  const Case cases[] = {
+      {"return (2*x + 1) * 1e308", -0.5},
+      {"return (2*x + 1) * -1.5e308", -0.5},
+      {"return x < 0 and -1/0 or 1/0", -0.5},
+      {"return x < 0 and -1 or 1/0", -1},
+      {"return x < 0 and -1/0 or 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    luabind::object f = function(c.body);
+    MeshP m = Mesh::Primitives::Iso(3, f);
+    ASSERT_EQ(4, impl(m).vn);
+    for (const VertexImpl& v : impl(m).vert) EXPECT_NEAR(c.x, v.cP()[0], 1e-12);
+  }
 }

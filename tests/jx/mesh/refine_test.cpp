@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "jx/mesh/meshtopology.h"
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
+#include "support/meshcompare.h"
 
 using jx::FaceImpl;
 using jx::Mesh;
@@ -246,5 +249,60 @@ TEST(MeshRefine, SyncMatchesTheLibrarysNormalUpdate) {
     ours->sync();
     librarySync(impl(theirs));
     EXPECT_EQ("", difference(impl(ours), impl(theirs)));
+  }
+}
+
+/* Large meshes take the paths small ones do not (storage advised and
+   backed in bulk, buffers past the allocator's small sizes): a clone and
+   one or two passes on it give, bit for bit and normals included, the
+   meshes they gave before. */
+TEST(MeshRefine, ClonesAndPassesOfLargeMeshesGiveTheMeshesTheyGaveBefore) {
+  // A wavy open grid of 2 x 150^2 faces with colours and texture
+  // coordinates, two of its faces replaced by an edge split.
+  auto wavy = [] {
+    MeshP m = jxtest::grid(150);
+    MeshImpl& s = impl(m);
+    for (size_t i = 0; i < s.vert.size(); ++i) {
+      VertexImpl& v = s.vert[i];
+      const double x = v.P()[0], y = v.P()[1];
+      v.P()[2] = 0.2 * std::sin(0.3 * x) * std::cos(0.2 * y);
+      const int red = static_cast<int>(i % 256), green = static_cast<int>(3 * x) % 256;
+      v.C() = vcg::Color4b(static_cast<unsigned char>(red), static_cast<unsigned char>(green), 200,
+                           static_cast<unsigned char>(255 - i % 7));
+      v.T().P() = vcg::Point2d(x / 150, 1 - y / 150);
+    }
+    boost::shared_ptr<jx::FaceProxy> f = m->_newSP(&s.face[4321]);
+    jx::splitEdge(m.get(), jx::Pos(f, f->getV(0)));
+    return m;
+  };
+  // A closed sphere of 5,120 faces.
+  auto sphere = [] {
+    MeshP m = Mesh::Primitives::Sphere();
+    m->subdivide(1);
+    return m;
+  };
+  const struct {
+    const char* name;
+    std::function<MeshP()> make;
+    int smooth, midpoint;  // passes of each, in this order, on the clone
+    const char* digest;
+  } cases[] = {
+      {"grid, clone", wavy, 0, 0, "e796ead76fb1f7c7"},
+      {"grid, one butterfly pass", wavy, 1, 0, "73314b6150cee852"},
+      {"grid, one midpoint pass", wavy, 0, 1, "98ce8d06977f649c"},
+      {"sphere, clone", sphere, 0, 0, "082217e5954b7713"},
+      {"sphere, one butterfly pass", sphere, 1, 0, "2ee98cbb9c980f77"},
+      {"sphere, two butterfly passes", sphere, 2, 0, "9614649b13b17173"},
+      {"sphere, a butterfly then a midpoint pass", sphere, 1, 1, "d12d94d2a75d037f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshP m = c.make()->clone();
+    m->smoothSubdivide(c.smooth);
+    m->subdivide(c.midpoint);
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(jxtest::digest(impl(m), "", true)));
+    EXPECT_EQ(std::string(c.digest), hex);
   }
 }

@@ -450,7 +450,7 @@ TEST_F(LargeFiles, DirectReadersGiveTheLibrarysMesh) {
   cases.push_back({"repeats.ply", true, repeats.s, ""});
   cases.push_back({"repeats.obj", true,
                    "# odd numbers and faces with a repeated corner\n"
-                   "v 1e400 -0 .5\nv 5. 0x1p3 1e-320\nv 123456789012345678 0.1e+2 -1E5\n"
+                   "v 3.40282356e38 -0 .5\nv 5. 0x1p3 1e-320\nv 123456789012345678 0.1e+2 -1E5\n"
                    "v 0.30000000000000004 1e22 1e23\ng a b\ns off\no c\n\n"
                    "f 1 1 2\nf 1 2 3 4\nf 1 2 2 3\nf -1 -2 -3\r\nf 4\t3  2\n",
                    ""});

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -25,6 +29,7 @@
 
 #include "wrap/io_trimesh/export_vmi.h"
 
+#include "jx/common/error.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshcheck.h"
@@ -103,14 +108,16 @@ std::string binaryCubeStl(uint32_t claimed = 12, int written = 12, float side = 
 const char* kTetraOff = "OFF\n# a tetrahedron\n4 4 6\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
 const char* kQuadObj = "# a unit quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1 2 3 4\n";
 
-/* A VMI image of the tetrahedron, written by the library's own exporter. */
-std::string tetraVmi(const std::string& path) {
+/* A VMI image of the tetrahedron, written by the library's own exporter
+   after edit (when given) has changed it. */
+std::string tetraVmi(const std::string& path, const std::function<void(jx::_FloatMeshImpl&)>& edit = nullptr) {
   jx::_FloatMeshImpl m;
   vcg::tri::Allocator<jx::_FloatMeshImpl>::AddVertices(m, 4);
   vcg::tri::Allocator<jx::_FloatMeshImpl>::AddFaces(m, 4);
   for (int i = 0; i < 4; ++i) m.vert[i].P() = vcg::Point3f(kTetra[i][0], kTetra[i][1], kTetra[i][2]);
   for (int j = 0; j < 4; ++j)
     for (int k = 0; k < 3; ++k) m.face[j].V(k) = &m.vert[kTetraFaces[j][k]];
+  if (edit) edit(m);
   vcg::tri::io::ExporterVMI<jx::_FloatMeshImpl>::Save(m, path.c_str());
   std::ifstream in(path.c_str(), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -559,6 +566,192 @@ TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
     expectWarning(name);
     EXPECT_EQ(0u, vertices(m));
   }
+}
+
+/* A triangle as PLY, in the format given: vertices of the real properties
+   named (the first three its corners, any others 0.25), each of the type
+   given unless named as "type name", and vertex 2's property `edited`
+   written as token, parsed for a binary body. */
+std::string plyTriangle(const char* format, const char* type, const std::vector<std::string>& props, size_t edited,
+                        const std::string& token, const std::string& faceProps = "", const std::string& faceTail = "") {
+  const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const bool ascii = std::strcmp(format, "ascii") == 0, doubles = std::strcmp(type, "double") == 0;
+  Bytes b;
+  b.bigEndian = std::strcmp(format, "binary_big_endian") == 0;
+  b.text(std::string("ply\nformat ") + format + " 1.0\nelement vertex 3\n");
+  std::vector<bool> wide;
+  for (const std::string& p : props) {
+    const bool typed = p.find(' ') != std::string::npos;
+    b.text("property " + (typed ? p : type + (" " + p)) + "\n");
+    wide.push_back(typed ? p.compare(0, 7, "double ") == 0 : doubles);
+  }
+  b.text("element face 1\nproperty list uchar int vertex_indices\n" + faceProps + "end_header\n");
+  for (int i = 0; i < 3; ++i) {
+    for (size_t k = 0; k < props.size(); ++k) {
+      const bool here = i == 2 && k == edited;
+      const double v = here ? std::strtod(token.c_str(), 0) : k < 3 ? corners[i][k] : 0.25;
+      if (ascii) b.text((here ? token : std::to_string(v)) + (k + 1 < props.size() ? " " : "\n"));
+      else if (wide[k]) b.put<double>(v);
+      else b.put<float>(static_cast<float>(v));
+    }
+  }
+  if (ascii) b.text("3 0 1 2" + faceTail + "\n");
+  else b.put<uint8_t>(3).put<int32_t>(0).put<int32_t>(1).put<int32_t>(2).text(faceTail);
+  return b.s;
+}
+
+/* A number that is not finite once stored, in place of a position, a normal
+   or a texture coordinate of each format: the file is refused whole, by the
+   direct readers and the library's importers alike, with a warning that
+   names the file, the place (a line of a text format, an element of a
+   binary one) and the number as read. The same file with a finite number
+   there loads. */
+TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
+  auto put = [](const std::string& s, const std::string& token) {
+    std::string out = s;
+    out.replace(out.find('@'), 1, token);
+    return out;
+  };
+  auto text = [&](const std::string& s) { return [s, put](const std::string& t) { return put(s, t); }; };
+  // A binary file with the number written over bytes at a place.
+  auto patched = [](const std::string& s, size_t at) {
+    return [s, at](const std::string& t) {
+      std::string out = s;
+      Bytes b;
+      b.put<float>(static_cast<float>(std::strtod(t.c_str(), 0)));
+      out.replace(at, 4, b.s);
+      return out;
+    };
+  };
+  auto vmi = [this](void (*set)(jx::_FloatMeshImpl&, float)) {
+    return [this, set](const std::string& t) {
+      const float v = static_cast<float>(std::strtod(t.c_str(), 0));
+      return tetraVmi(mDir + "/source.vmi", [set, v](jx::_FloatMeshImpl& m) { set(m, v); });
+    };
+  };
+  const std::vector<std::string> xyz = {"x", "y", "z"}, normals = {"x", "y", "z", "nx", "ny", "nz"},
+                                 texture = {"x", "y", "z", "s", "t"};
+  const std::string faceNormal = "property float nx\nproperty float ny\nproperty float nz\n";
+  auto ply = [](const char* format, const char* type, std::vector<std::string> props, size_t edited) {
+    return [=](const std::string& t) { return plyTriangle(format, type, props, edited, t); };
+  };
+  const char* le = "binary_little_endian";
+  const char* be = "binary_big_endian";
+  // Binary STL: facet 3's normal y, facet 5's third corner z.
+  const std::string stl = binaryCubeStl();
+
+  enum Kind { TEXT, FLOATS, DOUBLES };
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&)> file;
+    const char* problem;  // what and where
+    Kind kind;
+    size_t faces;  // of the finite twin
+  } cases[] = {
+      {"position.obj", text("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 @\nf 1 2 3\nf 1 2 4\n"), "position at line 4", TEXT, 2},
+      {"normal.obj", text("v 0 0 0\nv 1 0 0\nv 0 1 0\n# one normal for three corners\nvn 0 @ 1\nf 1//1 2//1 3//1\n"),
+       "normal at line 5", TEXT, 1},
+      {"texture.obj", text("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt @ 1\nf 1/1 2/2 3/3\n"),
+       "texture coordinate at line 6", TEXT, 1},
+      {"continued.obj", text("v 0 0 0\nv 1 0 0\nv 0 1 \\\n @\nf 1 2 3\n"), "position at line 3", TEXT, 1},
+      {"position.off", text("OFF\n3 1 0\n0 0 0\n1 @ 0\n0 1 0\n3 0 1 2\n"), "position at line 4", TEXT, 1},
+      {"normal.off", text("NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0\n0 0 1\n0 1 0 0 @ 1\n3 0 1 2\n"), "normal at line 6", TEXT, 1},
+      {"float.ply", ply("ascii", "float", xyz, 2), "position z at line 12", TEXT, 1},
+      {"double.ply", ply("ascii", "double", xyz, 1), "position y at line 12", TEXT, 1},
+      {"normal.ply", ply("ascii", "float", normals, 4), "normal ny at line 15", TEXT, 1},
+      {"face.ply", [&](const std::string& t) { return plyTriangle("ascii", "float", xyz, 9, "", faceNormal, " 0 0 " + t); },
+       "normal nz at line 16", TEXT, 1},
+      {"float_le.ply", ply(le, "float", xyz, 0), "position x at vertex 2", FLOATS, 1},
+      {"float_be.ply", ply(be, "float", xyz, 2), "position z at vertex 2", FLOATS, 1},
+      {"double_le.ply", ply(le, "double", xyz, 1), "position y at vertex 2", DOUBLES, 1},
+      {"double_be.ply", ply(be, "double", normals, 5), "normal nz at vertex 2", DOUBLES, 1},
+      {"normal_le.ply", ply(le, "float", normals, 3), "normal nx at vertex 2", FLOATS, 1},
+      // normals of mixed types, which the mesh does not take
+      {"mixed_le.ply", ply(le, "float", {"x", "y", "z", "nx", "ny", "double nz"}, 3), "normal nx at vertex 2", FLOATS, 1},
+      {"texture_be.ply", ply(be, "float", texture, 4), "texture coordinate t at vertex 2", FLOATS, 1},
+      {"face_le.ply", [&](const std::string& t) {
+         Bytes b;
+         b.put<float>(0).put<float>(0).put<float>(static_cast<float>(std::strtod(t.c_str(), 0)));
+         return plyTriangle(le, "float", xyz, 9, "", faceNormal, b.s);
+       }, "normal nz at face 0", FLOATS, 1},
+      {"position.stl", text("solid s\n" + asciiStlFacet("0 0 0", "1 0 0", "0 1 @") + "endsolid s\n"),
+       "position at line 6", TEXT, 1},
+      {"normal.stl", text("solid s\n" + asciiStlFacet("0 0 0", "1 0 0", "0 1 0") + "facet normal @ 0 1\n outer loop\n"
+                          "  vertex 0 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet\nendsolid s\n"),
+       "normal at line 9", TEXT, 2},
+      {"position_binary.stl", patched(stl, 84 + 50 * 5 + 12 + 4 * 8), "position at facet 5", FLOATS, 12},
+      {"normal_binary.stl", patched(stl, 84 + 50 * 3 + 4), "normal at facet 3", FLOATS, 12},
+      {"position.vmi", vmi([](jx::_FloatMeshImpl& m, float v) { m.vert[2].P()[1] = v; }), "position at vertex 2", FLOATS, 4},
+      {"normal.vmi", vmi([](jx::_FloatMeshImpl& m, float v) { m.vert[0].N()[2] = v; }), "normal at vertex 0", FLOATS, 4},
+      {"texture.vmi", vmi([](jx::_FloatMeshImpl& m, float v) { m.vert[3].T().P()[0] = v; }),
+       "texture coordinate at vertex 3", FLOATS, 4},
+  };
+  // Overflow on storage: finite as written, infinite as a float.
+  const std::vector<std::string> tokens[] = {{"nan", "inf", "-inf", "1e39", "-1e39", "1e999"},
+                                             {"nan", "inf", "-inf"},
+                                             {"nan", "inf", "-inf", "1e300"}};
+  for (const Case& c : cases) {
+    for (const std::string& token : tokens[c.kind]) {
+      write(c.name, c.file(token));
+      std::string shown;
+      if (c.kind == TEXT) shown = "\"" + token + "\"";
+      else shown = jx::numberText(c.kind == FLOATS ? static_cast<float>(std::strtod(token.c_str(), 0))
+                                                   : std::strtod(token.c_str(), 0));
+      for (bool direct : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + " " + token + (direct ? " direct" : " library"));
+        shared_ptr<Mesh> m = load(c.name, direct);
+        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": non-finite " + c.problem + ": " +
+                      shown + "\n",
+                  mOutput);
+        EXPECT_EQ(0u, vertices(m));
+        EXPECT_EQ(0u, faces(m));
+      }
+    }
+    SCOPED_TRACE(c.name);
+    write(c.name, c.file("0.5"));
+    shared_ptr<Mesh> m = load(c.name);
+    EXPECT_EQ("", mOutput);
+    EXPECT_EQ(c.faces, faces(m));
+  }
+
+  // The largest float is finite: read as written, it loads.
+  write("largest.obj", "v 0 0 0\nv 1 0 0\nv 0 0 3.40282346e38\nf 1 2 3\n");
+  shared_ptr<Mesh> m = load("largest.obj");
+  EXPECT_EQ("", mOutput);
+  ASSERT_EQ(3u, vertices(m));
+  EXPECT_EQ(FLT_MAX, m->_impl()->vert[2].P()[2]);
+  // A text as long as a line is cut where the warning shows it.
+  write("long.obj", "v 0 0 " + std::string(60, '9') + "e999\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  load("long.obj");
+  EXPECT_EQ("Warning: could not load mesh file \"long.obj\": non-finite position at line 1: \"" + std::string(40, '9') +
+                "...\"\n",
+            mOutput);
+}
+
+/* Facets skipped as malformed give the mesh nothing, so their numbers
+   refuse nothing: a text STL of many such facets holding NaN loads what
+   is left, as fast as one whose skipped facets hold zeros (the place of a
+   number that may refuse the file is not worked out facet by facet). */
+TEST_F(MeshLoad, SkippedStlFacetsHoldingNaNCostNoMore) {
+  auto file = [](const char* number) {
+    std::string s = "solid s\n" + asciiStlFacet("0 0 0", "1 0 0", "0 1 0");
+    const std::string broken = std::string("facet normal ") + number + " 0 1\n outer loop\n  vertex 0 0\nendfacet\n";
+    for (int i = 0; i < 20000; ++i) s += broken;
+    return s + "endsolid s\n";
+  };
+  write("nan.stl", file("nan"));
+  write("zero.stl", file("0"));
+  double best[2] = {1e9, 1e9};
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 2; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      shared_ptr<Mesh> m = load(k ? "nan.stl" : "zero.stl");
+      best[k] = std::min(best[k], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      EXPECT_EQ(1u, faces(m));
+      EXPECT_EQ("Warning: mesh file \"" + std::string(k ? "nan.stl" : "zero.stl") + "\": skipped 20000 malformed facets\n",
+                mOutput);
+    }
+  EXPECT_LT(best[1], 4 * best[0] + 0.01) << best[1] << " s against " << best[0] << " s";
 }
 
 /* The cube of kCube, its 8 corners and 12 triangles, in a file of the
@@ -1029,6 +1222,10 @@ TEST_F(MeshLoad, DamagedFilesNeverBreakTheLoader) {
         ASSERT_TRUE(f.V(k) >= &impl.vert.front() && f.V(k) <= &impl.vert.back()) << "round " << round;
         ASSERT_TRUE(f.FFp(k) != nullptr);
       }
+    for (jx::VertexImpl& v : impl.vert)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(std::isfinite(v.P()[k]) && std::isfinite(v.N()[k]) && std::isfinite(v.T().P()[k % 2]))
+            << "round " << round;
   }
 }
 

@@ -1,0 +1,228 @@
+#include "jexa/consoleaccessible.h"
+
+#include <QAccessibleWidget>
+#include <QByteArray>
+#include <QRect>
+#include <QTextBoundaryFinder>
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+
+#include "jexa/consoletext.h"
+
+using Sci = QsciScintillaBase;
+
+namespace {
+
+/* The console's text interface, in UTF-16 offsets as Qt's own text widgets
+   count them. The console is read-only: no editable text. */
+class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+  explicit ConsoleAccessible(Sci* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.multiLine = s.selectableText = true;
+    if (send(Sci::SCI_GETREADONLY))
+      s.readOnly = true;
+    else
+      s.editable = true;
+    return s;
+  }
+
+  void selection(int index, int* from, int* to) const override {
+    *from = *to = 0;
+    const long a = send(Sci::SCI_GETSELECTIONSTART), b = send(Sci::SCI_GETSELECTIONEND);
+    if (index != 0 || a == b) return;
+    const ConsoleText t(editor());
+    *from = t.offsetAt(a);
+    *to = t.offsetAt(b);
+  }
+  int selectionCount() const override {
+    return send(Sci::SCI_GETSELECTIONSTART) != send(Sci::SCI_GETSELECTIONEND) ? 1 : 0;
+  }
+  void addSelection(int from, int to) override { setSelection(0, from, to); }
+  void removeSelection(int index) override {
+    if (index == 0) send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(send(Sci::SCI_GETCURRENTPOS)));
+  }
+  void setSelection(int index, int from, int to) override {
+    if (index != 0) return;
+    const ConsoleText t(editor());
+    send(Sci::SCI_SETSEL, static_cast<unsigned long>(t.positionAt(from)), t.positionAt(to));
+  }
+
+  int cursorPosition() const override { return ConsoleText(editor()).offsetAt(send(Sci::SCI_GETCURRENTPOS)); }
+  void setCursorPosition(int offset) override {
+    send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(ConsoleText(editor()).positionAt(offset)));
+  }
+
+  QString text(int from, int to) const override {
+    const ConsoleText t(editor());
+    if (to < 0) to = t.count();  // to the end
+    return t.text(t.positionAt(from), t.positionAt(to));
+  }
+  int characterCount() const override { return ConsoleText(editor()).count(); }
+
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
+    const ConsoleText t(editor());
+    return piece(t, offset, type, from, to) ? textOf(t, *from, *to) : none(from, to);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
+    const ConsoleText t(editor());
+    if (!piece(t, offset, type, from, to) || *from == 0 || !piece(t, *from - 1, type, from, to))
+      return none(from, to);
+    return textOf(t, *from, *to);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
+    const ConsoleText t(editor());
+    if (!piece(t, offset, type, from, to) || *to >= t.count() || !piece(t, *to, type, from, to))
+      return none(from, to);
+    return textOf(t, *from, *to);
+  }
+
+  QRect characterRect(int offset) const override {
+    const long pos = ConsoleText(editor()).positionAt(offset);
+    const long next = send(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(pos));
+    QByteArray ch(int(next - pos) + 1, '\0');
+    editor()->SendScintilla(Sci::SCI_GETTEXTRANGE, pos, next, ch.data());
+    const long style = send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos));
+    QRect r(int(send(Sci::SCI_POINTXFROMPOSITION, 0, pos)), int(send(Sci::SCI_POINTYFROMPOSITION, 0, pos)),
+            int(editor()->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<uintptr_t>(style), ch.constData())),
+            int(send(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(send(Sci::SCI_LINEFROMPOSITION, pos)))));
+    r.moveTo(editor()->viewport()->mapToGlobal(r.topLeft()));
+    return r;
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint p = editor()->viewport()->mapFromGlobal(point);
+    const long pos = send(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(p.x()), p.y());
+    return pos < 0 ? -1 : ConsoleText(editor()).offsetAt(pos);
+  }
+  void scrollToSubstring(int from, int to) override {
+    const ConsoleText t(editor());
+    send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(t.positionAt(to)), t.positionAt(from));
+  }
+  // Colours only tell the lexer's guess at Lua: none are told.
+  QString attributes(int, int* from, int* to) const override {
+    *from = 0;
+    *to = characterCount();
+    return QString();
+  }
+
+private:
+  Sci* editor() const { return static_cast<Sci*>(widget()); }
+  long send(unsigned msg, unsigned long w = 0, long l = 0) const { return editor()->SendScintilla(msg, w, l); }
+
+  static QString none(int* from, int* to) {
+    *from = *to = -1;
+    return QString();
+  }
+  static QString textOf(const ConsoleText& t, int from, int to) {
+    return t.text(t.positionAt(from), t.positionAt(to));
+  }
+
+  /* The piece of the given kind that offset falls in, found within its line
+     (a line end ends words and sentences too): what it costs is that line. */
+  bool piece(const ConsoleText& t, int offset, QAccessible::TextBoundaryType type, int* from, int* to) const {
+    const int n = t.count();
+    if (offset == -2) offset = cursorPosition();  // Qt's "at the caret"
+    if (offset < 0 || offset > n) return false;
+    if (type == QAccessible::NoBoundary) {
+      *from = 0;
+      *to = n;
+      return true;
+    }
+    const long line = t.lineAt(offset);
+    const int start = t.lineStart(line);
+    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+      *from = start;
+      *to = t.lineStart(line + 1);
+      return true;
+    }
+    const QString text = t.lineText(line);
+    const int at = offset - start;
+    *from = *to = offset;
+    if (at >= text.size()) return true;  // the end of the text
+    QTextBoundaryFinder f(type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                          : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                              : QTextBoundaryFinder::Sentence,
+                          text);
+    f.setPosition(at);
+    const int before = f.isAtBoundary() ? at : f.toPreviousBoundary();
+    f.setPosition(at);
+    const int after = f.toNextBoundary();
+    *from = start + std::max(before, 0);
+    *to = start + (after < 0 ? text.size() : after);
+    return true;
+  }
+};
+
+QAccessibleInterface* consoleFactory(const QString&, QObject* object) {
+  auto* editor = qobject_cast<Sci*>(object);
+  if (!editor || !editor->findChild<ConsoleAccess*>(QString(), Qt::FindDirectChildrenOnly)) return nullptr;
+  return new ConsoleAccessible(editor);
+}
+
+}  // namespace
+
+ConsoleAccess::ConsoleAccess(QsciScintillaBase* editor) : QObject(editor), mEditor(editor) {
+  // Asked before the editor's own factory, whether or not anything runs yet:
+  // Qt keeps the first interface made for an object.
+  static bool factoryInstalled = false;
+  if (!factoryInstalled) QAccessible::installFactory(consoleFactory);
+  factoryInstalled = true;
+  // The editor tells of every insertion itself, counting the text up to it,
+  // and nothing else here listens.
+  editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
+  connect(editor, &Sci::SCN_UPDATEUI, this, &ConsoleAccess::_uiUpdated);
+  // A screen reader starts after the window is built, on the event loop's
+  // first turn, or any time later.
+  QAccessible::installActivationObserver(this);
+  if (QAccessible::isActive()) accessibilityActiveChanged(true);
+}
+
+ConsoleAccess::~ConsoleAccess() { QAccessible::removeActivationObserver(this); }
+
+void ConsoleAccess::accessibilityActiveChanged(bool active) {
+  if (active)
+    (void)ConsoleText(mEditor);  // counts the text held, once
+  else
+    ConsoleText::release(mEditor);
+  mCaret = -1;
+}
+
+void ConsoleAccess::appended(const QString& text) {
+  if (text.isEmpty() || !QAccessible::isActive()) return;
+  const ConsoleText t(mEditor);
+  QAccessibleTextInsertEvent ev(mEditor, t.count() - text.size(), text);
+  mCaret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  ev.setCursorPosition(mCaret);
+  QAccessible::updateAccessibility(&ev);
+}
+
+// Caret moves and selections, as the editor reports them when it paints.
+void ConsoleAccess::_uiUpdated(int updated) {
+  if (!(updated & Sci::SC_UPDATE_SELECTION) || !QAccessible::isActive()) return;
+  const ConsoleText t(mEditor);
+  const long a = mEditor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long b = mEditor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  const int caret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  const int from = a == b ? caret : t.offsetAt(a), to = a == b ? caret : t.offsetAt(b);
+  if ((from != to || mSelStart != mSelEnd) && (from != mSelStart || to != mSelEnd)) {
+    QAccessibleTextSelectionEvent ev(mEditor, from, to);
+    ev.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&ev);
+  }
+  if (caret != mCaret) {
+    QAccessibleTextCursorEvent ev(mEditor, caret);
+    QAccessible::updateAccessibility(&ev);
+  }
+  mCaret = caret;
+  mSelStart = from;
+  mSelEnd = to;
+}

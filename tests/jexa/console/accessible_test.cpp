@@ -1,0 +1,285 @@
+// What a screen reader gets of the console: its text, caret and selection,
+// and word of what is appended, whenever the reader starts.
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jexa/app/app_fixture.h"
+#include "jexa/consolewidget.h"
+#include "support/accessibility.h"
+#include "support/timing.h"
+
+// Failures show the text.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// One event the program sent for the assistive technology to hear.
+struct Heard {
+  QAccessible::Event type = QAccessible::InvalidEvent;
+  QObject* object = nullptr;
+  int position = -1;  // of an insertion
+  QString text;       // inserted
+  int caret = -1;
+  int from = -1, to = -1;  // of a selection
+};
+
+/* Stands in for a screen reader: hears what is announced instead of the
+   platform and turns accessibility on as the platform does. Optionally asks,
+   on every insertion and caret move, what a reader asks: the count, the
+   caret and the line it is on. */
+struct Reader {
+  std::vector<Heard> heard;
+  bool asks = false;
+  QAccessible::UpdateHandler oldUpdate;
+  QAccessible::RootObjectHandler oldRoot;
+  static Reader* current;
+
+  Reader() {
+    current = this;
+    oldUpdate = QAccessible::installUpdateHandler(hear);
+    oldRoot = QAccessible::installRootObjectHandler([](QObject*) {});
+  }
+  ~Reader() {
+    jxtest::setAccessibilityActive(false);
+    QAccessible::installUpdateHandler(oldUpdate);
+    QAccessible::installRootObjectHandler(oldRoot);
+    current = nullptr;
+  }
+  static void start() { jxtest::setAccessibilityActive(true); }
+
+  std::vector<Heard> of(QObject* o, QAccessible::Event type) const {
+    std::vector<Heard> v;
+    for (const Heard& h : heard)
+      if (h.object == o && h.type == type) v.push_back(h);
+    return v;
+  }
+
+  static void hear(QAccessibleEvent* e) {
+    if (!current) return;
+    Heard h;
+    h.type = e->type();
+    h.object = e->object();
+    switch (e->type()) {
+      case QAccessible::TextInserted: {
+        auto* ev = static_cast<QAccessibleTextInsertEvent*>(e);
+        h.position = ev->changePosition();
+        h.text = ev->textInserted();
+        h.caret = ev->cursorPosition();
+        break;
+      }
+      case QAccessible::TextSelectionChanged: {
+        auto* ev = static_cast<QAccessibleTextSelectionEvent*>(e);
+        h.from = ev->selectionStart();
+        h.to = ev->selectionEnd();
+        h.caret = ev->cursorPosition();
+        break;
+      }
+      case QAccessible::TextCaretMoved:
+        h.caret = static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition();
+        break;
+      default:
+        return;
+    }
+    current->heard.push_back(h);
+    QAccessibleInterface* iface = current->asks ? e->accessibleInterface() : nullptr;
+    if (QAccessibleTextInterface* t = iface ? iface->textInterface() : nullptr) {
+      int from, to;
+      t->textAtOffset(t->cursorPosition(), QAccessible::LineBoundary, &from, &to);
+      (void)t->characterCount();
+    }
+  }
+};
+Reader* Reader::current = nullptr;
+
+QAccessibleTextInterface* textOf(QObject* o) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);
+  return iface ? iface->textInterface() : nullptr;
+}
+
+long sciPos(const QString& text, int offset) { return text.left(offset).toUtf8().size(); }
+
+// Several lines, characters of one to four bytes (one outside the BMP).
+const QString kHeld = QStringLiteral("premi\u00e8re ligne\n") + QStringLiteral("\u20ac et ") + QChar(0xd834) +
+                      QChar(0xdd1e) + QStringLiteral(" cl\u00e9\r\n\nlast \u00fcnfinished");
+
+struct ReaderWindowTest : WindowTest {
+  Reader reader;
+  ConsoleWidget* console = nullptr;
+  QsciScintilla* editor = nullptr;
+  void SetUp() override {
+    WindowTest::SetUp();
+    console = w().findChild<ConsoleWidget*>();
+    editor = w().findChild<QsciScintilla*>("console");
+    ASSERT_NE(console, nullptr);
+    ASSERT_NE(editor, nullptr);
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+  }
+  void paint() {
+    editor->viewport()->repaint();
+    QCoreApplication::processEvents();
+  }
+};
+
+/* The window is built, and only then does a reader start, as on a desktop
+   where it runs: the console's text, caret and selection can be read, and
+   what is appended is announced. Before and after, nothing is kept. */
+TEST_F(ReaderWindowTest, ConsoleCanBeReadOnceAReaderStartsAfterTheWindowIsBuilt) {
+  const QString before = editor->text();  // what start-up printed
+  console->print(kHeld);
+  EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX), Sci::SC_LINECHARACTERINDEX_NONE);
+  Reader::start();
+  ASSERT_TRUE(QAccessible::isActive());
+  QAccessibleTextInterface* t = textOf(editor);
+  ASSERT_NE(t, nullptr) << "the console exposes no text";
+
+  const QString all = editor->text();
+  ASSERT_EQ(all, before + kHeld);
+  EXPECT_EQ(t->characterCount(), all.size());
+  EXPECT_EQ(t->text(0, -1), all);
+  auto insidePair = [&](int i) { return i < all.size() && all[i].isLowSurrogate(); };
+  for (int a = 0; a <= all.size(); ++a)
+    for (int b : {a, a + 1, a + 2, a + 3, int(all.size())})
+      if (b <= all.size() && !insidePair(a) && !insidePair(b)) {
+        ASSERT_EQ(t->text(a, b), all.mid(a, b - a)) << a << ".." << b;
+      }
+
+  // The cursor stands at the start of the last line.
+  const int last = all.lastIndexOf('\n') + 1;
+  EXPECT_EQ(t->cursorPosition(), last);
+  int from, to;
+  const int euro = all.indexOf(QChar(0x20ac));
+  EXPECT_EQ(t->textAtOffset(euro + 3, QAccessible::LineBoundary, &from, &to), all.mid(euro, all.indexOf('\n', euro) + 1 - euro));
+  EXPECT_EQ(from, euro);
+  const int above = all.lastIndexOf('\n', euro - 2) + 1;  // what start-up printed may end no line
+  EXPECT_EQ(t->textBeforeOffset(euro + 3, QAccessible::LineBoundary, &from, &to), all.mid(above, euro - above));
+  EXPECT_EQ(from, above);
+  EXPECT_EQ(t->textAfterOffset(euro + 3, QAccessible::LineBoundary, &from, &to), "\n");
+  EXPECT_EQ(t->textAtOffset(last + 7, QAccessible::WordBoundary, &from, &to), "\u00fcnfinished");
+  EXPECT_EQ(from, last + 5);
+  const int clef = all.indexOf(QChar(0xd834));
+  EXPECT_EQ(t->textAtOffset(clef, QAccessible::CharBoundary, &from, &to), all.mid(clef, 2));
+  EXPECT_EQ(to, clef + 2);
+  EXPECT_EQ(t->textAtOffset(all.size(), QAccessible::LineBoundary, &from, &to), "last \u00fcnfinished");
+
+  // A selection made in the editor is read and announced with its offsets;
+  // one made through the interface selects the same text in the editor.
+  reader.heard.clear();
+  const int selFrom = clef, selTo = clef + 6;  // the clef, " cl\u00e9"
+  editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(sciPos(all, selFrom)), sciPos(all, selTo));
+  paint();
+  EXPECT_EQ(t->selectionCount(), 1);
+  t->selection(0, &from, &to);
+  EXPECT_EQ(from, selFrom);
+  EXPECT_EQ(to, selTo);
+  const auto selections = reader.of(editor, QAccessible::TextSelectionChanged);
+  ASSERT_EQ(selections.size(), 1u);
+  EXPECT_EQ(selections[0].from, selFrom);
+  EXPECT_EQ(selections[0].to, selTo);
+  const auto moves = reader.of(editor, QAccessible::TextCaretMoved);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].caret, selTo);
+  t->setSelection(0, euro, euro + 4);
+  EXPECT_EQ(editor->selectedText(), all.mid(euro, 4));
+  t->removeSelection(0);
+  EXPECT_EQ(t->selectionCount(), 0);
+  t->setCursorPosition(last);
+  EXPECT_EQ(t->cursorPosition(), last);
+
+  // An append is announced where it went, and the text follows.
+  reader.heard.clear();
+  const QString piece = QStringLiteral("mehr \u2192 Text\nund ");
+  console->print(piece);
+  const auto inserted = reader.of(editor, QAccessible::TextInserted);
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0].position, all.size());
+  EXPECT_EQ(inserted[0].text, piece);
+  EXPECT_EQ(inserted[0].caret, t->cursorPosition());
+  EXPECT_EQ(t->characterCount(), all.size() + piece.size());
+  EXPECT_EQ(t->text(all.size(), -1), piece);
+  paint();
+  EXPECT_TRUE(reader.of(editor, QAccessible::TextCaretMoved).empty()) << "the caret the insertion told of, again";
+
+  // The reader leaves: nothing is kept or announced.
+  reader.heard.clear();
+  jxtest::setAccessibilityActive(false);
+  EXPECT_EQ(editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX), Sci::SC_LINECHARACTERINDEX_NONE);
+  console->print("unheard\n");
+  paint();
+  EXPECT_TRUE(reader.heard.empty());
+}
+
+// A console built while a reader runs (a new window) is read the same way.
+TEST(ConsoleReader, ConsoleBuiltWhileAReaderRunsCanBeRead) {
+  Reader reader;
+  Reader::start();
+  ConsoleWidget c;
+  QsciScintilla* e = c.findChild<QsciScintilla*>("console");
+  c.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+  c.print(kHeld);
+  QAccessibleTextInterface* t = textOf(e);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->characterCount(), kHeld.size());
+  EXPECT_EQ(t->text(0, -1), kHeld);
+  const auto inserted = reader.of(e, QAccessible::TextInserted);
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0].position, 0);
+  EXPECT_EQ(inserted[0].text, kHeld);
+}
+
+/* With a reader that asks after every announcement, a 100-byte print into a
+   console holding 6 MB costs what it costs in an empty one, give or take
+   what the console alone adds there (up to twice as much); the editor's own
+   interface counted the text up to every insertion, caret move and
+   question: over 300 times as much. */
+TEST(ConsoleReader, PrintIntoSixMegabytesCostsWhatItCostsEmpty) {
+  Reader reader;
+  reader.asks = true;
+  Reader::start();
+  ConsoleWidget full, empty;
+  for (ConsoleWidget* c : {&full, &empty}) {
+    c->resize(480, 320);
+    c->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+    // Unwrapped: wrapping 6 MB in the editor's idle slices is not what is
+    // measured, and takes long.
+    c->findChild<QsciScintilla*>("console")->setWrapMode(QsciScintilla::WrapNone);
+  }
+  std::string fill;
+  while (fill.size() + 100 <= 64 * 1024) fill += std::string(97, 'x') + "\u00e9\n";  // 100 bytes, 99 units
+  const QString fillPiece = QString::fromStdString(fill);
+  for (long held = 0; held < (6 << 20); held += fill.size()) full.print(fillPiece);
+  const QString line = QString::fromStdString(std::string(96, 'y') + "\u20ac\n");  // 100 bytes
+  std::vector<double> costFull, costEmpty;
+  for (int i = 0; i < 15; ++i) {
+    for (ConsoleWidget* c : {&full, &empty}) {
+      QsciScintilla* e = c->findChild<QsciScintilla*>("console");
+      const double t = jxtest::threadSeconds();
+      c->print(line);
+      e->viewport()->repaint();
+      (c == &full ? costFull : costEmpty).push_back(jxtest::threadSeconds() - t);
+      QCoreApplication::processEvents();
+    }
+  }
+  const double full_s = jxtest::median(costFull), empty_s = jxtest::median(costEmpty);
+  ::testing::Test::RecordProperty("print_ms_full", std::to_string(1000 * full_s));
+  ::testing::Test::RecordProperty("print_ms_empty", std::to_string(1000 * empty_s));
+  EXPECT_LT(full_s, 4 * empty_s + 0.001) << full_s << " s against " << empty_s << " s";
+  QsciScintilla* e = full.findChild<QsciScintilla*>("console");
+  ASSERT_NE(textOf(e), nullptr);
+  EXPECT_EQ(textOf(e)->characterCount(), e->text().size());
+}
+
+}  // namespace
