@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -399,12 +400,24 @@ TEST_F(MeshLoad, ExtensionRules) {
 
 /* A file that cannot be opened is named by the path that was tried: a
    relative name is looked up in the working folder, which need not be the
-   script's. */
+   script's. Shown clean (no "." parts nor doubled slashes), with its
+   folders resolved as the open resolved them: ".." leads out of where a
+   link points, and after a part that is not a folder it stands as
+   written, so the message never names a file that the open did not try,
+   even one that exists. */
 TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
   char cwd[4096];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   ASSERT_EQ(0, mkdir("sub", 0755));
   ASSERT_EQ(0, mkdir("folder.ply", 0755));
+  // Files that a reading of ".." by its text alone would name.
+  write("real.obj", kQuadObj);
+  ASSERT_EQ(0, mkdir("meshes", 0755));
+  write("meshes/missing.obj", kQuadObj);
+  ASSERT_EQ(0, mkdir("deep", 0755));
+  ASSERT_EQ(0, mkdir("deep/sub", 0755));
+  ASSERT_EQ(0, symlink("deep/sub", "lnk"));
+  ASSERT_EQ(0, symlink("nowhere", "dangling"));
   const std::string here = cwd;
   const std::string base = here.substr(here.rfind('/') + 1);
   const struct {
@@ -416,18 +429,36 @@ TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
       {"sub/knot.obj", here + "/sub/knot.obj", ENOENT},
       {"/nonexistent-jexa-folder/knot.stl", "/nonexistent-jexa-folder/knot.stl", ENOENT},
       {"folder.ply", here + "/folder.ply", EISDIR},
-      // Shown clean: no "." or ".." parts, nor doubled slashes.
       {"../" + base + "/./sub/../knot.stl", here + "/knot.stl", ENOENT},
       {"sub//./knot.off", here + "/sub/knot.off", ENOENT},
-      {"/nonexistent-jexa-folder/../nonexistent-jexa-other/./knot.ply", "/nonexistent-jexa-other/knot.ply", ENOENT},
+      // Through a link: out of the folder it points to.
+      {"lnk/../real.obj", here + "/deep/real.obj", ENOENT},
+      {here + "/lnk/../real.obj", here + "/deep/real.obj", ENOENT},
+      // After a folder that is not there, or a part that is no folder.
+      {"nosuch/../meshes//x/./../missing.obj", here + "/nosuch/../meshes/x/../missing.obj", ENOENT},
+      {"lnk/nosuch/../../real.obj", here + "/deep/sub/nosuch/../../real.obj", ENOENT},
+      {"dangling/../real.obj", here + "/dangling/../real.obj", ENOENT},
+      {"real.obj/../real.obj", here + "/real.obj/../real.obj", ENOTDIR},
+      {"/nonexistent-jexa-folder/../nonexistent-jexa-other/./knot.ply",
+       "/nonexistent-jexa-folder/../nonexistent-jexa-other/knot.ply", ENOENT},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     shared_ptr<Mesh> m = load(c.name);
     EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": cannot open the file \"" + c.tried +
                   "\" (" + std::strerror(c.error) + ")\n",
               mOutput);
-    EXPECT_EQ(0u, vertices(m)) << c.name;
+    EXPECT_EQ(0u, vertices(m));
+    // The path shown fails as the name did: it names no file.
+    if (c.error == EISDIR) continue;
+    errno = 0;
+    const int fd = ::open(c.tried.c_str(), O_RDONLY);
+    EXPECT_EQ(c.error, errno);
+    if (fd >= 0) ::close(fd);
   }
+  // The file next to the link is there: the script's next line loads it.
+  EXPECT_EQ(2u, faces(load(here + "/real.obj")));
+  EXPECT_EQ("", mOutput);
 }
 
 TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
