@@ -46,9 +46,12 @@ struct _PlyProperty {
   int role;
   // The property's header line, [lineAt, lineEnd) without its line feed.
   std::size_t lineAt, lineEnd;
-  /* "position", "normal" or "texture coordinate" for a number that the
-     file must hold finite once stored in a float, else null. */
+  /* "position", "normal", "texture coordinate" or "colour" for a number
+     that the file must hold finite once stored in a float, else null. */
   const char* measure = nullptr;
+  /* A measure that the importer turns into a byte, which is undefined for
+     a number that is not finite: such a file must not reach it. */
+  bool toByte = false;
 };
 struct _PlyElement {
   std::string name;
@@ -70,10 +73,11 @@ extern const char* const kCountsDoNotFit;
    when the header may be read), then the elements it lays out. The face
    index list is "vertex_indices", else "vertex_index", of any integer
    count and index types. The body's check also sets nonFinite to why the
-   file is refused for its first position, normal or kept texture
-   coordinate that is not finite once stored (empty for none): the load
+   file is refused for its first position, normal, kept texture coordinate
+   or colour that is not finite once stored (empty for none): the load
    refuses on it after the importer has read the file, whose own refusals
-   come first. */
+   come first, unless a colour is among them; then the body's check
+   refuses the file itself. */
 std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header);
 std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite);
 /* The importer cannot turn round the bytes of a double in a big-endian
@@ -90,7 +94,8 @@ bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes)
 bool _plyPlainIndices(std::string& data, _PlyHeader& header, _CheckNotes& notes);
 /* The text checks refuse, besides what their importers cannot read, a
    position or normal anywhere in the file, and a texture coordinate that
-   the mesh keeps, that is not finite once stored in a float. */
+   the mesh keeps or a colour component that the importer reads, that is
+   not finite once stored in a float. */
 std::string _checkOff(const std::string& data);
 std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes);
 

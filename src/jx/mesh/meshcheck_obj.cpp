@@ -114,6 +114,11 @@ std::string checkMaterialData(const std::string& data, const std::string& name) 
     if (t[0] == "newmtl") ++materials;
     bool colour = t[0] == "Kd" && t.size() >= 4;
     bool opacity = (t[0] == "d" || t[0] == "Tr") && t.size() >= 2;
+    for (size_t k = 1; k <= (colour ? 3u : opacity ? 1u : 0u); ++k)
+      if (!std::isfinite(storedFloat(t[k])))
+        return meshcheck::nonFiniteAtLine(std::string(colour ? "colour" : "opacity") + " in material library \"" +
+                                              name + "\"",
+                                          lines.first, t[k]);
     if ((colour && !(byteColour(t[1]) && byteColour(t[2]) && byteColour(t[3]))) ||
         (opacity && !byteColour(t[1])))
       return "material colour out of range in \"" + name + "\"";
@@ -169,10 +174,15 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
   bool useMaterial = false;
   std::string line, nonFinite;
   // Tokens from..to of the line as the importer stores them, floats: the
-  // first that is not finite is kept.
+  // first that is not finite is kept. Whether all were finite.
   auto finite = [&](const std::vector<std::string>& t, size_t from, size_t to, const char* what) {
-    for (size_t k = from; k <= to && nonFinite.empty(); ++k)
-      if (!std::isfinite(storedFloat(t[k]))) nonFinite = meshcheck::nonFiniteAtLine(what, lines.first, t[k]);
+    bool all = true;
+    for (size_t k = from; k <= to; ++k)
+      if (!std::isfinite(storedFloat(t[k]))) {
+        if (nonFinite.empty()) nonFinite = meshcheck::nonFiniteAtLine(what, lines.first, t[k]);
+        all = false;
+      }
+    return all;
   };
   while (!lines.eof()) {
     std::vector<std::string> t = lines.next(line);
@@ -184,8 +194,9 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
       // The importer writes into the vertices its first pass counted.
       if (++vertices > maskVertices) return "vertex lines the importer counts differently";
       finite(t, 1, 3, "position");
-      if (vertexColours && t.size() >= 7) {
-        // Components of 0..1 are scaled to bytes, others taken as bytes.
+      // Components of 0..1 are scaled to bytes, others taken as bytes; one
+      // not finite is refused as such, not as out of range.
+      if (vertexColours && t.size() >= 7 && finite(t, 4, std::min<size_t>(t.size(), 8) - 1, "colour")) {
         float c[4] = {0, 0, 0, 1};
         for (int k = 0; k < 4 && 4 + k < static_cast<int>(t.size()); ++k)
           c[k] = static_cast<float>(std::atof(t[4 + k].c_str()));

@@ -88,21 +88,33 @@ std::string _checkOff(const std::string& data) {
     ++k;
     return true;
   };
-  // The first position or normal that is not finite once stored.
+  // The first position, normal or colour that is not finite once stored.
   std::string nonFinite, value;
+  auto finite = [&](const std::string& token, const char* what) {
+    if (std::isfinite(storedFloat(token))) return true;
+    if (nonFinite.empty()) nonFinite = meshcheck::nonFiniteAtLine(what, lines.number(), token);
+    return false;
+  };
   for (long long i = 0; i < nv; ++i) {
     for (int j = 0; j < (normal ? 6 : 3); ++j) {
       if (!take(&value)) return "vertex data ends early";
-      if (nonFinite.empty() && !std::isfinite(storedFloat(value)))
-        nonFinite = meshcheck::nonFiniteAtLine(j < 3 ? "position" : "normal", lines.number(), value);
+      finite(value, j < 3 ? "position" : "normal");
     }
     if (colour) {
       long long n = static_cast<long long>(tokens.size()) - static_cast<long long>(k) - (texCoord ? 2 : 0);
       if (n < 0 || n > 4) return "malformed vertex colour";
+      // The importer reads one, three or four components. Those it reads
+      // as integers (all but floats, below) it takes with atoi, which
+      // turns "nan" into 0 and "1e39" into 1: judged as numbers, they are
+      // refused like positions.
+      bool finiteColour = true;
+      if (n == 1 || n == 3 || n == 4)
+        for (long long c = 0; c < n && finiteColour; ++c) finiteColour = finite(tokens[k + c], "colour");
       // One component is an index into a colour map of 148 entries.
-      if (n == 1 && (atoiValue(tokens[k]) < 0 || atoiValue(tokens[k]) > 147)) return "vertex colour index out of range";
+      if (finiteColour && n == 1 && (atoiValue(tokens[k]) < 0 || atoiValue(tokens[k]) > 147))
+        return "vertex colour index out of range";
       // Three or four components with a dot in the first are all floats.
-      if ((n == 3 || n == 4) && tokens[k].find('.') != std::string::npos)
+      if (finiteColour && (n == 3 || n == 4) && tokens[k].find('.') != std::string::npos)
         for (long long c = 0; c < n; ++c)
           if (!unitColourToken(tokens[k + c])) return "vertex colour out of range";
       k += n;

@@ -65,10 +65,14 @@ Prop* indexList(Elem& e) {
   return 0;
 }
 
-/* The numbers that the importer reads as positions, normals and texture
-   coordinates, found as it finds them, by element, type and name (the
-   first of each name): the vertices', and the faces' normals, which it
-   reads though the mesh does not keep them. */
+/* The numbers that the importer reads as positions, normals, texture
+   coordinates and colours, found as it finds them, by element, type and
+   name (the first of each name): the vertices', and the faces' normals,
+   which it reads though the mesh does not keep them. Of the colours only a
+   float intensity can be a number that is not finite: a grey shade that
+   the importer clamps to 0..1 and scales to a byte (NaN passes the clamp).
+   It reads red, green, blue and alpha only as bytes, and the faces' float
+   colour lists into nothing this mesh has. */
 void markMeasures(Elem& e) {
   const bool vertex = e.name == "vertex";
   if (!vertex && e.name != "face") return;
@@ -83,6 +87,10 @@ void markMeasures(Elem& e) {
       p.measure = "normal";
     else if (vertex && p.type == Prop::FLOAT && (n == "s" || n == "t" || n == "texture_u" || n == "texture_v"))
       p.measure = "texture coordinate";
+    else if (vertex && p.type == Prop::FLOAT && n == "intensity") {
+      p.measure = "colour";
+      p.toByte = true;
+    }
   }
 }
 
@@ -110,7 +118,7 @@ bool plyIntInRange(long long v, int type, long long& stored) {
 class PlyBody {
 public:
   PlyBody(const std::string& data, size_t pos, int format)
-      : mData(data), mPos(pos), mFormat(format), mTurn(0), mOut(0), mElement(0), mIndex(0) {}
+      : mData(data), mPos(pos), mFormat(format), mTurn(0), mOut(0), mElement(0), mIndex(0), mByteNotFinite(false) {}
 
   /* While walking, turns round the bytes of every binary number (list
      lengths included) in turned, the data itself, once each is read. */
@@ -138,8 +146,19 @@ public:
   }
 
   const std::string& nonFinite() const { return mNonFinite; }
+  /* Whether a number that the importer turns into a byte is not finite. */
+  bool byteNotFinite() const { return mByteNotFinite; }
 
 private:
+  /* Whether the value of p is looked at: a measure, until the first that
+     is not finite, and one turned into a byte until the first of those. */
+  bool looksAt(const Prop& p) const { return p.measure && (mNonFinite.empty() || (p.toByte && !mByteNotFinite)); }
+
+  void notFinite(const Prop& p, const std::string& why) {
+    if (mNonFinite.empty()) mNonFinite = why;
+    mByteNotFinite = mByteNotFinite || p.toByte;
+  }
+
   bool token(std::string& t) {
     while (mPos < mData.size() && std::isspace(static_cast<unsigned char>(mData[mPos]))) ++mPos;
     size_t start = mPos;
@@ -161,12 +180,12 @@ private:
     if (!p.list) {
       if (!token(t)) return "data ends early";
       if (plyIntType(p.type) ? !intToken(t, v) : !floatToken(t)) return "a malformed number";
-      if (p.measure && mNonFinite.empty()) {
+      if (looksAt(p)) {
         // As the importer's scanf reads the type, then stores a float.
         const float stored = p.type == Prop::FLOAT ? std::strtof(t.c_str(), 0)
                                                    : static_cast<float>(std::strtod(t.c_str(), 0));
         if (!std::isfinite(stored))
-          mNonFinite = meshcheck::nonFiniteAtLine(measureOf(p), lineAt(mData, mPos - t.size()), t);
+          notFinite(p, meshcheck::nonFiniteAtLine(measureOf(p), lineAt(mData, mPos - t.size()), t));
       }
       return std::string();
     }
@@ -240,10 +259,10 @@ private:
     if (!p.list) {
       if (!bytes(Prop::kSize[p.type])) return "data ends early";
       // Read before it is turned round, where it is.
-      if (p.measure && mNonFinite.empty()) {
+      if (looksAt(p)) {
         const double value = binaryReal(p.type);
         if (!std::isfinite(static_cast<float>(value)))
-          mNonFinite = meshcheck::nonFiniteAt(measureOf(p), mElement->name, static_cast<size_t>(mIndex), value);
+          notFinite(p, meshcheck::nonFiniteAt(measureOf(p), mElement->name, static_cast<size_t>(mIndex), value));
       }
       turn(mPos, Prop::kSize[p.type]);
       mPos += Prop::kSize[p.type];
@@ -296,6 +315,7 @@ private:
   const Elem* mElement;
   long long mIndex;
   std::string mNonFinite;
+  bool mByteNotFinite;
 };
 
 /* Whether the elements fit the bytes of a body of size room, each record
@@ -455,6 +475,7 @@ std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std
   PlyBody body(data, header.body, header.format);
   const std::string problem = body.walk(header.elements, header.vertexCount);
   nonFinite = body.nonFinite();
+  if (problem.empty() && body.byteNotFinite()) return nonFinite;
   return problem;
 }
 

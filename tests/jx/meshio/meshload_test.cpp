@@ -631,12 +631,14 @@ std::string plyTriangle(const char* format, const char* type, const std::vector<
   return b.s;
 }
 
-/* A number that is not finite once stored, in place of a position, a normal
-   or a texture coordinate of each format: the file is refused whole, by the
-   direct readers and the library's importers alike, with a warning that
-   names the file, the place (a line of a text format, an element of a
-   binary one) and the number as read. The same file with a finite number
-   there loads. */
+/* A number that is not finite once stored, in place of a position, a
+   normal, a texture coordinate or a colour component of each format: the
+   file is refused whole, by the direct readers and the library's importers
+   alike, with a warning that names the file, the place (a line of a text
+   format, an element of a binary one) and the number as read. The same
+   file with a finite number there loads. A colour component that the
+   importer reads as an integer is judged as a number too: "nan" and "1e39"
+   are not the 0 and 1 that it would make of them. */
 TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
   auto put = [](const std::string& s, const std::string& token) {
     std::string out = s;
@@ -661,7 +663,7 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
     };
   };
   const std::vector<std::string> xyz = {"x", "y", "z"}, normals = {"x", "y", "z", "nx", "ny", "nz"},
-                                 texture = {"x", "y", "z", "s", "t"};
+                                 texture = {"x", "y", "z", "s", "t"}, intensity = {"x", "y", "z", "intensity"};
   const std::string faceNormal = "property float nx\nproperty float ny\nproperty float nz\n";
   auto ply = [](const char* format, const char* type, std::vector<std::string> props, size_t edited) {
     return [=](const std::string& t) { return plyTriangle(format, type, props, edited, t); };
@@ -685,11 +687,34 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
       {"texture.obj", text("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt @ 1\nf 1/1 2/2 3/3\n"),
        "texture coordinate at line 6", TEXT, 1},
       {"continued.obj", text("v 0 0 0\nv 1 0 0\nv 0 1 \\\n @\nf 1 2 3\n"), "position at line 3", TEXT, 1},
+      {"colour.obj", text("v 0 0 0 @ 0.5 0.5\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nf 1 2 3\n"), "colour at line 1", TEXT, 1},
+      {"alpha.obj", text("# red, green, blue, opacity\nv 0 0 0 1 0 0 1\nv 1 0 0 0 1 0 1\nv 0 1 0 0 0 1 @\nf 1 2 3\n"),
+       "colour at line 4", TEXT, 1},
+      {"material.obj", [this](const std::string& t) {
+         write("paint.mtl", "newmtl a\nKd 0.5 " + t + " 0.5\n");
+         return std::string("mtllib paint.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n");
+       }, "colour in material library \"paint.mtl\" at line 2", TEXT, 1},
+      {"opacity.obj", [this](const std::string& t) {
+         write("opacity.mtl", "# named like the file, read at its first usemtl\nnewmtl a\nd " + t + "\n");
+         return std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n");
+       }, "opacity in material library \"opacity.mtl\" at line 3", TEXT, 1},
       {"position.off", text("OFF\n3 1 0\n0 0 0\n1 @ 0\n0 1 0\n3 0 1 2\n"), "position at line 4", TEXT, 1},
+      // Colours: as integers unless the first component has a dot, as an
+      // index into the colour map when alone.
+      {"colour.off", text("COFF\n3 1 0\n0 0 0 @ 0.5 0.5\n1 0 0 0 0 0\n0 1 0 0 0 0\n3 0 1 2\n"), "colour at line 3", TEXT, 1},
+      {"integers.off", text("COFF\n3 1 0\n0 0 0 10 20 30 255\n1 0 0 10 @ 30 255\n0 1 0 0 0 0\n3 0 1 2\n"),
+       "colour at line 4", TEXT, 1},
+      {"alpha.off", text("COFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0 0.5 0.5 0.5 @\n3 0 1 2\n"), "colour at line 5", TEXT, 1},
+      {"index.off", text("CNOFF\n3 1 0\n0 0 0 0 0 1 @\n1 0 0 0 0 1 2\n0 1 0 0 0 1 3\n3 0 1 2\n"), "colour at line 3",
+       TEXT, 1},
       {"normal.off", text("NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0\n0 0 1\n0 1 0 0 @ 1\n3 0 1 2\n"), "normal at line 6", TEXT, 1},
       {"float.ply", ply("ascii", "float", xyz, 2), "position z at line 12", TEXT, 1},
       {"double.ply", ply("ascii", "double", xyz, 1), "position y at line 12", TEXT, 1},
       {"normal.ply", ply("ascii", "float", normals, 4), "normal ny at line 15", TEXT, 1},
+      // A grey shade of 0 to 1, where NaN would pass the clamp.
+      {"intensity.ply", ply("ascii", "float", intensity, 3), "colour intensity at line 13", TEXT, 1},
+      {"intensity_le.ply", ply(le, "float", intensity, 3), "colour intensity at vertex 2", FLOATS, 1},
+      {"intensity_be.ply", ply(be, "float", intensity, 3), "colour intensity at vertex 2", FLOATS, 1},
       {"face.ply", [&](const std::string& t) { return plyTriangle("ascii", "float", xyz, 9, "", faceNormal, " 0 0 " + t); },
        "normal nz at line 16", TEXT, 1},
       {"float_le.ply", ply(le, "float", xyz, 0), "position x at vertex 2", FLOATS, 1},
@@ -745,12 +770,38 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
     EXPECT_EQ(c.faces, faces(m));
   }
 
+  // A grey shade that is not finite never reaches the importer, which would
+  // turn it into a byte, not even after a position that is not finite
+  // (which alone waits for the importer's own refusals): the warning names
+  // the first.
+  write("both.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                    "property float intensity\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                    "0 nan 0 1\n1 0 0 1\n0 1 0 nan\n3 0 1 2\n");
+  EXPECT_EQ(0u, vertices(load("both.ply", false)));
+  EXPECT_EQ("Warning: could not load mesh file \"both.ply\": non-finite position y at line 11: \"nan\"\n", mOutput);
+
   // The largest float is finite: read as written, it loads.
   write("largest.obj", "v 0 0 0\nv 1 0 0\nv 0 0 3.40282346e38\nf 1 2 3\n");
   shared_ptr<Mesh> m = load("largest.obj");
   EXPECT_EQ("", mOutput);
   ASSERT_EQ(3u, vertices(m));
   EXPECT_EQ(FLT_MAX, m->_impl()->vert[2].P()[2]);
+  // So are colours that large: integers as atoi reads them, grey shades
+  // clamped to 0..1.
+  write("largest.off", "COFF\n3 1 0\n0 0 0 34e37 1e38 -1\n1 0 0 0 0 0\n0 1 0 0 0 0\n3 0 1 2\n");
+  m = load("largest.off");
+  EXPECT_EQ("", mOutput);
+  ASSERT_EQ(3u, vertices(m));
+  EXPECT_EQ(vcg::Color4b(34, 1, 255, 255), m->_impl()->vert[0].C());
+  write("largest.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                       "property float intensity\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                       "0 0 0 3.4e38\n1 0 0 -3.4e38\n0 1 0 0.5\n3 0 1 2\n");
+  m = load("largest.ply");
+  EXPECT_EQ("", mOutput);
+  ASSERT_EQ(3u, vertices(m));
+  EXPECT_EQ(vcg::Color4b(255, 255, 255, 255), m->_impl()->vert[0].C());
+  EXPECT_EQ(vcg::Color4b(0, 0, 0, 255), m->_impl()->vert[1].C());
+  EXPECT_EQ(vcg::Color4b(127, 127, 127, 255), m->_impl()->vert[2].C());
   // A text as long as a line is cut where the warning shows it.
   write("long.obj", "v 0 0 " + std::string(60, '9') + "e999\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   load("long.obj");
