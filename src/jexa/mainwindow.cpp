@@ -28,6 +28,7 @@
 #include "jexa/jxview.h"
 #include "jexa/mainwindowform.h"
 #include "jexa/qredirector.h"
+#include "jexa/scriptmodule.h"
 #include "jexa/shellguard.h"
 #include "jx/script/universe.h"
 
@@ -178,7 +179,7 @@ MainWindow::~MainWindow() {
 // Fixed places ---------------------------------------------------------------
 
 QString MainWindow::_scriptsFolder() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral(".//scripts/");
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/scripts/");
 }
 
 std::string MainWindow::_universeFolder() {
@@ -196,11 +197,7 @@ QString MainWindow::websiteAddress() {
   return settings.value(QStringLiteral("help/website"), _localWebsiteAddress()).toString();
 }
 
-QString MainWindow::_moduleName() const {
-  QString name = QFileInfo(mEditorFilePaths.value(mActiveScriptEditor)).completeBaseName();
-  if (name.endsWith(QStringLiteral(".lua"))) name.chop(4);
-  return name;
-}
+QString MainWindow::_moduleName() const { return scriptModule(mEditorFilePaths.value(mActiveScriptEditor)).name; }
 
 // Window commands ------------------------------------------------------------
 
@@ -358,23 +355,23 @@ void MainWindow::load() {
     _sayWaitingForFirstSave();
     return;
   }
-  // require would look for another file, or in a folder, and list its
-  // whole search path: one line says what to do instead.
-  const QString unloadable = _unloadableNameText(path);
-  if (!unloadable.isEmpty()) {
-    std::cerr << unloadable.toUtf8().constData() << "\n";
+  // require would look for another file, or in a folder, or take a library
+  // for the script, and list its whole search path: one line says what to do
+  // instead.
+  const ScriptModule module = scriptModule(path);
+  if (!module.loads()) {
+    std::cerr << module.refusal.toUtf8().constData() << "\n";
     _stopPlaying();
     mPlayState = STATE_ERROR;
     return;
   }
-  const QString module = _moduleName();
   bool loaded = shellGuard([&] {
     mUniverse = new jx::Universe(_universeFolder());
     mUniverse->addScriptDirectory(
         QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/?.lua")).toStdString());
     mUniverse->addScriptDirectory(QFile::encodeName(_scriptsFolder() + QStringLiteral("?.lua")).toStdString());
     setupAddSliderCallback(mUniverse->luaState());
-    mUniverse->loadScript(QFile::encodeName(module).toStdString());
+    mUniverse->loadScript(QFile::encodeName(module.name).toStdString());
     mView->setUniverse(mUniverse);
   });
   if (!loaded) {

@@ -148,16 +148,13 @@ class MainWindow : public QMainWindow {
   bool _writeReference();
   // Hands the page to the desktop; when it cannot, prints where the page is.
   void _openInBrowser(const QUrl& url);
-  // The module name of the active script (its base name without ".lua").
+  // The module name of the active script (its file name without ".lua").
   QString _moduleName() const;
 
   // Writes one tab the way Save does; true when it is saved afterwards.
   bool _saveEditor(QWidget* editor);
   // Asks for a name and writes the tab there; true when it was written.
   bool _saveEditorAs(QWidget* editor);
-  // Why a script file of this name cannot load as its module (what Save As
-  // and loading say), or an empty string when it can.
-  static QString _unloadableNameText(const QString& path);
   // The active script is a tab never saved: it has no module yet.
   bool _waitsForFirstSave(QWidget* editor) const;
   // What Reload and Play say to such a tab.

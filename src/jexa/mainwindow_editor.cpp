@@ -3,10 +3,11 @@
 // scripts; the Examples menu; Undo, Redo and line numbers.
 //
 // Scripts are UTF-8 both ways, so a file opened and saved keeps its bytes
-// (but for CR LF pairs, which come in as line feeds). A tab that has never
-// been saved records an empty path, so Save asks for a name instead of
-// writing a placeholder into the working folder. Made the active script,
-// such a tab waits for that first save to run.
+// (but for its line ends, each of which comes in as one line feed). A tab
+// that has never been saved records an empty path, so Save asks for a name
+// instead of writing a placeholder into the working folder. Made the active
+// script, such a tab waits for that first save to run. One file is open in
+// one tab at most, whichever spelling of its path reached it.
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 
 #include "jexa/jxlexer.h"
 #include "jexa/mainwindow.h"
+#include "jexa/scriptmodule.h"
 
 namespace {
 
@@ -46,16 +48,49 @@ QString withScriptSuffix(const QString& path) {
   return QFileInfo(path).fileName().endsWith(QStringLiteral(".lua")) ? path : path + QStringLiteral(".lua");
 }
 
-// The file name a script named so would load under: its module name, dots
-// (folders to require) made underscores, followed by ".lua". Equal to the
-// name when that already loads.
-QString loadableScriptName(const QString& fileName) {
-  QString module = fileName;
-  const bool suffixed = module.endsWith(QStringLiteral(".lua"));
-  if (suffixed) module.chop(4);
-  if (suffixed && !module.contains(QLatin1Char('.'))) return fileName;
-  module = module.split(QLatin1Char('.'), Qt::SkipEmptyParts).join(QLatin1Char('_'));
-  return (module.isEmpty() ? QStringLiteral("script") : module) + QStringLiteral(".lua");
+// A path as the window records and shows it: absolute, without "." parts
+// or doubled slashes. Its folder is resolved through the file system, so a
+// ".." names the folder the system opens, also past a symbolic link (a
+// string rule would take "lnk/.." for the folder lnk stands in); the file
+// keeps its own name. In a folder that does not exist ".." stays as written.
+QString cleanFilePath(const QString& path) {
+  if (path.isEmpty()) return path;
+  const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+  const int slash = absolute.lastIndexOf(QLatin1Char('/'));
+  const QString name = absolute.mid(slash + 1);
+  const QString folder = QFileInfo(slash > 0 ? absolute.left(slash) : QStringLiteral("/")).canonicalFilePath();
+  if (!folder.isEmpty()) return folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
+  QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  parts.removeAll(QStringLiteral("."));
+  return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+// Two paths name one file: compared as the file system resolves them while
+// either exists, else as clean paths.
+bool sameFile(const QString& a, const QString& b) {
+  const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+  if (!ca.isEmpty() || !cb.isEmpty()) return ca == cb;
+  return cleanFilePath(a) == cleanFilePath(b);
+}
+
+// Lua ends a line at LF, CR, CR LF or LF CR (a pair of two different line
+// end characters counts once; CR CR is two): each comes in as one line
+// feed, so the editor's lines are the ones Lua counts and names in its
+// messages. Inside long strings Lua reads them as line feeds too.
+QByteArray withLineFeeds(const QByteArray& bytes) {
+  if (!bytes.contains('\r')) return bytes;
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (int i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      out += c;
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < bytes.size() && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n') && bytes[i + 1] != c) ++i;
+  }
+  return out;
 }
 
 // Set on an editor whose file began with a UTF-8 byte order mark: the
@@ -105,15 +140,15 @@ void MainWindow::newEditor(QFile* file) {
   editor->setMarginsForegroundColor(QColor(QStringLiteral("#959595")));
 
   if (file) {
-    // Text mode: CR LF pairs come in as line feeds.
-    const bool opened = file->open(QIODevice::ReadOnly | QIODevice::Text);
+    // Not text mode, which drops every CR, lone ones too.
+    const bool opened = file->open(QIODevice::ReadOnly);
     if (opened) {
-      const QString path = file->fileName();
+      const QString path = cleanFilePath(file->fileName());
       mEditors->addTab(editor, fileTitle(path));
       // Before the connection below, so it is no change.
       const QByteArray bytes = file->readAll();
       editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
-      editor->setText(scriptText(bytes, path));
+      editor->setText(scriptText(withLineFeeds(bytes), path));
       mEditorFilePaths.insert(editor, path);
     }
     delete file;
@@ -146,8 +181,10 @@ void MainWindow::openFile(const QString& path) {
   for (const QString& p : paths) {
     int found = -1;
     // An unsaved new tab's empty path names no file and matches nothing.
-    for (int i = 0; i < mEditors->count() && found < 0 && !p.isEmpty(); ++i)
-      if (mEditorFilePaths.value(mEditors->widget(i)) == p) found = i;
+    for (int i = 0; i < mEditors->count() && found < 0 && !p.isEmpty(); ++i) {
+      const QString open = mEditorFilePaths.value(mEditors->widget(i));
+      if (!open.isEmpty() && sameFile(open, p)) found = i;
+    }
     if (found >= 0)
       mEditors->setCurrentIndex(found);
     else
@@ -167,8 +204,6 @@ void MainWindow::buildExamplesMenu() {
   // clear() leaves the submenus of an earlier build alive.
   qDeleteAll(examples->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
 
-  // Paths are joined by hand (QDir would clean them), so the first script's
-  // entry gives the very path its tab was opened with.
   const QString tree = _scriptsFolder() + QStringLiteral("ex");
   const QStringList folders =
       QDir(tree).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
@@ -179,7 +214,8 @@ void MainWindow::buildExamplesMenu() {
         QDir(folder).entryList(QStringList(QStringLiteral("*.lua")), QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& script : scripts) {
       QAction* action = new QAction(script.left(script.size() - 4), submenu);
-      action->setData(folder + QStringLiteral("/") + script);
+      // Clean, as a tab records it.
+      action->setData(cleanFilePath(folder + QStringLiteral("/") + script));
       connect(action, &QAction::triggered, this, &MainWindow::openExample);
       submenu->addAction(action);
     }
@@ -231,14 +267,15 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
   const QString typed =
       QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
   if (typed.isEmpty()) return false;
-  const QString path = withScriptSuffix(typed);
-  const QString unloadable = _unloadableNameText(path);
-  if (!unloadable.isEmpty()) {
-    QMessageBox::warning(this, tr("Save As..."), unloadable, QMessageBox::Ok);
+  const QString suffixed = withScriptSuffix(typed);
+  const QString path = cleanFilePath(suffixed);
+  const ScriptModule module = scriptModule(path);
+  if (!module.loads()) {
+    QMessageBox::warning(this, tr("Save As..."), module.refusal, QMessageBox::Ok);
     return false;
   }
   // The dialog asked about the name as typed, not about this one.
-  if (path != typed && QFileInfo::exists(path) &&
+  if (suffixed != typed && QFileInfo::exists(path) &&
       QMessageBox::question(this, tr("Save As..."),
                             tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -247,15 +284,6 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
   mEditorFilePaths.insert(editor, path);
   mUnsavedEditors.remove(editor);
   return true;
-}
-
-QString MainWindow::_unloadableNameText(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  const QString loadable = loadableScriptName(name);
-  if (loadable == name) return QString();
-  return tr("%1 cannot load as a script: a script's file is named after its module, followed by \".lua\", and a dot "
-            "in a module's name stands for a folder. Save it as %2.")
-      .arg(name, loadable);
 }
 
 bool MainWindow::_waitsForFirstSave(QWidget* editor) const {

@@ -186,19 +186,23 @@ void Universe::_setGlobalUniverse() {
   setField(mLuaState, LUA_GLOBALSINDEX, "jxu");
 }
 
+bool Universe::isLibraryName(const std::string& moduleName) {
+  // What luaL_openlibs puts in package.loaded; "_G" is the base library.
+  static const char* const kLuaLibraries[] = {"_G", "coroutine", "debug", "io", "math",
+                                              "os", "package", "string", "table"};
+  for (const char* library : kLuaLibraries)
+    if (moduleName == library) return true;
+  return false;
+}
+
 void Universe::loadScript(std::string moduleName) {
   lua_State* L = mLuaState;
   StackGuard guard(L);
   const char* name = moduleName.c_str();
 
-  // require would hand back the library already loaded under this name, and
-  // the script itself would never run.
-  static const char* const kLuaLibraries[] = {"_G", "coroutine", "debug", "io", "math",
-                                              "os", "package", "string", "table"};
-  for (const char* library : kLuaLibraries)
-    if (moduleName == library)
-      jx::error("The name \"%s\" is taken by Lua's own library of that name: save the script under another name.",
-                name);
+  if (isLibraryName(moduleName))
+    jx::error("The name \"%s\" is taken by Lua's own library of that name: save the script under another name.",
+              name);
 
   require(L, moduleName);
   int module = lua_gettop(L);

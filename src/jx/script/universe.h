@@ -47,6 +47,10 @@ public:
      update as the global <moduleName>_update; then sorts and propagates the
      graph, so the nodes stand where setup put them before the first step. */
   void loadScript(std::string moduleName);
+  /* The names every universe has already loaded, Lua's own libraries:
+     require hands those back, so a script module of such a name never runs
+     (loadScript refuses it). */
+  static bool isLibraryName(const std::string& moduleName);
   /* One step: every module's update(dt) in load order, then the graph's
      sort and propagation; then the time advances by dt. */
   void update(double dt);

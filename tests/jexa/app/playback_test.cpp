@@ -44,7 +44,7 @@ TEST_F(WindowTest, EmptyStoreStartsNormalWithoutLineNumbersAndTheFirstScriptLoad
   ASSERT_EQ(mEditors->count(), 1);
   EXPECT_EQ(mEditors->tabText(0), QStringLiteral("intro_ex.lua"));
   EXPECT_EQ(MainWindowTestAccess::path(w(), mEditors->widget(0)),
-            QCoreApplication::applicationDirPath() + QStringLiteral("/.//scripts/ex/basic/intro_ex.lua"));
+            QCoreApplication::applicationDirPath() + QStringLiteral("/scripts/ex/basic/intro_ex.lua"));
   EXPECT_EQ(MainWindowTestAccess::active(w()), mEditors->widget(0));
   EXPECT_FALSE(mEditors->tabIcon(0).isNull());
   EXPECT_EQ(state(), MainWindow::STATE_LOADED);

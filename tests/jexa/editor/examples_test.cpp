@@ -9,7 +9,7 @@
 
 namespace {
 
-QString exampleTree() { return QCoreApplication::applicationDirPath() + "/.//scripts/ex"; }
+QString exampleTree() { return QCoreApplication::applicationDirPath() + "/scripts/ex"; }
 
 QMenu* examplesMenu(MainWindow& w) {
   QMenu* file = apptest::child<QMenu>(w, "menuFile");

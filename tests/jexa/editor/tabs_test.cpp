@@ -125,17 +125,13 @@ TEST_F(EditorTest, OpenEditSaveAndCloseWithTheUnsavedMark) {
   EXPECT_FALSE(unsaved(e));
   EXPECT_NE(active(), e);  // the first script stays the active one
 
-  // The same path string again switches to its tab; another spelling of it
-  // is another tab.
-  mEditors->setCurrentIndex(0);
-  w().openFile(p);
-  EXPECT_EQ(mEditors->count(), before + 1);
-  EXPECT_EQ(current(), e);
-  w().openFile(mDir.path() + "/./edit_me.lua");
-  EXPECT_EQ(mEditors->count(), before + 2);
-  act("actionClose")->trigger();
-  EXPECT_EQ(mEditors->count(), before + 1);
-  mEditors->setCurrentWidget(e);
+  // The same file again switches to its tab, however its path is spelled.
+  for (const QString& again : {p, mDir.path() + "/./edit_me.lua"}) {
+    mEditors->setCurrentIndex(0);
+    w().openFile(again);
+    EXPECT_EQ(mEditors->count(), before + 1) << again.toStdString();
+    EXPECT_EQ(current(), e) << again.toStdString();
+  }
 
   // A path that names no file: no tab, no message.
   {
@@ -377,27 +373,112 @@ TEST_F(EditorTest, SaveAsRefusesANameWhoseModuleNameHoldsADot) {
   EXPECT_EQ(universe()->meshNodes().size(), 1u);
 }
 
+// The same of a script in a folder whose path holds one of the search
+// path's own characters.
+QString cannotLoadFrom(const QString& name, const QString& folder, char c) {
+  return name + " cannot load as a script from " + folder + ": " +
+         (c == ';' ? "a \";\" in a folder's name splits the module search path there."
+                   : "a \"?\" in a folder's name stands for the module's name in the module search path.") +
+         " Save it in a folder whose path holds no \";\" or \"?\".";
+}
+
+// The same of a script named like a library Lua has loaded before it.
+QString cannotLoadLibrary(const QString& name, const QString& library, const QString& instead) {
+  return name + " cannot load as a script: Lua has already loaded its own library \"" + library +
+         "\", and require hands that back for a module of this name. Save it as " + instead + ".";
+}
+
+// The same of a script file without the suffix.
+QString cannotLoadUnsuffixed(const QString& name, const QString& instead) {
+  return name + " cannot load as a script: require looks for a module in the file named after it, followed by "
+                "\".lua\". Save it as " +
+         instead + ".";
+}
+
+/* The module search path is a list of places split at ";", each with "?"
+   standing for the module's name; Lua has its own libraries loaded before
+   any script. Save As refuses a folder that holds either character (also
+   further up) and a library's name, each with its own reason, and writes
+   nothing; a name without a suffix gets one. What it offers loads. */
+TEST_F(EditorTest, SaveAsRefusesFoldersAndNamesTheSearchCannotFind) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  QsciScintilla* fresh = newActiveTab();
+  ASSERT_EQ(active(), fresh);
+  fresh->setText(kCubeModule);
+  const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
+  for (const char* folder : {"semi;colon", "semi;colon/inner", "what?"}) ASSERT_TRUE(QDir(dir).mkpath(folder));
+  const struct {
+    const char* typed;
+    QString says;
+  } cases[] = {
+      {"semi;colon/okname", cannotLoadFrom("okname.lua", dir + "/semi;colon", ';')},
+      {"semi;colon/inner/deep.lua", cannotLoadFrom("deep.lua", dir + "/semi;colon/inner", ';')},
+      {"what?/okq", cannotLoadFrom("okq.lua", dir + "/what?", '?')},
+      {"math", cannotLoadLibrary("math.lua", "math", "my_math.lua")},
+      {"string.lua", cannotLoadLibrary("string.lua", "string", "my_string.lua")},
+      {"_G", cannotLoadLibrary("_G.lua", "_G", "my__G.lua")},
+      {"math..lua", cannotLoad("math..lua", "my_math.lua")},
+  };
+  for (const auto& c : cases) {
+    {
+      Dialogs d;
+      d.pick({dir + "/" + c.typed}).press(kOk);
+      act("actionSave_As")->trigger();
+      EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / " + c.says + "\n") << c.typed;
+    }
+    EXPECT_EQ(path(fresh), QString()) << c.typed;
+    EXPECT_TRUE(unsaved(fresh)) << c.typed;
+    EXPECT_EQ(universe(), nullptr) << c.typed;
+  }
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList());
+  for (const char* folder : {"semi;colon/inner", "what?"})
+    EXPECT_EQ(QDir(dir + "/" + folder).entryList(QDir::Files), QStringList()) << folder;
+
+  // A name without a suffix is given one, and loads; so does a name offered.
+  for (const char* typed : {"tree", "my_math"}) {
+    {
+      Dialogs d;
+      d.pick({dir + "/" + typed});
+      act("actionSave_As")->trigger();
+      EXPECT_EQ(d.log(), "file: Save As...\n") << typed;
+    }
+    EXPECT_EQ(path(fresh), dir + "/" + typed + ".lua");
+    act("actionReload")->trigger();
+    ASSERT_NE(universe(), nullptr) << typed << ": " << console->text().toStdString();
+    EXPECT_EQ(universe()->meshNodes().size(), 1u) << typed;
+  }
+}
+
 /* A file already named so, opened or reloaded, says the same in one line in
-   place of require's search path, and loads nothing: not even the file
-   "tree.lua" beside it, which require would take for "tree.v2". */
+   place of require's search path (or of the library it would be given), and
+   loads nothing: not even the file "tree.lua" beside it, which require would
+   take for "tree.v2" or "tree". */
 TEST_F(EditorTest, AScriptWhoseNameCannotLoadSaysWhyInOneLine) {
   QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
   ASSERT_NE(console, nullptr);
   const QByteArray module = kCubeModule;
   file("tree.lua", module);
+  const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
+  for (const char* folder : {"semi;colon", "what?"}) ASSERT_TRUE(QDir(dir).mkpath(folder));
   const struct {
     const char* name;
-    const char* instead;
+    QString says;
   } cases[] = {
-      {"tree.v2.lua", "tree_v2.lua"},
-      {"tree.v2", "tree_v2.lua"},
-      {"tree", "tree.lua"},
+      {"tree.v2.lua", cannotLoad("tree.v2.lua", "tree_v2.lua")},
+      {"tree.v2", cannotLoad("tree.v2", "tree_v2.lua")},
+      {"tree", cannotLoadUnsuffixed("tree", "tree.lua")},
+      {"semi;colon/okname.lua", cannotLoadFrom("okname.lua", dir + "/semi;colon", ';')},
+      {"what?/okq.lua", cannotLoadFrom("okq.lua", dir + "/what?", '?')},
+      {"math.lua", cannotLoadLibrary("math.lua", "math", "my_math.lua")},
+      {"string.lua", cannotLoadLibrary("string.lua", "string", "my_string.lua")},
+      {"math", cannotLoadLibrary("math", "math", "my_math.lua")},
   };
   for (const auto& c : cases) {
     const QString p = file(c.name, module);
     act("actionClose")->trigger();  // the active script: the next one opened is active
     ASSERT_EQ(active(), nullptr) << c.name;
-    const QString line = cannotLoad(c.name, c.instead) + "\n";
+    const QString line = c.says + "\n";
     int before = console->text().size();
     w().openFile(p);
     ASSERT_EQ(active(), current()) << c.name;

@@ -126,6 +126,18 @@ TEST_F(HostTest, ScriptsNamedLikeLuasLibrariesAreRefused) {
   universe->loadScript("mathx");  // only the very names
 }
 
+// What require would hand back unread: every name a fresh universe has
+// already loaded is a library name, but for the dotted core module.
+TEST_F(HostTest, EveryModuleAFreshUniverseHoldsIsALibraryNameOrDotted) {
+  const std::string names =
+      eval("(function() local t = {} for k in pairs(package.loaded) do t[#t + 1] = k end table.sort(t) "
+           "return table.concat(t, ' ') end)()");
+  EXPECT_EQ("_G core.main coroutine debug io math os package string table", names);
+  std::istringstream words(names);
+  for (std::string name; words >> name;)
+    EXPECT_EQ(name.find('.') == std::string::npos, jx::Universe::isLibraryName(name)) << name;
+}
+
 TEST_F(HostTest, LoadingTheSameModuleTwiceOverridesJxu) {
   module("m", "return { setup = function() end, update = function() end }\n");
   universe->loadScript("m");
