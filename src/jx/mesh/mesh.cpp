@@ -3,7 +3,6 @@
 #include "jx/mesh/mesh.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "vcg/complex/algorithms/update/normal.h"
 
 #include "jx/math/functions.h"
+#include "jx/math/orientation.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshnormals.h"
@@ -114,22 +114,6 @@ boost::shared_ptr<List> allLive(Mesh& mesh, std::vector<T>& storage) {
   return set;
 }
 
-/* Whether the upper 3x3 of m turns space inside out: its determinant is
-   negative and more than rounding noise. Each row is scaled to a largest
-   entry of 1 first, so the determinant is at most 3^1.5 in size whatever
-   the scale, and one of a block that flattens space (a flat or a line
-   transform) stays within the noise of either sign. A zero or non-finite
-   row flattens or spoils every position: not a mirror. */
-bool mirrors(const Mat4& m) {
-  vcg::Matrix33<double> b(m, 3);
-  for (int i = 0; i < 3; ++i) {
-    const double l = std::max(std::fabs(b[i][0]), std::max(std::fabs(b[i][1]), std::fabs(b[i][2])));
-    if (!(l > 0 && l <= DBL_MAX)) return false;
-    for (int j = 0; j < 3; ++j) b[i][j] /= l;
-  }
-  return b.Determinant() < -16 * DBL_EPSILON;
-}
-
 }  // namespace
 
 Mesh::Mesh() : mImpl(new MeshImpl), mStamp(new MeshStamp) {}
@@ -179,9 +163,10 @@ void Mesh::applyTransform(const Mat4& m) {
 
   /* Normals go through the upper 3x3 with a uniform scale taken off its
      diagonal. The cube root is of the determinant's magnitude, so a mirror
-     keeps its normals finite; a singular block is used as it is. */
-  Mat4 n = m;
-  double d = vcg::Matrix33<double>(m, 3).Determinant();
+     keeps its normals finite; a singular block is used as it is. A
+     negative w turns the block round against the map: it is divided out. */
+  Mat4 n = positiveW(m);
+  double d = vcg::Matrix33<double>(n, 3).Determinant();
   if (d != 0 && std::isfinite(d)) {
     float s = static_cast<float>(std::cbrt(std::fabs(d)));
     if (s > 0 && std::isfinite(s))
@@ -193,7 +178,7 @@ void Mesh::applyTransform(const Mat4& m) {
   // A mirror would leave every face wound the other way round its normal:
   // turn the faces so that an outward mesh stays outward. Cursors follow
   // through the stamp.
-  if (mirrors(m)) {
+  if (orientation(m) < 0) {
     _reverseWinding(*mImpl);
     ++mStamp->turns;
   }

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include <vcg/math/matrix33.h>
 #include <wrap/gl/trimesh.h>
 
 #include "jx/math/mat4.h"
+#include "jx/math/orientation.h"
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
@@ -149,7 +149,10 @@ void GLRenderer::renderMesh(boost::shared_ptr<jx::Mesh> mesh, RenderMeshMode mod
 }
 
 void GLRenderer::multTransform(const jx::Mat4& transform) {
-  const double* rows = transform.V();
+  // The GL clips every point of a negative w, which the division would
+  // have put in place: the same map with a positive w.
+  const Mat4 map = positiveW(transform);
+  const double* rows = map.V();
   double columns[16];
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) columns[c * 4 + r] = rows[r * 4 + c];
@@ -161,7 +164,7 @@ void GLRenderer::renderMeshNode(boost::shared_ptr<jx::MeshNode> node, RenderMesh
   const Mat4& transform = node->getCompoundTransform();
   // A mirror turns the winding round: what faces outward winds the other
   // way on screen.
-  const bool mirrored = vcg::Matrix33<double>(transform, 3).Determinant() < 0;
+  const bool mirrored = orientation(transform) < 0;
   GLint front = GL_CCW;
   if (mirrored) {
     glGetIntegerv(GL_FRONT_FACE, &front);

@@ -80,7 +80,8 @@ class GLRenderer {
   static void renderCarrier(const jx::gc::CarrierCurve& carrier, int n, double t);
 
   // Multiplies the modelview matrix by a node transform (jx::Mat4 is stored
-  // row by row, the GL reads column by column).
+  // row by row, the GL reads column by column); one whose last row is
+  // (0, 0, 0, w) with w < 0 goes in divided by w, the same map.
   static void multTransform(const jx::Mat4& transform);
 };
 

@@ -6,15 +6,17 @@
    "vn", one "vt" and one "v" line, so a face names vertex, texture
    coordinate and normal by the same index.
 
-   Positions go through the transform M. Normals go through sign(det A)
-   times the cofactor matrix of A, M's upper-left 3x3: the direction of
-   A^-T where A is invertible, and still the normal of the written faces
-   where A flattens the mesh onto a plane. A normal that collapses (A of
-   rank 1 or 0, a normal in the plane A flattens onto, a zero stored
-   normal), so that what is left is within the rounding of A's cofactors,
-   is written as 0 0 0. When det A < 0 the corners of each face are
-   written in the order 0, 2, 1, so a mirrored closed outward mesh stays
-   outward.
+   Positions go through the transform M. Normals go through the cofactor
+   matrix of A, M's upper-left 3x3, turned round where M mirrors as
+   jx::orientation judges it (a last row (0, 0, 0, w) with w < 0 counts):
+   for such a last row the direction of (A / w)^-T where A is invertible,
+   and still the normal of the written faces where A flattens the mesh
+   onto a plane; a perspective last row is left out of the normals. A
+   normal that collapses (A of rank 1 or 0, a normal in the plane A
+   flattens onto, a zero stored normal), so that what is left is within
+   the rounding of A's cofactors, is written as 0 0 0. Where M mirrors,
+   the corners of each face are written in the order 0, 2, 1, so a
+   mirrored closed outward mesh stays outward.
 
    Every number is computed and checked before the file is opened: a
    non-finite one, stored or made by the transform, is refused and nothing
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "jx/math/mat4.h"
+#include "jx/math/orientation.h"
 
 namespace vcg {
 namespace tri {
@@ -94,7 +97,7 @@ public:
 
     std::vector<double> numbers;
     if (!_numbers(m, M, &numbers, nullptr)) return E_NONFINITE;
-    const bool mirrored = _normalTransform(M).sign < 0;
+    const bool mirrored = jx::orientation(M) < 0;
 
     const char* slash = std::strrchr(filename, '/');
     const char* objectName = slash ? slash + 1 : filename;
@@ -146,9 +149,10 @@ public:
   }
 
 private:
-  // sign(det A) and the cofactor matrix of A / s, s A's largest magnitude:
-  // the same directions as of A, with no under- or overflow from its scale.
-  // noise: the length below which a transformed unit normal is rounding.
+  // -1 where M mirrors, else 1, and the cofactor matrix of A / s, s A's
+  // largest magnitude: the same directions as of A, with no under- or
+  // overflow from its scale. noise: the length below which a transformed
+  // unit normal is rounding.
   struct NormalTransform {
     double sign;
     double cof[3][3];
@@ -162,13 +166,12 @@ private:
      the matrix's size L (its longest row), however small the entry: a row
      may be all rounding. So cofactor row r is known to within about
      k eps L (|a(r+1)| + |a(r+2)|), a unit normal under the cofactors to
-     within k eps L (|a0| + |a1| + |a2|), and det A to within k eps L times
-     the sum of the pairwise products of row lengths. A normal shorter than
-     that is no direction: A collapses the node onto a line or a point, or
-     the normal lies in the plane a flattened node was pressed onto. A det
-     within it mirrors nothing: a flattened node keeps its normals' side.
-     Rank-1 and rank-2 blocks made of up to seven rotations and scales stay
-     below a fifth of the bounds with this k. */
+     within k eps L (|a0| + |a1| + |a2|). A normal shorter than that is no
+     direction: A collapses the node onto a line or a point, or the normal
+     lies in the plane a flattened node was pressed onto. A flattened node
+     mirrors nothing and keeps its normals' side. Rank-1 and rank-2 blocks
+     made of up to seven rotations and scales stay below a fifth of the
+     bound with this k. */
   static constexpr double kNoiseUlps = 16;
 
   static NormalTransform _normalTransform(const jx::Mat4& M) {
@@ -193,8 +196,7 @@ private:
     for (int r = 0; r < 3; ++r) row[r] = std::sqrt(b[r][0] * b[r][0] + b[r][1] * b[r][1] + b[r][2] * b[r][2]);
     const double ulps = kNoiseUlps * std::numeric_limits<double>::epsilon() * std::max({row[0], row[1], row[2]});
     t.noise = ulps * (row[0] + row[1] + row[2]);
-    const double det = b[0][0] * t.cof[0][0] + b[0][1] * t.cof[0][1] + b[0][2] * t.cof[0][2];
-    if (det < -ulps * (row[0] * row[1] + row[1] * row[2] + row[2] * row[0])) t.sign = -1;
+    if (jx::orientation(M) < 0) t.sign = -1;
     return t;
   }
 

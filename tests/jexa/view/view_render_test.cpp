@@ -27,6 +27,7 @@
 #include "jx/scene/meshnode.h"
 #include "jx/script/universe.h"
 #include "support/gl_limits.h"
+#include "support/orientations.h"
 #include "trackball.h"
 #include "view_fixture.h"
 
@@ -372,6 +373,50 @@ TEST_F(ViewRender, MeshMirroredInPlaceIsLitLikeItsTwin) {
   add(mirrored);
   view->toggleLighting(true);
   expectMirrorLitLikeTwin(view.get(), [this] { return frame(); });
+}
+
+// A matrix times a negative number is the same map: a sphere under such a
+// node transform, and a sphere transformed by it in place, are drawn
+// exactly as under the matrix itself, lit, in each lit mode.
+TEST_F(ViewRender, NegatedTransformsAreDrawnLikeTheirTwins) {
+  boost::shared_ptr<jx::Mesh> sphere = jx::Mesh::Primitives::Sphere();
+  for (jx::VertexImpl& v : sphere->_impl()->vert) v.C() = vcg::Color4b(255, 255, 255, 255);
+  boost::shared_ptr<jx::MeshNode> node = add(sphere);
+  view->toggleLighting(true);
+  struct Mode {
+    const char* name;
+    void (JXView::*set)();
+  } modes[] = {{"flat", &JXView::setDrawFlat}, {"phong", &JXView::setDrawPhong}, {"smooth", &JXView::setDrawSmooth}};
+  const auto draw = [&](const jx::Mat4& transform, const jx::Mat4& inPlace) {
+    boost::shared_ptr<jx::Mesh> m = sphere->clone();
+    m->applyTransform(inPlace);
+    node->mMesh = m;
+    node->setRelativeTransform(transform);
+    universe->update(0.01);
+    return frame();
+  };
+  for (const jxtest::Orientation& o : jxtest::orientations()) {
+    if (o.m == o.twin) continue;
+    for (const Mode& mode : modes) {
+      SCOPED_TRACE(std::string(o.name) + ", " + mode.name);
+      (view.get()->*mode.set)();
+      const QImage twin = draw(o.twin, jx::Mat4::Identity());
+      // The twin is a lit sphere.
+      double sum = 0;
+      int n = 0;
+      for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+          if (!near(twin.pixel(x, y), BACKGROUND.red(), BACKGROUND.green(), BACKGROUND.blue())) {
+            sum += qGray(twin.pixel(x, y));
+            ++n;
+          }
+      ASSERT_GT(n, 2000);
+      EXPECT_GT(sum / n, 60);
+      EXPECT_EQ(0, differing(draw(o.m, jx::Mat4::Identity()), twin, 2)) << "as the node's transform";
+      EXPECT_EQ(0, differing(draw(jx::Mat4::Identity(), o.m), draw(jx::Mat4::Identity(), o.twin), 2))
+          << "applied in place";
+    }
+  }
 }
 
 // The texture is read and uploaded once per run, so this draw runs in a

@@ -24,6 +24,7 @@
 #include "jx/mesh/meshnormals.h"
 #include "jx/scene/exportmeshnode.h"
 #include "support/objtext.h"
+#include "support/orientations.h"
 #include "vcg/math/matrix33.h"
 
 namespace {
@@ -282,7 +283,7 @@ struct Placement {
 
 std::vector<Placement> placements() {
   const Mat4 mirror = Mat4().setScale(-0.8, 0.8, 0.8);
-  return {
+  std::vector<Placement> rows = {
       {"identity", Mat4::Identity()},
       {"rotation about an oblique axis", Mat4().setRotateRad(0.9, 1, 2, -0.5)},
       {"non-uniform scale", Mat4().setScale(2, 0.5, 1.25)},
@@ -291,6 +292,10 @@ std::vector<Placement> placements() {
        Mat4().setTranslate(3, -2, 5) * Mat4().setRotateRad(1.3, 0.3, -1, 0.7) * mirror},
       {"uniform scale of 1e-3", Mat4().setScale(1e-3)},
   };
+  // The maps written times a negative number.
+  for (const jxtest::Orientation& o : jxtest::orientations())
+    if (o.m.ElementAt(3, 3) < 0) rows.push_back({o.name, o.m});
+  return rows;
 }
 
 /* Under every placement, on both solids: each vn is the stored normal under
@@ -314,7 +319,10 @@ TEST(ObjWriter, NormalsFollowTheTransformAndMirroredSolidsStayOutward) {
       ASSERT_EQ(w.vn.size(), w.v.size());
       ASSERT_EQ(w.f.size(), static_cast<size_t>(m.fn));
 
-      const vcg::Matrix33<double> a(place.m, 3);
+      // The block of the map: A / w.
+      vcg::Matrix33<double> a(place.m, 3);
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) a[r][c] /= place.m.ElementAt(3, 3);
       vcg::Matrix33<double> inverseT = vcg::Inverse(a);
       inverseT.Transpose();
       for (size_t i = 0; i < w.vn.size(); ++i) {
@@ -397,6 +405,42 @@ TEST(ObjWriter, CollapsesOntoALineWriteZeroNormalsAndRotatedFlatteningsTheirSide
       if (std::fabs(side) < 1e-6) continue;
       for (int k = 0; k < 3; ++k) ASSERT_NEAR(w.vn[i][k], side > 0 ? axis[k] : -axis[k], 1e-6) << "vertex " << i;
     }
+  }
+}
+
+/* The text with every written -0.000000 as 0.000000: a matrix times -1
+   can turn the sign of an exact zero, which is the same number. */
+std::string withoutNegativeZeros(std::string text) {
+  for (size_t at = text.find(" -0.000000"); at != std::string::npos; at = text.find(" -0.000000", at))
+    text.erase(at + 1, 1);
+  return text;
+}
+
+/* The table of ways to write a map, on a closed solid: each file holds the
+   numbers of its twin's file, and its faces are the identity's, with the
+   corners in the order 0, 2, 1 exactly where the map mirrors. */
+TEST(ObjWriter, EveryWayOfWritingAMapWritesItsTwinsFileTurnedWhereItMirrors) {
+  TempFolder dir;
+  const boost::shared_ptr<Mesh> solid = bigSolid(Mesh::Primitives::Icosahedron());
+  const std::string path = dir.file("map.obj");
+  ASSERT_EQ(Writer::Save(*solid->_impl(), path.c_str(), Mat4::Identity()), 0);
+  const std::vector<std::string> forward = linesStartingWith(readFile(path), "f ");
+  ASSERT_EQ(forward.size(), static_cast<size_t>(solid->_impl()->fn));
+  std::vector<std::string> reversed;
+  for (const std::string& line : forward) {
+    std::istringstream in(line.substr(2));
+    std::string a, b, c;
+    in >> a >> b >> c;
+    reversed.push_back("f " + a + " " + c + " " + b);
+  }
+  for (const jxtest::Orientation& o : jxtest::orientations()) {
+    SCOPED_TRACE(o.name);
+    ASSERT_EQ(Writer::Save(*solid->_impl(), path.c_str(), o.twin), 0);
+    const std::string twin = readFile(path);
+    ASSERT_EQ(Writer::Save(*solid->_impl(), path.c_str(), o.m), 0);
+    const std::string text = readFile(path);
+    EXPECT_EQ(withoutNegativeZeros(twin), withoutNegativeZeros(text));
+    EXPECT_EQ(linesStartingWith(text, "f "), o.sign < 0 ? reversed : forward);
   }
 }
 

@@ -1,6 +1,8 @@
 /* Mirroring transforms in place: the faces turn round with the space, so a
    closed outward mesh stays closed and outward, and what the operators make
-   of it afterwards is the mirror image of what they make of its twin. */
+   of it afterwards is the mirror image of what they make of its twin. The
+   same holds however the transform is written (times a negative number, a
+   very thin mirror) and only where it turns space. */
 
 #include "jx/mesh/meshtest.h"
 
@@ -18,6 +20,7 @@
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
 
+#include "support/orientations.h"
 #include "vcg/complex/algorithms/update/flag.h"
 
 using jx::FaceImpl;
@@ -61,28 +64,57 @@ const struct Solid {
 } kSolids[] = {{"icosahedron", icosahedron}, {"subdivided cube", subdividedCube}, {"textured cylinder", textured}};
 
 struct Mirror {
-  const char* name;
+  std::string name;
   Mat4 t;
+  int sign;  // +1 keeps handedness, -1 mirrors, 0 flattens
+  /* One axis squashed to the rounding of the others: turned off the
+     coordinate axes, the stored positions hold the mesh's thickness to a
+     few per cent only, the block times a normal is no normal of such flat
+     faces (the next sync makes them), and points apart along that axis
+     are too close to match by distance. */
+  bool thin;
 };
 
-std::vector<Mirror> mirrors() {
-  const Mat4 place = Mat4().setTranslate(0.5, -1, 2) * Mat4().setRotateRad(0.7, Vec3(1, 2, -1));
-  return {{"x", Mat4().setScale(-1, 1, 1)},
-          {"y", Mat4().setScale(1, -1, 1)},
-          {"z", Mat4().setScale(1, 1, -1)},
-          {"every axis", Mat4().setScale(-1)},
-          {"turned and moved", place * Mat4().setScale(-1, 1, 1)},
-          {"non-uniform", Mat4().setScale(0.5, -1.7, 2.5)},
-          {"non-uniform, turned and moved", place * Mat4().setScale(0.9, 1.3, -0.6)}};
+// How much the map scales volumes: |det A| / |w|^3 for a last row
+// (0, 0, 0, w).
+double determinant(const Mat4& t) {
+  const double w = t.ElementAt(3, 3);
+  return vcg::Matrix33<double>(t, 3).Determinant() / (w * w * w);
 }
 
-double determinant(const Mat4& t) { return vcg::Matrix33<double>(t, 3).Determinant(); }
+// The mirrors, then the table of ways to write a map.
+std::vector<Mirror> mirrors() {
+  const Mat4 place = Mat4().setTranslate(0.5, -1, 2) * Mat4().setRotateRad(0.7, Vec3(1, 2, -1));
+  std::vector<Mirror> rows = {{"x", Mat4().setScale(-1, 1, 1), -1, false},
+                              {"y", Mat4().setScale(1, -1, 1), -1, false},
+                              {"z", Mat4().setScale(1, 1, -1), -1, false},
+                              {"every axis", Mat4().setScale(-1), -1, false},
+                              {"turned and moved", place * Mat4().setScale(-1, 1, 1), -1, false},
+                              {"non-uniform", Mat4().setScale(0.5, -1.7, 2.5), -1, false},
+                              {"non-uniform, turned and moved", place * Mat4().setScale(0.9, 1.3, -0.6), -1, false}};
+  for (const jxtest::Orientation& o : jxtest::orientations())
+    if (o.sign != 0) {
+      double largest = 0;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) largest = std::max(largest, std::fabs(o.twin.ElementAt(i, j)));
+      rows.push_back({o.name, o.m, o.sign, std::fabs(determinant(o.twin)) < 1e-12 * largest * largest * largest});
+    }
+  return rows;
+}
 
+/* In long double: a very thin mirror leaves a shell whose volume is far
+   below the rounding of a double sum over corners of unit size. */
 double volume(const MeshImpl& m) {
-  double v = 0;
-  for (const FaceImpl& f : m.face)
-    if (!f.IsD()) v += f.cP(0).dot(f.cP(1) ^ f.cP(2)) / 6;
-  return v;
+  long double v = 0;
+  for (const FaceImpl& f : m.face) {
+    if (f.IsD()) continue;
+    long double p[3][3];
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) p[k][i] = f.cP(k)[i];
+    v += p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) + p[0][1] * (p[1][2] * p[2][0] - p[1][0] * p[2][2]) +
+         p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+  }
+  return static_cast<double>(v / 6);
 }
 
 /* Positions, texture coordinates and colours by vertex index, and the live
@@ -109,10 +141,11 @@ Shape shapeOf(const MeshImpl& m) {
 }
 
 /* The image of s under t, worked out here: every position moved, every
-   face wound the other way. */
-Shape mirrored(Shape s, const Mat4& t) {
+   face wound the other way where t turns space. */
+Shape mirrored(Shape s, const Mat4& t, int sign = -1) {
   for (P& p : s.p) p = static_cast<const Mat4::Base&>(t) * p;
-  for (std::array<int, 3>& f : s.faces) std::swap(f[1], f[2]);
+  if (sign < 0)
+    for (std::array<int, 3>& f : s.faces) std::swap(f[1], f[2]);
   return s;
 }
 
@@ -184,7 +217,7 @@ TEST(MeshMirror, ClosedOutwardMeshStaysClosedAndOutward) {
   for (const Solid& solid : kSolids)
     for (const Mirror& mirror : mirrors()) {
       SCOPED_TRACE(std::string(solid.name) + ", " + mirror.name);
-      ASSERT_LT(determinant(mirror.t), 0);
+      ASSERT_EQ(mirror.sign < 0, determinant(mirror.t) < 0);
       MeshP m = solid.make();
       const Shape before = shapeOf(impl(m));
       const double v0 = volume(impl(m)), expected = std::fabs(determinant(mirror.t)) * v0;
@@ -194,8 +227,9 @@ TEST(MeshMirror, ClosedOutwardMeshStaysClosedAndOutward) {
       MeshImpl& s = impl(m);
       EXPECT_EQ("", linksOf(s));
       EXPECT_TRUE(jxtest::isClosed(s));
-      EXPECT_NEAR(expected, volume(s), 1e-9 * expected);
-      EXPECT_EQ("", sameShape(shapeOf(s), mirrored(before, mirror.t), 1e-12));
+      EXPECT_NEAR(expected, volume(s), (mirror.thin ? 0.1 : 1e-9) * expected);
+      EXPECT_EQ("", sameShape(shapeOf(s), mirrored(before, mirror.t, mirror.sign), 1e-12));
+      if (mirror.thin) continue;
       // The transformed normals point out of the turned faces.
       int inward = 0;
       for (const FaceImpl& f : s.face) inward += f.cN().dot(vcg::TriangleNormal(f)) <= 0;
@@ -252,6 +286,7 @@ TEST(MeshMirror, OperatorsAfterwardsGiveTheTwinsResultMirrored) {
   for (const Solid& solid : kSolids)
     for (const Mirror& mirror : mirrors())
       for (const Op& op : ops) {
+        if (mirror.thin) continue;
         SCOPED_TRACE(std::string(solid.name) + ", " + mirror.name + ", " + op.name);
         MeshP twin = solid.make(), m = solid.make();
         const int before = impl(m).fn;
@@ -261,7 +296,7 @@ TEST(MeshMirror, OperatorsAfterwardsGiveTheTwinsResultMirrored) {
         EXPECT_EQ("", linksOf(impl(m)));
         const double expected = std::fabs(determinant(mirror.t)) * volume(impl(twin));
         EXPECT_NEAR(expected, volume(impl(m)), 1e-9 * expected);
-        EXPECT_EQ("", sameShape(shapeOf(impl(m)), mirrored(shapeOf(impl(twin)), mirror.t), 1e-9, walls));
+        EXPECT_EQ("", sameShape(shapeOf(impl(m)), mirrored(shapeOf(impl(twin)), mirror.t, mirror.sign), 1e-9, walls));
       }
 }
 
@@ -269,15 +304,41 @@ TEST(MeshMirror, OperatorsAfterwardsGiveTheTwinsResultMirrored) {
 // either sign: that is no mirror, and a patch flattened onto its own plane
 // keeps its side.
 TEST(MeshMirror, FlatteningKeepsTheWinding) {
+  // The grid on the plane the table's flattening presses onto.
   const Mat4 r = Mat4().setRotateRad(0.7, Vec3(1, 2, 3));
-  const Mat4 t = r * Mat4().setScale(1, 1, 0) * Mat4().setRotateRad(-0.7, Vec3(1, 2, 3));
-  ASSERT_LT(determinant(t), 0) << "the noise this test needs";
-  MeshP m = jxtest::grid(3);
-  m->applyTransform(r);
-  const Shape before = shapeOf(impl(m));
-  m->applyTransform(t);
-  EXPECT_EQ(before.faces, shapeOf(impl(m)).faces);
-  EXPECT_EQ("", linksOf(impl(m)));
+  for (const jxtest::Orientation& o : jxtest::orientations()) {
+    if (o.sign != 0) continue;
+    SCOPED_TRACE(o.name);
+    ASSERT_LT(determinant(o.m), 0) << "the noise this test needs";
+    MeshP m = jxtest::grid(3);
+    m->applyTransform(r);
+    const Shape before = shapeOf(impl(m));
+    m->applyTransform(o.m);
+    EXPECT_EQ(before.faces, shapeOf(impl(m)).faces);
+    EXPECT_EQ("", linksOf(impl(m)));
+  }
+}
+
+// A matrix times a negative number is the same map: the mesh comes out as
+// under the matrix itself, its normals too.
+TEST(MeshMirror, NegatedMatricesGiveTheirTwinsMesh) {
+  for (const Solid& solid : kSolids)
+    for (const jxtest::Orientation& o : jxtest::orientations()) {
+      if (o.m == o.twin) continue;
+      SCOPED_TRACE(std::string(solid.name) + ", " + o.name);
+      MeshP m = solid.make(), twin = solid.make();
+      m->sync();
+      twin->sync();
+      m->applyTransform(o.m);
+      twin->applyTransform(o.twin);
+      EXPECT_EQ("", sameShape(shapeOf(impl(m)), shapeOf(impl(twin)), 1e-12));
+      double worst = 0;
+      for (size_t i = 0; i < impl(m).vert.size(); ++i)
+        worst = std::max(worst, (impl(m).vert[i].cN() - impl(twin).vert[i].cN()).Norm());
+      for (size_t i = 0; i < impl(m).face.size(); ++i)
+        worst = std::max(worst, (impl(m).face[i].cN() - impl(twin).face[i].cN()).Norm());
+      EXPECT_LE(worst, 1e-12);
+    }
 }
 
 // The per-edge flags name the same edges as the links after the turn.

@@ -24,6 +24,7 @@
 #include "jx/render/ppm.h"
 #include "jx/render/render_support.h"
 #include "jx/scene/meshnode.h"
+#include "vcg/math/matrix33.h"
 #include "support/gl_limits.h"
 
 using jx::GLRenderer;
@@ -277,36 +278,56 @@ TEST_F(RenderTest, MeshNodeDrawsUnderItsTransform) {
 }
 
 // With back faces culled, a node shows the side its stored winding makes the
-// front: the same side whatever the transform, mirrors included.
+// front: the same side whatever the transform, mirrors included, however
+// the matrix is written (times a negative number: the same map, drawn).
 TEST_F(RenderTest, MirroredNodeKeepsItsFrontFaces) {
   boost::shared_ptr<jx::MeshNode> node(new jx::MeshNode(triangle(jx::Vec3(1, 0, 0))));
+  const jx::Mat4 quarter = jx::Mat4().setRotateRad(M_PI / 2, jx::Vec3(0, 0, 1));
+  const jx::Mat4 turned = jx::Mat4().setRotateRad(0.9, jx::Vec3(0, 0, 1));
+  // Onto a tilted plane; its determinant is rounding noise below zero.
+  const jx::Mat4 flat = jx::Mat4().setRotateRad(0.7, jx::Vec3(1, 2, 3)) * jx::Mat4().setScale(1, 1, 0) *
+                        jx::Mat4().setRotateRad(-0.7, jx::Vec3(1, 2, 3));
+  ASSERT_LT(vcg::Matrix33<double>(flat, 3).Determinant(), 0) << "the noise this test needs";
   struct Row {
     const char* name;
     jx::Mat4 transform;
-    int x, y;  // where the triangle shows; x is -1 when it faces away
+    bool shown;  // false where the front faces away
   } rows[] = {
-      {"identity", jx::Mat4::Identity(), CX, CY},
-      {"mirror in x", jx::Mat4().setScale(-1, 1, 1), SIZE - 1 - CX, CY},
-      {"mirror in z: faces away", jx::Mat4().setScale(1, 1, -1), -1, -1},
-      {"half turn about y: faces away", jx::Mat4().setRotateRad(M_PI, jx::Vec3(0, 1, 0)), -1, -1},
-      {"two mirrors, a half turn about z", jx::Mat4().setScale(-1, -1, 1), SIZE - 1 - CX, SIZE - 1 - CY},
+      {"identity", jx::Mat4::Identity(), true},
+      {"mirror in x", jx::Mat4().setScale(-1, 1, 1), true},
+      {"mirror in z: faces away", jx::Mat4().setScale(1, 1, -1), false},
+      {"half turn about y: faces away", jx::Mat4().setRotateRad(M_PI, jx::Vec3(0, 1, 0)), false},
+      {"two mirrors, a half turn about z", jx::Mat4().setScale(-1, -1, 1), true},
+      {"-I", jx::Mat4::Identity() * -1, true},
+      {"a quarter turn times -2", quarter * -2, true},
+      {"mirror in x times -1", jx::Mat4().setScale(-1, 1, 1) * -1, true},
+      {"half turn about y times -1: faces away", jx::Mat4().setRotateRad(M_PI, jx::Vec3(0, 1, 0)) * -1, false},
+      {"S(1, 1, -1e-15): faces away", jx::Mat4().setScale(1, 1, -1e-15), false},
+      {"turned S(1, 1, -1e-15): faces away", turned * jx::Mat4().setScale(1, 1, -1e-15), false},
+      {"flattened onto a tilted plane", flat, true},
   };
+  // A point inside the triangle, away from its edges.
+  const jx::Vec3 inside(-0.33, -0.33, 0);
   for (const Row& row : rows) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    const jx::Vec3 p = row.transform * inside;
     node->getCompoundTransform() = row.transform;
-    GLRenderer::renderMeshNode(node, GLRenderer::RENDER_FLAT, GLRenderer::COLOUR_VERTEX);
-    GLint front = 0;
-    glGetIntegerv(GL_FRONT_FACE, &front);
-    glPopAttrib();
-    EXPECT_EQ(GL_CCW, front) << row.name;
-    const QImage img = picture();
-    if (row.x < 0) {
-      EXPECT_EQ(0, lit(img)) << row.name;
-    } else {
-      EXPECT_TRUE(near(at(img, row.x, row.y), 255, 0, 0)) << row.name;
+    for (bool cull : {true, false}) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+      if (cull) glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      GLRenderer::renderMeshNode(node, GLRenderer::RENDER_FLAT, GLRenderer::COLOUR_VERTEX);
+      GLint front = 0;
+      glGetIntegerv(GL_FRONT_FACE, &front);
+      glPopAttrib();
+      EXPECT_EQ(GL_CCW, front) << row.name;
+      const QImage img = picture();
+      // Without culling the triangle shows where the map puts it.
+      if (cull && !row.shown)
+        EXPECT_EQ(0, lit(img)) << row.name;
+      else
+        EXPECT_TRUE(near(at(img, jxtest::pixel(p[0]), jxtest::pixel(p[1])), 255, 0, 0))
+            << row.name << (cull ? "" : ", not culled");
     }
   }
 }
