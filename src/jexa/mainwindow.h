@@ -155,6 +155,8 @@ class MainWindow : public QMainWindow {
   bool _saveEditor(QWidget* editor);
   // Asks for a name and writes the tab there; true when it was written.
   bool _saveEditorAs(QWidget* editor);
+  // The index of the tab that holds the file path names, or -1.
+  int _tabOfFile(const QString& path) const;
   // The active script is a tab never saved: it has no module yet.
   bool _waitsForFirstSave(QWidget* editor) const;
   // What Reload and Play say to such a tab.

@@ -179,17 +179,21 @@ void MainWindow::openFile(const QString& path) {
   else
     paths << path;
   for (const QString& p : paths) {
-    int found = -1;
-    // An unsaved new tab's empty path names no file and matches nothing.
-    for (int i = 0; i < mEditors->count() && found < 0 && !p.isEmpty(); ++i) {
-      const QString open = mEditorFilePaths.value(mEditors->widget(i));
-      if (!open.isEmpty() && sameFile(open, p)) found = i;
-    }
+    const int found = _tabOfFile(p);
     if (found >= 0)
       mEditors->setCurrentIndex(found);
     else
       newEditor(new QFile(p));
   }
+}
+
+int MainWindow::_tabOfFile(const QString& path) const {
+  // An unsaved new tab's empty path names no file and matches nothing.
+  for (int i = 0; i < mEditors->count() && !path.isEmpty(); ++i) {
+    const QString open = mEditorFilePaths.value(mEditors->widget(i));
+    if (!open.isEmpty() && sameFile(open, path)) return i;
+  }
+  return -1;
 }
 
 void MainWindow::openExample() {
@@ -272,6 +276,15 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
   const ScriptModule module = scriptModule(path);
   if (!module.loads()) {
     QMessageBox::warning(this, tr("Save As..."), module.refusal, QMessageBox::Ok);
+    return false;
+  }
+  // Two tabs on one file would each write their own text over the other's.
+  const int holder = _tabOfFile(path);
+  if (holder >= 0 && mEditors->widget(holder) != editor) {
+    QMessageBox::warning(this, tr("Save As..."),
+                         tr("%1 is open in another tab: save it there, or close that tab first.")
+                             .arg(QFileInfo(path).fileName()),
+                         QMessageBox::Ok);
     return false;
   }
   // The dialog asked about the name as typed, not about this one.

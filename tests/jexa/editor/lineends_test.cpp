@@ -125,7 +125,9 @@ TEST_F(LineEndTest, TheEditorHoldsTheLinesLuaCountsAndSavesThem) {
     ASSERT_FALSE(unsaved(e)) << at;
     const QByteArray saved = bytesOf(p);
     EXPECT_EQ(saved, " " + text.toUtf8()) << at;
-    if (row.asBefore) EXPECT_EQ(saved, " " + QByteArray(raw).replace('\r', "")) << at;
+    if (row.asBefore) {
+      EXPECT_EQ(saved, " " + QByteArray(raw).replace('\r', "")) << at;
+    }
     EXPECT_EQ(luaLineCount(saved), luaLineCount(raw)) << at;
 
     {

@@ -115,3 +115,48 @@ TEST_F(EditorTest, TheFirstScriptsTabIsFoundByItsPlainPath) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Save As onto a file another tab holds, by any spelling, is refused: the
+   two tabs would each write their own text over the other's. The tab that
+   holds the file keeps its edits and the file its bytes; saving a tab onto
+   its own file is no such case. */
+TEST_F(EditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
+  const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
+  ASSERT_TRUE(QDir(dir).mkpath("scripts"));
+  const QString one = file("scripts/one.lua", "x = 1\n");
+  ASSERT_TRUE(QFile::link(dir + "/scripts", dir + "/via"));
+  w().openFile(one);
+  QsciScintilla* holder = current();
+  holder->insertAt(QStringLiteral("-- held\n"), 0, 0);
+  const QString held = holder->text();
+
+  act("actionNew_2")->trigger();
+  QsciScintilla* fresh = current();
+  fresh->setText("y = 2\n");
+  const QString refusal = "box: Save As... / one.lua is open in another tab: save it there, or close that tab first.\n";
+  for (const QString& typed : {dir + "/scripts/one", dir + "/via/one"}) {
+    Dialogs d;
+    d.pick({typed}).press(QMessageBox::Ok);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n" + refusal) << typed.toStdString();
+    EXPECT_TRUE(unsaved(fresh));
+    EXPECT_TRUE(path(fresh).isEmpty());
+  }
+  EXPECT_EQ(bytesOf(one), "x = 1\n");
+  EXPECT_EQ(holder->text(), held);
+
+  mEditors->setCurrentWidget(holder);
+  {
+    Dialogs d;
+    d.pick({dir + "/via/one"}).press(QMessageBox::Yes);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / one.lua already exists.\nDo you want to replace it?\n");
+  }
+  EXPECT_EQ(bytesOf(one), held.toUtf8());
+  EXPECT_FALSE(unsaved(holder));
+  EXPECT_EQ(path(holder), one);
+}
+
+}  // namespace
