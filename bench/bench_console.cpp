@@ -171,6 +171,10 @@ void readerHears(QAccessibleEvent* e) {
    reader runs (it ran before the console was built). It should cost the
    same at every size. */
 void BM_ConsolePrintWithReader(benchmark::State& state) {
+  if (!jxtest::kAccessibilitySwitch) {
+    state.SkipWithError(jxtest::kNoAccessibilitySwitch);
+    return;
+  }
   const long long held = state.range(0) << 20;
   std::string fill;
   while (fill.size() + 100 <= 64 * 1024) fill += std::string(99, 'x') + "\n";

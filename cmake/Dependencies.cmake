@@ -7,6 +7,18 @@ find_package(GLEW REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system)
 find_package(Eigen3 REQUIRED NO_MODULE)
 
+# Tests and benchmarks turn accessibility on as the platform does when a
+# screen reader starts (tests/support/accessibility.h), which takes Qt's
+# private API. Its headers come in a package of their own; without them the
+# application builds all the same and those tests skip themselves.
+add_library(jexa_accessibility_switch INTERFACE)
+if(TARGET Qt5::GuiPrivate)
+  target_link_libraries(jexa_accessibility_switch INTERFACE Qt5::GuiPrivate)
+  target_compile_definitions(jexa_accessibility_switch INTERFACE JEXA_ACCESSIBILITY_SWITCH)
+else()
+  message(STATUS "Qt's private headers not found (qtbase5-private-dev): the screen-reader tests will be skipped")
+endif()
+
 # Lua 5.1, the C build (errors are longjmps, as luabind expects by default).
 find_path(LUA51_INCLUDE_DIR lua.h PATHS /usr/include/lua5.1 NO_DEFAULT_PATH)
 find_library(LUA51_LIBRARY NAMES lua5.1)

@@ -125,16 +125,16 @@ JXView::JXView(QWidget* parent)
   resetCamera();
 
   QSettings settings(ORGANISATION, APPLICATION);
-  mDrawOrigin = settings.value("view/origin", false).toBool();
-  mDrawGround = settings.value("view/ground", false).toBool();
-  mShowNodeAxes = settings.value("view/showNodeAxes", false).toBool();
-  mLighting = settings.value("view/lighting", true).toBool();
-  mShowOverWire = settings.value("view/showOverWire", true).toBool();
+  mDrawOrigin = mSettingsRead.read(settings, "view/origin", false);
+  mDrawGround = mSettingsRead.read(settings, "view/ground", false);
+  mShowNodeAxes = mSettingsRead.read(settings, "view/showNodeAxes", false);
+  mLighting = mSettingsRead.read(settings, "view/lighting", true);
+  mShowOverWire = mSettingsRead.read(settings, "view/showOverWire", true);
   mNumSubdivs = 0;
   mDrawMode = DRAW_FLAT;
   mColourMode = jx::GLRenderer::COLOUR_VERTEX;
-  mBackgroundHorizonColour = settings.value("view/bghorizon", QColor(79, 79, 79, 255)).value<QColor>();
-  mBackgroundSkyColour = settings.value("view/bgsky", QColor(16, 16, 16, 255)).value<QColor>();
+  mBackgroundHorizonColour = mSettingsRead.read(settings, "view/bghorizon", QColor(79, 79, 79, 255));
+  mBackgroundSkyColour = mSettingsRead.read(settings, "view/bgsky", QColor(16, 16, 16, 255));
 
   jx::GLRenderer::sTexturePath = QFile::encodeName(assetPath("UV.ppm")).toStdString();
 }
@@ -142,13 +142,13 @@ JXView::JXView(QWidget* parent)
 JXView::~JXView() {
   if (mSaveSettingsOnExit) {
     QSettings settings(ORGANISATION, APPLICATION);
-    settings.setValue("view/origin", mDrawOrigin);
-    settings.setValue("view/ground", mDrawGround);
-    settings.setValue("view/showNodeAxes", mShowNodeAxes);
-    settings.setValue("view/lighting", mLighting);
-    settings.setValue("view/showOverWire", mShowOverWire);
-    settings.setValue("view/bghorizon", mBackgroundHorizonColour);
-    settings.setValue("view/bgsky", mBackgroundSkyColour);
+    mSettingsRead.write(settings, "view/origin", mDrawOrigin);
+    mSettingsRead.write(settings, "view/ground", mDrawGround);
+    mSettingsRead.write(settings, "view/showNodeAxes", mShowNodeAxes);
+    mSettingsRead.write(settings, "view/lighting", mLighting);
+    mSettingsRead.write(settings, "view/showOverWire", mShowOverWire);
+    mSettingsRead.write(settings, "view/bghorizon", mBackgroundHorizonColour);
+    mSettingsRead.write(settings, "view/bgsky", mBackgroundSkyColour);
   }
   // The GL objects belong to this view's context.
   makeCurrent();

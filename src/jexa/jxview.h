@@ -13,6 +13,8 @@
 #include <QPointF>
 #include <QSize>
 
+#include "jexa/settingsrecord.h"
+
 class QGLFramebufferObject;
 class QGLShaderProgram;
 class QMouseEvent;
@@ -61,6 +63,7 @@ class JXView : public QGLWidget {
   bool mLighting;
   bool mShowOverWire;
   // Cleared by the factory reset so that the options are not written back.
+  // Otherwise only the options changed since they were read are.
   bool mSaveSettingsOnExit;
 
  signals:
@@ -118,6 +121,7 @@ class JXView : public QGLWidget {
   // back, so the rest of the frame is still drawn. False when it failed.
   bool _guarded(const std::function<void()>& draw);
 
+  SettingsRecord mSettingsRead;
   jx::Universe* mUniverse;
   QColor mBackgroundHorizonColour;
   QColor mBackgroundSkyColour;

@@ -140,8 +140,11 @@ MainWindow::MainWindow(QWidget* parent)
 
   {
     QSettings settings(kOrganisation, kApplication);
+    // main reads this one to show the window; it is read here as well, so
+    // that the destructor knows whether the window changed it.
+    mSettingsRead.read(settings, QStringLiteral("window/maximised"), false);
     findChild<QAction*>(QStringLiteral("actionShowLineNumbers"))
-        ->setChecked(settings.value(QStringLiteral("editor/showLineNumbers"), false).toBool());
+        ->setChecked(mSettingsRead.read(settings, QStringLiteral("editor/showLineNumbers"), false));
   }
 
   // Their shortcuts must work while the menu bar or the tool bars are hidden.
@@ -156,9 +159,9 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
   {
     QSettings settings(kOrganisation, kApplication);
-    settings.setValue(QStringLiteral("window/maximised"), isMaximized());
-    settings.setValue(QStringLiteral("editor/showLineNumbers"),
-                      findChild<QAction*>(QStringLiteral("actionShowLineNumbers"))->isChecked());
+    mSettingsRead.write(settings, QStringLiteral("window/maximised"), isMaximized());
+    mSettingsRead.write(settings, QStringLiteral("editor/showLineNumbers"),
+                        findChild<QAction*>(QStringLiteral("actionShowLineNumbers"))->isChecked());
   }
   if (mRedirector) {
     mRedirector->stop();
@@ -284,7 +287,9 @@ void MainWindow::resetToFactorySettings() {
   if (!_maySaveUnsavedEditors()) return;
   QSettings settings(kOrganisation, kApplication);
   settings.clear();
+  // The view writes nothing back; this window writes its two keys again.
   mView->mSaveSettingsOnExit = false;
+  mSettingsRead.forget();
   QCoreApplication::exit(0);
 }
 

@@ -24,6 +24,8 @@
 
 #include <luabind/object_fwd.hpp>
 
+#include "jexa/settingsrecord.h"
+
 class ConsoleWidget;
 class JXLexer;
 class JXView;
@@ -202,6 +204,8 @@ class MainWindow : public QMainWindow {
   PlayState mPreviousPlayState;
   QTimer* mPlayTimer;
   QRedirector* mRedirector;
+  // The window's two keys as read at start; only a change is written back.
+  SettingsRecord mSettingsRead;
 
   friend class MainWindowTestAccess;
 };

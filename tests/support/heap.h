@@ -8,7 +8,9 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "sanitizers.h"
+
+#if JXTEST_ASAN
 // GCC ships no header of the allocator's interface.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -16,7 +18,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace jxtest {
 
 inline size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
+#if JXTEST_ASAN
   return __sanitizer_get_current_allocated_bytes();
 #else
   const struct mallinfo2 m = mallinfo2();

@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "sanitizers.h"
+
+#if JXTEST_ASAN
 #include <dlfcn.h>
 #include <link.h>
 
@@ -34,7 +36,7 @@ struct FailuresToStderr : ::testing::EmptyTestEventListener {
   }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+#if JXTEST_ASAN
 /* Mesa's GL driver keeps memory in its own statics until the process ends,
    and is unloaded when the application closes its display: what it kept
    would then look leaked to the leak checker, with no name to suppress it

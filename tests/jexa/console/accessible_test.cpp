@@ -113,11 +113,13 @@ long sciPos(const QString& text, int offset) { return text.left(offset).toUtf8()
 const QString kHeld = QStringLiteral("premi\u00e8re ligne\n") + QStringLiteral("\u20ac et ") + QChar(0xd834) +
                       QChar(0xdd1e) + QStringLiteral(" cl\u00e9\r\n\nlast \u00fcnfinished");
 
+// Every test here starts a reader for real, which takes Qt's private API.
 struct ReaderWindowTest : WindowTest {
   Reader reader;
   ConsoleWidget* console = nullptr;
   QsciScintilla* editor = nullptr;
   void SetUp() override {
+    JXTEST_SKIP_WITHOUT_ACCESSIBILITY_SWITCH();
     WindowTest::SetUp();
     console = w().findChild<ConsoleWidget*>();
     editor = w().findChild<QsciScintilla*>("console");
@@ -220,8 +222,12 @@ TEST_F(ReaderWindowTest, ConsoleCanBeReadOnceAReaderStartsAfterTheWindowIsBuilt)
   EXPECT_TRUE(reader.heard.empty());
 }
 
+struct ConsoleReader : ::testing::Test {
+  void SetUp() override { JXTEST_SKIP_WITHOUT_ACCESSIBILITY_SWITCH(); }
+};
+
 // A console built while a reader runs (a new window) is read the same way.
-TEST(ConsoleReader, ConsoleBuiltWhileAReaderRunsCanBeRead) {
+TEST_F(ConsoleReader, ConsoleBuiltWhileAReaderRunsCanBeRead) {
   Reader reader;
   Reader::start();
   ConsoleWidget c;
@@ -244,7 +250,7 @@ TEST(ConsoleReader, ConsoleBuiltWhileAReaderRunsCanBeRead) {
    what the console alone adds there (up to twice as much); the editor's own
    interface counted the text up to every insertion, caret move and
    question: over 300 times as much. */
-TEST(ConsoleReader, PrintIntoSixMegabytesCostsWhatItCostsEmpty) {
+TEST_F(ConsoleReader, PrintIntoSixMegabytesCostsWhatItCostsEmpty) {
   Reader reader;
   reader.asks = true;
   Reader::start();

@@ -8,6 +8,7 @@
 
 #include "jexa/app/app_fixture.h"
 #include "jexa/consolewidget.h"
+#include "support/sanitizers.h"
 #include "support/timing.h"
 
 namespace {
@@ -24,7 +25,7 @@ const int kSecondBytes = 4 * kPipeBytes;
 // sanitizer build wraps the console's lines several times slower: there a
 // printing second of 100-byte lines takes about twice a silent one, and
 // more on a busy machine.
-#if defined(__SANITIZE_ADDRESS__)
+#if JXTEST_ASAN
 const double kPaceBound = 4.0;
 #else
 const double kPaceBound = 1.5;

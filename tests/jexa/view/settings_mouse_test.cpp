@@ -1,6 +1,7 @@
 // The view's options in the settings store, its slots, and the mouse
 // camera with the trackball, driven by hand-built events.
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -87,6 +88,65 @@ TEST(ViewSettings, OptionsRoundTripAndFactoryResetWritesNothing) {
   }
   store()->sync();
   EXPECT_TRUE(store()->allKeys().isEmpty());
+}
+
+// Another Jexa process may rewrite the store while this view lives (its
+// factory reset clears it): at exit the view writes back only the options it
+// changed, each with its new value, and leaves the rest as it finds them.
+TEST(ViewSettings, OnlyTheOptionsChangedAreWrittenBack) {
+  struct Case {
+    const char* what;
+    std::function<void(JXView&)> change;
+    const char* key;  // the one key written, or null for none
+    QVariant value;
+  } cases[] = {
+      {"nothing", [](JXView&) {}, nullptr, {}},
+      {"the values read set again",
+       [](JXView& v) {
+         v.toggleGround(true);
+         v.toggleLighting(false);
+         v.setBackgroundSkyColour(QColor(4, 5, 6, 7));
+       },
+       nullptr, {}},
+      {"options never stored",
+       [](JXView& v) {
+         v.toggleSSAO(false);
+         v.setDrawWire();
+         v.setSubdivs2();
+       },
+       nullptr, {}},
+      {"origin", [](JXView& v) { v.toggleOrigin(false); }, "view/origin", false},
+      {"ground", [](JXView& v) { v.toggleGround(false); }, "view/ground", false},
+      {"node axes", [](JXView& v) { v.toggleShowNodeAxes(false); }, "view/showNodeAxes", false},
+      {"lighting", [](JXView& v) { v.toggleLighting(true); }, "view/lighting", true},
+      {"overlay", [](JXView& v) { v.toggleShowOverWire(true); }, "view/showOverWire", true},
+      {"horizon", [](JXView& v) { v.setBackgroundHorizonColour(QColor(9, 8, 7)); }, "view/bghorizon", QColor(9, 8, 7)},
+      {"sky", [](JXView& v) { v.setBackgroundSkyColour(QColor(4, 5, 6)); }, "view/bgsky", QColor(4, 5, 6)},
+  };
+  for (const Case& c : cases) {
+    // What an earlier session left: no option at its default.
+    store()->clear();
+    store()->setValue("view/origin", true);
+    store()->setValue("view/ground", true);
+    store()->setValue("view/showNodeAxes", true);
+    store()->setValue("view/lighting", false);
+    store()->setValue("view/showOverWire", false);
+    store()->setValue("view/bghorizon", QColor(1, 2, 3));
+    store()->setValue("view/bgsky", QColor(4, 5, 6, 7));
+    store()->sync();
+    {
+      JXView view(nullptr);
+      ASSERT_TRUE(view.mDrawGround) << c.what;
+      store()->clear();
+      store()->sync();
+      c.change(view);
+    }
+    store()->sync();
+    EXPECT_EQ(store()->allKeys().join(' ').toStdString(), c.key ? c.key : "") << c.what;
+    if (c.key) {
+      EXPECT_EQ(store()->value(c.key), c.value) << c.what;
+    }
+  }
 }
 
 TEST(ViewSlots, EachSlotStoresItsValue) {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "support/heap.h"
+#include "support/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if JXTEST_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -175,7 +176,7 @@ TEST(MeshPrimitives, ConesAndCylindersLeakNothing) {
   const size_t before = heapInUse();
   build();
   EXPECT_EQ(before, heapInUse());
-#if defined(__SANITIZE_ADDRESS__)
+#if JXTEST_ASAN
   EXPECT_EQ(0, __lsan_do_recoverable_leak_check());
 #endif
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "jx/tmpl/tmpl_support.h"
+#include "support/sanitizers.h"
 #include "support/timing.h"
 
 namespace {
@@ -19,7 +20,7 @@ using tmpltest::TmplTest;
 // A second of this thread's CPU time in the optimised build, which other
 // work on the machine does not lengthen; the sanitizer build runs several
 // times slower.
-#if defined(__SANITIZE_ADDRESS__)
+#if JXTEST_ASAN
 const double kSecond = 5.0;
 #else
 const double kSecond = 1.0;
