@@ -73,7 +73,11 @@ void VertexProxy::setColour(double r, double g, double b) {
 
 void VertexProxy::setUV(double u, double v) { _live()->T().P() = vcg::Point2d(u, v); }
 
-boost::shared_ptr<FaceProxy> VertexProxy::getAdjacentFace() { return mMesh->_newSP(_live()->VFp()); }
+boost::shared_ptr<FaceProxy> VertexProxy::getAdjacentFace() {
+  // _live first: it refuses a handle whose mesh is gone, before mMesh is used.
+  FaceImpl* f = _live()->VFp();
+  return mMesh->_newSP(f);
+}
 
 int VertexProxy::getNumBones() const { return _live()->mNumBones; }
 
