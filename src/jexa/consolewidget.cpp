@@ -14,6 +14,8 @@
 #include <climits>
 #include <functional>
 
+#include <Qsci/qscilexerlua.h>
+
 #include "jexa/consoleaccessible.h"
 #include "jexa/jxlexer.h"
 
@@ -41,27 +43,48 @@ public:
   // may be on its way from where it went down.
   bool buttonHeld() const { return mButtonHeld && (QGuiApplication::mouseButtons() & Qt::LeftButton); }
 
+  /* Ends a press whose release went to another window (a modal box that
+     came up meanwhile takes it) as if the button came up where the mouse
+     was last seen. Till then the editor takes the button for held: every
+     tick of its drag scroll and every move of the mouse over it selects from
+     where the cursor is to there, and the view stops following. */
+  void endLostPress() {
+    if (mButtonHeld && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) _release();
+  }
+
 protected:
   void keyPressEvent(QKeyEvent* e) override {
+    endLostPress();
     inputStarts();
     QsciScintilla::keyPressEvent(e);
     inputEnds();
   }
   void wheelEvent(QWheelEvent* e) override {
+    endLostPress();
     inputStarts();
     QsciScintilla::wheelEvent(e);
     inputEnds();
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) {
+      if (mButtonHeld) _release();  // the last release never came here
       inputStarts();
       mButtonHeld = true;
+      mLastPoint = e->pos();
     }
     QsciScintilla::mousePressEvent(e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) mButtonHeld = true;
+    if (e->button() == Qt::LeftButton) {
+      mButtonHeld = true;
+      mLastPoint = e->pos();
+    }
     QsciScintilla::mouseDoubleClickEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    endLostPress();
+    if (mButtonHeld) mLastPoint = e->pos();
+    QsciScintilla::mouseMoveEvent(e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QsciScintilla::mouseReleaseEvent(e);
@@ -71,7 +94,13 @@ protected:
   }
 
 private:
+  void _release() {
+    QMouseEvent up(QEvent::MouseButtonRelease, mLastPoint, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&up);
+  }
+
   bool mButtonHeld = false;
+  QPoint mLastPoint;  // of the mouse while the button is held
 };
 
 }  // namespace
@@ -98,6 +127,10 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
   mConsole->setReadOnly(true);
   mConsole->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
   mAccess = new ConsoleAccess(mConsole);
+  // What a reader says the text is, as the dock around it is titled. Named
+  // once its interface is the console's own: naming tells a reader, and Qt
+  // keeps the first interface it makes for a widget.
+  mConsole->setAccessibleName(tr("Console"));
   // Until a paint finds the end already at the bottom: each one wraps the
   // lines in view, and a scroll bar that comes or goes rewraps them.
   connect(mConsole, &QsciScintillaBase::SCN_PAINTED, this, [this] {
@@ -131,7 +164,7 @@ long ConsoleWidget::_send(unsigned msg, unsigned long w, long l) { return mConso
 
 long ConsoleWidget::_line(long pos) { return _send(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)); }
 
-void ConsoleWidget::_restyleLineEnd(long pos, int style) {
+void ConsoleWidget::_restyleByte(long pos, int style) {
   _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(pos));
   _send(QsciScintilla::SCI_SETSTYLING, 1, style);
 }
@@ -176,30 +209,112 @@ void ConsoleWidget::_matchLineEnds(long from, long keep) {
   _send(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(length));
 }
 
+/* Whether the lexer went on in a string in quotes over the end of the line:
+   a backslash escapes the line end (the last of an odd number of them; the
+   others escape each other), or a \z before it skips white space up to the
+   next text (the lexer marks the lines it skips so in their line state). */
+bool ConsoleWidget::_carriesString(long line) {
+  const long start = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = _send(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  const bool skipsSpace = _send(QsciScintilla::SCI_GETLINESTATE, static_cast<unsigned long>(line)) & 0x100;
+  if (end == start) return skipsSpace;
+  const long style = _send(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(end - 1));
+  if (style != QsciLexerLua::String && style != QsciLexerLua::Character && style != QsciLexerLua::UnclosedString)
+    return false;
+  if (skipsSpace) return true;
+  long p = end;
+  while (p > start && _send(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(p - 1)) == '\\') --p;
+  return (end - p) % 2 == 1;
+}
+
+/* The lexer ends a string in single quotes that is still open where the text
+   ends, and colours all of it, from its quote, as unfinished; the text that
+   comes next may end it otherwise. For a string carried over line ends into
+   the given line that is every line it spans, not only the line the lexer
+   would go on from: the quote it starts with, or -1 where none is carried
+   into the line. */
+long ConsoleWidget::_carriedStringStart(long line) {
+  long first = line;
+  while (first > 0 && _carriesString(first - 1)) --first;
+  if (first == line) return -1;
+  const long start = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+  long q = _send(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(first));
+  if (q == start) return -1;
+  const long style = _send(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(q - 1));
+  while (q > start && _send(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(q - 1)) == style) --q;
+  const long c = _send(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(q));
+  return c == '\'' || c == '"' ? q : -1;
+}
+
+/* Colours from a string's quote to the end. The lexer starts from the style
+   before where it starts; before a quote that opens a string nothing is
+   open, so it starts as from the default style, and the style before is
+   given back after. */
+void ConsoleWidget::_colouriseFromQuote(long quote) {
+  const int before = quote > 0 ? int(_send(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(quote - 1))) : 0;
+  if (quote > 0) _restyleByte(quote - 1, QsciLexerLua::Default);
+  _send(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(quote), -1);
+  if (quote > 0) _restyleByte(quote - 1, before);
+}
+
+/* Appends text (append works on a read-only editor). The editor's count of
+   UTF-16 units per line, which a reader's offsets come from, misses the LF
+   of a CR LF pair when the LF is inserted after the CR is in: then the CR
+   comes again with the text, and the one held is removed after, so that
+   the pair goes in whole and no line is lost meanwhile. Where the held CR
+   was the end of the text, anchor and caret stay there. */
+void ConsoleWidget::_insertAtEnd(const QString& text) {
+  const long end = _send(QsciScintilla::SCI_GETLENGTH);
+  if (!text.startsWith(QLatin1Char('\n')) || end == 0 ||
+      _send(QsciScintilla::SCI_GETCHARAT, static_cast<unsigned long>(end - 1)) != '\r') {
+    mConsole->append(text);
+    return;
+  }
+  const long anchor = _send(QsciScintilla::SCI_GETANCHOR), caret = _send(QsciScintilla::SCI_GETCURRENTPOS);
+  mConsole->append(QLatin1Char('\r') + text);
+  const long readOnly = _send(QsciScintilla::SCI_GETREADONLY);
+  _send(QsciScintilla::SCI_SETREADONLY, 0);
+  _send(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(end - 1), 1);
+  _send(QsciScintilla::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+  if (anchor == end) _send(QsciScintilla::SCI_SETANCHOR, static_cast<unsigned long>(end));
+  if (caret == end) _send(QsciScintilla::SCI_SETCURRENTPOS, static_cast<unsigned long>(end));
+}
+
 // One append per piece: pieces are not gathered into lines. While the view
 // follows the end, the cursor goes to the start of the last line.
 void ConsoleWidget::_append(const QString& text) {
+  // Before the cursor moves: a lost press would select from there.
+  static_cast<ConsoleEditor*>(mConsole)->endLostPress();
   // The lexer goes on from the style of the line end before the last line:
   // that one has the lexer's style back until a line is ended after it.
-  if (mLastEnd.matching) _restyleLineEnd(mLastEnd.pos, mLastEnd.lexed);
+  if (mLastEnd.matching) _restyleByte(mLastEnd.pos, mLastEnd.lexed);
   mLastEnd.matching = false;
   const long lastLine = mConsole->lines() - 1;
   long from = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
-  mConsole->append(text);  // append works on a read-only editor
+  _insertAtEnd(text);
   // The lexer goes on from the start of the line that the styled text ends
   // in, as when painting: a line feed right after a lone CR makes one line
   // end of the two, and the CR's line is then to be coloured again.
   from = _send(QsciScintilla::SCI_POSITIONFROMLINE,
                static_cast<unsigned long>(_line(std::min(from, _send(QsciScintilla::SCI_GETENDSTYLED)))));
+  // Or from the quote of a string carried over line ends into that line.
+  const long quote = _carriedStringStart(_line(from));
   // What ends no line is coloured when painted; new lines here and now, for
-  // their line ends to match before they are laid out.
-  if (mConsole->lines() - 1 > lastLine) {
-    _send(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(from), -1);
+  // their line ends to match before they are laid out. A carried string is
+  // coloured at once: a paint would go on from the line start only.
+  if (mConsole->lines() - 1 > lastLine || quote >= 0) {
+    if (quote >= 0) {
+      _colouriseFromQuote(quote);
+      from = _send(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(_line(quote)));
+    } else {
+      _send(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(from), -1);
+    }
     // Ending in a lone CR, the text may yet go on with a line feed: the line
-    // end before the CR's line keeps the lexer's style.
+    // end before the CR's line keeps the lexer's style. One coloured again
+    // has the lexer's style now, and is matched below.
     const long keep = text.endsWith(QLatin1Char('\r')) ? mConsole->lines() - 3 : -1;
-    if (mLastEnd.pos >= 0 && _line(mLastEnd.pos) != keep)
-      _restyleLineEnd(mLastEnd.pos, mLastEnd.matched);
+    if (mLastEnd.pos >= 0 && mLastEnd.pos < from && _line(mLastEnd.pos) != keep)
+      _restyleByte(mLastEnd.pos, mLastEnd.matched);
     _matchLineEnds(from, keep);
   }
   // While the user reads back, view, cursor and selection stay.

@@ -33,6 +33,10 @@ public slots:
 
 private:
   void _append(const QString& text);
+  void _insertAtEnd(const QString& text);
+  bool _carriesString(long line);
+  long _carriedStringStart(long line);
+  void _colouriseFromQuote(long quote);
   void _showEnd();
   bool _endInView();
   bool _selecting();
@@ -41,7 +45,7 @@ private:
   void _inputEnds();
   long _send(unsigned msg, unsigned long w = 0, long l = 0);
   long _line(long pos);
-  void _restyleLineEnd(long pos, int style);
+  void _restyleByte(long pos, int style);
   void _matchLineEnds(long from, long keep);
 
   QsciScintilla* mConsole;

@@ -14,6 +14,7 @@
 
 #include "jexa/app/app_fixture.h"
 #include "jexa/consolewidget.h"
+#include "jexa/utf8decoder.h"
 #include "support/accessibility.h"
 #include "support/timing.h"
 
@@ -243,6 +244,59 @@ TEST_F(ConsoleReader, ConsoleBuiltWhileAReaderRunsCanBeRead) {
   ASSERT_EQ(inserted.size(), 1u);
   EXPECT_EQ(inserted[0].position, 0);
   EXPECT_EQ(inserted[0].text, kHeld);
+}
+
+/* Texts holding CR LF pairs, printed in two pieces cut at every byte (as the
+   capture decodes them) while a reader runs and asks after each piece: the
+   count, the text and the place of each insertion are those of the text
+   printed. A pair whose LF came in the piece after its CR was counted as one
+   unit, and every later offset was one short. */
+TEST(ConsoleReader, EveryTwoPieceCutOfCrLfTextsCountsRight) {
+  Reader reader;
+  reader.asks = true;
+  Reader::start();
+  const char* const texts[] = {
+      "one\r\ntwo\r\n",
+      "a\r\n\r\nb\r\rc\n\r\n\n\r",
+      "caf\xc3\xa9\r\n\xe2\x82\xac \xf0\x9d\x84\x9e\r\n\r\nend",
+  };
+  for (const char* text : texts) {
+    const QByteArray bytes(text);
+    for (int cut = 1; cut < bytes.size(); ++cut) {
+      SCOPED_TRACE(QString::fromUtf8(bytes).replace('\r', "\\r").replace('\n', "\\n").toStdString() + " cut at " +
+                   std::to_string(cut));
+      ConsoleWidget c;
+      QsciScintilla* e = c.findChild<QsciScintilla*>("console");
+      QAccessibleTextInterface* t = textOf(e);
+      ASSERT_NE(t, nullptr);
+      Utf8Decoder decoder;
+      QString held;
+      for (const QByteArray& piece : {bytes.left(cut), bytes.mid(cut)}) {
+        const QString p = decoder.decode(piece.constData(), piece.size());
+        reader.heard.clear();
+        c.print(p);
+        const int at = held.size();
+        held += p;
+        ASSERT_EQ(e->text(), held);
+        EXPECT_EQ(t->characterCount(), held.size());
+        EXPECT_EQ(t->text(0, -1), held);
+        EXPECT_EQ(t->cursorPosition(), e->text().size() - e->text(e->lines() - 1).size());
+        const auto inserted = reader.of(e, QAccessible::TextInserted);
+        if (p.isEmpty()) continue;
+        ASSERT_EQ(inserted.size(), 1u);
+        EXPECT_EQ(inserted[0].position, at);
+        EXPECT_EQ(inserted[0].text, p);
+      }
+    }
+  }
+}
+
+// The console's text says what it is to a reader.
+TEST(ConsoleReader, ConsoleIsNamed) {
+  ConsoleWidget c;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.findChild<QsciScintilla*>("console"));
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->text(QAccessible::Name), "Console");
 }
 
 /* With a reader that asks after every announcement, a 100-byte print into a

@@ -28,6 +28,16 @@ const char* const kTexts[] = {
     "a = 'x'\rlocal b = \"open\rreturn end\rz\r",
     "t = \"caf\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e\" -- \xc3\xbc\r\n[[\xe2\x82\xac\r\n]] end\r\n",
     "x = 'a'\r\nreturn end\r\nz\r\n",
+    // Strings carried over line ends by a backslash before them, whatever
+    // the line end, or by \z and the white space after it; an escaped
+    // backslash that carries nothing; a keyword right before the quote.
+    "u = 'x\\\ny' end\n",
+    "s = 'a\\\r\nb\\\rc\\\n' .. x\r\n",
+    "d = \"p\\\nq\\\r\nr\" end\n",
+    "e = 'p\\\\\nq' end\n",
+    "z = 'a\\z\n\n   b' end\n",
+    "w = 'a\\\nb' .. 'c\\\n\nd'\n",
+    "return'x\\\ny'\n",
 };
 
 // Bytes as they read in a message: line ends and bytes past ASCII escaped.

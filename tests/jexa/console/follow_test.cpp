@@ -144,9 +144,30 @@ TEST_F(Reading, ASelectionClearedAtTheEndIsFollowedAgain) {
   expectFollowing();
 }
 
+/* A selection that ends, or starts, where a lone CR ends the text selects
+   the same when the next piece begins with the CR's line feed. */
+TEST_F(Reading, ASelectionToALoneCrAtTheEndStaysWhenItsLineFeedComes) {
+  for (bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "selected backwards" : "selected forwards");
+    c.print("last\r");
+    const long end = send(QsciScintilla::SCI_GETLENGTH);
+    if (backwards)
+      send(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(end), end - 5);
+    else
+      send(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(end - 5), end);
+    ASSERT_EQ(e->selectedText().toStdString(), "last\r");
+    c.print("\nmore\n");
+    EXPECT_EQ(e->selectedText().toStdString(), "last\r");
+    e->selectAll(false);
+  }
+}
+
 /* A click that moves neither the view nor a selection keeps the console
    following, also while the end is out of view because the console was just
-   made smaller; so does a press whose release went to another window. */
+   made smaller; so does a press whose release went to another window. The
+   editor took the button for held after such a press: a line printed, a
+   tick of its drag scroll (every 100 ms, sooner or later on a busy machine)
+   or a move of the mouse selected from the cursor to the press. */
 TEST_F(Reading, AClickThatMovesNothingKeepsFollowing) {
   c.resize(480, 200);
   QCoreApplication::processEvents();
@@ -166,6 +187,11 @@ TEST_F(Reading, AClickThatMovesNothingKeepsFollowing) {
     QTest::mouseRelease(e->viewport(), Qt::LeftButton, Qt::NoModifier, at(lineOnScreen(1), 2));
   }
   SCOPED_TRACE("a press released while a modal box was up");
+  expectFollowing();
+  QTest::qWait(250);
+  EXPECT_TRUE(e->selectedText().isEmpty()) << "selected after a print";
+  QTest::mouseMove(e->viewport(), at(lineOnScreen(3), 6));
+  EXPECT_TRUE(e->selectedText().isEmpty()) << "selected by a move";
   expectFollowing();
 }
 
