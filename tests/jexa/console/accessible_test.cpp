@@ -251,7 +251,7 @@ TEST_F(ConsoleReader, ConsoleBuiltWhileAReaderRunsCanBeRead) {
    count, the text and the place of each insertion are those of the text
    printed. A pair whose LF came in the piece after its CR was counted as one
    unit, and every later offset was one short. */
-TEST(ConsoleReader, EveryTwoPieceCutOfCrLfTextsCountsRight) {
+TEST_F(ConsoleReader, EveryTwoPieceCutOfCrLfTextsCountsRight) {
   Reader reader;
   reader.asks = true;
   Reader::start();
@@ -291,8 +291,8 @@ TEST(ConsoleReader, EveryTwoPieceCutOfCrLfTextsCountsRight) {
   }
 }
 
-// The console's text says what it is to a reader.
-TEST(ConsoleReader, ConsoleIsNamed) {
+// The console's text says what it is to a reader (no reader needs to run).
+TEST(ConsoleName, ConsoleIsNamed) {
   ConsoleWidget c;
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.findChild<QsciScintilla*>("console"));
   ASSERT_NE(iface, nullptr);
