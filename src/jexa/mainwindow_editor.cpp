@@ -268,11 +268,14 @@ bool MainWindow::_saveEditor(QWidget* editor) {
 }
 
 bool MainWindow::_saveEditorAs(QWidget* editor) {
-  const QString typed =
-      QFileDialog::getSaveFileName(this, tr("Save As..."), QString(), QStringLiteral("jexa script (*.lua)"));
+  // The window asks about replacing the file it will write, once the name
+  // has its suffix and is known to load; the dialog would ask about the
+  // name as typed, which may be another file.
+  const QString typed = QFileDialog::getSaveFileName(this, tr("Save As..."), QString(),
+                                                     QStringLiteral("jexa script (*.lua)"), nullptr,
+                                                     QFileDialog::DontConfirmOverwrite);
   if (typed.isEmpty()) return false;
-  const QString suffixed = withScriptSuffix(typed);
-  const QString path = cleanFilePath(suffixed);
+  const QString path = cleanFilePath(withScriptSuffix(typed));
   const ScriptModule module = scriptModule(path);
   if (!module.loads()) {
     QMessageBox::warning(this, tr("Save As..."), module.refusal, QMessageBox::Ok);
@@ -283,12 +286,11 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
   if (holder >= 0 && mEditors->widget(holder) != editor) {
     QMessageBox::warning(this, tr("Save As..."),
                          tr("%1 is open in another tab: save it there, or close that tab first.")
-                             .arg(QFileInfo(path).fileName()),
+                             .arg(fileTitle(mEditorFilePaths.value(mEditors->widget(holder)))),
                          QMessageBox::Ok);
     return false;
   }
-  // The dialog asked about the name as typed, not about this one.
-  if (suffixed != typed && QFileInfo::exists(path) &&
+  if (QFileInfo::exists(path) &&
       QMessageBox::question(this, tr("Save As..."),
                             tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)

@@ -127,6 +127,7 @@ TEST_F(EditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
   ASSERT_TRUE(QDir(dir).mkpath("scripts"));
   const QString one = file("scripts/one.lua", "x = 1\n");
   ASSERT_TRUE(QFile::link(dir + "/scripts", dir + "/via"));
+  ASSERT_TRUE(QFile::link(dir + "/scripts/one.lua", dir + "/alias.lua"));
   w().openFile(one);
   QsciScintilla* holder = current();
   holder->insertAt(QStringLiteral("-- held\n"), 0, 0);
@@ -136,7 +137,8 @@ TEST_F(EditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
   QsciScintilla* fresh = current();
   fresh->setText("y = 2\n");
   const QString refusal = "box: Save As... / one.lua is open in another tab: save it there, or close that tab first.\n";
-  for (const QString& typed : {dir + "/scripts/one", dir + "/via/one"}) {
+  // The tab that holds the file is named, whatever name reached the file.
+  for (const QString& typed : {dir + "/scripts/one", dir + "/via/one", dir + "/alias"}) {
     Dialogs d;
     d.pick({typed}).press(QMessageBox::Ok);
     act("actionSave_As")->trigger();

@@ -313,6 +313,27 @@ TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
   EXPECT_EQ(bytesOf(kept), "new\n");
   EXPECT_EQ(path(fresh), kept);
   EXPECT_FALSE(unsaved(fresh));
+
+  // A file of the very name typed is not the one written, and nobody asks
+  // to replace it; a name typed with its suffix is asked about once.
+  const QString bare = file("tree", "not a script\n");
+  fresh->setText("grown\n");
+  {
+    Dialogs d;
+    d.pick({bare}).press(kNo);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\n");
+  }
+  EXPECT_EQ(bytesOf(bare), "not a script\n");
+  EXPECT_EQ(bytesOf(mDir.filePath("tree.lua")), "grown\n");
+  fresh->setText("regrown\n");
+  {
+    Dialogs d;
+    d.pick({mDir.filePath("tree.lua")}).press(kNo);
+    act("actionSave_As")->trigger();
+    EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / tree.lua already exists.\nDo you want to replace it?\n");
+  }
+  EXPECT_EQ(bytesOf(mDir.filePath("tree.lua")), "grown\n");
 }
 
 // What Save As and loading say of a script file named so.
