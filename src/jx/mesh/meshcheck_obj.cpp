@@ -200,8 +200,9 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
       if (++vertices > maskVertices) return "vertex lines the importer counts differently";
       finite(t, 1, 3, "position");
       // Red, green, blue and opacity of 0..1 are scaled to bytes; when one
-      // of red, green and blue is above 1, all are taken as bytes. One not
-      // finite is refused as such, not as out of range.
+      // of red, green and blue is above 1, all are taken as bytes (so
+      // "0.5 1.5 0.75" is 0, 1, 0: the importer's rule, which files may
+      // rely on). One not finite is refused as such, not as out of range.
       const int components = static_cast<int>(std::min<size_t>(t.size(), 8)) - 4;
       if (vertexColours && components >= 3 && !finite(t, 4, 3 + components, "colour")) {
         colourNotFinite = true;
@@ -212,12 +213,6 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
         for (int k = 0; k < components; ++k)
           if (!fitsByte(c[k] * (bytes ? 1.0f : 255.0f)))
             return meshcheck::outOfRangeAtLine("vertex colour", lines.first, t[4 + k]);
-        // A fraction of 0..1 beside a component above 1 fits neither
-        // reading: as bytes, "0.5 1.5 0.75" would be 0, 1, 0. Read as the
-        // fraction says, the component above 1 is out of range.
-        if (bytes && ((c[0] > 0 && c[0] < 1) || (c[1] > 0 && c[1] < 1) || (c[2] > 0 && c[2] < 1)))
-          for (int k = 0; k < 3; ++k)
-            if (c[k] > 1) return meshcheck::outOfRangeAtLine("vertex colour", lines.first, t[4 + k]);
       }
     } else if (h == "vt") {
       if (t.size() < 3) return leftToTheImporter();

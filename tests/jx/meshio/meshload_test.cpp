@@ -881,10 +881,9 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
    the text (and in PLY the property): a float of 0..1 scaled beyond a
    byte; an integer outside 0..255, which the importer would wrap round
    (300 as 44, -1 as 255), judged as the number written; an index outside
-   the colour map; and an OBJ colour with a fraction of 0..1 beside a
-   component above 1, which the importer reads as bytes (0.5 1.5 0.75 as
-   0, 1, 0). The same file with an in-range component there loads as it
-   always has. */
+   the colour map. The same file with an in-range component there loads as
+   it always has; so does an OBJ colour with a component above 1 beside
+   fractions, which the importer reads as bytes (0.5 1.5 0.75 as 0, 1, 0). */
 TEST_F(MeshLoad, ColoursOutOfRangeAreRefusedWithTheirPlace) {
   // Vertex 1 of a PLY triangle of byte colours, its `edited` byte "@".
   auto ply = [](const std::vector<std::string>& channels, size_t edited) {
@@ -918,7 +917,9 @@ TEST_F(MeshLoad, ColoursOutOfRangeAreRefusedWithTheirPlace) {
        {"148", "-1", "1000"}, "147", -1, 0},
       // OBJ: red, green and blue of 0..1 are scaled, else all are bytes.
       {"unit.obj", "v 0 0 0 0.5 0.25 0.75\nv 1 0 0 0.5 @ 0.75\nv 0 1 0 0.5 0.25 0.75\nf 1 2 3\n", "vertex colour at line 2",
-       {"-0.5", "-1", "256", "1.5", "2", "255"}, "1", 1, 255},
+       {"-0.5", "-1", "256"}, "1", 1, 255},
+      {"bytesbeside.obj", "v 0 0 0 0.5 0.25 0.75\nv 1 0 0 0.5 @ 0.75\nv 0 1 0 0.5 0.25 0.75\nf 1 2 3\n",
+       "vertex colour at line 2", {"256", "-1"}, "1.5", 1, 1},
       {"bytes.obj", "v 0 0 0 10 20 30\nv 1 0 0 10 @ 30\nv 0 1 0 10 20 30\nf 1 2 3\n", "vertex colour at line 2",
        {"256", "300", "-1"}, "255", 1, 255},
       {"opacity.obj", "v 0 0 0 0.5 0.25 0.75 1\nv 1 0 0 0.5 0.25 0.75 @\nv 0 1 0 0.5 0.25 0.75 1\nf 1 2 3\n",
