@@ -52,6 +52,9 @@ struct _PlyProperty {
   /* A measure that the importer turns into a byte, which is undefined for
      a number that is not finite: such a file must not reach it. */
   bool toByte = false;
+  /* A colour component that the importer reads as a byte, which a text
+     body must hold as one of 0..255: the importer would wrap it round. */
+  bool byteColour = false;
 };
 struct _PlyElement {
   std::string name;
@@ -77,7 +80,8 @@ extern const char* const kCountsDoNotFit;
    or colour that is not finite once stored (empty for none): the load
    refuses on it after the importer has read the file, whose own refusals
    come first, unless a colour is among them; then the body's check
-   refuses the file itself. */
+   refuses the file itself. A number that the importer cannot read, or a
+   colour byte out of range, is refused with its line and text. */
 std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header);
 std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite);
 /* The importer cannot turn round the bytes of a double in a big-endian
@@ -95,7 +99,8 @@ bool _plyPlainIndices(std::string& data, _PlyHeader& header, _CheckNotes& notes)
 /* The text checks refuse, besides what their importers cannot read, a
    position or normal anywhere in the file, and a texture coordinate that
    the mesh keeps or a colour component that the importer reads, that is
-   not finite once stored in a float. */
+   not finite once stored in a float, and a finite colour component that
+   the importer cannot store as the byte it stands for. */
 std::string _checkOff(const std::string& data);
 std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes);
 

@@ -43,6 +43,11 @@ inline float storedFloat(const std::string& s) { return static_cast<float>(std::
    indices count) and gives the value. */
 std::string nonFiniteAtLine(const std::string& what, std::size_t line, const std::string& text);
 std::string nonFiniteAt(const std::string& what, const std::string& element, std::size_t index, double value);
+/* The same for a finite number that the importer cannot store as the
+   colour it stands for (what is, say, "vertex colour"), and for a text
+   that it cannot read as a number at all (what names the field). */
+std::string outOfRangeAtLine(const std::string& what, std::size_t line, const std::string& text);
+std::string malformedAtLine(const std::string& what, std::size_t line, const std::string& text);
 
 /* The line, counted from 1, that holds the byte at `at`. */
 std::size_t lineAt(const std::string& data, std::size_t at);

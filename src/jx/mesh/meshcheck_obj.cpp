@@ -184,33 +184,43 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
       }
     return all;
   };
+  // A file that the importer refuses by itself is left to it, unless a
+  // colour that is not finite comes first: the importer would turn that
+  // into a byte on its way, which is undefined.
+  bool colourNotFinite = false;
+  auto leftToTheImporter = [&] { return colourNotFinite ? nonFinite : std::string(); };
   while (!lines.eof()) {
     std::vector<std::string> t = lines.next(line);
     if (!lines.ok) return "malformed continuation line";
     if (t.empty()) continue;
     const std::string& h = t[0];
     if (h == "v") {
-      if (t.size() < 4) return std::string();  // refused by the importer
+      if (t.size() < 4) return leftToTheImporter();
       // The importer writes into the vertices its first pass counted.
       if (++vertices > maskVertices) return "vertex lines the importer counts differently";
       finite(t, 1, 3, "position");
-      // Components of 0..1 are scaled to bytes, others taken as bytes; one
-      // not finite is refused as such, not as out of range.
-      if (vertexColours && t.size() >= 7 && finite(t, 4, std::min<size_t>(t.size(), 8) - 1, "colour")) {
-        float c[4] = {0, 0, 0, 1};
-        for (int k = 0; k < 4 && 4 + k < static_cast<int>(t.size()); ++k)
-          c[k] = static_cast<float>(std::atof(t[4 + k].c_str()));
-        float scale = c[0] <= 1 && c[1] <= 1 && c[2] <= 1 ? 255.0f : 1.0f;
-        for (float x : c)
-          if (!fitsByte(x * scale)) return "vertex colour out of range";
+      // Red, green, blue and opacity of 0..1 are scaled to bytes; when one
+      // of red, green and blue is above 1, all are taken as bytes (so
+      // "0.5 1.5 0.75" is 0, 1, 0: the importer's rule, which files may
+      // rely on). One not finite is refused as such, not as out of range.
+      const int components = static_cast<int>(std::min<size_t>(t.size(), 8)) - 4;
+      if (vertexColours && components >= 3 && !finite(t, 4, 3 + components, "colour")) {
+        colourNotFinite = true;
+      } else if (vertexColours && components >= 3) {
+        float c[4];
+        for (int k = 0; k < components; ++k) c[k] = static_cast<float>(std::atof(t[4 + k].c_str()));
+        const bool bytes = !(c[0] <= 1 && c[1] <= 1 && c[2] <= 1);
+        for (int k = 0; k < components; ++k)
+          if (!fitsByte(c[k] * (bytes ? 1.0f : 255.0f)))
+            return meshcheck::outOfRangeAtLine("vertex colour", lines.first, t[4 + k]);
       }
     } else if (h == "vt") {
-      if (t.size() < 3) return std::string();
+      if (t.size() < 3) return leftToTheImporter();
       ++texCoords;
       // Kept by the mesh only as one a vertex.
       if (vertTexCoords) finite(t, 1, 2, "texture coordinate");
     } else if (h == "vn") {
-      if (t.size() != 4) return std::string();
+      if (t.size() != 4) return leftToTheImporter();
       ++normals;
       finite(t, 1, 3, "normal");
     } else if (h == "l") {
@@ -220,7 +230,7 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
     } else if (h == "f" || h == "q") {
       long long n = static_cast<long long>(t.size()) - 1;
       bool quad = h == "q";
-      if (quad && n != 4) return std::string();
+      if (quad && n != 4) return leftToTheImporter();
       if (n < 3) {
         // The importer passes over it, and takes one face off its count;
         // it is not shown one its counting pass missed.

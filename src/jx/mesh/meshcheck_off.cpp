@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ public:
 private:
   std::vector<std::string> mTokens;
 };
+
+/* A colour component that the importer takes as a byte, with atoi and a
+   cast that wraps round (300 becomes 44, -1 becomes 255): judged as the
+   number written, like the other colours, it must be one of 0..255. */
+bool byteToken(const std::string& s) {
+  const double v = std::atof(s.c_str());
+  return v >= 0 && v <= 255;
+}
 
 }  // namespace
 
@@ -112,11 +121,15 @@ std::string _checkOff(const std::string& data) {
         for (long long c = 0; c < n && finiteColour; ++c) finiteColour = finite(tokens[k + c], "colour");
       // One component is an index into a colour map of 148 entries.
       if (finiteColour && n == 1 && (atoiValue(tokens[k]) < 0 || atoiValue(tokens[k]) > 147))
-        return "vertex colour index out of range";
-      // Three or four components with a dot in the first are all floats.
-      if (finiteColour && (n == 3 || n == 4) && tokens[k].find('.') != std::string::npos)
+        return meshcheck::outOfRangeAtLine("vertex colour index", lines.number(), tokens[k]);
+      // Three or four components with a dot in the first are all floats,
+      // else all bytes.
+      if (finiteColour && (n == 3 || n == 4)) {
+        const bool floats = tokens[k].find('.') != std::string::npos;
         for (long long c = 0; c < n; ++c)
-          if (!unitColourToken(tokens[k + c])) return "vertex colour out of range";
+          if (!(floats ? unitColourToken(tokens[k + c]) : byteToken(tokens[k + c])))
+            return meshcheck::outOfRangeAtLine("vertex colour", lines.number(), tokens[k + c]);
+      }
       k += n;
     }
     // Texture coordinates are passed over: the mesh never has them.

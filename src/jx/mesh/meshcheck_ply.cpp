@@ -71,14 +71,23 @@ Prop* indexList(Elem& e) {
    which it reads though the mesh does not keep them. Of the colours only a
    float intensity can be a number that is not finite: a grey shade that
    the importer clamps to 0..1 and scales to a byte (NaN passes the clamp).
-   It reads red, green, blue and alpha only as bytes, and the faces' float
-   colour lists into nothing this mesh has. */
+   It reads red, green, blue and alpha only as bytes (the first of each
+   name, when the first red is one; so too for diffuse_red and its kin),
+   and the faces' float colour lists into nothing this mesh has. */
 void markMeasures(Elem& e) {
   const bool vertex = e.name == "vertex";
   if (!vertex && e.name != "face") return;
+  auto byte = [&e](const char* name) {
+    const Prop* p = firstProp(e, name);
+    return p && !p->list && p->type == Prop::UCHAR;
+  };
+  const bool bytes = vertex && byte("red"), diffuseBytes = vertex && byte("diffuse_red");
   for (Prop& p : e.props) {
     auto sameName = [&p](const Prop& q) { return q.name == p.name; };
     if (p.list || std::find_if(&e.props[0], &p, sameName) != &p) continue;
+    for (const char* c : {"red", "green", "blue", "alpha"})
+      if (p.type == Prop::UCHAR && ((bytes && p.name == c) || (diffuseBytes && p.name == std::string("diffuse_") + c)))
+        p.byteColour = true;
     const bool real = p.type == Prop::FLOAT || p.type == Prop::DOUBLE;
     const std::string& n = p.name;
     if (vertex && real && (n == "x" || n == "y" || n == "z"))
@@ -96,6 +105,12 @@ void markMeasures(Elem& e) {
 
 /* "position x": the measure and the property that holds it. */
 std::string measureOf(const Prop& p) { return std::string(p.measure) + " " + p.name; }
+
+/* A whole token that the importer's scanf reads as a float or a double:
+   one that strtod reads, but for a NaN with a payload, "nan(...)", which
+   scanf reads only as far as "nan", leaving the rest to fail as the next
+   number. */
+bool realToken(const std::string& t) { return floatToken(t) && t.find('(') == std::string::npos; }
 
 /* An integer of a PLY type as the importer stores it into an int. */
 bool plyIntInRange(long long v, int type, long long& stored) {
@@ -118,7 +133,15 @@ bool plyIntInRange(long long v, int type, long long& stored) {
 class PlyBody {
 public:
   PlyBody(const std::string& data, size_t pos, int format)
-      : mData(data), mPos(pos), mFormat(format), mTurn(0), mOut(0), mElement(0), mIndex(0), mByteNotFinite(false) {}
+      : mData(data),
+        mPos(pos),
+        mFormat(format),
+        mTurn(0),
+        mOut(0),
+        mElement(0),
+        mIndex(0),
+        mByteNotFinite(false),
+        mPlaced(false) {}
 
   /* While walking, turns round the bytes of every binary number (list
      lengths included) in turned, the data itself, once each is read. */
@@ -139,7 +162,7 @@ public:
         mIndex = j;
         for (const Prop& p : e.props) {
           std::string problem = mFormat == 0 ? asciiProp(p, vertexCount) : binaryProp(p, vertexCount);
-          if (!problem.empty()) return problem + " in element \"" + e.name + "\"";
+          if (!problem.empty()) return mPlaced ? problem : problem + " in element \"" + e.name + "\"";
         }
       }
     return std::string();
@@ -157,6 +180,15 @@ private:
   void notFinite(const Prop& p, const std::string& why) {
     if (mNonFinite.empty()) mNonFinite = why;
     mByteNotFinite = mByteNotFinite || p.toByte;
+  }
+
+  /* A number of p, or of its list, that the importer cannot read as its
+     type, with the place of its text t, which the walk has just read. */
+  std::string malformed(const Prop& p, const std::string& t) {
+    mPlaced = true;
+    const std::string what = std::string(kPlyTypes[p.type]) + (p.list ? " list " : " ") + p.name + " in element \"" +
+                             mElement->name + "\"";
+    return meshcheck::malformedAtLine(what, lineAt(mData, mPos - t.size()), t);
   }
 
   bool token(std::string& t) {
@@ -179,7 +211,11 @@ private:
     long long v;
     if (!p.list) {
       if (!token(t)) return "data ends early";
-      if (plyIntType(p.type) ? !intToken(t, v) : !floatToken(t)) return "a malformed number";
+      if (plyIntType(p.type) ? !intToken(t, v) : !realToken(t)) return malformed(p, t);
+      if (p.byteColour && (v < 0 || v > 255)) {
+        mPlaced = true;
+        return meshcheck::outOfRangeAtLine(mElement->name + " colour " + p.name, lineAt(mData, mPos - t.size()), t);
+      }
       if (looksAt(p)) {
         // As the importer's scanf reads the type, then stores a float.
         const float stored = p.type == Prop::FLOAT ? std::strtof(t.c_str(), 0)
@@ -199,8 +235,8 @@ private:
         long long value, stored;
         if (!intToken(t, value) || !plyIntInRange(value, p.type, stored)) return "a malformed vertex index";
         if (stored < 0 || stored >= vertexCount) return "a vertex index out of range";
-      } else if (!floatToken(t)) {
-        return "a malformed number";
+      } else if (!realToken(t)) {
+        return malformed(p, t);
       }
     }
     return std::string();
@@ -316,6 +352,8 @@ private:
   long long mIndex;
   std::string mNonFinite;
   bool mByteNotFinite;
+  // Whether the walk's fault names its place itself.
+  bool mPlaced;
 };
 
 /* Whether the elements fit the bytes of a body of size room, each record

@@ -54,10 +54,31 @@ bool unitColourToken(const std::string& s) {
   return fitsByte(static_cast<float>(std::atof(s.c_str())) * 255.0f);
 }
 
-std::string nonFiniteAtLine(const std::string& what, std::size_t line, const std::string& text) {
+namespace {
+
+/* " at line 3: "text"", the text cut to a readable length and its
+   control characters (zero bytes too, in a malformed token) shown as
+   "?", so that the warning stays one printable line. */
+std::string atLine(std::size_t line, const std::string& text) {
   const std::size_t kShown = 40;
-  const std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
-  return "non-finite " + what + " at line " + std::to_string(line) + ": \"" + shown + "\"";
+  std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return " at line " + std::to_string(line) + ": \"" + shown + "\"";
+}
+
+}  // namespace
+
+std::string nonFiniteAtLine(const std::string& what, std::size_t line, const std::string& text) {
+  return "non-finite " + what + atLine(line, text);
+}
+
+std::string outOfRangeAtLine(const std::string& what, std::size_t line, const std::string& text) {
+  return what + " out of range" + atLine(line, text);
+}
+
+std::string malformedAtLine(const std::string& what, std::size_t line, const std::string& text) {
+  return "a malformed number for " + what + atLine(line, text);
 }
 
 std::string nonFiniteAt(const std::string& what, const std::string& element, std::size_t index, double value) {

@@ -770,6 +770,64 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
     EXPECT_EQ(c.faces, faces(m));
   }
 
+  // A PLY text that the importer's scanf cannot read whole as a number of
+  // the property's type is refused as malformed, with its type, property,
+  // element, line and text, whether the mesh keeps the property or not: a
+  // NaN with a payload, which strtod reads whole but scanf only as far as
+  // "nan" (the importer then stopped one number later, "Unespected eof"),
+  // and in a colour byte anything but an integer. The same file with a
+  // number that the importer does read there (a hex float, a byte) loads.
+  const std::string rgb = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                          "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+                          "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                          "0 0 0 10 20 30\n1 0 0 10 20 30\n0 1 0 10 @ 30\n3 0 1 2\n";
+  const std::vector<std::string> payloads = {"nan(0x1)", "nan()", "-NaN(abc_1)"};
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> file;
+    const char* what;  // the field and its line
+    std::vector<std::string> tokens;
+    const char* readable;
+  } unreadable[] = {
+      {"float.ply", ply("ascii", "float", xyz, 2), "float z in element \"vertex\" at line 12", payloads, "0x1p-1"},
+      {"double.ply", ply("ascii", "double", xyz, 1), "double y in element \"vertex\" at line 12", payloads, "0x1p-1"},
+      {"normal.ply", ply("ascii", "float", normals, 4), "float ny in element \"vertex\" at line 15", payloads, "0x1p-1"},
+      {"intensity.ply", ply("ascii", "float", intensity, 3), "float intensity in element \"vertex\" at line 13", payloads,
+       "0x1p-1"},
+      // A float colour, which the importer passes over, reading it all the same.
+      {"skipped.ply", ply("ascii", "float", {"x", "y", "z", "red", "green", "blue"}, 4),
+       "float green in element \"vertex\" at line 15", payloads, "0x1p-1"},
+      {"face.ply", [&](const std::string& t) { return plyTriangle("ascii", "float", xyz, 9, "", faceNormal, " 0 0 " + t); },
+       "float nz in element \"face\" at line 16", payloads, "0x1p-1"},
+      {"byte.ply", text(rgb), "uchar green in element \"vertex\" at line 15",
+       {"nan", "inf", "-inf", "1e39", "nan(0x1)", "12.5", "1e2", "0x10"}, "255"},
+  };
+  for (const auto& c : unreadable) {
+    for (const std::string& token : c.tokens) {
+      write(c.name, c.file(token));
+      for (bool direct : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + " " + token + (direct ? " direct" : " library"));
+        shared_ptr<Mesh> m = load(c.name, direct);
+        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": a malformed number for " + c.what +
+                      ": \"" + token + "\"\n",
+                  mOutput);
+        EXPECT_EQ(0u, vertices(m));
+      }
+    }
+    SCOPED_TRACE(c.name);
+    write(c.name, c.file(c.readable));
+    shared_ptr<Mesh> m = load(c.name);
+    EXPECT_EQ("", mOutput);
+    EXPECT_EQ(1u, faces(m));
+  }
+  // A text that is no number may hold any byte: the warning shows control
+  // characters as "?", and stays one line.
+  write("byte.ply", put(rgb, std::string("7\0\x01", 3)));
+  load("byte.ply");
+  EXPECT_EQ("Warning: could not load mesh file \"byte.ply\": a malformed number for uchar green in element \"vertex\" at "
+            "line 15: \"7??\"\n",
+            mOutput);
+
   // A grey shade that is not finite never reaches the importer, which would
   // turn it into a byte, not even after a position that is not finite
   // (which alone waits for the importer's own refusals): the warning names
@@ -779,6 +837,14 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
                     "0 nan 0 1\n1 0 0 1\n0 1 0 nan\n3 0 1 2\n");
   EXPECT_EQ(0u, vertices(load("both.ply", false)));
   EXPECT_EQ("Warning: could not load mesh file \"both.ply\": non-finite position y at line 11: \"nan\"\n", mOutput);
+  // Nor does an OBJ colour, in a file that the importer goes on to refuse
+  // by itself (here for a normal of two numbers).
+  for (const std::string token : {"nan", "1e39"}) {
+    SCOPED_TRACE(token);
+    write("refused.obj", "v 0 0 0 " + token + " 0.5 0.5\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nf 1 2 3\nvn 0 1\n");
+    EXPECT_EQ(0u, vertices(load("refused.obj")));
+    EXPECT_EQ("Warning: could not load mesh file \"refused.obj\": non-finite colour at line 1: \"" + token + "\"\n", mOutput);
+  }
 
   // The largest float is finite: read as written, it loads.
   write("largest.obj", "v 0 0 0\nv 1 0 0\nv 0 0 3.40282346e38\nf 1 2 3\n");
@@ -786,13 +852,13 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
   EXPECT_EQ("", mOutput);
   ASSERT_EQ(3u, vertices(m));
   EXPECT_EQ(FLT_MAX, m->_impl()->vert[2].P()[2]);
-  // So are colours that large: integers as atoi reads them, grey shades
-  // clamped to 0..1.
+  // So are colours that large: integers are refused as out of range, not
+  // as not finite; grey shades are clamped to 0..1.
   write("largest.off", "COFF\n3 1 0\n0 0 0 34e37 1e38 -1\n1 0 0 0 0 0\n0 1 0 0 0 0\n3 0 1 2\n");
   m = load("largest.off");
-  EXPECT_EQ("", mOutput);
-  ASSERT_EQ(3u, vertices(m));
-  EXPECT_EQ(vcg::Color4b(34, 1, 255, 255), m->_impl()->vert[0].C());
+  EXPECT_EQ("Warning: could not load mesh file \"largest.off\": vertex colour out of range at line 3: \"34e37\"\n",
+            mOutput);
+  EXPECT_EQ(0u, vertices(m));
   write("largest.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
                        "property float intensity\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
                        "0 0 0 3.4e38\n1 0 0 -3.4e38\n0 1 0 0.5\n3 0 1 2\n");
@@ -808,6 +874,91 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
   EXPECT_EQ("Warning: could not load mesh file \"long.obj\": non-finite position at line 1: \"" + std::string(40, '9') +
                 "...\"\n",
             mOutput);
+}
+
+/* A finite colour component that the importer cannot store as the byte it
+   stands for is refused, with a warning that names the file, the line and
+   the text (and in PLY the property): a float of 0..1 scaled beyond a
+   byte; an integer outside 0..255, which the importer would wrap round
+   (300 as 44, -1 as 255), judged as the number written; an index outside
+   the colour map. The same file with an in-range component there loads as
+   it always has; so does an OBJ colour with a component above 1 beside
+   fractions, which the importer reads as bytes (0.5 1.5 0.75 as 0, 1, 0). */
+TEST_F(MeshLoad, ColoursOutOfRangeAreRefusedWithTheirPlace) {
+  // Vertex 1 of a PLY triangle of byte colours, its `edited` byte "@".
+  auto ply = [](const std::vector<std::string>& channels, size_t edited) {
+    std::string s = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+    for (const std::string& c : channels) s += "property uchar " + c + "\n";
+    s += "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    for (const char* v : {"0 0 0", "1 0 0", "0 1 0"}) {
+      s += v;
+      for (size_t k = 0; k < channels.size(); ++k) s += k == edited && v[0] == '1' ? " @" : " " + std::to_string(40 * k + 10);
+      s += "\n";
+    }
+    return s + "3 0 1 2\n";
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    const char* what;  // what is out of range, and its line
+    std::vector<std::string> tokens;
+    const char* inRange;
+    int channel, byte;  // vertex 1's colour with inRange there (no channel: -1)
+  } cases[] = {
+      // OFF: floats when the first component has a dot, else bytes; one
+      // component alone is an index into a colour map of 148 entries.
+      {"float.off", "COFF\n3 1 0\n0 0 0 0.5 0.5 0.5\n1 0 0 0.5 @ 0.75\n0 1 0 0.5 0.5 0.5\n3 0 1 2\n",
+       "vertex colour at line 4", {"1.5", "-0.5", "256", "-1", "2"}, "1", 1, 255},
+      {"bytes.off", "COFF\n3 1 0\n0 0 0 10 20 30\n1 0 0 10 @ 30\n0 1 0 10 20 30\n3 0 1 2\n", "vertex colour at line 4",
+       {"300", "256", "-1", "-0.5", "255.5", "34e37", "1e38"}, "255", 1, 255},
+      {"opacity.off", "COFF\n3 1 0\n0 0 0 10 20 30 40\n1 0 0 10 20 30 @\n0 1 0 10 20 30 40\n3 0 1 2\n",
+       "vertex colour at line 4", {"300", "-1"}, "0", 2, 30},
+      {"index.off", "COFF\n3 1 0\n0 0 0 1\n1 0 0 @\n0 1 0 1\n3 0 1 2\n", "vertex colour index at line 4",
+       {"148", "-1", "1000"}, "147", -1, 0},
+      // OBJ: red, green and blue of 0..1 are scaled, else all are bytes.
+      {"unit.obj", "v 0 0 0 0.5 0.25 0.75\nv 1 0 0 0.5 @ 0.75\nv 0 1 0 0.5 0.25 0.75\nf 1 2 3\n", "vertex colour at line 2",
+       {"-0.5", "-1", "256"}, "1", 1, 255},
+      {"bytesbeside.obj", "v 0 0 0 0.5 0.25 0.75\nv 1 0 0 0.5 @ 0.75\nv 0 1 0 0.5 0.25 0.75\nf 1 2 3\n",
+       "vertex colour at line 2", {"256", "-1"}, "1.5", 1, 1},
+      {"bytes.obj", "v 0 0 0 10 20 30\nv 1 0 0 10 @ 30\nv 0 1 0 10 20 30\nf 1 2 3\n", "vertex colour at line 2",
+       {"256", "300", "-1"}, "255", 1, 255},
+      {"opacity.obj", "v 0 0 0 0.5 0.25 0.75 1\nv 1 0 0 0.5 0.25 0.75 @\nv 0 1 0 0.5 0.25 0.75 1\nf 1 2 3\n",
+       "vertex colour at line 2", {"1.01", "-0.5"}, "0", 0, 127},
+      // PLY bytes, as the importer reads them: red, green, blue and alpha
+      // when red is a byte, so too with diffuse_ names.
+      {"red.ply", ply({"red", "green", "blue"}, 0), "vertex colour red at line 14", {"300", "256", "-1", "+256"}, "255", 0, 255},
+      {"alpha.ply", ply({"red", "green", "blue", "alpha"}, 3), "vertex colour alpha at line 15", {"256"}, "0", 2, 90},
+      {"diffuse.ply", ply({"diffuse_red", "diffuse_green", "diffuse_blue"}, 2), "vertex colour diffuse_blue at line 14",
+       {"-1", "4294967295"}, "0", 2, 0},
+  };
+  for (const auto& c : cases) {
+    auto put = [&c](const std::string& token) {
+      std::string out = c.file;
+      return out.replace(out.find('@'), 1, token);
+    };
+    const std::string what = c.what;
+    const size_t at = what.find(" at line ");
+    for (const std::string& token : c.tokens) {
+      write(c.name, put(token));
+      for (bool direct : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + " " + token + (direct ? " direct" : " library"));
+        shared_ptr<Mesh> m = load(c.name, direct);
+        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": " + what.substr(0, at) +
+                      " out of range" + what.substr(at) + ": \"" + token + "\"\n",
+                  mOutput);
+        EXPECT_EQ(0u, vertices(m));
+      }
+    }
+    SCOPED_TRACE(c.name);
+    write(c.name, put(c.inRange));
+    shared_ptr<Mesh> m = load(c.name);
+    EXPECT_EQ("", mOutput);
+    ASSERT_EQ(3u, vertices(m));
+    EXPECT_EQ(1u, faces(m));
+    if (c.channel >= 0) {
+      EXPECT_EQ(c.byte, m->_impl()->vert[1].C()[c.channel]);
+    }
+  }
 }
 
 /* Facets skipped as malformed give the mesh nothing, so their numbers
