@@ -1,4 +1,4 @@
-#include "jexa/consoleaccessible.h"
+#include "jexa/editoraccessible.h"
 
 #include <QAccessibleWidget>
 #include <QByteArray>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "jexa/consoletext.h"
+#include "jexa/editortext.h"
 
 using Sci = QsciScintillaBase;
 
@@ -17,9 +17,9 @@ namespace {
 
 /* The console's text interface, in UTF-16 offsets as Qt's own text widgets
    count them. The console is read-only: no editable text. */
-class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-  explicit ConsoleAccessible(Sci* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
+  explicit EditorAccessible(Sci* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -40,7 +40,7 @@ public:
     *from = *to = 0;
     const long a = send(Sci::SCI_GETSELECTIONSTART), b = send(Sci::SCI_GETSELECTIONEND);
     if (index != 0 || a == b) return;
-    const ConsoleText t(editor());
+    const EditorText t(editor());
     *from = t.offsetAt(a);
     *to = t.offsetAt(b);
   }
@@ -53,41 +53,41 @@ public:
   }
   void setSelection(int index, int from, int to) override {
     if (index != 0) return;
-    const ConsoleText t(editor());
+    const EditorText t(editor());
     send(Sci::SCI_SETSEL, static_cast<unsigned long>(t.positionAt(from)), t.positionAt(to));
   }
 
-  int cursorPosition() const override { return ConsoleText(editor()).offsetAt(send(Sci::SCI_GETCURRENTPOS)); }
+  int cursorPosition() const override { return EditorText(editor()).offsetAt(send(Sci::SCI_GETCURRENTPOS)); }
   void setCursorPosition(int offset) override {
-    send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(ConsoleText(editor()).positionAt(offset)));
+    send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(EditorText(editor()).positionAt(offset)));
   }
 
   QString text(int from, int to) const override {
-    const ConsoleText t(editor());
+    const EditorText t(editor());
     if (to < 0) to = t.count();  // to the end
     return t.text(t.positionAt(from), t.positionAt(to));
   }
-  int characterCount() const override { return ConsoleText(editor()).count(); }
+  int characterCount() const override { return EditorText(editor()).count(); }
 
   QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
-    const ConsoleText t(editor());
+    const EditorText t(editor());
     return piece(t, offset, type, from, to) ? textOf(t, *from, *to) : none(from, to);
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
-    const ConsoleText t(editor());
+    const EditorText t(editor());
     if (!piece(t, offset, type, from, to) || *from == 0 || !piece(t, *from - 1, type, from, to))
       return none(from, to);
     return textOf(t, *from, *to);
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
-    const ConsoleText t(editor());
+    const EditorText t(editor());
     if (!piece(t, offset, type, from, to) || *to >= t.count() || !piece(t, *to, type, from, to))
       return none(from, to);
     return textOf(t, *from, *to);
   }
 
   QRect characterRect(int offset) const override {
-    const long pos = ConsoleText(editor()).positionAt(offset);
+    const long pos = EditorText(editor()).positionAt(offset);
     const long next = send(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(pos));
     QByteArray ch(int(next - pos) + 1, '\0');
     editor()->SendScintilla(Sci::SCI_GETTEXTRANGE, pos, next, ch.data());
@@ -101,10 +101,10 @@ public:
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint p = editor()->viewport()->mapFromGlobal(point);
     const long pos = send(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(p.x()), p.y());
-    return pos < 0 ? -1 : ConsoleText(editor()).offsetAt(pos);
+    return pos < 0 ? -1 : EditorText(editor()).offsetAt(pos);
   }
   void scrollToSubstring(int from, int to) override {
-    const ConsoleText t(editor());
+    const EditorText t(editor());
     send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(t.positionAt(to)), t.positionAt(from));
   }
   // Colours only tell the lexer's guess at Lua: none are told.
@@ -122,13 +122,13 @@ private:
     *from = *to = -1;
     return QString();
   }
-  static QString textOf(const ConsoleText& t, int from, int to) {
+  static QString textOf(const EditorText& t, int from, int to) {
     return t.text(t.positionAt(from), t.positionAt(to));
   }
 
   /* The piece of the given kind that offset falls in, found within its line
      (a line end ends words and sentences too): what it costs is that line. */
-  bool piece(const ConsoleText& t, int offset, QAccessible::TextBoundaryType type, int* from, int* to) const {
+  bool piece(const EditorText& t, int offset, QAccessible::TextBoundaryType type, int* from, int* to) const {
     const int n = t.count();
     if (offset == -2) offset = cursorPosition();  // Qt's "at the caret"
     if (offset < 0 || offset > n) return false;
@@ -162,43 +162,43 @@ private:
   }
 };
 
-QAccessibleInterface* consoleFactory(const QString&, QObject* object) {
+QAccessibleInterface* accessFactory(const QString&, QObject* object) {
   auto* editor = qobject_cast<Sci*>(object);
-  if (!editor || !editor->findChild<ConsoleAccess*>(QString(), Qt::FindDirectChildrenOnly)) return nullptr;
-  return new ConsoleAccessible(editor);
+  if (!editor || !editor->findChild<EditorAccess*>(QString(), Qt::FindDirectChildrenOnly)) return nullptr;
+  return new EditorAccessible(editor);
 }
 
 }  // namespace
 
-ConsoleAccess::ConsoleAccess(QsciScintillaBase* editor) : QObject(editor), mEditor(editor) {
+EditorAccess::EditorAccess(QsciScintillaBase* editor) : QObject(editor), mEditor(editor) {
   // Asked before the editor's own factory, whether or not anything runs yet:
   // Qt keeps the first interface made for an object.
   static bool factoryInstalled = false;
-  if (!factoryInstalled) QAccessible::installFactory(consoleFactory);
+  if (!factoryInstalled) QAccessible::installFactory(accessFactory);
   factoryInstalled = true;
   // The editor tells of every insertion itself, counting the text up to it,
   // and nothing else here listens.
   editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
-  connect(editor, &Sci::SCN_UPDATEUI, this, &ConsoleAccess::_uiUpdated);
+  connect(editor, &Sci::SCN_UPDATEUI, this, &EditorAccess::_uiUpdated);
   // A screen reader starts after the window is built, on the event loop's
   // first turn, or any time later.
   QAccessible::installActivationObserver(this);
   if (QAccessible::isActive()) accessibilityActiveChanged(true);
 }
 
-ConsoleAccess::~ConsoleAccess() { QAccessible::removeActivationObserver(this); }
+EditorAccess::~EditorAccess() { QAccessible::removeActivationObserver(this); }
 
-void ConsoleAccess::accessibilityActiveChanged(bool active) {
+void EditorAccess::accessibilityActiveChanged(bool active) {
   if (active)
-    (void)ConsoleText(mEditor);  // counts the text held, once
+    (void)EditorText(mEditor);  // counts the text held, once
   else
-    ConsoleText::release(mEditor);
+    EditorText::release(mEditor);
   mCaret = -1;
 }
 
-void ConsoleAccess::appended(const QString& text) {
+void EditorAccess::appended(const QString& text) {
   if (text.isEmpty() || !QAccessible::isActive()) return;
-  const ConsoleText t(mEditor);
+  const EditorText t(mEditor);
   QAccessibleTextInsertEvent ev(mEditor, t.count() - text.size(), text);
   mCaret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
   ev.setCursorPosition(mCaret);
@@ -206,9 +206,9 @@ void ConsoleAccess::appended(const QString& text) {
 }
 
 // Caret moves and selections, as the editor reports them when it paints.
-void ConsoleAccess::_uiUpdated(int updated) {
+void EditorAccess::_uiUpdated(int updated) {
   if (!(updated & Sci::SC_UPDATE_SELECTION) || !QAccessible::isActive()) return;
-  const ConsoleText t(mEditor);
+  const EditorText t(mEditor);
   const long a = mEditor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long b = mEditor->SendScintilla(Sci::SCI_GETSELECTIONEND);
   const int caret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));

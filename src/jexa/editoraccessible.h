@@ -1,5 +1,5 @@
-#ifndef JEXA_CONSOLEACCESSIBLE_H
-#define JEXA_CONSOLEACCESSIBLE_H
+#ifndef JEXA_EDITORACCESSIBLE_H
+#define JEXA_EDITORACCESSIBLE_H
 
 #include <QAccessible>
 #include <QObject>
@@ -13,11 +13,11 @@ class QsciScintillaBase;
    insertion, caret move and question), and word of appended text, of caret
    moves and of selections while it runs. While none runs, nothing is kept
    or announced. Lives as the editor's child; one per console. */
-class ConsoleAccess : public QObject, public QAccessible::ActivationObserver {
+class EditorAccess : public QObject, public QAccessible::ActivationObserver {
   Q_OBJECT
 public:
-  explicit ConsoleAccess(QsciScintillaBase* editor);
-  ~ConsoleAccess() override;
+  explicit EditorAccess(QsciScintillaBase* editor);
+  ~EditorAccess() override;
 
   // Tells of text just appended at the end.
   void appended(const QString& text);

@@ -1,5 +1,5 @@
-#ifndef JEXA_CONSOLETEXT_H
-#define JEXA_CONSOLETEXT_H
+#ifndef JEXA_EDITORTEXT_H
+#define JEXA_EDITORTEXT_H
 
 #include <QString>
 
@@ -11,9 +11,9 @@ class QsciScintillaBase;
    text. Making one turns the index on; release() turns it off, and every
    edit keeps it up to date meanwhile. Assumes valid UTF-8, which all the
    editor's text is when it comes from QStrings. */
-class ConsoleText {
+class EditorText {
 public:
-  explicit ConsoleText(const QsciScintillaBase* editor);
+  explicit EditorText(const QsciScintillaBase* editor);
   static void release(const QsciScintillaBase* editor);
 
   int count() const;
