@@ -20,6 +20,12 @@ void EditorText::release(const QsciScintillaBase* editor) {
     editor->SendScintilla(Sci::SCI_RELEASELINECHARACTERINDEX, kUnits);
 }
 
+void EditorText::recount(const QsciScintillaBase* editor) {
+  if (!(editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & kUnits)) return;
+  editor->SendScintilla(Sci::SCI_RELEASELINECHARACTERINDEX, kUnits);
+  editor->SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, kUnits);
+}
+
 long EditorText::_send(unsigned msg, unsigned long w, long l) const { return mEditor->SendScintilla(msg, w, l); }
 
 int EditorText::count() const { return lineStart(_send(Sci::SCI_GETLINECOUNT)); }
