@@ -16,7 +16,7 @@
 
 #include <Qsci/qscilexerlua.h>
 
-#include "jexa/consoleaccessible.h"
+#include "jexa/editoraccessible.h"
 #include "jexa/jxlexer.h"
 
 // The dark editor look shared by the console and the prompt.
@@ -126,7 +126,7 @@ ConsoleWidget::ConsoleWidget(QWidget* parent)
   mConsole->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, QsciScintilla::SC_CACHE_PAGE);
   mConsole->setReadOnly(true);
   mConsole->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
-  mAccess = new ConsoleAccess(mConsole);
+  mAccess = new EditorAccess(mConsole, EditorAccess::Changes::Told);
   // What a reader says the text is, as the dock around it is titled. Named
   // once its interface is the console's own: naming tells a reader, and Qt
   // keeps the first interface it makes for a widget.

@@ -6,7 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
-class ConsoleAccess;
+class EditorAccess;
 class QKeyEvent;
 
 /* The console: a read-only, Lua-coloured editor that every captured piece of
@@ -49,7 +49,7 @@ private:
   void _matchLineEnds(long from, long keep);
 
   QsciScintilla* mConsole;
-  ConsoleAccess* mAccess;  // what a screen reader is told
+  EditorAccess* mAccess;  // what a screen reader is told
   bool mEndPending;  // paints scroll to the end until one finds it there
   // Whether appends keep the end in view: the user last left the view at
   // the end, or never moved it. Where the view was and whether there was a

@@ -26,6 +26,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "jexa/editoraccessible.h"
 #include "jexa/jxlexer.h"
 #include "jexa/mainwindow.h"
 #include "jexa/scriptmodule.h"
@@ -120,6 +121,8 @@ QString scriptText(QByteArray bytes, const QString& path) {
 
 void MainWindow::newEditor(QFile* file) {
   QsciScintilla* editor = new QsciScintilla();
+  // What a screen reader reads and hears of the tab, before anything asks.
+  new EditorAccess(editor, EditorAccess::Changes::Watched);
   if (!mLexer) {
     mLexer = new JXLexer(this);
     mLexer->mKeywords = mKeywordSet;

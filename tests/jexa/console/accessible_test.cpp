@@ -16,6 +16,7 @@
 #include "jexa/consolewidget.h"
 #include "jexa/utf8decoder.h"
 #include "support/accessibility.h"
+#include "support/reader.h"
 #include "support/timing.h"
 
 // Failures show the text.
@@ -25,88 +26,8 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// One event the program sent for the assistive technology to hear.
-struct Heard {
-  QAccessible::Event type = QAccessible::InvalidEvent;
-  QObject* object = nullptr;
-  int position = -1;  // of an insertion
-  QString text;       // inserted
-  int caret = -1;
-  int from = -1, to = -1;  // of a selection
-};
-
-/* Stands in for a screen reader: hears what is announced instead of the
-   platform and turns accessibility on as the platform does. Optionally asks,
-   on every insertion and caret move, what a reader asks: the count, the
-   caret and the line it is on. */
-struct Reader {
-  std::vector<Heard> heard;
-  bool asks = false;
-  QAccessible::UpdateHandler oldUpdate;
-  QAccessible::RootObjectHandler oldRoot;
-  static Reader* current;
-
-  Reader() {
-    current = this;
-    oldUpdate = QAccessible::installUpdateHandler(hear);
-    oldRoot = QAccessible::installRootObjectHandler([](QObject*) {});
-  }
-  ~Reader() {
-    jxtest::setAccessibilityActive(false);
-    QAccessible::installUpdateHandler(oldUpdate);
-    QAccessible::installRootObjectHandler(oldRoot);
-    current = nullptr;
-  }
-  static void start() { jxtest::setAccessibilityActive(true); }
-
-  std::vector<Heard> of(QObject* o, QAccessible::Event type) const {
-    std::vector<Heard> v;
-    for (const Heard& h : heard)
-      if (h.object == o && h.type == type) v.push_back(h);
-    return v;
-  }
-
-  static void hear(QAccessibleEvent* e) {
-    if (!current) return;
-    Heard h;
-    h.type = e->type();
-    h.object = e->object();
-    switch (e->type()) {
-      case QAccessible::TextInserted: {
-        auto* ev = static_cast<QAccessibleTextInsertEvent*>(e);
-        h.position = ev->changePosition();
-        h.text = ev->textInserted();
-        h.caret = ev->cursorPosition();
-        break;
-      }
-      case QAccessible::TextSelectionChanged: {
-        auto* ev = static_cast<QAccessibleTextSelectionEvent*>(e);
-        h.from = ev->selectionStart();
-        h.to = ev->selectionEnd();
-        h.caret = ev->cursorPosition();
-        break;
-      }
-      case QAccessible::TextCaretMoved:
-        h.caret = static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition();
-        break;
-      default:
-        return;
-    }
-    current->heard.push_back(h);
-    QAccessibleInterface* iface = current->asks ? e->accessibleInterface() : nullptr;
-    if (QAccessibleTextInterface* t = iface ? iface->textInterface() : nullptr) {
-      int from, to;
-      t->textAtOffset(t->cursorPosition(), QAccessible::LineBoundary, &from, &to);
-      (void)t->characterCount();
-    }
-  }
-};
-Reader* Reader::current = nullptr;
-
-QAccessibleTextInterface* textOf(QObject* o) {
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);
-  return iface ? iface->textInterface() : nullptr;
-}
+using jxtest::Reader;
+using jxtest::textOf;
 
 long sciPos(const QString& text, int offset) { return text.left(offset).toUtf8().size(); }
 

@@ -1,4 +1,4 @@
-#include "jexa/consoletext.h"
+#include "jexa/editortext.h"
 
 #include <QByteArray>
 
@@ -10,29 +10,35 @@ using Sci = QsciScintillaBase;
 
 static const long kUnits = Sci::SC_LINECHARACTERINDEX_UTF16;
 
-ConsoleText::ConsoleText(const QsciScintillaBase* editor) : mEditor(editor) {
+EditorText::EditorText(const QsciScintillaBase* editor) : mEditor(editor) {
   // Counted once for the whole text; appends then count only what they add.
   if (!(_send(Sci::SCI_GETLINECHARACTERINDEX) & kUnits)) _send(Sci::SCI_ALLOCATELINECHARACTERINDEX, kUnits);
 }
 
-void ConsoleText::release(const QsciScintillaBase* editor) {
+void EditorText::release(const QsciScintillaBase* editor) {
   if (editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & kUnits)
     editor->SendScintilla(Sci::SCI_RELEASELINECHARACTERINDEX, kUnits);
 }
 
-long ConsoleText::_send(unsigned msg, unsigned long w, long l) const { return mEditor->SendScintilla(msg, w, l); }
+void EditorText::recount(const QsciScintillaBase* editor) {
+  if (!(editor->SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & kUnits)) return;
+  editor->SendScintilla(Sci::SCI_RELEASELINECHARACTERINDEX, kUnits);
+  editor->SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, kUnits);
+}
 
-int ConsoleText::count() const { return lineStart(_send(Sci::SCI_GETLINECOUNT)); }
+long EditorText::_send(unsigned msg, unsigned long w, long l) const { return mEditor->SendScintilla(msg, w, l); }
 
-int ConsoleText::lineStart(long line) const {
+int EditorText::count() const { return lineStart(_send(Sci::SCI_GETLINECOUNT)); }
+
+int EditorText::lineStart(long line) const {
   return int(_send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), kUnits));
 }
 
-long ConsoleText::lineAt(int offset) const {
+long EditorText::lineAt(int offset) const {
   return _send(Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(std::max(offset, 0)), kUnits);
 }
 
-int ConsoleText::offsetAt(long pos) const {
+int EditorText::offsetAt(long pos) const {
   const long line = _send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
   const long start = _send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   return lineStart(line) + int(_send(Sci::SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), pos));
@@ -40,7 +46,7 @@ int ConsoleText::offsetAt(long pos) const {
 
 /* Walked over the line's bytes: the editor's own relative move runs to the
    end of the text when asked to stop inside a surrogate pair. */
-long ConsoleText::positionAt(int offset) const {
+long EditorText::positionAt(int offset) const {
   offset = std::min(std::max(offset, 0), count());
   const long line = lineAt(offset);
   const long start = _send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
@@ -63,12 +69,12 @@ long ConsoleText::positionAt(int offset) const {
   return start + p;
 }
 
-QString ConsoleText::lineText(long line) const {
+QString EditorText::lineText(long line) const {
   return text(_send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
               _send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1)));
 }
 
-QString ConsoleText::text(long from, long to) const {
+QString EditorText::text(long from, long to) const {
   if (to <= from) return QString();
   QByteArray bytes(int(to - from) + 1, '\0');
   mEditor->SendScintilla(Sci::SCI_GETTEXTRANGE, from, to, bytes.data());

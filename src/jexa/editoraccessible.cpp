@@ -1,28 +1,36 @@
-#include "jexa/consoleaccessible.h"
+#include "jexa/editoraccessible.h"
 
 #include <QAccessibleWidget>
 #include <QByteArray>
+#include <QPointer>
 #include <QRect>
 #include <QTextBoundaryFinder>
 
-#include <Qsci/qsciscintillabase.h>
+#include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
 
-#include "jexa/consoletext.h"
+#include "jexa/editortext.h"
 
 using Sci = QsciScintillaBase;
 
 namespace {
 
-/* The console's text interface, in UTF-16 offsets as Qt's own text widgets
-   count them. The console is read-only: no editable text. */
-class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+/* An editor's text interface, in UTF-16 offsets as Qt's own text widgets
+   count them, and its editable-text interface unless the editor is
+   read-only (the console). What a watched change did is told before any
+   question is answered. */
+class EditorAccessible : public QAccessibleWidget,
+                         public QAccessibleTextInterface,
+                         public QAccessibleEditableTextInterface {
 public:
-  explicit ConsoleAccessible(Sci* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
+  EditorAccessible(Sci* editor, EditorAccess* access)
+      : QAccessibleWidget(editor, QAccessible::EditableText), mAccess(access) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface && !send(Sci::SCI_GETREADONLY))
+      return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
   }
 
@@ -40,7 +48,7 @@ public:
     *from = *to = 0;
     const long a = send(Sci::SCI_GETSELECTIONSTART), b = send(Sci::SCI_GETSELECTIONEND);
     if (index != 0 || a == b) return;
-    const ConsoleText t(editor());
+    const EditorText t = told();
     *from = t.offsetAt(a);
     *to = t.offsetAt(b);
   }
@@ -53,41 +61,41 @@ public:
   }
   void setSelection(int index, int from, int to) override {
     if (index != 0) return;
-    const ConsoleText t(editor());
+    const EditorText t = told();
     send(Sci::SCI_SETSEL, static_cast<unsigned long>(t.positionAt(from)), t.positionAt(to));
   }
 
-  int cursorPosition() const override { return ConsoleText(editor()).offsetAt(send(Sci::SCI_GETCURRENTPOS)); }
+  int cursorPosition() const override { return told().offsetAt(send(Sci::SCI_GETCURRENTPOS)); }
   void setCursorPosition(int offset) override {
-    send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(ConsoleText(editor()).positionAt(offset)));
+    send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(told().positionAt(offset)));
   }
 
   QString text(int from, int to) const override {
-    const ConsoleText t(editor());
+    const EditorText t = told();
     if (to < 0) to = t.count();  // to the end
     return t.text(t.positionAt(from), t.positionAt(to));
   }
-  int characterCount() const override { return ConsoleText(editor()).count(); }
+  int characterCount() const override { return told().count(); }
 
   QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
-    const ConsoleText t(editor());
+    const EditorText t = told();
     return piece(t, offset, type, from, to) ? textOf(t, *from, *to) : none(from, to);
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
-    const ConsoleText t(editor());
+    const EditorText t = told();
     if (!piece(t, offset, type, from, to) || *from == 0 || !piece(t, *from - 1, type, from, to))
       return none(from, to);
     return textOf(t, *from, *to);
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* from, int* to) const override {
-    const ConsoleText t(editor());
+    const EditorText t = told();
     if (!piece(t, offset, type, from, to) || *to >= t.count() || !piece(t, *to, type, from, to))
       return none(from, to);
     return textOf(t, *from, *to);
   }
 
   QRect characterRect(int offset) const override {
-    const long pos = ConsoleText(editor()).positionAt(offset);
+    const long pos = told().positionAt(offset);
     const long next = send(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(pos));
     QByteArray ch(int(next - pos) + 1, '\0');
     editor()->SendScintilla(Sci::SCI_GETTEXTRANGE, pos, next, ch.data());
@@ -101,10 +109,10 @@ public:
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint p = editor()->viewport()->mapFromGlobal(point);
     const long pos = send(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(p.x()), p.y());
-    return pos < 0 ? -1 : ConsoleText(editor()).offsetAt(pos);
+    return pos < 0 ? -1 : told().offsetAt(pos);
   }
   void scrollToSubstring(int from, int to) override {
-    const ConsoleText t(editor());
+    const EditorText t = told();
     send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(t.positionAt(to)), t.positionAt(from));
   }
   // Colours only tell the lexer's guess at Lua: none are told.
@@ -114,21 +122,40 @@ public:
     return QString();
   }
 
+  // Edits as the user's own, each one step to undo; caret and selection
+  // move only as the edit moves the text they stand in.
+  void deleteText(int from, int to) override { replaceText(from, to, QString()); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int from, int to, const QString& text) override {
+    const EditorText t = told();
+    const long a = t.positionAt(std::min(from, to)), b = t.positionAt(std::max(from, to));
+    const QByteArray bytes = text.toUtf8();
+    send(Sci::SCI_BEGINUNDOACTION);
+    if (b > a) send(Sci::SCI_DELETERANGE, static_cast<unsigned long>(a), b - a);
+    if (!bytes.isEmpty()) editor()->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(a), bytes.constData());
+    send(Sci::SCI_ENDUNDOACTION);
+  }
+
 private:
   Sci* editor() const { return static_cast<Sci*>(widget()); }
   long send(unsigned msg, unsigned long w = 0, long l = 0) const { return editor()->SendScintilla(msg, w, l); }
+  // The text, once the last change is told.
+  EditorText told() const {
+    if (mAccess) mAccess->settle();
+    return EditorText(editor());
+  }
 
   static QString none(int* from, int* to) {
     *from = *to = -1;
     return QString();
   }
-  static QString textOf(const ConsoleText& t, int from, int to) {
+  static QString textOf(const EditorText& t, int from, int to) {
     return t.text(t.positionAt(from), t.positionAt(to));
   }
 
   /* The piece of the given kind that offset falls in, found within its line
      (a line end ends words and sentences too): what it costs is that line. */
-  bool piece(const ConsoleText& t, int offset, QAccessible::TextBoundaryType type, int* from, int* to) const {
+  bool piece(const EditorText& t, int offset, QAccessible::TextBoundaryType type, int* from, int* to) const {
     const int n = t.count();
     if (offset == -2) offset = cursorPosition();  // Qt's "at the caret"
     if (offset < 0 || offset > n) return false;
@@ -160,55 +187,126 @@ private:
     *to = start + (after < 0 ? text.size() : after);
     return true;
   }
+
+  QPointer<EditorAccess> mAccess;
 };
 
-QAccessibleInterface* consoleFactory(const QString&, QObject* object) {
+QAccessibleInterface* accessFactory(const QString&, QObject* object) {
   auto* editor = qobject_cast<Sci*>(object);
-  if (!editor || !editor->findChild<ConsoleAccess*>(QString(), Qt::FindDirectChildrenOnly)) return nullptr;
-  return new ConsoleAccessible(editor);
+  auto* access = editor ? editor->findChild<EditorAccess*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  return access ? new EditorAccessible(editor, access) : nullptr;
 }
 
 }  // namespace
 
-ConsoleAccess::ConsoleAccess(QsciScintillaBase* editor) : QObject(editor), mEditor(editor) {
+EditorAccess::EditorAccess(QsciScintillaBase* editor, Changes changes) : QObject(editor), mEditor(editor) {
   // Asked before the editor's own factory, whether or not anything runs yet:
   // Qt keeps the first interface made for an object.
   static bool factoryInstalled = false;
-  if (!factoryInstalled) QAccessible::installFactory(consoleFactory);
+  if (!factoryInstalled) QAccessible::installFactory(accessFactory);
   factoryInstalled = true;
-  // The editor tells of every insertion itself, counting the text up to it,
-  // and nothing else here listens.
-  editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
-  connect(editor, &Sci::SCN_UPDATEUI, this, &ConsoleAccess::_uiUpdated);
+  /* The editor's own interface hears of every insertion and removal the
+     editor tells of, and counts the text up to it each time and announces
+     it in code points, whether or not anything runs: the editor tells only
+     that a change begins, or nothing where the owner tells. (Then it tells
+     no textChanged of its own either: a watched one is told here.) */
+  if (changes == Changes::Watched) {
+    editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
+    connect(editor, &Sci::SCN_MODIFIED, this,
+            [this](int pos, int type, const char*, int length, int, int, int, int, int, int) {
+              _modified(pos, type, length);
+            });
+  } else {
+    editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
+  }
+  connect(editor, &Sci::SCN_UPDATEUI, this, &EditorAccess::_uiUpdated);
   // A screen reader starts after the window is built, on the event loop's
   // first turn, or any time later.
   QAccessible::installActivationObserver(this);
   if (QAccessible::isActive()) accessibilityActiveChanged(true);
 }
 
-ConsoleAccess::~ConsoleAccess() { QAccessible::removeActivationObserver(this); }
+EditorAccess::~EditorAccess() { QAccessible::removeActivationObserver(this); }
 
-void ConsoleAccess::accessibilityActiveChanged(bool active) {
+void EditorAccess::accessibilityActiveChanged(bool active) {
   if (active)
-    (void)ConsoleText(mEditor);  // counts the text held, once
+    (void)EditorText(mEditor);  // counts the text held, once
   else
-    ConsoleText::release(mEditor);
+    EditorText::release(mEditor);
+  mChange.waiting = false;
   mCaret = -1;
 }
 
-void ConsoleAccess::appended(const QString& text) {
+void EditorAccess::appended(const QString& text) {
   if (text.isEmpty() || !QAccessible::isActive()) return;
-  const ConsoleText t(mEditor);
+  const EditorText t(mEditor);
   QAccessibleTextInsertEvent ev(mEditor, t.count() - text.size(), text);
   mCaret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
   ev.setCursorPosition(mCaret);
   QAccessible::updateAccessibility(&ev);
 }
 
+char EditorAccess::_charAt(long pos) const {
+  return static_cast<char>(mEditor->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(pos)));
+}
+
+/* A change begins. Its offset and what it removes are taken now; what it
+   inserts can only be read once it is in, which is when the next change
+   begins, a question comes, the editor reports a caret move, or the event
+   loop turns, whichever is first. Every change begins so: the change before
+   is then complete, and nothing else has moved the text since. */
+void EditorAccess::_modified(int pos, int type, int length) {
+  if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
+  // As the change begins: a slot that reads the text finds it as it was
+  // (the window's only marks the tab unsaved).
+  if (auto* e = qobject_cast<QsciScintilla*>(mEditor)) emit e->textChanged();
+  if (!QAccessible::isActive()) return;
+  settle();
+  const EditorText t(mEditor);
+  mChange.waiting = true;
+  mChange.inserts = type & Sci::SC_MOD_BEFOREINSERT;
+  mChange.pos = pos;
+  mChange.length = length;
+  mChange.offset = t.offsetAt(pos);
+  mChange.removed = mChange.inserts ? QString() : t.text(pos, pos + length);
+  mChange.lfAfter = _charAt(pos) == '\n';
+  if (mSettleQueued) return;
+  mSettleQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        mSettleQueued = false;
+        settle();
+      },
+      Qt::QueuedConnection);
+}
+
+void EditorAccess::settle() {
+  if (!mChange.waiting) return;
+  mChange.waiting = false;
+  const long pos = mChange.pos;
+  // A CR before the change, an LF right after it before or after: the
+  // change made the two meet or parted them, and the index miscounts.
+  if (pos > 0 && _charAt(pos - 1) == '\r' && (mChange.lfAfter || _charAt(pos) == '\n'))
+    EditorText::recount(mEditor);
+  const EditorText t(mEditor);
+  mCaret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  if (mChange.inserts) {
+    QAccessibleTextInsertEvent ev(mEditor, mChange.offset, t.text(pos, pos + mChange.length));
+    ev.setCursorPosition(mCaret);
+    QAccessible::updateAccessibility(&ev);
+  } else {
+    QAccessibleTextRemoveEvent ev(mEditor, mChange.offset, mChange.removed);
+    ev.setCursorPosition(mCaret);
+    QAccessible::updateAccessibility(&ev);
+  }
+}
+
 // Caret moves and selections, as the editor reports them when it paints.
-void ConsoleAccess::_uiUpdated(int updated) {
+void EditorAccess::_uiUpdated(int updated) {
   if (!(updated & Sci::SC_UPDATE_SELECTION) || !QAccessible::isActive()) return;
-  const ConsoleText t(mEditor);
+  settle();
+  const EditorText t(mEditor);
   const long a = mEditor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long b = mEditor->SendScintilla(Sci::SCI_GETSELECTIONEND);
   const int caret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));

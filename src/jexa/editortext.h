@@ -1,5 +1,5 @@
-#ifndef JEXA_CONSOLETEXT_H
-#define JEXA_CONSOLETEXT_H
+#ifndef JEXA_EDITORTEXT_H
+#define JEXA_EDITORTEXT_H
 
 #include <QString>
 
@@ -9,12 +9,17 @@ class QsciScintillaBase;
    editor keeps the units each line starts at in its line index, so what a
    question costs is what the one line it falls on holds, never the whole
    text. Making one turns the index on; release() turns it off, and every
-   edit keeps it up to date meanwhile. Assumes valid UTF-8, which all the
-   editor's text is when it comes from QStrings. */
-class ConsoleText {
+   edit keeps it up to date meanwhile (but see recount). Assumes valid
+   UTF-8, which all the editor's text is when it comes from QStrings. */
+class EditorText {
 public:
-  explicit ConsoleText(const QsciScintillaBase* editor);
+  explicit EditorText(const QsciScintillaBase* editor);
   static void release(const QsciScintillaBase* editor);
+  /* Counts the whole text anew, if the index is on. Edits keep the index
+     right but where one makes a CR and an LF meet or parts them: an LF
+     inserted or removed right after a CR, text inserted or removed between
+     the two. Then the index misses units or keeps removed ones. */
+  static void recount(const QsciScintillaBase* editor);
 
   int count() const;
   int offsetAt(long pos) const;
