@@ -305,10 +305,10 @@ TEST_F(TabReaderTest, AReaderEditsATabInUtf16Units) {
 
 /* With no reader and with one that asks after every announcement, one
    keystroke at the end of a tab holding 4 MB, with its repaint and a turn
-   of the event loop, costs what it costs in an empty tab, give or take what
-   the editor alone adds there (CPU time, the median of 15); the editor's
-   own interface counted the text up to every insertion whether or not a
-   reader ran. */
+   of the event loop, costs what it costs at the end of a tab holding 20 kB
+   of the same lines, which shows the same screenful to paint and colour
+   (CPU time, the median of 15); the editor's own interface counted the text
+   up to every insertion whether or not a reader ran. */
 void expectKeystrokeCostsAlike(MainWindow& w, QTabWidget* tabs, const char* what) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -323,11 +323,12 @@ void expectKeystrokeCostsAlike(MainWindow& w, QTabWidget* tabs, const char* what
     // measured, and takes long.
     e->setWrapMode(QsciScintilla::WrapNone);
   }
-  QsciScintilla *full = tab[0], *empty = tab[1];
+  QsciScintilla *full = tab[0], *small = tab[1];
   full->setText(QString::fromStdString(fill));
-  std::vector<double> costFull, costEmpty;
+  small->setText(QString::fromStdString(fill.substr(fill.size() - 200 * 100)));
+  std::vector<double> costFull, costSmall;
   for (int i = 0; i < 16; ++i) {
-    for (QsciScintilla* e : {full, empty}) {
+    for (QsciScintilla* e : {full, small}) {
       tabs->setCurrentWidget(e);
       e->SendScintilla(Sci::SCI_DOCUMENTEND);
       e->viewport()->repaint();
@@ -337,21 +338,21 @@ void expectKeystrokeCostsAlike(MainWindow& w, QTabWidget* tabs, const char* what
       e->viewport()->repaint();
       QCoreApplication::processEvents();
       // The first keystroke into each lays out and colours its end.
-      if (i > 0) (e == full ? costFull : costEmpty).push_back(jxtest::threadSeconds() - t);
+      if (i > 0) (e == full ? costFull : costSmall).push_back(jxtest::threadSeconds() - t);
     }
   }
-  const double fullSeconds = jxtest::median(costFull), emptySeconds = jxtest::median(costEmpty);
+  const double fullSeconds = jxtest::median(costFull), smallSeconds = jxtest::median(costSmall);
   ::testing::Test::RecordProperty(std::string("keystroke_ms_full_") + what, std::to_string(1000 * fullSeconds));
-  ::testing::Test::RecordProperty(std::string("keystroke_ms_empty_") + what, std::to_string(1000 * emptySeconds));
-  EXPECT_LT(fullSeconds, 4 * emptySeconds + 0.001) << what << ": " << fullSeconds << " s against " << emptySeconds
+  ::testing::Test::RecordProperty(std::string("keystroke_ms_small_") + what, std::to_string(1000 * smallSeconds));
+  EXPECT_LT(fullSeconds, 4 * smallSeconds + 0.001) << what << ": " << fullSeconds << " s against " << smallSeconds
                                                     << " s";
 }
 
-TEST_F(EditorTest, AKeystrokeIntoFourMegabytesCostsWhatItCostsEmpty) {
+TEST_F(EditorTest, AKeystrokeIntoFourMegabytesCostsWhatItCostsIntoTwentyKilobytes) {
   expectKeystrokeCostsAlike(w(), mEditors, "without_reader");
 }
 
-TEST_F(TabReaderTest, AKeystrokeIntoFourMegabytesCostsWhatItCostsEmptyWhileAReaderAsks) {
+TEST_F(TabReaderTest, AKeystrokeIntoFourMegabytesCostsWhatItCostsIntoTwentyKilobytesWhileAReaderAsks) {
   reader.asks = true;
   Reader::start();
   expectKeystrokeCostsAlike(w(), mEditors, "with_reader");
