@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -28,6 +29,23 @@ QIcon onOffIcon(const char* off, const char* on) {
   icon.addFile(QString::fromUtf8(off), QSize(), QIcon::Normal, QIcon::Off);
   icon.addFile(QString::fromUtf8(on), QSize(), QIcon::Normal, QIcon::On);
   return icon;
+}
+
+// A tool button takes a change of its check (a screen reader's Toggle calls
+// its toggle()) without telling its action, so the box would show a state
+// nothing acts on. Such a change goes to the action as a click would, and
+// the button then shows what the action made of it.
+void passChecksToActions(QToolBar* bar) {
+  for (QAction* action : bar->actions()) {
+    QToolButton* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    if (!button) continue;
+    QObject::connect(button, &QAbstractButton::toggled, action, [button, action](bool on) {
+      if (on == action->isChecked()) return;
+      action->trigger();
+      // An exclusive group keeps its checked one; a refused Play unchecks.
+      if (button->isChecked() != action->isChecked()) button->setChecked(action->isChecked());
+    });
+  }
 }
 
 using formutil::setPolicy;
@@ -325,6 +343,8 @@ void Ui_MainWindow::setupUi(QMainWindow* window) {
   toolBar_2->addAction(actionSetSubdivs1);
   toolBar_2->addAction(actionSetSubdivs2);
   toolBar_2->addAction(actionSetSubdivs3);
+  passChecksToActions(toolBar);
+  passChecksToActions(toolBar_2);
 
   retranslateUi(window);
 

@@ -1,5 +1,8 @@
 // The main window form: actions, menus, tool bars, widgets, style sheet and
 // where every action leads.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QActionGroup>
 #include <QDockWidget>
 #include <QFrame>
 #include <QKeySequence>
@@ -431,6 +434,35 @@ TEST_F(WindowTest, EveryViewActionReachesTheView) {
   JXViewTestAccess::setZoom(*mView, 4.0f);
   act("actionReset_Camera")->trigger();
   EXPECT_EQ(JXViewTestAccess::zoom(*mView), 0.0f);
+}
+
+// A screen reader checks a tool bar box through the button's toggle(), not
+// a click: the action must hear of it, and the box show what the action
+// made of it (an exclusive group keeps its checked one, as on a click).
+TEST_F(WindowTest, ReaderTogglesOnToolBarBoxesReachTheirActions) {
+  int boxes = 0;
+  for (const char* barName : {"toolBar", "toolBar_2"}) {
+    QToolBar* bar = child<QToolBar>(w(), barName);
+    for (QAction* a : bar->actions()) {
+      if (!a->isCheckable()) continue;
+      ++boxes;
+      auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(a));
+      ASSERT_NE(button, nullptr) << a->objectName().toStdString();
+      QAccessibleActionInterface* reader = QAccessible::queryAccessibleInterface(button)->actionInterface();
+      for (int k = 0; k < 2; ++k) {
+        const bool keeps = a->isChecked() && a->actionGroup() && a->actionGroup()->isExclusive();
+        const bool want = keeps || !a->isChecked();
+        reader->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(a->isChecked(), want) << a->objectName().toStdString() << " " << k;
+        EXPECT_EQ(button->isChecked(), want) << a->objectName().toStdString() << " " << k;
+      }
+    }
+  }
+  EXPECT_EQ(boxes, 14);
+  // The last of each group toggled is what the view draws.
+  EXPECT_EQ(JXViewTestAccess::drawMode(*mView), JXView::DRAW_TEXTURED);
+  EXPECT_EQ(JXViewTestAccess::subdivs(*mView), 3);
+  EXPECT_EQ(JXViewTestAccess::colourMode(*mView), 1);
 }
 
 TEST_F(WindowTest, GroupsMatchTheViewAtStart) {

@@ -1,4 +1,6 @@
 // Start-up, settings, loading, playback and the window-level commands.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QTest>
@@ -7,6 +9,7 @@
 #include <QIcon>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QToolBar>
 #include <QUrl>
 
 #include <cstdio>
@@ -113,6 +116,57 @@ TEST_F(WindowTest, PlayPauseAndStepDriveTheStateTheTimerAndTime) {
 
   w().simulateOneStepNoViewUpdate();
   EXPECT_NEAR(time(), 0.05, 1e-12);
+}
+
+// A screen reader's Toggle on the tool bar's Play box calls the button's
+// toggle(), where the mouse clicks it: both must play and pause alike.
+TEST_F(WindowTest, ReaderToggleAndClickOnThePlayBoxPlayAndPause) {
+  w().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+  QAction* play = act("actionPlay");
+  QToolBar* bar = apptest::child<QToolBar>(w(), "toolBar");
+  auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(play));
+  ASSERT_NE(button, nullptr);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+  ASSERT_NE(face, nullptr);
+  QAccessibleActionInterface* reader = face->actionInterface();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(reader->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+
+  const std::function<void()> routes[] = {
+      [&] { reader->doAction(QAccessibleActionInterface::toggleAction()); },
+      [&] { QTest::mouseClick(button, Qt::LeftButton); },
+  };
+  double before = time();
+  for (const auto& press : routes) {
+    press();
+    EXPECT_EQ(state(), MainWindow::STATE_PLAYING);
+    EXPECT_TRUE(play->isChecked());
+    EXPECT_TRUE(button->isChecked());
+    ASSERT_NE(timer(), nullptr);
+    EXPECT_TRUE(timer()->isActive());
+    QMetaObject::invokeMethod(timer(), "timeout");
+    EXPECT_NEAR(time(), before + 0.01, 1e-12);
+    before = time();
+
+    press();
+    EXPECT_EQ(state(), MainWindow::STATE_PAUSED);
+    EXPECT_FALSE(play->isChecked());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_FALSE(timer()->isActive());
+  }
+
+  // Refused with nothing loaded: the box does not stay checked.
+  {
+    CerrCapture cerr;
+    openScript("broken", "return nil +\n");
+    w().makeCurrentScriptActive();
+    EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+  }
+  reader->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+  EXPECT_FALSE(play->isChecked());
+  EXPECT_FALSE(button->isChecked());
 }
 
 TEST_F(WindowTest, ReloadWhilePlayingKeepsTheTimerAndStepsTheNewUniverse) {
