@@ -30,6 +30,7 @@
 #include "jexa/jxlexer.h"
 #include "jexa/mainwindow.h"
 #include "jexa/scriptmodule.h"
+#include "jx/common/path.h"
 
 namespace {
 
@@ -49,21 +50,13 @@ QString withScriptSuffix(const QString& path) {
   return QFileInfo(path).fileName().endsWith(QStringLiteral(".lua")) ? path : path + QStringLiteral(".lua");
 }
 
-// A path as the window records and shows it: absolute, without "." parts
-// or doubled slashes. Its folder is resolved through the file system, so a
+// A path as the window records and shows it: the one an open of it tries,
+// its folders resolved through the file system as far as they exist, so a
 // ".." names the folder the system opens, also past a symbolic link (a
-// string rule would take "lnk/.." for the folder lnk stands in); the file
-// keeps its own name. In a folder that does not exist ".." stays as written.
+// string rule would take "lnk/.." for the folder lnk stands in).
 QString cleanFilePath(const QString& path) {
   if (path.isEmpty()) return path;
-  const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
-  const int slash = absolute.lastIndexOf(QLatin1Char('/'));
-  const QString name = absolute.mid(slash + 1);
-  const QString folder = QFileInfo(slash > 0 ? absolute.left(slash) : QStringLiteral("/")).canonicalFilePath();
-  if (!folder.isEmpty()) return folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
-  QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  parts.removeAll(QStringLiteral("."));
-  return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+  return QFile::decodeName(QByteArray::fromStdString(jx::triedPath(QFile::encodeName(path).toStdString())));
 }
 
 // Two paths name one file: compared as the file system resolves them while

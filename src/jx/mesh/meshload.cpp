@@ -29,6 +29,7 @@
 #include "vcg/complex/algorithms/update/topology.h"
 #include "wrap/io_trimesh/import.h"
 
+#include "jx/common/path.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshcheck.h"
 #include "jx/mesh/meshimpl.h"
@@ -231,42 +232,11 @@ bool readWholeFile(const std::string& name, std::string& data) {
   return !in.bad();
 }
 
-/* The path that an open of name tried: absolute, without "." parts or
-   doubled slashes, its folders resolved through the file system as far as
-   they exist, as the open resolved them. A ".." after a symbolic link leads
-   out of the link's target, not out of the folder that holds the link, so
-   no part is resolved by its text alone: from the first part that is not a
-   folder (missing, a file, a dangling link, not searchable) the rest stands
-   as written, ".." included. The file's own name is never resolved. */
-std::string triedPath(const std::string& name) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path whole = fs::absolute(name, error);
-  if (error || whole.empty()) whole = name;
-  std::vector<fs::path> parts;
-  for (const fs::path& part : whole.relative_path())
-    if (!part.empty() && part != ".") parts.push_back(part);
-  fs::path tried = whole.root_path();
-  std::size_t i = 0;
-  for (; whole.is_absolute() && i + 1 < parts.size(); ++i) {
-    if (parts[i] == "..") {
-      tried = tried.parent_path();  // a resolved folder has no link left in it
-      continue;
-    }
-    if (!fs::is_directory(tried / parts[i], error)) break;
-    fs::path real = fs::canonical(tried / parts[i], error);
-    if (error) break;
-    tried = real;
-  }
-  for (; i < parts.size(); ++i) tried /= parts[i];
-  return tried.string();
-}
-
 /* Why the file named could not be read, with the path that was tried: a
    relative name is looked up in the working folder, which need not be the
    script's. */
 std::string cannotOpen(const std::string& name, int error) {
-  std::string text = "cannot open the file \"" + triedPath(name) + "\"";
+  std::string text = "cannot open the file \"" + jx::triedPath(name) + "\"";
   if (error != 0) text += std::string(" (") + std::strerror(error) + ")";
   return text;
 }

@@ -1,0 +1,33 @@
+#include "jx/common/path.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace jx {
+
+std::string triedPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path whole = fs::absolute(name, error);
+  if (error || whole.empty()) whole = name;
+  std::vector<fs::path> parts;
+  for (const fs::path& part : whole.relative_path())
+    if (!part.empty() && part != ".") parts.push_back(part);
+  fs::path tried = whole.root_path();
+  std::size_t i = 0;
+  for (; whole.is_absolute() && i + 1 < parts.size(); ++i) {
+    if (parts[i] == "..") {
+      tried = tried.parent_path();  // a resolved folder has no link left in it
+      continue;
+    }
+    if (!fs::is_directory(tried / parts[i], error)) break;
+    fs::path real = fs::canonical(tried / parts[i], error);
+    if (error) break;
+    tried = real;
+  }
+  for (; i < parts.size(); ++i) tried /= parts[i];
+  return tried.string();
+}
+
+}  // namespace jx

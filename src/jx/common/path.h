@@ -1,0 +1,21 @@
+#ifndef JX_COMMON_PATH_H
+#define JX_COMMON_PATH_H
+
+#include <string>
+
+namespace jx {
+
+/* The path that an open of name tries: absolute, without "." parts or
+   doubled slashes, its folders resolved through the file system as far as
+   they exist, as the open resolves them. A ".." after a symbolic link leads
+   out of the link's target, not out of the folder that holds the link, so
+   no part is resolved by its text alone: from the first part that is not a
+   folder (missing, a file, a dangling link, not searchable) the rest stands
+   as written, ".." included. The file's own name is never resolved. What
+   messages name and what the window records, so neither names a file the
+   system would not open. */
+std::string triedPath(const std::string& name);
+
+}  // namespace jx
+
+#endif
