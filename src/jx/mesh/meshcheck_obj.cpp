@@ -4,16 +4,15 @@
 #include "jx/mesh/meshcheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "jx/mesh/meshcheck_detail.h"
+#include "jx/mesh/meshfile.h"
 
 namespace jx {
 
@@ -128,14 +127,11 @@ std::string checkMaterialData(const std::string& data, const std::string& name) 
 }
 
 std::string checkMaterialFile(const std::string& name) {
-  // The importer reads a device or a pipe to its end, if it has one.
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (error || !std::filesystem::exists(status)) return std::string();  // a missing library is no fault
-  if (!std::filesystem::is_regular_file(status)) return "material library \"" + name + "\" is not a file";
-  std::ifstream in(name.c_str(), std::ios::binary);
-  if (!in) return std::string();
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  _RegularFile file(name);
+  if (file.kind() || file.error() == EISDIR) return "material library \"" + name + "\" is not a file";
+  // A library that is missing, or cannot be read, is no fault.
+  std::string data;
+  if (!file.isOpen() || !file.readAll(data)) return std::string();
   return checkMaterialData(data, name);
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -459,6 +462,115 @@ TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
   // The file next to the link is there: the script's next line loads it.
   EXPECT_EQ(2u, faces(load(here + "/real.obj")));
   EXPECT_EQ("", mOutput);
+}
+
+/* A load in a child process, so that one that never ends (a pipe's open
+   waits for a writer) or takes memory without end (a device) fails the
+   test instead of ending it or the machine: no request of more than 64 MB
+   is granted in the child, and a child still running after half a minute
+   is killed. Gives what the load printed and the wall-clock seconds it took,
+   or finished false. */
+struct ChildLoad {
+  bool finished = false;
+  std::string output;
+  double seconds = 0;
+  size_t vertices = 0;
+};
+
+ChildLoad loadInChild(const std::string& name) {
+  ChildLoad result;
+  int fds[2];
+  if (::pipe(fds) != 0) return result;
+  std::cout.flush();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    const auto start = std::chrono::steady_clock::now();
+    size_t vertices;
+    {
+      jxtest::AllocWatch watch(64 << 20);
+      vertices = Mesh::Load(name)->_impl()->vert.size();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout.rdbuf(old);
+    const std::string report = std::to_string(seconds) + " " + std::to_string(vertices) + "\n" + captured.str();
+    for (size_t at = 0; at < report.size();) {
+      const ssize_t n = ::write(fds[1], report.data() + at, report.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return result;
+  }
+  std::string report;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p = {fds[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    char buf[4096];
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      result.finished = !report.empty();
+      break;
+    }
+    report.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  if (result.finished) {
+    std::istringstream head(report.substr(0, report.find('\n')));
+    head >> result.seconds >> result.vertices;
+    result.output = report.substr(report.find('\n') + 1);
+  }
+  return result;
+}
+
+/* A name that is no regular file, links followed, is refused at once and
+   named, in the words of a file that cannot be opened: a named pipe (whose
+   open would wait for a writer for ever), a device behind a link (read
+   until memory ran out) and a folder (which reads as nothing). */
+TEST_F(MeshLoad, NamesOfNoRegularFileAreRefusedAtOnce) {
+  ASSERT_EQ(0, ::mkfifo("fifo.obj", 0644));
+  ASSERT_EQ(0, ::symlink("/dev/zero", "zero.ply"));
+  ASSERT_EQ(0, ::symlink("/dev/urandom", "random.stl"));
+  ASSERT_EQ(0, ::mkdir("folder.off", 0755));
+  ASSERT_EQ(0, ::symlink("fifo.obj", "pipe.vmi"));
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  const struct {
+    const char* name;
+    std::string why;
+  } cases[] = {
+      {"fifo.obj", "not a regular file but a named pipe"},
+      {"pipe.vmi", "not a regular file but a named pipe"},
+      {"zero.ply", "not a regular file but a character device"},
+      {"random.stl", "not a regular file but a character device"},
+      {"folder.off", std::strerror(EISDIR)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildLoad child = loadInChild(c.name);
+    if (!child.finished) {
+      ADD_FAILURE() << "the load did not return";
+      continue;
+    }
+    EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": cannot open the file \"" +
+                  std::string(cwd) + "/" + c.name + "\" (" + c.why + ")\n",
+              child.output);
+    EXPECT_EQ(0u, child.vertices);
+    EXPECT_LT(child.seconds, 1.0);
+  }
 }
 
 TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
