@@ -743,11 +743,15 @@ std::string plyTriangle(const char* format, const char* type, const std::vector<
   return b.s;
 }
 
+/* What a number finite as written but too large for a float is refused as. */
+const char* const kBeyondFloats = " beyond the single-precision range the reader keeps (3.4e38)";
+
 /* A number that is not finite once stored, in place of a position, a
    normal, a texture coordinate or a colour component of each format: the
    file is refused whole, by the direct readers and the library's importers
    alike, with a warning that names the file, the place (a line of a text
-   format, an element of a binary one) and the number as read. The same
+   format, an element of a binary one) and the number as read; a number
+   finite as written is named as too large, not as non-finite. The same
    file with a finite number there loads. A colour component that the
    importer reads as an integer is judged as a number too: "nan" and "1e39"
    are not the 0 and 1 that it would make of them. */
@@ -854,22 +858,28 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
       {"texture.vmi", vmi([](jx::_FloatMeshImpl& m, float v) { m.vert[3].T().P()[0] = v; }),
        "texture coordinate at vertex 3", FLOATS, 4},
   };
-  // Overflow on storage: finite as written, infinite as a float.
-  const std::vector<std::string> tokens[] = {{"nan", "inf", "-inf", "1e39", "-1e39", "1e999"},
-                                             {"nan", "inf", "-inf"},
-                                             {"nan", "inf", "-inf", "1e300"}};
+  // Overflow on storage: finite as written, infinite as a float. Such a
+  // number is said to be too large for the float, not to be non-finite.
+  const std::vector<std::pair<std::string, bool> > tokens[] = {
+      {{"nan", false}, {"inf", false}, {"-inf", false}, {"1e39", true}, {"-1e39", true}, {"1e308", true}, {"1e999", true}},
+      {{"nan", false}, {"inf", false}, {"-inf", false}},
+      {{"nan", false}, {"inf", false}, {"-inf", false}, {"1e300", true}}};
   for (const Case& c : cases) {
-    for (const std::string& token : tokens[c.kind]) {
+    for (const auto& number : tokens[c.kind]) {
+      const std::string& token = number.first;
       write(c.name, c.file(token));
       std::string shown;
       if (c.kind == TEXT) shown = "\"" + token + "\"";
       else shown = jx::numberText(c.kind == FLOATS ? static_cast<float>(std::strtod(token.c_str(), 0))
                                                    : std::strtod(token.c_str(), 0));
+      const std::string problem = c.problem;
+      const size_t at = problem.rfind(" at ");
+      const std::string words = number.second ? problem.substr(0, at) + kBeyondFloats + problem.substr(at)
+                                              : "non-finite " + problem;
       for (bool direct : {true, false}) {
         SCOPED_TRACE(std::string(c.name) + " " + token + (direct ? " direct" : " library"));
         shared_ptr<Mesh> m = load(c.name, direct);
-        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": non-finite " + c.problem + ": " +
-                      shown + "\n",
+        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": " + words + ": " + shown + "\n",
                   mOutput);
         EXPECT_EQ(0u, vertices(m));
         EXPECT_EQ(0u, faces(m));
@@ -955,7 +965,10 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
     SCOPED_TRACE(token);
     write("refused.obj", "v 0 0 0 " + token + " 0.5 0.5\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nf 1 2 3\nvn 0 1\n");
     EXPECT_EQ(0u, vertices(load("refused.obj")));
-    EXPECT_EQ("Warning: could not load mesh file \"refused.obj\": non-finite colour at line 1: \"" + token + "\"\n", mOutput);
+    EXPECT_EQ("Warning: could not load mesh file \"refused.obj\": " +
+                  std::string(token == "nan" ? "non-finite colour" : std::string("colour") + kBeyondFloats) +
+                  " at line 1: \"" + token + "\"\n",
+              mOutput);
   }
 
   // The largest float is finite: read as written, it loads.
@@ -983,8 +996,8 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
   // A text as long as a line is cut where the warning shows it.
   write("long.obj", "v 0 0 " + std::string(60, '9') + "e999\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   load("long.obj");
-  EXPECT_EQ("Warning: could not load mesh file \"long.obj\": non-finite position at line 1: \"" + std::string(40, '9') +
-                "...\"\n",
+  EXPECT_EQ("Warning: could not load mesh file \"long.obj\": position" + std::string(kBeyondFloats) + " at line 1: \"" +
+                std::string(40, '9') + "...\"\n",
             mOutput);
 }
 
