@@ -334,6 +334,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
   std::string data;
   if (!file.readAll(data)) return cannotOpen(name, std::strerror(file.error()));
   const std::string opened = file.openedName();
+  std::vector<float> texCoords;  // from the OBJ check, two a vertex
   _FloatMeshImpl m;
   std::string problem;
   int mask = 0;
@@ -399,11 +400,17 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       // The check looks for a material library named like the file, as
       // the library's importer would, in place of its last four characters.
       std::string objName = name.size() < 4 ? "./" + name : name;
-      if (!(problem = _checkObj(data, objName, notes)).empty()) return problem;
+      if (!(problem = _checkObj(data, objName, notes, texCoords)).empty()) return problem;
       std::string().swap(data);
       ObjAttributes attributes(m);
       ImporterOBJ::Info info;
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
+      // The texture coordinates are the check's: the importer keeps them
+      // only with one a vertex, and then the last corner's. With its mask
+      // not zero, Open does not count the file again.
+      ImporterOBJ::LoadMask(opened.c_str(), info);
+      info.mask &= ~(vcg::tri::io::Mask::IOM_VERTTEXCOORD | vcg::tri::io::Mask::IOM_WEDGTEXCOORD);
+      info.mask |= vcg::tri::io::Mask::IOM_VERTCOORD;
       r = ImporterOBJ::Open(m, opened.c_str(), info);
       if (ImporterOBJ::ErrorCritical(r)) return ImporterOBJ::ErrorMsg(r);
       break;
@@ -418,6 +425,10 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       return "no importer for this file name";
   }
   arraysOf(m, out);
+  if (!texCoords.empty()) {
+    if (texCoords.size() != out.texCoords.size()) return "vertex lines the importer counts differently";
+    out.texCoords.swap(texCoords);
+  }
   return std::string();
 }
 

@@ -372,6 +372,66 @@ TEST_F(MeshLoad, ObjIndicesOutsideTheFileAreRefused) {
   expectWarning("nonormals.obj");
 }
 
+/* Texture coordinates named per face corner, as "v/vt" (or "v/vt/vn"):
+   each vertex gets the one its corners name; where they name different
+   ones, the first corner's in the order of the faces, and one warning for
+   the file. A file of one per vertex loads as it always has. Negative
+   indices count back from the last texture coordinate read, and an index
+   that names none is refused, through both routes. */
+TEST_F(MeshLoad, ObjTextureCoordinatesOfFaceCorners) {
+  const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+  const std::string square = "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+  const std::vector<float> corners = {0, 0, 1, 0, 1, 1, 0, 1};
+  const std::string differ = "kept the first corner's texture coordinate at ";
+  const struct {
+    const char* name;
+    std::string file;
+    std::string warning;  // or the refusal, when there is no texture coordinate
+    std::vector<float> texCoords;
+  } cases[] = {
+      // More texture coordinates than vertices, in an order of their own.
+      {"agreeing.obj", quad + "vt 0.5 0.5\nvt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/5 2/4 3/3\nf 1/5 3/3 4/2\n", "", corners},
+      {"normals.obj", quad + "vt 0.5 0.5\nvt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nvn 0 0 1\nf 1/5/1 2/4/1 3/3/1\nf 1/5/1 3/3/1 4/2/1\n",
+       "", corners},
+      {"polygon.obj", quad + "vt 0.5 0.5\nvt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/5 2/4 3/3 4/2\n", "", corners},
+      // -1 is the last read before the face, not the last of the file.
+      {"relative.obj", quad + "vt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf -4/-1 -3/-2 -2/-3\nf -4/-1 -2/-3 -1/-4\nvt 9 9\n", "",
+       corners},
+      {"differing.obj", quad + square + "vt 0.5 0\nvt 0.5 0.5\nf 1/1 2/2 3/3\nf 1/5 3/6 4/4\n", differ + "2 vertices whose corners name different ones",
+       corners},
+      // Other lines of the same values are no other texture coordinate.
+      {"duplicates.obj", quad + square + "vt 0 0\nvt 1 1\nf 1/1 2/2 3/3\nf 1/5 3/6 4/4\n", "", corners},
+      // As many as there are vertices: as they always loaded.
+      {"per_vertex.obj", quad + square + "f 1/1 2/2 3/3\nf 1/1 3/3 4/4\n", "", corners},
+      {"per_vertex_differing.obj", quad + square + "f 1/1 2/2 3/3\nf 1/1 3/2 4/4\n",
+       differ + "1 vertex whose corners name different ones", corners},
+      // A corner without one names none, not the first of the file.
+      {"unnamed.obj", quad + "vt 0.25 0.75\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\nf 1/1 2 3/3\nf 1//1 3/3 4/4\n", "",
+       {0.25f, 0.75f, 0, 0, 1, 1, 0, 1}},
+      {"beyond.obj", quad + "vt 0 0\nvt 1 0\nf 1/1 2/2 3/3\n", "texture coordinate index out of range", {}},
+      {"ahead.obj", quad + "vt 0 0\nf 1/-2 2/1 3/1\nvt 1 1\n", "texture coordinate index out of range", {}},
+  };
+  for (const auto& c : cases) {
+    write(c.name, c.file);
+    for (bool direct : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (direct ? " direct" : " library"));
+      shared_ptr<Mesh> m = load(c.name, direct);
+      if (c.texCoords.empty()) {
+        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": " + c.warning + "\n", mOutput);
+        EXPECT_EQ(0u, vertices(m));
+        continue;
+      }
+      EXPECT_EQ(c.warning.empty() ? "" : "Warning: mesh file \"" + std::string(c.name) + "\": " + c.warning + "\n", mOutput);
+      ASSERT_EQ(4u, vertices(m));
+      EXPECT_EQ(2u, faces(m));
+      for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(c.texCoords[2 * i], m->_impl()->vert[i].T().P()[0]) << "vertex " << i;
+        EXPECT_EQ(c.texCoords[2 * i + 1], m->_impl()->vert[i].T().P()[1]) << "vertex " << i;
+      }
+    }
+  }
+}
+
 TEST_F(MeshLoad, ExtensionRules) {
   write("tetra.ply", kTetraPly);
   struct Case {
@@ -1503,12 +1563,15 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
   struct Case {
     const char* file;
     size_t vertices;
-    long warnings;  // the skips that the seed is there to start the fuzzer at
+    // The skips that the seed is there to start the fuzzer at; the OBJ
+    // cubes with a square of texture on each side also say that their
+    // corners name different texture coordinates.
+    long warnings;
   } cases[] = {
       {"ply/cube_ascii.ply", 8, 0},      {"ply/cube_le.ply", 8, 0},     {"ply/cube_be.ply", 8, 0},
       {"ply/cube_oldheader.ply", 8, 1},  {"stl/cube_ascii.stl", 36, 0}, {"stl/cube_binary.stl", 36, 0},
       {"stl/cube_two_solids.stl", 36, 0}, {"off/cube.off", 8, 0},       {"off/cube_colour.off", 8, 0},
-      {"obj/cube.obj", 8, 0},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 3},
+      {"obj/cube.obj", 8, 1},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 4},
       {"vmi/cube.vmi", 8, 0},            {"ply/cube_list_ushort_uint_be.ply", 8, 0},
   };
   for (const Case& c : cases) {
