@@ -98,11 +98,19 @@ bool _plyLittleEndian(std::string& data, _PlyHeader& header, _CheckNotes& notes)
 bool _plyPlainIndices(std::string& data, _PlyHeader& header, _CheckNotes& notes);
 /* The text checks refuse, besides what their importers cannot read, a
    position or normal anywhere in the file, and a texture coordinate that
-   the mesh keeps or a colour component that the importer reads, that is
+   the mesh may keep (in OBJ any) or a colour component that the importer
+   reads, that is
    not finite once stored in a float, and a finite colour component that
    the importer cannot store as the byte it stands for. */
 std::string _checkOff(const std::string& data);
-std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes);
+/* The OBJ check also gives the texture coordinate that each vertex keeps,
+   two a vertex, or none when no corner names one: the first that one of
+   its corners names, in the order of the faces (a note says where corners
+   name different ones). The library's importer keeps them only from files
+   of as many as there are vertices, and then the last corner's, so it is
+   not given them. */
+std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes,
+                      std::vector<float>& vertexTexCoords);
 
 /* An STL file's layout from its size and its first bytes (at most
    kStlHeadSize are looked at): binary is set when it is binary. Returns why

@@ -37,7 +37,9 @@ bool unitColourToken(const std::string& s);
 inline float storedFloat(const std::string& s) { return static_cast<float>(std::atof(s.c_str())); }
 
 /* Why a file is refused for a number that is not finite once stored: what
-   the number is, where it stands and the number as read. A text format
+   the number is, what is wrong with it (not finite, or finite as written
+   but beyond the range of the float it is stored in), where it stands and
+   the number as read. A text format
    names the line (from 1) and quotes the text, cut to a readable length; a
    binary one names the element by its index (from 0, as the format's own
    indices count) and gives the value. */

@@ -4,16 +4,15 @@
 #include "jx/mesh/meshcheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "jx/mesh/meshcheck_detail.h"
+#include "jx/mesh/meshfile.h"
 
 namespace jx {
 
@@ -95,6 +94,17 @@ bool objField(const std::string& text, long long count, long long& index) {
   return objIndex(index, count);
 }
 
+/* A texture coordinate index field, as objField reads one, given the
+   texture coordinates of the whole file and those read so far: counted
+   from the first, it may name one that the file gives after the face;
+   counted back, it starts from the last one read. */
+bool texCoordField(const std::string& text, long long whole, long long read, long long& index) {
+  const long long value = atoiValue(text);
+  if (value == 0 || value > whole || value < -read || value > INT_MAX || value <= INT_MIN) return false;
+  index = value > 0 ? value - 1 : read + value;
+  return true;
+}
+
 /* A material library as the importer reads it: how many materials it
    defines (the importer keeps the index of the current one in a short),
    and whether every diffuse colour and opacity turns into a byte when a
@@ -128,20 +138,18 @@ std::string checkMaterialData(const std::string& data, const std::string& name) 
 }
 
 std::string checkMaterialFile(const std::string& name) {
-  // The importer reads a device or a pipe to its end, if it has one.
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (error || !std::filesystem::exists(status)) return std::string();  // a missing library is no fault
-  if (!std::filesystem::is_regular_file(status)) return "material library \"" + name + "\" is not a file";
-  std::ifstream in(name.c_str(), std::ios::binary);
-  if (!in) return std::string();
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  _RegularFile file(name);
+  if (file.kind() || file.error() == EISDIR) return "material library \"" + name + "\" is not a file";
+  // A library that is missing, or cannot be read, is no fault.
+  std::string data;
+  if (!file.isOpen() || !file.readAll(data)) return std::string();
   return checkMaterialData(data, name);
 }
 
 }  // namespace
 
-std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes) {
+std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes,
+                      std::vector<float>& vertexTexCoords) {
   if (data.find('\0') != std::string::npos) return "zero byte in a text file";
   // The importer's first pass counts vertices and faces line by line.
   long long maskVertices = 0, maskFaces = 0, maskTexCoords = 0, maskNormals = 0;
@@ -163,13 +171,38 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
     }
   }
   if (maskVertices == 0) return std::string();  // the importer refuses it by itself
-  const bool vertTexCoords = maskTexCoords > 0 && maskTexCoords == maskVertices;
   const bool vertNormals = maskNormals > 0 && maskNormals == maskVertices;
   const bool wedgeNormals = maskNormals > 0 && !vertNormals;
 
   ObjLines lines(data);
   long long vertices = 0, texCoords = 0, normals = 0, triangles = 0, extra = 0;
-  std::vector<long long> usedTexCoords;
+  // The texture coordinates as stored (u, v); for each vertex the one its
+  // first corner names (-1 for none yet), and whether a later corner names
+  // one of other values; the pairs of vertex and texture coordinate that
+  // are to be compared once the file has been read; the highest index
+  // that a corner names (which may be read later than the face).
+  std::vector<float> stored;
+  std::vector<long long> firstTexCoord;
+  std::vector<char> otherTexCoord;
+  std::vector<std::pair<long long, long long> > laterTexCoords;
+  long long highestTexCoord = -1;
+  auto sameTexCoords = [&](long long a, long long b) {
+    return stored[2 * a] == stored[2 * b] && stored[2 * a + 1] == stored[2 * b + 1];
+  };
+  // The corner of a triangle that the mesh keeps names texture coordinate
+  // tex (-1 for none) for vertex v.
+  auto corner = [&](long long v, long long tex) {
+    if (tex < 0) return;
+    if (firstTexCoord.empty()) {
+      firstTexCoord.assign(static_cast<size_t>(maskVertices), -1);
+      otherTexCoord.assign(static_cast<size_t>(maskVertices), 0);
+    }
+    long long& first = firstTexCoord[static_cast<size_t>(v)];
+    if (first < 0) first = tex;
+    else if (first == tex || otherTexCoord[static_cast<size_t>(v)]) return;
+    else if (first < texCoords && tex < texCoords) otherTexCoord[static_cast<size_t>(v)] = !sameTexCoords(first, tex);
+    else laterTexCoords.push_back(std::make_pair(v, tex));
+  };
   size_t lineElements = 0, pointElements = 0, shortFaces = 0;
   bool useMaterial = false;
   std::string line, nonFinite;
@@ -217,8 +250,9 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
     } else if (h == "vt") {
       if (t.size() < 3) return leftToTheImporter();
       ++texCoords;
-      // Kept by the mesh only as one a vertex.
-      if (vertTexCoords) finite(t, 1, 2, "texture coordinate");
+      finite(t, 1, 2, "texture coordinate");
+      stored.push_back(storedFloat(t[1]));
+      stored.push_back(storedFloat(t[2]));
     } else if (h == "vn") {
       if (t.size() != 4) return leftToTheImporter();
       ++normals;
@@ -241,9 +275,11 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
       std::vector<long long> v(n), vn(n), vt(n);
       for (long long i = 0; i < n; ++i) {
         // Each index the importer parses must name an element of the file,
-        // counted as the importer counts: positions and normals read so far,
-        // texture coordinates in the whole file. An empty texture or normal
-        // field parses as 0 and is judged only where the importer uses it.
+        // counted as the importer counts: positions and normals read so far;
+        // texture coordinates in the whole file, or back from the last one
+        // read. An empty texture field names none, as a missing one does;
+        // an empty normal field parses as 0 and is judged only where the
+        // importer uses it.
         const std::string& tok = t[i + 1];
         size_t s1 = tok.find('/');
         size_t s2 = s1 == std::string::npos ? std::string::npos : tok.find('/', s1 + 1);
@@ -256,14 +292,12 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
           // The importer reads the corner's position before it checks the index.
           return "vertex index out of range";
         }
-        vt[i] = 0;
-        if (hasTex) {
-          const std::string tex = tok.substr(s1 + 1, s2 - s1 - 1);
-          if (tex.empty()) vt[i] = -1;
-          else if (!objField(tex, maskTexCoords, vt[i])) return "texture coordinate index out of range";
+        vt[i] = -1;
+        const std::string tex = hasTex ? tok.substr(s1 + 1, s2 - s1 - 1) : std::string();
+        if (!tex.empty()) {
+          if (!texCoordField(tex, maskTexCoords, texCoords, vt[i])) return "texture coordinate index out of range";
+          highestTexCoord = std::max(highestTexCoord, vt[i]);
         }
-        objIndex(vt[i], maskTexCoords);
-        if (vertTexCoords) usedTexCoords.push_back(vt[i]);
         vn[i] = 0;
         if (s2 != std::string::npos) {
           const std::string normal = tok.substr(s2 + 1);
@@ -288,6 +322,9 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
           if (vertNormals && (!objIndex(vn[0], normals) || !objIndex(vn[i], normals) || !objIndex(vn[i + 1], normals)))
             return "normal index out of range";
         }
+        corner(a, vt[0]);
+        corner(b, vt[i]);
+        corner(c, vt[i + 1]);
         ++triangles;
       }
     } else if (h == "mtllib" && t.size() > 1) {
@@ -304,8 +341,7 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
     }
   }
   if (lines.mrgb > 0 && static_cast<long long>(lines.mrgb) < maskVertices) return "too few #MRGB colours";
-  for (long long i : usedTexCoords)
-    if (i < 0 || i >= texCoords) return "texture coordinate index out of range";
+  if (highestTexCoord >= texCoords) return "texture coordinate index out of range";
   // The importer fills the vertices it counted first, and asserts that both
   // passes agree.
   if (vertices != maskVertices) return "vertex lines the importer counts differently";
@@ -315,6 +351,24 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
   if (pointElements) notes.skipped.push_back("skipped " + meshcheck::counted(pointElements, "point element"));
   if (shortFaces)
     notes.skipped.push_back("skipped " + meshcheck::counted(shortFaces, "face line") + " with fewer than three corners");
+
+  // Each vertex keeps the texture coordinate of its first corner that names
+  // one; where later corners name others, that is said once for the file.
+  if (firstTexCoord.empty()) return std::string();
+  for (const auto& later : laterTexCoords)
+    if (!sameTexCoords(firstTexCoord[static_cast<size_t>(later.first)], later.second))
+      otherTexCoord[static_cast<size_t>(later.first)] = 1;
+  vertexTexCoords.assign(2 * static_cast<size_t>(vertices), 0.0f);
+  for (size_t i = 0; i < firstTexCoord.size(); ++i)
+    if (firstTexCoord[i] >= 0) {
+      vertexTexCoords[2 * i] = stored[2 * static_cast<size_t>(firstTexCoord[i])];
+      vertexTexCoords[2 * i + 1] = stored[2 * static_cast<size_t>(firstTexCoord[i]) + 1];
+    }
+  const size_t others = static_cast<size_t>(std::count(otherTexCoord.begin(), otherTexCoord.end(), 1));
+  if (others > 0)
+    notes.skipped.push_back("kept the first corner's texture coordinate at " +
+                            (others == 1 ? std::string("1 vertex") : std::to_string(others) + " vertices") +
+                            " whose corners name different ones");
   return std::string();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,8 +70,28 @@ std::string atLine(std::size_t line, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+/* What is wrong with a number that is not finite once stored: it is not
+   finite at all, or it is, but too large for the float it is kept in. */
+std::string notFinite(const std::string& what, bool finiteAsWritten) {
+  if (finiteAsWritten) return what + " beyond the single-precision range the reader keeps (3.4e38)";
+  return "non-finite " + what;
+}
+
+/* A text that strtod reads as a finite number, however large: digits
+   (maybe after a sign and a point) begin it, where "inf" and "nan" and
+   their kin begin with letters. */
+bool writtenFinite(const std::string& text) {
+  std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+}  // namespace
+
 std::string nonFiniteAtLine(const std::string& what, std::size_t line, const std::string& text) {
-  return "non-finite " + what + atLine(line, text);
+  return notFinite(what, writtenFinite(text)) + atLine(line, text);
 }
 
 std::string outOfRangeAtLine(const std::string& what, std::size_t line, const std::string& text) {
@@ -82,7 +103,8 @@ std::string malformedAtLine(const std::string& what, std::size_t line, const std
 }
 
 std::string nonFiniteAt(const std::string& what, const std::string& element, std::size_t index, double value) {
-  return "non-finite " + what + " at " + element + " " + std::to_string(index) + ": " + numberText(value);
+  return notFinite(what, std::isfinite(value)) + " at " + element + " " + std::to_string(index) + ": " +
+         numberText(value);
 }
 
 std::size_t lineAt(const std::string& data, std::size_t at) {

@@ -4,7 +4,6 @@
 #include "jx/mesh/meshload.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/filesystem/path.hpp>
@@ -32,6 +28,7 @@
 #include "jx/common/path.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshcheck.h"
+#include "jx/mesh/meshfile.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshread.h"
 #include "jx/mesh/meshstorage.h"
@@ -151,6 +148,14 @@ void ImporterOBJ<jx::_FloatMeshImpl>::TokenizeNextLine(std::ifstream& stream, st
     tokens.clear();
 }
 
+/* A material library gives faces colours and textures, neither of which
+   this mesh keeps: it is not read at all (the library would open it by
+   name, whatever that names by then). The OBJ check reads it. */
+template <>
+bool ImporterOBJ<jx::_FloatMeshImpl>::LoadMaterials(const char*, std::vector<Material>&, std::vector<std::string>&) {
+  return false;
+}
+
 }  // namespace io
 }  // namespace tri
 }  // namespace vcg
@@ -192,53 +197,11 @@ struct ObjAttributes {
   _FloatMeshImpl& mMesh;
 };
 
-/* A regular file is read in one go; a folder is refused (errno says so);
-   anything else (a device) goes through the stream, which decides what
-   reading it means. */
-bool readWholeFile(const std::string& name, std::string& data) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat st;
-    bool done = false;
-    const bool known = ::fstat(fd, &st) == 0;
-    if (known && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      errno = EISDIR;
-      return false;
-    }
-    if (known && S_ISREG(st.st_mode)) {
-      // One byte beyond the size, so that the read that finds the end
-      // needs no larger buffer (and no copy of the whole file into it).
-      _reserveLarge(data, static_cast<std::size_t>(st.st_size) + 1);
-      data.resize(static_cast<std::size_t>(st.st_size) + 1);
-      std::size_t got = 0;
-      for (;;) {
-        if (got == data.size()) data.resize(got + 65536);
-        const ssize_t n = ::read(fd, &data[got], data.size() - got);
-        if (n <= 0) {
-          done = n == 0;
-          break;
-        }
-        got += static_cast<std::size_t>(n);
-      }
-      data.resize(got);
-    }
-    ::close(fd);
-    if (done) return true;
-  }
-  std::ifstream in(name.c_str(), std::ios::binary);
-  if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 /* Why the file named could not be read, with the path that was tried: a
    relative name is looked up in the working folder, which need not be the
    script's. */
-std::string cannotOpen(const std::string& name, int error) {
-  std::string text = "cannot open the file \"" + jx::triedPath(name) + "\"";
-  if (error != 0) text += std::string(" (") + std::strerror(error) + ")";
-  return text;
+std::string cannotOpen(const std::string& name, const std::string& why) {
+  return "cannot open the file \"" + jx::triedPath(name) + "\" (" + why + ")";
 }
 
 /* A copy of a file's bytes without the check's cuts, in a temporary file
@@ -358,15 +321,20 @@ void arraysOf(const _FloatMeshImpl& source, _ReadMesh& out) {
 /* Reads the file into out, through the direct readers where they may read
    it (direct tells whether they did) or the library's importers. Returns
    why it could not, or an empty string; notes tells what was skipped and
-   what the importer itself dropped. */
+   what the importer itself dropped. The importers are given the file that
+   was opened and checked, never the name again: that might name another
+   file by now. */
 std::string importFile(const std::string& name, bool directReaders, _ReadMesh& out, _CheckNotes& notes,
                        bool& direct) {
   direct = false;
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
+  _RegularFile file(name);
+  if (!file.isOpen()) return cannotOpen(name, file.why());
   std::string data;
-  errno = 0;
-  if (!readWholeFile(name, data)) return cannotOpen(name, errno);
+  if (!file.readAll(data)) return cannotOpen(name, std::strerror(file.error()));
+  const std::string opened = file.openedName();
+  std::vector<float> texCoords;  // from the OBJ check, two a vertex
   _FloatMeshImpl m;
   std::string problem;
   int mask = 0;
@@ -391,7 +359,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       }
       std::string().swap(data);
       vcg::tri::io::PlyInfo info;
-      r = ImporterPLY::Open(m, copy ? copy->path().c_str() : name.c_str(), info);
+      r = ImporterPLY::Open(m, copy ? copy->path().c_str() : opened.c_str(), info);
       if (ImporterPLY::ErrorCritical(r)) return ImporterPLY::ErrorMsg(r);
       if (!nonFinite.empty()) return nonFinite;
       clearUnreadChannels(header, m);
@@ -411,14 +379,14 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       }
       if (!(problem = _checkBinaryStl(data)).empty()) return problem;
       std::string().swap(data);
-      r = ImporterSTL::OpenBinary(m, name.c_str(), mask);
+      r = ImporterSTL::OpenBinary(m, opened.c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);
       break;
     }
     case OFF: {
       if (!(problem = _checkOff(data)).empty()) return problem;
       std::string().swap(data);
-      r = ImporterOFF::Open(m, name.c_str(), mask);
+      r = ImporterOFF::Open(m, opened.c_str(), mask);
       if (r != 0) return ImporterOFF::ErrorMsg(r);
       break;
     }
@@ -429,15 +397,21 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
         return std::string();
       }
       out = _ReadMesh();
-      // The importer replaces the last four characters of the name when it
-      // looks for a material library of the same name.
+      // The check looks for a material library named like the file, as
+      // the library's importer would, in place of its last four characters.
       std::string objName = name.size() < 4 ? "./" + name : name;
-      if (!(problem = _checkObj(data, objName, notes)).empty()) return problem;
+      if (!(problem = _checkObj(data, objName, notes, texCoords)).empty()) return problem;
       std::string().swap(data);
       ObjAttributes attributes(m);
       ImporterOBJ::Info info;
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
-      r = ImporterOBJ::Open(m, objName.c_str(), info);
+      // The texture coordinates are the check's: the importer keeps them
+      // only with one a vertex, and then the last corner's. With its mask
+      // not zero, Open does not count the file again.
+      ImporterOBJ::LoadMask(opened.c_str(), info);
+      info.mask &= ~(vcg::tri::io::Mask::IOM_VERTTEXCOORD | vcg::tri::io::Mask::IOM_WEDGTEXCOORD);
+      info.mask |= vcg::tri::io::Mask::IOM_VERTCOORD;
+      r = ImporterOBJ::Open(m, opened.c_str(), info);
       if (ImporterOBJ::ErrorCritical(r)) return ImporterOBJ::ErrorMsg(r);
       break;
     }
@@ -451,6 +425,10 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       return "no importer for this file name";
   }
   arraysOf(m, out);
+  if (!texCoords.empty()) {
+    if (texCoords.size() != out.texCoords.size()) return "vertex lines the importer counts differently";
+    out.texCoords.swap(texCoords);
+  }
   return std::string();
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -369,6 +372,66 @@ TEST_F(MeshLoad, ObjIndicesOutsideTheFileAreRefused) {
   expectWarning("nonormals.obj");
 }
 
+/* Texture coordinates named per face corner, as "v/vt" (or "v/vt/vn"):
+   each vertex gets the one its corners name; where they name different
+   ones, the first corner's in the order of the faces, and one warning for
+   the file. A file of one per vertex loads as it always has. Negative
+   indices count back from the last texture coordinate read, and an index
+   that names none is refused, through both routes. */
+TEST_F(MeshLoad, ObjTextureCoordinatesOfFaceCorners) {
+  const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+  const std::string square = "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+  const std::vector<float> corners = {0, 0, 1, 0, 1, 1, 0, 1};
+  const std::string differ = "kept the first corner's texture coordinate at ";
+  const struct {
+    const char* name;
+    std::string file;
+    std::string warning;  // or the refusal, when there is no texture coordinate
+    std::vector<float> texCoords;
+  } cases[] = {
+      // More texture coordinates than vertices, in an order of their own.
+      {"agreeing.obj", quad + "vt 0.5 0.5\nvt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/5 2/4 3/3\nf 1/5 3/3 4/2\n", "", corners},
+      {"normals.obj", quad + "vt 0.5 0.5\nvt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nvn 0 0 1\nf 1/5/1 2/4/1 3/3/1\nf 1/5/1 3/3/1 4/2/1\n",
+       "", corners},
+      {"polygon.obj", quad + "vt 0.5 0.5\nvt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf 1/5 2/4 3/3 4/2\n", "", corners},
+      // -1 is the last read before the face, not the last of the file.
+      {"relative.obj", quad + "vt 0 1\nvt 1 1\nvt 1 0\nvt 0 0\nf -4/-1 -3/-2 -2/-3\nf -4/-1 -2/-3 -1/-4\nvt 9 9\n", "",
+       corners},
+      {"differing.obj", quad + square + "vt 0.5 0\nvt 0.5 0.5\nf 1/1 2/2 3/3\nf 1/5 3/6 4/4\n", differ + "2 vertices whose corners name different ones",
+       corners},
+      // Other lines of the same values are no other texture coordinate.
+      {"duplicates.obj", quad + square + "vt 0 0\nvt 1 1\nf 1/1 2/2 3/3\nf 1/5 3/6 4/4\n", "", corners},
+      // As many as there are vertices: as they always loaded.
+      {"per_vertex.obj", quad + square + "f 1/1 2/2 3/3\nf 1/1 3/3 4/4\n", "", corners},
+      {"per_vertex_differing.obj", quad + square + "f 1/1 2/2 3/3\nf 1/1 3/2 4/4\n",
+       differ + "1 vertex whose corners name different ones", corners},
+      // A corner without one names none, not the first of the file.
+      {"unnamed.obj", quad + "vt 0.25 0.75\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\nf 1/1 2 3/3\nf 1//1 3/3 4/4\n", "",
+       {0.25f, 0.75f, 0, 0, 1, 1, 0, 1}},
+      {"beyond.obj", quad + "vt 0 0\nvt 1 0\nf 1/1 2/2 3/3\n", "texture coordinate index out of range", {}},
+      {"ahead.obj", quad + "vt 0 0\nf 1/-2 2/1 3/1\nvt 1 1\n", "texture coordinate index out of range", {}},
+  };
+  for (const auto& c : cases) {
+    write(c.name, c.file);
+    for (bool direct : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (direct ? " direct" : " library"));
+      shared_ptr<Mesh> m = load(c.name, direct);
+      if (c.texCoords.empty()) {
+        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": " + c.warning + "\n", mOutput);
+        EXPECT_EQ(0u, vertices(m));
+        continue;
+      }
+      EXPECT_EQ(c.warning.empty() ? "" : "Warning: mesh file \"" + std::string(c.name) + "\": " + c.warning + "\n", mOutput);
+      ASSERT_EQ(4u, vertices(m));
+      EXPECT_EQ(2u, faces(m));
+      for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(c.texCoords[2 * i], m->_impl()->vert[i].T().P()[0]) << "vertex " << i;
+        EXPECT_EQ(c.texCoords[2 * i + 1], m->_impl()->vert[i].T().P()[1]) << "vertex " << i;
+      }
+    }
+  }
+}
+
 TEST_F(MeshLoad, ExtensionRules) {
   write("tetra.ply", kTetraPly);
   struct Case {
@@ -459,6 +522,115 @@ TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
   // The file next to the link is there: the script's next line loads it.
   EXPECT_EQ(2u, faces(load(here + "/real.obj")));
   EXPECT_EQ("", mOutput);
+}
+
+/* A load in a child process, so that one that never ends (a pipe's open
+   waits for a writer) or takes memory without end (a device) fails the
+   test instead of ending it or the machine: no request of more than 64 MB
+   is granted in the child, and a child still running after half a minute
+   is killed. Gives what the load printed and the wall-clock seconds it took,
+   or finished false. */
+struct ChildLoad {
+  bool finished = false;
+  std::string output;
+  double seconds = 0;
+  size_t vertices = 0;
+};
+
+ChildLoad loadInChild(const std::string& name) {
+  ChildLoad result;
+  int fds[2];
+  if (::pipe(fds) != 0) return result;
+  std::cout.flush();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    const auto start = std::chrono::steady_clock::now();
+    size_t vertices;
+    {
+      jxtest::AllocWatch watch(64 << 20);
+      vertices = Mesh::Load(name)->_impl()->vert.size();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout.rdbuf(old);
+    const std::string report = std::to_string(seconds) + " " + std::to_string(vertices) + "\n" + captured.str();
+    for (size_t at = 0; at < report.size();) {
+      const ssize_t n = ::write(fds[1], report.data() + at, report.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return result;
+  }
+  std::string report;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p = {fds[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    char buf[4096];
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      result.finished = !report.empty();
+      break;
+    }
+    report.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  if (result.finished) {
+    std::istringstream head(report.substr(0, report.find('\n')));
+    head >> result.seconds >> result.vertices;
+    result.output = report.substr(report.find('\n') + 1);
+  }
+  return result;
+}
+
+/* A name that is no regular file, links followed, is refused at once and
+   named, in the words of a file that cannot be opened: a named pipe (whose
+   open would wait for a writer for ever), a device behind a link (read
+   until memory ran out) and a folder (which reads as nothing). */
+TEST_F(MeshLoad, NamesOfNoRegularFileAreRefusedAtOnce) {
+  ASSERT_EQ(0, ::mkfifo("fifo.obj", 0644));
+  ASSERT_EQ(0, ::symlink("/dev/zero", "zero.ply"));
+  ASSERT_EQ(0, ::symlink("/dev/urandom", "random.stl"));
+  ASSERT_EQ(0, ::mkdir("folder.off", 0755));
+  ASSERT_EQ(0, ::symlink("fifo.obj", "pipe.vmi"));
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  const struct {
+    const char* name;
+    std::string why;
+  } cases[] = {
+      {"fifo.obj", "not a regular file but a named pipe"},
+      {"pipe.vmi", "not a regular file but a named pipe"},
+      {"zero.ply", "not a regular file but a character device"},
+      {"random.stl", "not a regular file but a character device"},
+      {"folder.off", std::strerror(EISDIR)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildLoad child = loadInChild(c.name);
+    if (!child.finished) {
+      ADD_FAILURE() << "the load did not return";
+      continue;
+    }
+    EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": cannot open the file \"" +
+                  std::string(cwd) + "/" + c.name + "\" (" + c.why + ")\n",
+              child.output);
+    EXPECT_EQ(0u, child.vertices);
+    EXPECT_LT(child.seconds, 1.0);
+  }
 }
 
 TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
@@ -631,11 +803,15 @@ std::string plyTriangle(const char* format, const char* type, const std::vector<
   return b.s;
 }
 
+/* What a number finite as written but too large for a float is refused as. */
+const char* const kBeyondFloats = " beyond the single-precision range the reader keeps (3.4e38)";
+
 /* A number that is not finite once stored, in place of a position, a
    normal, a texture coordinate or a colour component of each format: the
    file is refused whole, by the direct readers and the library's importers
    alike, with a warning that names the file, the place (a line of a text
-   format, an element of a binary one) and the number as read. The same
+   format, an element of a binary one) and the number as read; a number
+   finite as written is named as too large, not as non-finite. The same
    file with a finite number there loads. A colour component that the
    importer reads as an integer is judged as a number too: "nan" and "1e39"
    are not the 0 and 1 that it would make of them. */
@@ -742,22 +918,28 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
       {"texture.vmi", vmi([](jx::_FloatMeshImpl& m, float v) { m.vert[3].T().P()[0] = v; }),
        "texture coordinate at vertex 3", FLOATS, 4},
   };
-  // Overflow on storage: finite as written, infinite as a float.
-  const std::vector<std::string> tokens[] = {{"nan", "inf", "-inf", "1e39", "-1e39", "1e999"},
-                                             {"nan", "inf", "-inf"},
-                                             {"nan", "inf", "-inf", "1e300"}};
+  // Overflow on storage: finite as written, infinite as a float. Such a
+  // number is said to be too large for the float, not to be non-finite.
+  const std::vector<std::pair<std::string, bool> > tokens[] = {
+      {{"nan", false}, {"inf", false}, {"-inf", false}, {"1e39", true}, {"-1e39", true}, {"1e308", true}, {"1e999", true}},
+      {{"nan", false}, {"inf", false}, {"-inf", false}},
+      {{"nan", false}, {"inf", false}, {"-inf", false}, {"1e300", true}}};
   for (const Case& c : cases) {
-    for (const std::string& token : tokens[c.kind]) {
+    for (const auto& number : tokens[c.kind]) {
+      const std::string& token = number.first;
       write(c.name, c.file(token));
       std::string shown;
       if (c.kind == TEXT) shown = "\"" + token + "\"";
       else shown = jx::numberText(c.kind == FLOATS ? static_cast<float>(std::strtod(token.c_str(), 0))
                                                    : std::strtod(token.c_str(), 0));
+      const std::string problem = c.problem;
+      const size_t at = problem.rfind(" at ");
+      const std::string words = number.second ? problem.substr(0, at) + kBeyondFloats + problem.substr(at)
+                                              : "non-finite " + problem;
       for (bool direct : {true, false}) {
         SCOPED_TRACE(std::string(c.name) + " " + token + (direct ? " direct" : " library"));
         shared_ptr<Mesh> m = load(c.name, direct);
-        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": non-finite " + c.problem + ": " +
-                      shown + "\n",
+        EXPECT_EQ("Warning: could not load mesh file \"" + std::string(c.name) + "\": " + words + ": " + shown + "\n",
                   mOutput);
         EXPECT_EQ(0u, vertices(m));
         EXPECT_EQ(0u, faces(m));
@@ -843,7 +1025,10 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
     SCOPED_TRACE(token);
     write("refused.obj", "v 0 0 0 " + token + " 0.5 0.5\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nf 1 2 3\nvn 0 1\n");
     EXPECT_EQ(0u, vertices(load("refused.obj")));
-    EXPECT_EQ("Warning: could not load mesh file \"refused.obj\": non-finite colour at line 1: \"" + token + "\"\n", mOutput);
+    EXPECT_EQ("Warning: could not load mesh file \"refused.obj\": " +
+                  std::string(token == "nan" ? "non-finite colour" : std::string("colour") + kBeyondFloats) +
+                  " at line 1: \"" + token + "\"\n",
+              mOutput);
   }
 
   // The largest float is finite: read as written, it loads.
@@ -871,8 +1056,8 @@ TEST_F(MeshLoad, NonFiniteNumbersAreRefusedWithTheirPlace) {
   // A text as long as a line is cut where the warning shows it.
   write("long.obj", "v 0 0 " + std::string(60, '9') + "e999\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   load("long.obj");
-  EXPECT_EQ("Warning: could not load mesh file \"long.obj\": non-finite position at line 1: \"" + std::string(40, '9') +
-                "...\"\n",
+  EXPECT_EQ("Warning: could not load mesh file \"long.obj\": position" + std::string(kBeyondFloats) + " at line 1: \"" +
+                std::string(40, '9') + "...\"\n",
             mOutput);
 }
 
@@ -1378,12 +1563,15 @@ TEST_F(MeshLoad, FuzzSeedsAreWholeCubes) {
   struct Case {
     const char* file;
     size_t vertices;
-    long warnings;  // the skips that the seed is there to start the fuzzer at
+    // The skips that the seed is there to start the fuzzer at; the OBJ
+    // cubes with a square of texture on each side also say that their
+    // corners name different texture coordinates.
+    long warnings;
   } cases[] = {
       {"ply/cube_ascii.ply", 8, 0},      {"ply/cube_le.ply", 8, 0},     {"ply/cube_be.ply", 8, 0},
       {"ply/cube_oldheader.ply", 8, 1},  {"stl/cube_ascii.stl", 36, 0}, {"stl/cube_binary.stl", 36, 0},
       {"stl/cube_two_solids.stl", 36, 0}, {"off/cube.off", 8, 0},       {"off/cube_colour.off", 8, 0},
-      {"obj/cube.obj", 8, 0},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 3},
+      {"obj/cube.obj", 8, 1},            {"obj/cube_relative.obj", 8, 0}, {"obj/cube_extras.obj", 8, 4},
       {"vmi/cube.vmi", 8, 0},            {"ply/cube_list_ushort_uint_be.ply", 8, 0},
   };
   for (const Case& c : cases) {
