@@ -51,27 +51,27 @@ bool fail(std::string* reason, const std::string& why) {
   return false;
 }
 
-// Writes a file that is not there; false with errno set (EEXIST when one
-// came in the meantime).
-bool makeFile(const std::string& path, const std::string& bytes, std::string* reason) {
+// Writes a file that is not there; 0, or the error (EEXIST when one came in
+// the meantime).
+int makeFile(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return fail(reason, std::strerror(errno));
+  if (fd < 0) return errno;
   bool touched = false;
   const bool written = writeWhole(fd, bytes, &touched);
   const int error = errno;
   ::close(fd);
-  if (written) return true;
+  if (written) return 0;
   ::unlink(path.c_str());
-  errno = error;
-  return fail(reason, std::strerror(error));
+  return error;
 }
 
 bool rewrite(const std::string& path, const std::string& bytes, std::string* reason, bool mayMake) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0 && errno == ENOENT && mayMake) {
-    if (makeFile(path, bytes, reason)) return true;
+    const int error = makeFile(path, bytes);
     // Made by someone else in the meantime: that one is written in place.
-    return errno == EEXIST && rewrite(path, bytes, reason, false);
+    if (error == EEXIST) return rewrite(path, bytes, reason, false);
+    return error == 0 || fail(reason, std::strerror(error));
   }
   if (fd < 0) return fail(reason, std::strerror(errno));
   struct stat info;
