@@ -24,6 +24,7 @@
 
 #include <iostream>
 
+#include "jexa/filepath.h"
 #include "jexa/jxlexer.h"
 #include "jexa/jxview.h"
 #include "jexa/mainwindowform.h"
@@ -190,7 +191,7 @@ std::string MainWindow::_universeFolder() {
 }
 
 QString MainWindow::_localWebsiteAddress() {
-  return QUrl::fromLocalFile(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../doc/ref")) +
+  return QUrl::fromLocalFile(cleanFilePath(QCoreApplication::applicationDirPath() + QStringLiteral("/../doc/ref")) +
                              QStringLiteral("/"))
       .toString();
 }
@@ -346,6 +347,9 @@ void MainWindow::load() {
       return;
     }
     if (answer == QMessageBox::Yes) _saveEditor(mActiveScriptEditor);
+  } else {
+    // What runs is what the tab shows.
+    _takeChangedFile(mActiveScriptEditor);
   }
   if (mUniverse) {
     mView->unsetUniverse();

@@ -155,6 +155,12 @@ class MainWindow : public QMainWindow {
 
   // Writes one tab the way Save does; true when it is saved afterwards.
   bool _saveEditor(QWidget* editor);
+  // Whether the tab may be written to path: asks when the file there was
+  // changed since the tab last read or wrote it.
+  bool _mayOverwrite(QWidget* editor, const QString& path);
+  // An unmodified tab whose file was changed since it last read or wrote it
+  // takes the file's text, as one step to undo, and says so.
+  void _takeChangedFile(QWidget* editor);
   // Asks for a name and writes the tab there; true when it was written.
   bool _saveEditorAs(QWidget* editor);
   // The index of the tab that holds the file path names, or -1.

@@ -7,18 +7,23 @@
 // that has never been saved records an empty path, so Save asks for a name
 // instead of writing a placeholder into the working folder. Made the active
 // script, such a tab waits for that first save to run. One file is open in
-// one tab at most, whichever spelling of its path reached it.
+// one tab at most, whichever spelling of its path or hard link reached it.
+//
+// A save writes the file in place, so it stays the user's file, and asks
+// first when another program changed it since the tab last read or wrote
+// it. A load of an unmodified tab whose file was changed shows the file's
+// text first, so what runs is what the tab shows.
 
 #include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTextCodec>
 
@@ -27,10 +32,11 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "jexa/editoraccessible.h"
+#include "jexa/filepath.h"
 #include "jexa/jxlexer.h"
 #include "jexa/mainwindow.h"
 #include "jexa/scriptmodule.h"
-#include "jx/common/path.h"
+#include "jx/common/rewrite.h"
 
 namespace {
 
@@ -48,23 +54,6 @@ QString lineNumbersWidth() { return QStringLiteral("9999"); }
 // The suffix is the file name's; a dot in a folder's name does not count.
 QString withScriptSuffix(const QString& path) {
   return QFileInfo(path).fileName().endsWith(QStringLiteral(".lua")) ? path : path + QStringLiteral(".lua");
-}
-
-// A path as the window records and shows it: the one an open of it tries,
-// its folders resolved through the file system as far as they exist, so a
-// ".." names the folder the system opens, also past a symbolic link (a
-// string rule would take "lnk/.." for the folder lnk stands in).
-QString cleanFilePath(const QString& path) {
-  if (path.isEmpty()) return path;
-  return QFile::decodeName(QByteArray::fromStdString(jx::triedPath(QFile::encodeName(path).toStdString())));
-}
-
-// Two paths name one file: compared as the file system resolves them while
-// either exists, else as clean paths.
-bool sameFile(const QString& a, const QString& b) {
-  const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-  if (!ca.isEmpty() || !cb.isEmpty()) return ca == cb;
-  return cleanFilePath(a) == cleanFilePath(b);
 }
 
 // Lua ends a line at LF, CR, CR LF or LF CR (a pair of two different line
@@ -90,6 +79,30 @@ QByteArray withLineFeeds(const QByteArray& bytes) {
 // Set on an editor whose file began with a UTF-8 byte order mark: the
 // editor's text drops it, writing puts it back.
 const char* const kByteOrderMark = "jexaByteOrderMark";
+
+// Set on an editor to the digest of the bytes it last read from its file or
+// wrote to it: the file changed since when its bytes give another digest. A
+// touch, or another program writing the same bytes, is no change.
+const char* const kFileDigest = "jexaFileDigest";
+
+QByteArray digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+// The bytes of the file at path, or a null array when it cannot be read.
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  QByteArray bytes = file.readAll();
+  if (bytes.isNull()) bytes = QByteArray("");  // empty, but read
+  return bytes;
+}
+
+// The file at path holds other bytes than the editor last read or wrote.
+// One that cannot be read, or is gone, holds nobody's work to lose.
+bool changedOnDisk(const QWidget* editor, const QString& path, QByteArray* bytes) {
+  const QVariant known = editor->property(kFileDigest);
+  *bytes = fileBytes(path);
+  return known.isValid() && !bytes->isNull() && digest(*bytes) != known.toByteArray();
+}
 
 // The script text of a file's bytes: up to the first NUL, decoded as UTF-8.
 QString scriptText(QByteArray bytes, const QString& path) {
@@ -144,6 +157,7 @@ void MainWindow::newEditor(QFile* file) {
       // Before the connection below, so it is no change.
       const QByteArray bytes = file->readAll();
       editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
+      editor->setProperty(kFileDigest, digest(bytes));
       editor->setText(scriptText(withLineFeeds(bytes), path));
       mEditorFilePaths.insert(editor, path);
     }
@@ -231,24 +245,65 @@ void MainWindow::textChanged() {
 }
 
 bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
-  // Written beside the old file and moved over it only when complete, so a
-  // failed write leaves the old file as it was.
-  QSaveFile file(path);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QByteArray bytes = editor->text().toUtf8();
-    if (editor->property(kByteOrderMark).toBool()) bytes.prepend("\xEF\xBB\xBF");
-    written = file.write(bytes) == bytes.size() && file.commit();
-    QApplication::restoreOverrideCursor();
-  }
+  // In place: the file stays the one it was, with its other links, owner
+  // and mode, in a folder that may take no new file; a failed write puts
+  // the old bytes back.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QByteArray bytes = editor->text().toUtf8();
+  if (editor->property(kByteOrderMark).toBool()) bytes.prepend("\xEF\xBB\xBF");
+  std::string reason;
+  const bool written = jx::rewriteFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &reason);
+  QApplication::restoreOverrideCursor();
   if (!written) {
-    QMessageBox::warning(this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(path, file.errorString()),
+    QMessageBox::warning(this, tr("Application"),
+                         tr("Cannot write file %1:\n%2.").arg(path, QString::fromLocal8Bit(reason.c_str())),
                          QMessageBox::Ok);
     return false;
   }
+  editor->setProperty(kFileDigest, digest(bytes));
   mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
   return true;
+}
+
+bool MainWindow::_mayOverwrite(QWidget* editor, const QString& path) {
+  QByteArray bytes;
+  if (!changedOnDisk(editor, path, &bytes)) return true;
+  return QMessageBox::question(this, tr("File changed on disk"),
+                               tr("%1 was changed on disk since this tab last read or wrote it; overwrite it "
+                                  "with the tab's text?")
+                                   .arg(path),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void MainWindow::_takeChangedFile(QWidget* widget) {
+  QsciScintilla* editor = qobject_cast<QsciScintilla*>(widget);
+  const QString path = mEditorFilePaths.value(widget);
+  QByteArray bytes;
+  if (!editor || path.isEmpty() || mUnsavedEditors.contains(widget) || !changedOnDisk(editor, path, &bytes)) return;
+  editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
+  editor->setProperty(kFileDigest, digest(bytes));
+  const QString text = scriptText(withLineFeeds(bytes), path);
+  if (text == editor->text()) return;  // other line ends only
+  int line = 0, index = 0;
+  editor->getCursorPosition(&line, &index);
+  // One step, so Undo brings back what the tab showed.
+  const QByteArray utf8 = text.toUtf8();
+  editor->beginUndoAction();
+  editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
+                        utf8.constData());
+  editor->endUndoAction();
+  line = qMin(line, editor->lines() - 1);
+  QString kept = editor->text(line);
+  while (kept.endsWith(QLatin1Char('\n'))) kept.chop(1);
+  editor->setCursorPosition(line, qMin(index, kept.size()));
+  // The tab holds its file's text: nothing of it is unsaved.
+  mUnsavedEditors.remove(editor);
+  mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
+  std::cout << QFile::encodeName(path).constData()
+            << " was changed on disk: its tab now shows the file's text, which is what runs.\n"
+            << std::flush;
 }
 
 bool MainWindow::_saveEditor(QWidget* editor) {
@@ -257,7 +312,7 @@ bool MainWindow::_saveEditor(QWidget* editor) {
   if (path.isEmpty()) {
     mEditors->setCurrentWidget(editor);
     _saveEditorAs(editor);
-  } else if (saveFile(static_cast<QsciScintilla*>(editor), path)) {
+  } else if (_mayOverwrite(editor, path) && saveFile(static_cast<QsciScintilla*>(editor), path)) {
     mUnsavedEditors.remove(editor);
   }
   return !mUnsavedEditors.contains(editor);

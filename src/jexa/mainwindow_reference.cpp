@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "jexa/filepath.h"
 #include "jexa/mainwindow.h"
 #include "jexa/reference.h"
 #include "jx/script/universe.h"
@@ -32,9 +33,7 @@ jx::Universe::CommandList windowCommands() {
 }
 
 // A path as the user should look for it: absolute, without "..".
-QString shown(const QString& path) {
-  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(cleanFilePath(path)); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "jx/common/path.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -28,6 +30,13 @@ std::string triedPath(const std::string& name) {
   }
   for (; i < parts.size(); ++i) tried /= parts[i];
   return tried.string();
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+  if (hasA || hasB) return hasA && hasB && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return triedPath(a) == triedPath(b);
 }
 
 }  // namespace jx

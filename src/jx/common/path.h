@@ -16,6 +16,13 @@ namespace jx {
    system would not open. */
 std::string triedPath(const std::string& name);
 
+/* Whether two paths name one file. While both exist they do when the system
+   gives them one device and inode: every spelling, a symbolic link and a
+   second hard link all reach the same file (hard links have different
+   canonical paths). While neither exists, when their tried paths are one.
+   A path that exists and one that does not never name one file. */
+bool sameFile(const std::string& a, const std::string& b);
+
 }  // namespace jx
 
 #endif

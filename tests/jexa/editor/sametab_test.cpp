@@ -4,6 +4,8 @@
 #include <QKeySequence>
 #include <QTest>
 
+#include <unistd.h>
+
 #include "jexa/editor/editor_fixture.h"
 
 using editortest::bytesOf;
@@ -19,10 +21,11 @@ void pressSave(QsciScintilla* e) {
 }
 
 /* A script in a folder, reached by its plain path, through a linked folder,
-   through a linked file, with "." and ".." parts, past a link by "..", and
-   relative to the working folder: each switches to the tab, which keeps its
-   edits, and Ctrl+S writes them to the file. A file of the same name that
-   ".." names only as a string rule reads it is another file. */
+   through a linked file, by a second hard link, with "." and ".." parts,
+   past a link by "..", and relative to the working folder: each switches to
+   the tab, which keeps its edits, and Ctrl+S writes them to the file, which
+   the hard link shows too. A file of the same name that ".." names only as
+   a string rule reads it is another file. */
 TEST_F(EditorTest, AnOpenFileOpenedByAnyPathSwitchesToItsTab) {
   const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
   ASSERT_TRUE(QDir(dir).mkpath("scripts/sub"));
@@ -31,6 +34,8 @@ TEST_F(EditorTest, AnOpenFileOpenedByAnyPathSwitchesToItsTab) {
   ASSERT_TRUE(QFile::link(dir + "/scripts", dir + "/via"));
   ASSERT_TRUE(QFile::link(dir + "/scripts/sub", dir + "/deeplink"));
   ASSERT_TRUE(QFile::link(dir + "/scripts/one.lua", dir + "/alias.lua"));
+  const QString hard = dir + "/hard.lua";
+  ASSERT_EQ(::link(QFile::encodeName(one).constData(), QFile::encodeName(hard).constData()), 0);
 
   {
     Dialogs d;
@@ -50,7 +55,7 @@ TEST_F(EditorTest, AnOpenFileOpenedByAnyPathSwitchesToItsTab) {
     EXPECT_EQ(e->text(), edited) << spelling.toStdString();
     EXPECT_EQ(path(e), one) << spelling.toStdString();
   };
-  for (const QString& spelling : {one, dir + "/via/one.lua", dir + "/alias.lua", dir + "/scripts/./one.lua"}) {
+  for (const QString& spelling : {one, dir + "/via/one.lua", dir + "/alias.lua", hard, dir + "/scripts/./one.lua"}) {
     mEditors->setCurrentIndex(0);
     Dialogs d;
     d.pick({spelling});
@@ -82,6 +87,7 @@ TEST_F(EditorTest, AnOpenFileOpenedByAnyPathSwitchesToItsTab) {
   pressSave(e);
   EXPECT_FALSE(unsaved(e));
   EXPECT_EQ(bytesOf(one), "-- edited\nx = 1\n");
+  EXPECT_EQ(bytesOf(hard), "-- edited\nx = 1\n");
   EXPECT_EQ(bytesOf(decoy), "decoy = 1\n");
   EXPECT_EQ(mEditors->count(), count);
 }
@@ -118,8 +124,9 @@ TEST_F(EditorTest, TheFirstScriptsTabIsFoundByItsPlainPath) {
 
 namespace {
 
-/* Save As onto a file another tab holds, by any spelling, is refused: the
-   two tabs would each write their own text over the other's. The tab that
+/* Save As onto a file another tab holds, by any spelling or a second hard
+   link, is refused: the two tabs would each write their own text over the
+   other's. The tab that
    holds the file keeps its edits and the file its bytes; saving a tab onto
    its own file is no such case. */
 TEST_F(EditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
@@ -128,6 +135,7 @@ TEST_F(EditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
   const QString one = file("scripts/one.lua", "x = 1\n");
   ASSERT_TRUE(QFile::link(dir + "/scripts", dir + "/via"));
   ASSERT_TRUE(QFile::link(dir + "/scripts/one.lua", dir + "/alias.lua"));
+  ASSERT_EQ(::link(QFile::encodeName(one).constData(), QFile::encodeName(dir + "/hard.lua").constData()), 0);
   w().openFile(one);
   QsciScintilla* holder = current();
   holder->insertAt(QStringLiteral("-- held\n"), 0, 0);
@@ -138,7 +146,7 @@ TEST_F(EditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
   fresh->setText("y = 2\n");
   const QString refusal = "box: Save As... / one.lua is open in another tab: save it there, or close that tab first.\n";
   // The tab that holds the file is named, whatever name reached the file.
-  for (const QString& typed : {dir + "/scripts/one", dir + "/via/one", dir + "/alias"}) {
+  for (const QString& typed : {dir + "/scripts/one", dir + "/via/one", dir + "/alias", dir + "/hard"}) {
     Dialogs d;
     d.pick({typed}).press(QMessageBox::Ok);
     act("actionSave_As")->trigger();

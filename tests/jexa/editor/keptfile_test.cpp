@@ -1,0 +1,86 @@
+// A save writes the user's file itself: the file keeps its inode, its other
+// links, owner, group and mode, also in a folder that takes no new file, and
+// a write that fails half way loses neither the file nor the tab's text.
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "jexa/editor/editor_fixture.h"
+#include "support/fileconditions.h"
+
+using editortest::bytesOf;
+using editortest::Dialogs;
+
+namespace {
+
+class KeptFileWindowTest : public EditorTest, public ::testing::WithParamInterface<jxtest::KeptFileCondition> {};
+
+jxtest::Identity identity(const QString& path) {
+  jxtest::Identity i{};
+  EXPECT_TRUE(jxtest::identityOf(QFile::encodeName(path).toStdString(), &i)) << path.toStdString();
+  return i;
+}
+
+/* A script in the condition of the row, opened, edited and saved: no
+   question, the file holds the tab's text and is the same file, and a
+   second link shows the text. Then a longer edit whose write stops at a
+   size limit: the warning names the file and the reason, the file holds
+   the text saved before and is still the same file, and the tab keeps its
+   edit, unsaved. */
+TEST_P(KeptFileWindowTest, ASaveKeepsTheFileAndAFailedOneLosesNothing) {
+  const jxtest::KeptFileCondition& c = GetParam();
+  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can give a file to another user";
+  // Nobody must reach the folder.
+  ASSERT_EQ(::chmod(QFile::encodeName(mDir.path()).constData(), 0755), 0);
+  const QString folder = QFileInfo(mDir.path()).canonicalFilePath() + "/scripts";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString kept = folder + "/kept.lua";
+  editortest::writeBytes(kept, "x = 1\n");
+  std::unique_ptr<jxtest::FileSystemUser> writer;
+  c.setUp(QFile::encodeName(folder).toStdString(), QFile::encodeName(kept).toStdString(), &writer);
+  if (HasFatalFailure()) return;
+  const jxtest::Identity before = identity(kept);
+
+  w().openFile(kept);
+  QsciScintilla* e = current();
+  ASSERT_EQ(path(e), kept);
+  e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+  {
+    Dialogs d;
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log().toStdString(), "");
+  }
+  EXPECT_FALSE(unsaved(e));
+  const QByteArray saved = e->text().toUtf8();
+  EXPECT_EQ(bytesOf(kept), saved);
+  EXPECT_EQ(identity(kept), before);
+  if (before.links > 1) {
+    EXPECT_EQ(bytesOf(folder + "/link.lua"), saved);
+  }
+
+  e->insertAt("-- " + QString(4096, QLatin1Char('y')) + "\n", 1, 0);
+  const QString edited = e->text();
+  {
+    jxtest::FileSizeLimit limit(static_cast<rlim_t>(saved.size() + 16));
+    ASSERT_TRUE(limit.set());
+    Dialogs d;
+    d.press(QMessageBox::Ok);
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log(), "box: Application / Cannot write file " + kept + ":\n" +
+                           QString::fromLocal8Bit(std::strerror(EFBIG)) + ".\n")
+        << d.log().toStdString();
+  }
+  EXPECT_EQ(bytesOf(kept), saved);
+  EXPECT_EQ(identity(kept), before);
+  EXPECT_EQ(e->text().toStdString(), edited.toStdString());
+  EXPECT_TRUE(unsaved(e));
+  EXPECT_EQ(currentTitle().toStdString(), "kept.lua*");
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, KeptFileWindowTest, ::testing::ValuesIn(jxtest::kKeptFileConditions),
+                         jxtest::conditionName);
+
+}  // namespace

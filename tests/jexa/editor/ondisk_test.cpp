@@ -1,0 +1,214 @@
+// Scripts that another program changes while a tab holds them: a save asks
+// before it writes over the other program's work, and a load runs what the
+// tab shows.
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "jexa/editor/editor_fixture.h"
+
+using editortest::bytesOf;
+using editortest::Dialogs;
+using editortest::writeBytes;
+
+namespace {
+
+// What another program does to the file.
+void leaveIt(const QString&) {}
+// Writes the bytes it holds again: a new time, no change.
+void touchIt(const QString& p) {
+  const QByteArray same = bytesOf(p);
+  writeBytes(p, same);
+  QFile f(p);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+}
+// Adds a line at the top, in place.
+void addALine(const QString& p) { writeBytes(p, "-- from another editor\n" + bytesOf(p)); }
+// Writes a new file beside it and renames it over the old one.
+void replaceIt(const QString& p) {
+  writeBytes(p + ".new", "-- a new file from another editor\n");
+  ASSERT_EQ(::rename(QFile::encodeName(p + ".new").constData(), QFile::encodeName(p).constData()), 0);
+}
+
+QString askedText(const QString& p) {
+  return "box: File changed on disk / " + p +
+         " was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?\n";
+}
+
+/* Each row: a tab opened (and, in some rows, saved once), then another
+   program acts on its file, then a line is typed in the tab and Save
+   pressed. A change since the tab last read or wrote the file asks, naming
+   the file: Yes writes the tab's text, No leaves the other program's file
+   and the tab unsaved. No change, or the same bytes written again, asks
+   nothing. Once the file holds the tab's text, the next save asks nothing
+   either. */
+TEST_F(EditorTest, ASaveOverAFileChangedOnDiskAsksFirst) {
+  const struct {
+    const char* name;
+    bool savedFirst;
+    void (*other)(const QString&);
+    bool asked;
+    QMessageBox::StandardButton answer;
+  } rows[] = {
+      {"unchanged since read", false, leaveIt, false, QMessageBox::NoButton},
+      {"unchanged since written", true, leaveIt, false, QMessageBox::NoButton},
+      {"same bytes written again", false, touchIt, false, QMessageBox::NoButton},
+      {"same bytes written again after a save", true, touchIt, false, QMessageBox::NoButton},
+      {"a line added, Yes", false, addALine, true, QMessageBox::Yes},
+      {"a line added, No", false, addALine, true, QMessageBox::No},
+      {"a line added after a save, No", true, addALine, true, QMessageBox::No},
+      {"replaced by a new file, Yes", true, replaceIt, true, QMessageBox::Yes},
+      {"replaced by a new file, No", false, replaceIt, true, QMessageBox::No},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    const std::string at = row.name;
+    const QString p = file(("script" + std::to_string(n++) + ".lua").c_str(), "x = 1\n");
+    w().openFile(p);
+    QsciScintilla* e = current();
+    ASSERT_EQ(path(e), p) << at;
+    if (row.savedFirst) {
+      e->insertAt(QStringLiteral("-- saved first\n"), 0, 0);
+      Dialogs d;
+      act("action_Save")->trigger();
+      ASSERT_EQ(d.log().toStdString(), "") << at;
+      ASSERT_EQ(bytesOf(p), e->text().toUtf8()) << at;
+    }
+    row.other(p);
+    if (HasFatalFailure()) return;
+    const QByteArray theirs = bytesOf(p);
+    e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    const QString mine = e->text();
+    {
+      Dialogs d;
+      d.press(row.answer);
+      act("action_Save")->trigger();
+      EXPECT_EQ(d.log(), row.asked ? askedText(p) : QString()) << at << ": " << d.log().toStdString();
+    }
+    const bool written = !row.asked || row.answer == QMessageBox::Yes;
+    EXPECT_EQ(bytesOf(p), written ? mine.toUtf8() : theirs) << at;
+    EXPECT_EQ(e->text().toStdString(), mine.toStdString()) << at;
+    EXPECT_EQ(unsaved(e), !written) << at;
+    EXPECT_EQ(currentTitle().toStdString(), (QFileInfo(p).fileName() + (written ? "" : "*")).toStdString()) << at;
+    if (written) {
+      e->insertAt(QStringLiteral("-- and more\n"), 0, 0);
+      Dialogs d;
+      act("action_Save")->trigger();
+      EXPECT_EQ(d.log().toStdString(), "") << at;
+      EXPECT_EQ(bytesOf(p), e->text().toUtf8()) << at;
+    }
+  }
+}
+
+// The line Lua names in a message about text, or -1.
+int lineNamed(const std::string& message, const QString& text) {
+  const QRegularExpressionMatch m =
+      QRegularExpression(":(\\d+): " + QRegularExpression::escape(text)).match(QString::fromStdString(message));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+const char* const kOld =
+    "local M = {}\n"
+    "function M.setup() end\n"
+    "function M.update(dt) end\n"
+    "return M\n";
+// What another program makes of it: setup now fails on line 4.
+const char* const kTheirs =
+    "local M = {}\n"
+    "-- a line from another program\n"
+    "-- and one more\n"
+    "function M.setup() error('set up by the other program') end\n"
+    "function M.update(dt) end\n"
+    "return M\n";
+
+/* The active script is loaded (made active) or reloaded while its file holds
+   what another program wrote. An unmodified tab first takes the file's text,
+   as one step that Undo takes back, and one console line says so; the error
+   then names the line of the tab that holds the failing call. A file with
+   the same bytes changes nothing and says nothing. A tab with edits of its
+   own keeps them: after No in the question about its unsaved edits, the
+   file runs as it is. */
+TEST_F(EditorTest, ALoadOfAnUnmodifiedTabRunsTheFileChangedOnDiskAsTheTabShowsIt) {
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  const QString failure = QStringLiteral("set up by the other program");
+  const struct {
+    const char* name;
+    bool activeBefore;  // else made active after the change, which loads it
+    bool edited;
+    void (*other)(const QString&);
+    bool taken;
+  } rows[] = {
+      {"reload after a change", true, false, nullptr, true},
+      {"load after a change", false, false, nullptr, true},
+      {"reload, unchanged", true, false, leaveIt, false},
+      {"reload, the same bytes written again", true, false, touchIt, false},
+      {"load, the same bytes written again", false, false, touchIt, false},
+      {"reload of an edited tab", true, true, nullptr, false},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    const std::string at = row.name;
+    const QString module = "ondisk" + QString::number(n++);
+    const QString p = file((module + ".lua").toUtf8().constData(), kOld);
+    // The current tab is the active script: closed, the next one opened is
+    // active; kept, it stays active.
+    if (row.activeBefore) {
+      Dialogs d;
+      d.press(QMessageBox::Yes);
+      act("actionClose")->trigger();
+    }
+    w().openFile(p);
+    QsciScintilla* e = current();
+    ASSERT_EQ(path(e), p) << at;
+    ASSERT_EQ(active() == e, row.activeBefore) << at;
+    if (row.edited) e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    const QString shown = e->text();
+    if (row.other)
+      row.other(p);
+    else
+      writeBytes(p, kTheirs);
+    if (HasFatalFailure()) return;
+
+    const int before = console->text().size();
+    apptest::CerrCapture cerr;
+    {
+      Dialogs d;
+      d.press(QMessageBox::No);
+      if (row.activeBefore)
+        act("actionReload")->trigger();
+      else
+        w().makeCurrentScriptActive();
+      EXPECT_EQ(d.log(), row.edited ? "box: Loading unsaved script / The active script is not saved, save it now? "
+                                      "(If not then the last saved version will be reloaded instead.)\n"
+                                    : "")
+          << at << ": " << d.log().toStdString();
+    }
+    ASSERT_EQ(active(), e) << at;
+    const QString said = console->text().mid(before);
+    const QString taking = p + " was changed on disk: its tab now shows the file's text, which is what runs.\n";
+    if (row.taken) {
+      EXPECT_EQ(e->text().toStdString(), kTheirs) << at;
+      EXPECT_FALSE(unsaved(e)) << at;
+      EXPECT_EQ(currentTitle().toStdString(), (module + ".lua").toStdString()) << at;
+      EXPECT_EQ(said.count(taking), 1) << at << ": " << said.toStdString();
+      const int line = lineNamed(cerr.text(), failure);
+      ASSERT_GT(line, 0) << at << ": " << cerr.text();
+      EXPECT_TRUE(e->text(line - 1).contains("error('" + failure + "')")) << at << ": line " << line;
+      EXPECT_EQ(state(), MainWindow::STATE_ERROR) << at;
+      e->undo();
+      EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
+    } else {
+      EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
+      EXPECT_EQ(unsaved(e), row.edited) << at;
+      EXPECT_FALSE(said.contains("changed on disk")) << at << ": " << said.toStdString();
+      if (!row.edited) {
+        EXPECT_EQ(cerr.text(), "") << at;
+        EXPECT_EQ(state(), MainWindow::STATE_LOADED) << at;
+        EXPECT_FALSE(e->isUndoAvailable()) << at;
+      }
+    }
+  }
+}
+
+}  // namespace

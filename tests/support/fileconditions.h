@@ -1,0 +1,179 @@
+#ifndef TESTS_SUPPORT_FILECONDITIONS_H
+#define TESTS_SUPPORT_FILECONDITIONS_H
+
+/* Conditions a test puts files under for a while: a size limit that makes a
+   write fail half way, and the file system's view of another user, under
+   which permission bits refuse what they would refuse that user (root
+   passes them all). */
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace jxtest {
+
+inline bool runsAsRoot() { return ::geteuid() == 0; }
+
+// The user and group that own nothing: nobody and nogroup (else nobody's
+// own group).
+inline uid_t nobodyUser() {
+  const passwd* p = ::getpwnam("nobody");
+  return p ? p->pw_uid : 65534;
+}
+inline gid_t nobodyGroup() {
+  if (const group* g = ::getgrnam("nogroup")) return g->gr_gid;
+  const passwd* p = ::getpwnam("nobody");
+  return p ? p->pw_gid : 65534;
+}
+
+/* While it lives, no file of this process grows past limit bytes: a write
+   across the limit writes up to it and the next one fails (EFBIG). SIGXFSZ,
+   which would end the process, is ignored meanwhile. */
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &mOld);
+    rlimit lower = mOld;
+    lower.rlim_cur = limit;
+    mSet = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    mOldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &mOld);
+    ::signal(SIGXFSZ, mOldHandler);
+  }
+  bool set() const { return mSet; }
+
+ private:
+  rlimit mOld{};
+  bool mSet = false;
+  sighandler_t mOldHandler = SIG_DFL;
+};
+
+/* While it lives, the calling thread meets the file system as user:group
+   (its fsuid and fsgid; only root may take them). */
+class FileSystemUser {
+ public:
+  FileSystemUser(uid_t user, gid_t group) {
+    mOldGroup = static_cast<gid_t>(::setfsgid(group));
+    mOldUser = static_cast<uid_t>(::setfsuid(user));
+  }
+  ~FileSystemUser() {
+    ::setfsuid(mOldUser);
+    ::setfsgid(mOldGroup);
+  }
+
+ private:
+  uid_t mOldUser;
+  gid_t mOldGroup;
+};
+
+// Whether a new file can be made in folder now (one made is removed).
+inline bool takesNewFiles(const std::string& folder) {
+  const std::string probe = folder + "/.probe_new_file";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// What a save must keep of a file.
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  nlink_t links;
+  uid_t user;
+  gid_t group;
+  mode_t mode;
+};
+
+inline bool identityOf(const std::string& path, Identity* out) {
+  struct stat s;
+  if (::stat(path.c_str(), &s) != 0) return false;
+  *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode};
+  return true;
+}
+
+inline bool operator==(const Identity& a, const Identity& b) {
+  return a.device == b.device && a.inode == b.inode && a.links == b.links && a.user == b.user && a.group == b.group &&
+         a.mode == b.mode;
+}
+
+inline std::string describe(const Identity& i) {
+  char text[160];
+  std::snprintf(text, sizeof text, "inode %llu, %llu links, %u:%u, mode %o", static_cast<unsigned long long>(i.inode),
+                static_cast<unsigned long long>(i.links), static_cast<unsigned>(i.user), static_cast<unsigned>(i.group),
+                static_cast<unsigned>(i.mode));
+  return text;
+}
+
+inline void PrintTo(const Identity& i, std::ostream* os) { *os << describe(i); }
+
+/* A file in a condition that a save must keep it in: the rows of the tests
+   of writing a file in place. */
+struct KeptFileCondition {
+  const char* name;
+  bool rootOnly;
+  // Puts file, in folder, in the condition; from then on the writer works as
+  // writer says, or as the test's user when it stays empty.
+  void (*setUp)(const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer);
+};
+
+const KeptFileCondition kKeptFileConditions[] = {
+    {"a plain file", false, [](const std::string&, const std::string&, std::unique_ptr<FileSystemUser>*) {}},
+    {"a second hard link", false,
+     [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>*) {
+       ASSERT_EQ(::link(file.c_str(), (folder + "/link.lua").c_str()), 0);
+     }},
+    {"another owner", true,
+     [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) {
+       ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
+       ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+     }},
+    // Root passes a folder's bits: as root, the file is nobody's and nobody
+    // writes it (folder and file must be reachable for nobody); otherwise
+    // the folder refuses its owner.
+    {"a folder that refuses new files", false,
+     [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer) {
+       if (runsAsRoot()) {
+         ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
+         ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+         writer->reset(new FileSystemUser(nobodyUser(), nobodyGroup()));
+       } else {
+         ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+       }
+       ASSERT_FALSE(takesNewFiles(folder));
+     }},
+};
+
+inline void PrintTo(const KeptFileCondition& c, std::ostream* os) { *os << c.name; }
+
+// A test name of a row's name: "a second hard link" gives ASecondHardLink.
+inline std::string conditionName(const ::testing::TestParamInfo<KeptFileCondition>& info) {
+  std::string name;
+  bool start = true;
+  for (const char* p = info.param.name; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (std::isalnum(c)) name += static_cast<char>(start ? std::toupper(c) : c);
+    start = c == ' ';
+  }
+  return name;
+}
+
+}  // namespace jxtest
+
+#endif
