@@ -115,7 +115,7 @@ QString scriptText(QByteArray bytes, const QString& path) {
 void MainWindow::newEditor(QFile* file) {
   QsciScintilla* editor = new QsciScintilla();
   // What a screen reader reads and hears of the tab, before anything asks.
-  new EditorAccess(editor, EditorAccess::Changes::Watched);
+  EditorAccess* access = new EditorAccess(editor, EditorAccess::Changes::Watched);
   if (!mLexer) {
     mLexer = new JXLexer(this);
     mLexer->mKeywords = mKeywordSet;
@@ -145,6 +145,7 @@ void MainWindow::newEditor(QFile* file) {
       const QByteArray bytes = file->readAll();
       editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
       editor->setText(scriptText(withLineFeeds(bytes), path));
+      access->settle();
       mEditorFilePaths.insert(editor, path);
     }
     delete file;
@@ -159,6 +160,12 @@ void MainWindow::newEditor(QFile* file) {
   if (editor) {
     mEditors->setCurrentWidget(editor);
     connect(editor, &QsciScintilla::textChanged, this, &MainWindow::textChanged);
+    // The editor leaves the point it was opened or written at as the change
+    // that does so is in, before the call that made it returns: the tab is
+    // marked before anything can close or save it.
+    connect(editor, &QsciScintilla::modificationChanged, this, [this, editor](bool modified) {
+      if (modified) _markUnsaved(editor);
+    });
   }
   if (!mActiveScriptEditor) makeCurrentScriptActive();
 }
@@ -223,11 +230,24 @@ void MainWindow::buildExamplesMenu() {
   }
 }
 
+// The editor that changed, which need not be the tab in front: a reader or
+// a dictation tool edits any.
 void MainWindow::textChanged() {
-  QWidget* editor = mEditors->currentWidget();
-  if (!editor || mUnsavedEditors.contains(editor)) return;
+  QWidget* editor = sender() ? qobject_cast<QWidget*>(sender()) : mEditors->currentWidget();
+  _markUnsaved(editor);
+}
+
+/* A tab is unsaved once its editor has left the point it was last opened or
+   written at (a save sets that point anew). Text set by the window that the
+   tab then holds as saved is no change to mark, however late it is told. */
+void MainWindow::_markUnsaved(QWidget* editor) {
+  const int index = editor ? mEditors->indexOf(editor) : -1;
+  auto* e = qobject_cast<QsciScintilla*>(editor);
+  // Asked of the text itself: the editor's own flag stays set through
+  // setText, which makes the text it sets the point.
+  if (index < 0 || !e || !e->SendScintilla(QsciScintilla::SCI_GETMODIFY) || mUnsavedEditors.contains(editor)) return;
   mUnsavedEditors.insert(editor);
-  mEditors->setTabText(mEditors->currentIndex(), fileTitle(mEditorFilePaths.value(editor)) + QStringLiteral("*"));
+  mEditors->setTabText(index, fileTitle(mEditorFilePaths.value(editor)) + QStringLiteral("*"));
 }
 
 bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
@@ -248,6 +268,8 @@ bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
     return false;
   }
   mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
+  // What the file now holds: the next change leaves it.
+  editor->setModified(false);
   return true;
 }
 
