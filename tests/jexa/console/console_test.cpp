@@ -80,7 +80,8 @@ TEST(Console, TellsEachPieceAfterItIsIn) {
     const char* after;
     int lines;  // 0: no linesChanged
   } pieces[] = {
-      {"a", "a", 0}, {"b\n", "ab\n", 2}, {"c\r", "ab\nc\r", 3}, {"\nd", "ab\nc\r\nd", 0}, {"", "ab\nc\r\nd", 0},
+      {"a", "a", 0},          {"b\n", "ab\n", 2}, {"c\r", "ab\nc\r", 3},
+      {"\nd", "ab\nc\r\nd", 0}, {"", "ab\nc\r\nd", 0},
   };
   for (const Piece& p : pieces) {
     SCOPED_TRACE(p.text);

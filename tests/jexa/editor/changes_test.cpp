@@ -38,6 +38,16 @@ struct Route {
   std::function<void(QsciScintilla*)> edit;
 };
 
+// Closing the tab of e asks, and No keeps it.
+void expectClosingAsks(MainWindow& w, QTabWidget* tabs, QsciScintilla* e) {
+  tabs->setCurrentWidget(e);
+  Dialogs d;
+  d.press(QMessageBox::No);
+  apptest::action(w, "actionClose")->trigger();
+  EXPECT_EQ(d.log(), "box: Close / Script hasn't been saved, are you sure you want to close it?\n");
+  EXPECT_EQ(tabs->currentWidget(), e);
+}
+
 std::vector<Route> routes() {
   auto none = [](QsciScintilla*) {};
   auto typeAtEnd = [](QsciScintilla* e) {
@@ -100,12 +110,7 @@ TEST_F(EditorTest, EveryEditMarksTheTabItWasMadeIn) {
     QCoreApplication::processEvents();  // the change signals, once told
     EXPECT_FALSE(unsaved(f));
 
-    mEditors->setCurrentWidget(e);
-    Dialogs d;
-    d.press(QMessageBox::No);
-    act("actionClose")->trigger();
-    EXPECT_EQ(d.log(), "box: Close / Script hasn't been saved, are you sure you want to close it?\n");
-    EXPECT_EQ(current(), e);
+    expectClosingAsks(w(), mEditors, e);
   }
 }
 
@@ -187,12 +192,7 @@ TEST_F(ChangeReaderTest, AReaderEditingATabBehindAnotherMarksThatTab) {
   EXPECT_EQ(title(mEditors->indexOf(shown)), "shown.lua");
   EXPECT_EQ(reader.kept, hidden->text()) << "the reader heard the insertion as the call returned";
 
-  mEditors->setCurrentWidget(hidden);
-  Dialogs d;
-  d.press(QMessageBox::No);
-  act("actionClose")->trigger();
-  EXPECT_EQ(d.log(), "box: Close / Script hasn't been saved, are you sure you want to close it?\n");
-  EXPECT_EQ(current(), hidden);
+  expectClosingAsks(w(), mEditors, hidden);
 }
 
 }  // namespace
