@@ -134,6 +134,8 @@ public:
     if (b > a) send(Sci::SCI_DELETERANGE, static_cast<unsigned long>(a), b - a);
     if (!bytes.isEmpty()) editor()->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(a), bytes.constData());
     send(Sci::SCI_ENDUNDOACTION);
+    // Told before the reader's call returns, as a key's edit is by its turn.
+    if (mAccess) mAccess->settle();
   }
 
 private:
@@ -199,7 +201,8 @@ QAccessibleInterface* accessFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-EditorAccess::EditorAccess(QsciScintillaBase* editor, Changes changes) : QObject(editor), mEditor(editor) {
+EditorAccess::EditorAccess(QsciScintillaBase* editor, Changes changes)
+    : QObject(editor), mEditor(editor), mLines(editor->SendScintilla(Sci::SCI_GETLINECOUNT)) {
   // Asked before the editor's own factory, whether or not anything runs yet:
   // Qt keeps the first interface made for an object.
   static bool factoryInstalled = false;
@@ -208,8 +211,9 @@ EditorAccess::EditorAccess(QsciScintillaBase* editor, Changes changes) : QObject
   /* The editor's own interface hears of every insertion and removal the
      editor tells of, and counts the text up to it each time and announces
      it in code points, whether or not anything runs: the editor tells only
-     that a change begins, or nothing where the owner tells. (Then it tells
-     no textChanged of its own either: a watched one is told here.) */
+     that a change begins, or nothing where the owner tells. Then it tells
+     no textChanged or linesChanged of its own either: both are told here,
+     once the change is in. */
   if (changes == Changes::Watched) {
     editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
     connect(editor, &Sci::SCN_MODIFIED, this,
@@ -233,17 +237,32 @@ void EditorAccess::accessibilityActiveChanged(bool active) {
     (void)EditorText(mEditor);  // counts the text held, once
   else
     EditorText::release(mEditor);
-  mChange.waiting = false;
+  // A change under way is still told through the signals; a reader that
+  // did not see it begin reads it from the text.
+  mChange.heard = false;
   mCaret = -1;
 }
 
+void EditorAccess::_changed() {
+  if (auto* e = qobject_cast<QsciScintilla*>(mEditor)) {
+    const long lines = mEditor->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const bool linesChanged = lines != mLines;
+    mLines = lines;
+    emit e->textChanged();
+    if (linesChanged) emit e->linesChanged();
+  }
+}
+
 void EditorAccess::appended(const QString& text) {
-  if (text.isEmpty() || !QAccessible::isActive()) return;
-  const EditorText t(mEditor);
-  QAccessibleTextInsertEvent ev(mEditor, t.count() - text.size(), text);
-  mCaret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
-  ev.setCursorPosition(mCaret);
-  QAccessible::updateAccessibility(&ev);
+  if (text.isEmpty()) return;
+  if (QAccessible::isActive()) {
+    const EditorText t(mEditor);
+    QAccessibleTextInsertEvent ev(mEditor, t.count() - text.size(), text);
+    mCaret = t.offsetAt(mEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
+    ev.setCursorPosition(mCaret);
+    QAccessible::updateAccessibility(&ev);
+  }
+  _changed();
 }
 
 char EditorAccess::_charAt(long pos) const {
@@ -252,24 +271,26 @@ char EditorAccess::_charAt(long pos) const {
 
 /* A change begins. Its offset and what it removes are taken now; what it
    inserts can only be read once it is in, which is when the next change
-   begins, a question comes, the editor reports a caret move, or the event
-   loop turns, whichever is first. Every change begins so: the change before
-   is then complete, and nothing else has moved the text since. */
+   begins, a question or an edit comes from a reader, the editor reports a
+   caret move, or the event loop turns, whichever is first; then the change
+   is told, to a reader and through the editor's change signals. Every
+   change begins so: the change before is then complete, and nothing else
+   has moved the text since. (The editor would say when a change is in, but
+   its own interface then counts the text up to it.) */
 void EditorAccess::_modified(int pos, int type, int length) {
   if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
-  // As the change begins: a slot that reads the text finds it as it was
-  // (the window's only marks the tab unsaved).
-  if (auto* e = qobject_cast<QsciScintilla*>(mEditor)) emit e->textChanged();
-  if (!QAccessible::isActive()) return;
   settle();
-  const EditorText t(mEditor);
   mChange.waiting = true;
-  mChange.inserts = type & Sci::SC_MOD_BEFOREINSERT;
-  mChange.pos = pos;
-  mChange.length = length;
-  mChange.offset = t.offsetAt(pos);
-  mChange.removed = mChange.inserts ? QString() : t.text(pos, pos + length);
-  mChange.lfAfter = _charAt(pos) == '\n';
+  mChange.heard = QAccessible::isActive();
+  if (mChange.heard) {
+    const EditorText t(mEditor);
+    mChange.inserts = type & Sci::SC_MOD_BEFOREINSERT;
+    mChange.pos = pos;
+    mChange.length = length;
+    mChange.offset = t.offsetAt(pos);
+    mChange.removed = mChange.inserts ? QString() : t.text(pos, pos + length);
+    mChange.lfAfter = _charAt(pos) == '\n';
+  }
   if (mSettleQueued) return;
   mSettleQueued = true;
   QMetaObject::invokeMethod(
@@ -284,6 +305,11 @@ void EditorAccess::_modified(int pos, int type, int length) {
 void EditorAccess::settle() {
   if (!mChange.waiting) return;
   mChange.waiting = false;
+  if (mChange.heard && QAccessible::isActive()) _announce();
+  _changed();
+}
+
+void EditorAccess::_announce() {
   const long pos = mChange.pos;
   // A CR before the change, an LF right after it before or after: the
   // change made the two meet or parted them, and the index miscounts.

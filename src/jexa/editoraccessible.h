@@ -15,7 +15,12 @@ class QsciScintillaBase;
    editor is; and word of changes, caret moves and selections while it runs.
    While none runs, nothing is kept or announced. Lives as the editor's
    child; one per editor, made before anything asks for the editor's
-   interface (Qt keeps the first one made). */
+   interface (Qt keeps the first one made).
+
+   Keeping the editor's own interface deaf to changes keeps its own change
+   signals from firing too: the editor's textChanged() and linesChanged()
+   are told from here instead, once each change is in, whether or not a
+   reader runs. */
 class EditorAccess : public QObject, public QAccessible::ActivationObserver {
   Q_OBJECT
 public:
@@ -32,7 +37,9 @@ public:
 
   // Tells of text just appended at the end.
   void appended(const QString& text);
-  // Tells now of a watched change that is made but not told yet.
+  /* Tells now of a watched change that is made but not told yet. A change
+     is told when the next one begins, when a reader asks or edits, or when
+     the event loop turns, whichever is first. */
   void settle();
   void accessibilityActiveChanged(bool active) override;
 
@@ -40,14 +47,19 @@ private:
   void _modified(int pos, int type, int length);
   void _uiUpdated(int updated);
   char _charAt(long pos) const;
+  // Tells a reader of the change that waited.
+  void _announce();
+  // The editor's change signals, for text changed since they were last told.
+  void _changed();
 
   QsciScintillaBase* mEditor;
   int mCaret = -1, mSelStart = 0, mSelEnd = 0;  // as last told
-  // A watched change, from its start to when it is told: where, how long
-  // (bytes), at which offset, what it removed, and whether an LF stood
-  // right after it before.
+  long mLines;                                  // as last told
+  // A watched change, from its start to when it is told; for a reader that
+  // ran as it began: where, how long (bytes), at which offset, what it
+  // removed, and whether an LF stood right after it before.
   struct Change {
-    bool waiting = false, inserts = false, lfAfter = false;
+    bool waiting = false, heard = false, inserts = false, lfAfter = false;
     long pos = 0, length = 0;
     int offset = 0;
     QString removed;

@@ -20,10 +20,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <iostream>
 
+#include "jexa/controldock.h"
 #include "jexa/filepath.h"
 #include "jexa/jxlexer.h"
 #include "jexa/jxview.h"
@@ -104,17 +104,13 @@ MainWindow::MainWindow(QWidget* parent)
 
   redirectStreams();
 
-  mControlDock = new QDockWidget(tr("Control"), this);
-  mControlDock->setAllowedAreas(Qt::NoDockWidgetArea);
-  QWidget* controls = new QWidget();
-  QVBoxLayout* controlsLayout = new QVBoxLayout(controls);
+  ControlDock* control = new ControlDock(tr("Control"), this);
+  mControlDock = control;
   QPushButton* reset = new QPushButton(QStringLiteral("Reset"));
   connect(reset, &QPushButton::clicked, this, &MainWindow::resetSlidersToDefaults);
-  controlsLayout->addWidget(reset);
   mSlidersPanel = new QWidget();
   mSlidersPanel->setLayout(new QGridLayout());
-  controlsLayout->addWidget(mSlidersPanel);
-  mControlDock->setWidget(controls);
+  control->setRows(reset, mSlidersPanel);
   addDockWidget(Qt::RightDockWidgetArea, mControlDock);
   mControlDock->setFloating(true);
   mControlDock->hide();

@@ -153,6 +153,8 @@ class MainWindow : public QMainWindow {
   // The module name of the active script (its file name without ".lua").
   QString _moduleName() const;
 
+  // Marks the tab of editor unsaved, if its editor is changed.
+  void _markUnsaved(QWidget* editor);
   // Writes one tab the way Save does; true when it is saved afterwards.
   bool _saveEditor(QWidget* editor);
   // Whether the tab may be written to path: asks when the file there was

@@ -128,7 +128,7 @@ QString scriptText(QByteArray bytes, const QString& path) {
 void MainWindow::newEditor(QFile* file) {
   QsciScintilla* editor = new QsciScintilla();
   // What a screen reader reads and hears of the tab, before anything asks.
-  new EditorAccess(editor, EditorAccess::Changes::Watched);
+  EditorAccess* access = new EditorAccess(editor, EditorAccess::Changes::Watched);
   if (!mLexer) {
     mLexer = new JXLexer(this);
     mLexer->mKeywords = mKeywordSet;
@@ -159,6 +159,7 @@ void MainWindow::newEditor(QFile* file) {
       editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
       editor->setProperty(kFileDigest, digest(bytes));
       editor->setText(scriptText(withLineFeeds(bytes), path));
+      access->settle();
       mEditorFilePaths.insert(editor, path);
     }
     delete file;
@@ -173,6 +174,12 @@ void MainWindow::newEditor(QFile* file) {
   if (editor) {
     mEditors->setCurrentWidget(editor);
     connect(editor, &QsciScintilla::textChanged, this, &MainWindow::textChanged);
+    // The editor leaves the point it was opened or written at as the change
+    // that does so is in, before the call that made it returns: the tab is
+    // marked before anything can close or save it.
+    connect(editor, &QsciScintilla::modificationChanged, this, [this, editor](bool modified) {
+      if (modified) _markUnsaved(editor);
+    });
   }
   if (!mActiveScriptEditor) makeCurrentScriptActive();
 }
@@ -237,11 +244,24 @@ void MainWindow::buildExamplesMenu() {
   }
 }
 
+// The editor that changed, which need not be the tab in front: a reader or
+// a dictation tool edits any.
 void MainWindow::textChanged() {
-  QWidget* editor = mEditors->currentWidget();
-  if (!editor || mUnsavedEditors.contains(editor)) return;
+  QWidget* editor = sender() ? qobject_cast<QWidget*>(sender()) : mEditors->currentWidget();
+  _markUnsaved(editor);
+}
+
+/* A tab is unsaved once its editor has left the point it was last opened or
+   written at (a save sets that point anew). Text set by the window that the
+   tab then holds as saved is no change to mark, however late it is told. */
+void MainWindow::_markUnsaved(QWidget* editor) {
+  const int index = editor ? mEditors->indexOf(editor) : -1;
+  auto* e = qobject_cast<QsciScintilla*>(editor);
+  // Asked of the text itself: the editor's own flag stays set through
+  // setText, which makes the text it sets the point.
+  if (index < 0 || !e || !e->SendScintilla(QsciScintilla::SCI_GETMODIFY) || mUnsavedEditors.contains(editor)) return;
   mUnsavedEditors.insert(editor);
-  mEditors->setTabText(mEditors->currentIndex(), fileTitle(mEditorFilePaths.value(editor)) + QStringLiteral("*"));
+  mEditors->setTabText(index, fileTitle(mEditorFilePaths.value(editor)) + QStringLiteral("*"));
 }
 
 bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
@@ -262,6 +282,8 @@ bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
   }
   editor->setProperty(kFileDigest, digest(bytes));
   mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
+  // What the file now holds: the next change leaves it.
+  editor->setModified(false);
   return true;
 }
 
@@ -298,7 +320,9 @@ void MainWindow::_takeChangedFile(QWidget* widget) {
   QString kept = editor->text(line);
   while (kept.endsWith(QLatin1Char('\n'))) kept.chop(1);
   editor->setCursorPosition(line, qMin(index, kept.size()));
-  // The tab holds its file's text: nothing of it is unsaved.
+  // The tab holds its file's text: nothing of it is unsaved, and the point
+  // the editor counts changes from is this text.
+  editor->setModified(false);
   mUnsavedEditors.remove(editor);
   mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
   std::cout << QFile::encodeName(path).constData()

@@ -15,15 +15,21 @@
 
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include <luabind/luabind.hpp>
 
+#include "jexa/controldock.h"
 #include "jexa/mainwindow.h"
 
 namespace {
+
+// Pixels a slider gets at least: enough to tune a range of a few dozen
+// units a fraction of a unit at a time.
+const int kSliderMinWidth = 200;
 
 // A Lua string literal for any bytes: every byte but letters, digits and the
 // underscore as a decimal escape.
@@ -126,7 +132,10 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
   }
   const double scale = scaleFor(d);
   const bool isNew = !slider;
-  if (isNew) slider = new QSlider(Qt::Horizontal);
+  if (isNew) {
+    slider = new QSlider(Qt::Horizontal);
+    slider->setMinimumWidth(kSliderMinWidth);
+  }
   slider->setMinimum(toPosition(scale * low));
   slider->setMaximum(toPosition(scale * high));
   if (isNew) {
@@ -140,6 +149,9 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
     grid->addWidget(valueLabel, row, 2);
     connect(slider, &QSlider::valueChanged, w, &MainWindow::paramSliderValueChanged);
     w->mSliderValueLabels.insert(slider, valueLabel);
+    // Shown now, for the dock to make room for the row at once.
+    for (QWidget* part : std::initializer_list<QWidget*>{nameLabel, slider, valueLabel}) part->show();
+    static_cast<ControlDock*>(w->mControlDock)->fitRows();
   }
   w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value});
   slider->setValue(toPosition(scale * value));

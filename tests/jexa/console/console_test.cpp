@@ -63,6 +63,47 @@ TEST(Console, PiecesAppendAsTheyComeAndStayReadOnly) {
   EXPECT_EQ(QApplication::clipboard()->text(), "abc\nde\n");
 }
 
+/* The console's editor tells its changes as a script tab's does: after each
+   piece is in, textChanged with the new text, and linesChanged when the
+   piece ends a line (a CR that an LF then joins is one line end). The
+   reader interface had kept both from ever firing. */
+TEST(Console, TellsEachPieceAfterItIsIn) {
+  ConsoleWidget c;
+  QsciScintilla* e = editorOf(c);
+  ASSERT_NE(e, nullptr);
+  std::vector<QString> texts;
+  std::vector<int> lines;
+  QObject::connect(e, &QsciScintilla::textChanged, [&] { texts.push_back(e->text()); });
+  QObject::connect(e, &QsciScintilla::linesChanged, [&] { lines.push_back(e->lines()); });
+  struct Piece {
+    const char* text;
+    const char* after;
+    int lines;  // 0: no linesChanged
+  } pieces[] = {
+      {"a", "a", 0},          {"b\n", "ab\n", 2}, {"c\r", "ab\nc\r", 3},
+      {"\nd", "ab\nc\r\nd", 0}, {"", "ab\nc\r\nd", 0},
+  };
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(p.text);
+    texts.clear();
+    lines.clear();
+    c.print(QString::fromLatin1(p.text));
+    EXPECT_EQ(e->text(), QString::fromLatin1(p.after));
+    if (*p.text) {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0], e->text());
+    } else {
+      EXPECT_TRUE(texts.empty());
+    }
+    if (p.lines) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], p.lines);
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+}
+
 TEST(Console, ShowsCharactersBeyondLatin1) {
   ConsoleWidget c;
   const QString text = QStringLiteral("caf\u00e9 \u20ac ") + QChar(0xd834) + QChar(0xdd1e) + QStringLiteral(" \ufffd\n");

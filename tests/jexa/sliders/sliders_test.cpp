@@ -3,14 +3,21 @@
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTest>
+#include <QToolBar>
 
 #include <lua.hpp>
 
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "jexa/app/app_fixture.h"
 
@@ -69,6 +76,15 @@ class SliderTest : public WindowTest {
     mView = apptest::child<JXView>(*mWindow, "jxview");
     mEditors = apptest::child<QTabWidget>(*mWindow, "editors");
   }
+  // The window shown where a user has it.
+  void showWindow(const QRect& where) {
+    w().setGeometry(where);
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+  }
+  // Where a widget is on the screen.
+  static QRect onScreen(const QWidget* wdg) { return QRect(wdg->mapToGlobal(QPoint(0, 0)), wdg->size()); }
+  QScrollArea* rowsArea() const { return dock()->findChild<QScrollArea*>(); }
   // A module returning a local table whose setup runs body.
   void load(const char* module, const std::string& body) {
     std::string text = "local M = {}\nfunction M.setup()\n" + body + "\nend\nfunction M.update(dt) end\nreturn M\n";
@@ -244,6 +260,74 @@ TEST_F(SliderTest, NamesNeverBecomeSource) {
   slider("x")->setValue(3);
   EXPECT_DOUBLE_EQ(field("my-sliders", "x"), 0.3);
   EXPECT_FALSE(console().contains("Lua error")) << console().toStdString();
+}
+
+/* However it is first shown, by a script's first slider or from the View
+   menu, the dock stands in the window's right part, below the menu bar and
+   the tool bars, at least 300 px wide, and shows its rows whole; a pixel of
+   travel moves a 3..64 slider by less than half a unit. It used to appear
+   at the screen's corner over the menus, 200 px wide, where such a slider
+   jumped by about 4 units a pixel. */
+TEST_F(SliderTest, TheDockFirstStandsInTheWindowBelowTheBars) {
+  struct Case {
+    const char* name;
+    bool fromMenu;
+  } cases[] = {{"by the first slider", false}, {"from the View menu", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshWindow();
+    showWindow(QRect(120, 60, 1024, 768));
+    if (c.fromMenu) dock()->toggleViewAction()->trigger();
+    load("dk", "add_slider{var='n', value=10, low=3, high=64}\nadd_slider{var='x', value=0.5, low=0, high=1}");
+    ASSERT_NE(universe(), nullptr) << console().toStdString();
+    ASSERT_TRUE(dock()->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+    QCoreApplication::processEvents();  // the scroll bar takes the rows in
+
+    const QRect d = dock()->frameGeometry();
+    std::vector<QWidget*> bars{w().menuBar()};
+    for (QToolBar* t : w().findChildren<QToolBar*>()) bars.push_back(t);
+    for (QWidget* bar : bars) EXPECT_FALSE(d.intersects(onScreen(bar))) << bar->objectName().toStdString();
+    EXPECT_TRUE(w().frameGeometry().contains(d));
+    EXPECT_GT(d.left(), w().frameGeometry().center().x()) << "not in the window's right part";
+    EXPECT_GE(dock()->width(), 300);
+    QSlider* n = slider("n");
+    ASSERT_NE(n, nullptr);
+    EXPECT_LT(61.0 / n->width(), 0.5) << n->width() << " px";
+    ASSERT_NE(rowsArea(), nullptr);
+    EXPECT_EQ(rowsArea()->verticalScrollBar()->maximum(), 0) << "two rows do not fit";
+  }
+}
+
+/* Sixty sliders: the dock grows down to the bottom of the window's central
+   area and no further, stays on the screen, and its rows scroll, so that
+   the last can be reached. It used to grow past the screen's bottom (1459
+   px tall) and never scroll. */
+TEST_F(SliderTest, SixtySlidersStayOnTheScreenAndScroll) {
+  showWindow(QRect(0, 0, 1024, 1100));
+  std::string body;
+  for (int i = 0; i < 60; ++i) body += "add_slider{var='v" + std::to_string(i) + "', value=0.5, low=0, high=1}\n";
+  load("many", body);
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  ASSERT_EQ(sliders().size(), 60);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+  QCoreApplication::processEvents();
+
+  const QRect d = dock()->frameGeometry();
+  EXPECT_TRUE(dock()->screen()->availableGeometry().contains(d)) << d.height() << " px tall";
+  EXPECT_EQ(d.bottom(), onScreen(w().centralWidget()).bottom());
+  QScrollArea* area = rowsArea();
+  ASSERT_NE(area, nullptr);
+  QScrollBar* bar = area->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  QCoreApplication::processEvents();
+  QSlider* last = slider("v59");
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(area->viewport()->rect().contains(QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size())))
+      << "the last row cannot be reached";
+  last->setValue(3);
+  EXPECT_DOUBLE_EQ(field("many", "v59"), 0.3);
 }
 
 }  // namespace
