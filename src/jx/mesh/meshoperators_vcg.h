@@ -101,10 +101,10 @@ std::set<VertexImpl*> extrude(MeshImpl* mesh, VertexImpl*& v, std::vector<Vertex
 [[noreturn]] void error(const char* message);
 
 /* Replaces the two faces on the cursor's edge by four around a new vertex
-   at its midpoint (jx::midpoint: finite for any finite ends). The ends are named so that the cursor's face reads
-   b, a, c; the new faces (a, c, M), (c, b, M), (b, d, M), (d, a, M) keep
-   its winding. The two old faces stay in storage, deleted, and their
-   handles in faceList are cleared. The cursor is left on the face across.
+   at its midpoint (jx::midpoint: finite for any finite ends). The ends are
+   named so that the cursor's face reads b, a, c; the new faces (a, c, M),
+   (c, b, M), (b, d, M), (d, a, M) keep its winding. The two old faces stay
+   in storage, deleted, and their handles in faceList are cleared. The cursor is left on the face across.
    Refuses a border edge, a deleted face, repeated vertices and an edge
    whose neighbour does not link back with kSplit. */
 void splitEdge(MeshImpl* mesh, vcg::face::Pos<FaceImpl>& p, std::vector<VertexImpl**>& vertexList,

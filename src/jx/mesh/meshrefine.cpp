@@ -30,9 +30,10 @@ vcg::Point3d across(const FaceImpl& f, int j) {
 }  // namespace
 
 vcg::Point3d _farButterfly(vcg::face::Pos<FaceImpl> ep) {
-  // The library's rule with its weights halved, then doubled at the end:
-  // the weights' magnitudes sum to 3/2 at most, so every partial sum stays
-  // within 3/4 of the largest point, and halving is exact.
+  // The library's rule with every weight halved and the sum doubled at the
+  // end: the weights' magnitudes sum to 3/2 at most, so every partial sum
+  // stays within 3/4 of the largest point; only the doubling can overflow,
+  // and only where the point lies beyond the double range.
   typedef vcg::Point3d P;
   const FaceImpl& f = *ep.f;
   const int z = ep.z;

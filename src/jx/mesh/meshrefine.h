@@ -18,9 +18,9 @@
 
 namespace jx {
 
-/* The midpoint rule. The library's sums the ends, which overflows for
-   ends beyond half the largest double: this one halves them first there
-   (jx::midpoint), so a midpoint of finite ends is finite. */
+/* The midpoint rule. The library's rule sums the ends, which overflows
+   for ends beyond half the largest double: this one halves them first
+   there (jx::midpoint), so a midpoint of finite ends is finite. */
 struct _MidPoint : public vcg::tri::MidPoint<MeshImpl> {
   explicit _MidPoint(MeshImpl& m) : vcg::tri::MidPoint<MeshImpl>(&m) {}
   void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
