@@ -38,7 +38,11 @@ static double octaveSum(double x, double y, double z, int octaves, double amp, S
   double sum = sample(noise(x, y, z));
   double f = 2, w = amp;
   for (int i = 2; i < octaves; ++i) {
-    sum += w * sample(noise(f * x, f * y, f * z));
+    // Far octaves of a far point overflow the coordinates before the
+    // weight is anything: such a term weighs nothing, where its NaN would
+    // take the whole sum.
+    const double fx = f * x, fy = f * y, fz = f * z;
+    if (std::isfinite(fx) && std::isfinite(fy) && std::isfinite(fz)) sum += w * sample(noise(fx, fy, fz));
     w *= 0.5;
     f *= 2;
   }

@@ -7,7 +7,8 @@ namespace jx {
    axis; heights h run from -c to c, measured from the centre. */
 
 /* Surface area at heights <= h: 0 at -c, the whole surface at c. A sphere
-   (a == c) gives not-a-number. */
+   (a == c) gets 2 pi a (a + h), the limit of the spheroids on either side
+   of it. */
 double getEllipseArea(double a, double c, double h);
 /* The height whose area below is area (within 0.001), found by bisection;
    0 for a negative area, c for the whole surface or more. */

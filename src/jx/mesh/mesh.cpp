@@ -3,6 +3,7 @@
 #include "jx/mesh/mesh.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "vcg/complex/complex.h"
 #include "vcg/complex/algorithms/update/normal.h"
 
+#include "jx/math/finite.h"
 #include "jx/math/functions.h"
 #include "jx/math/orientation.h"
 #include "jx/mesh/face.h"
@@ -88,6 +90,22 @@ void refine(Mesh& mesh, Rule& rule, int n) {
   }
 }
 
+/* Whether n butterfly passes keep every point of m finite: each pass
+   takes the largest coordinate at most 3/2 times (and some rounding)
+   further out. False for a coordinate that is not finite already. */
+bool withinReach(const MeshImpl& m, int n) {
+  double reach = 0;
+  for (const VertexImpl& v : m.vert)
+    if (!v.IsD())
+      for (int k = 0; k < 3; ++k) {
+        const double c = std::fabs(v.cP()[k]);
+        if (!(c <= DBL_MAX)) return false;
+        reach = std::max(reach, c);
+      }
+  for (int i = 0; i < n && reach > 0 && reach <= DBL_MAX; ++i) reach *= 1.5 * (1 + 1e-12);
+  return reach <= DBL_MAX;
+}
+
 /* A handle of the live element drawn at random: x uniform on [0, count],
    its whole part, count itself counting as the last. */
 template <class Handle, class T>
@@ -158,8 +176,14 @@ FaceSet Mesh::selectAllFaces() { return allLive<FaceList>(*this, mImpl->face); }
 void Mesh::sync() { _syncNormals(*mImpl); }
 
 void Mesh::applyTransform(const Mat4& m) {
+  // Every position is checked before any is written: a refusal leaves the
+  // mesh as it was.
+  requireFiniteTransform("applyTransform", m, "a matrix");
+  const Mat4::Base& map = m;
+  for (const VertexImpl& v : mImpl->vert)
+    if (!v.IsD()) requireFinitePosition("applyTransform", map * v.cP());
   for (VertexImpl& v : mImpl->vert)
-    if (!v.IsD()) v.P() = static_cast<const Mat4::Base&>(m) * v.P();
+    if (!v.IsD()) v.P() = map * v.P();
 
   /* Normals go through the upper 3x3 with a uniform scale taken off its
      diagonal. The cube root is of the determinant's magnitude, so a mirror
@@ -186,13 +210,29 @@ void Mesh::applyTransform(const Mat4& m) {
 
 void Mesh::subdivide(int n) {
   if (n <= 0) return;
-  vcg::tri::MidPoint<MeshImpl> rule(mImpl);
+  _MidPoint rule(*mImpl);
   refine(*this, rule, n);
   sync();
 }
 
 void Mesh::smoothSubdivide(int n) {
   if (n <= 0) return;
+  // A butterfly point lies within 3/2 of the largest coordinate of the
+  // points it weighs. A mesh whose passes could leave the double range is
+  // refined on a copy first, and refused unchanged where a point would not
+  // be finite; the copy is gone before the mesh itself is refined.
+  if (!withinReach(*mImpl, n)) {
+    boost::shared_ptr<Mesh> trial = clone();
+    _ButterflyPoint rule(*trial->mImpl);
+    // The mesh itself stops with the same refusal after the same passes.
+    try {
+      refine(*trial, rule, n);
+    } catch (const char*) {
+    }
+    const std::vector<VertexImpl>& made = trial->mImpl->vert;
+    for (size_t i = mImpl->vert.size(); i < made.size(); ++i)
+      requireFinitePosition("smoothSubdivide", made[i].cP());
+  }
   _ButterflyPoint rule(*mImpl);
   refine(*this, rule, n);
   sync();

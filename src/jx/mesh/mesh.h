@@ -94,12 +94,16 @@ public:
      scale taken out; normals are not renormalised. A mirroring matrix
      (negative determinant of the upper 3x3) also turns every live face
      round, so a closed outward mesh stays outward: adjacency and edge
-     flags follow, handles keep their elements and cursors their edges. */
+     flags follow, handles keep their elements and cursors their edges. A
+     matrix, or a position it makes, that is not finite is refused
+     (std::runtime_error, jx/math/finite.h) and the mesh stays as it was. */
   void applyTransform(const Mat4& m);
   /* n passes of midpoint (subdivide) or butterfly (smoothSubdivide)
      refinement; nothing for n <= 0. Old elements keep their indices and
      the mesh's handles follow them. A mesh with an edge shared by more
-     than two faces is refused with a plain string. */
+     than two faces is refused with a plain string. Midpoints of finite
+     ends are finite; a butterfly point beyond the double range is refused
+     (std::runtime_error) before the mesh changes. */
   void subdivide(int n);
   void smoothSubdivide(int n);
   /* Bounds of the live vertices; 1, 1, 1, -1, -1, -1 when there are none. */
@@ -130,7 +134,8 @@ public:
 
     /* A new mesh with adjacency and normals. A triangle with an index
        outside the positions or a repeated corner is refused with a plain
-       string, and nothing is built. */
+       string, a position that is not finite with std::runtime_error, and
+       nothing is built. */
     boost::shared_ptr<Mesh> createMesh() const;
     static boost::shared_ptr<Mesh> createMesh(const std::vector<Vec3>& positions,
                                               const std::vector<boost::tuple<int, int, int> >& triangles);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "jx/math/finite.h"
 #include "jx/mesh/meshimpl.h"
 
 namespace jx {
@@ -30,6 +31,7 @@ boost::shared_ptr<Mesh> build(const std::vector<Vec3>& positions, const std::vec
                               const std::vector<std::pair<double, double> >& uvs,
                               const std::vector<Triangle>& triangles) {
   checkTriangles(triangles, positions.size());
+  for (const Vec3& p : positions) requireFinitePosition("MeshBuilder", p);
   std::unique_ptr<Mesh> mesh(new Mesh);
   MeshImpl& m = *mesh->_impl();
   // One allocation each, so pointers taken here stay good.

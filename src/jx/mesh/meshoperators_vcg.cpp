@@ -10,6 +10,8 @@
 
 #include "vcg/complex/algorithms/update/topology.h"
 
+#include "jx/math/finite.h"
+
 namespace jx {
 namespace Extrude {
 
@@ -26,7 +28,6 @@ const char* const kZeroDirection = "Extrude: direction must not be zero";
 const char* const kDirectionNotFinite = "Extrude: direction must be finite";
 const char* const kMagnitudeNotFinite = "Extrude: magnitude must be finite";
 const char* const kScaleNotFinite = "Extrude: scale must be finite";
-const char* const kMovedNotFinite = "Extrude: the moved patch would not be finite";
 const char* const kSplit = "splitEdge failed, is edge correctly formed?";
 
 namespace {
@@ -250,8 +251,7 @@ std::set<VertexImpl*> cutAndMove(MeshImpl* mesh, VertexImpl*& v, std::vector<Ver
     const vcg::Point3d q = p + d * ((dp0 - d.dot(p)) / dd + m);
     return q + (q - t) * projection.s;
   };
-  for (const VertexImpl* u : inPatch)
-    if (!finite(target(u))) throw kMovedNotFinite;
+  for (const VertexImpl* u : inPatch) requireFinitePosition("Extrude", target(u));
 
   // Every check has passed: from here on the mesh changes.
   std::vector<VertexImpl**> vertexPointers;
@@ -324,7 +324,7 @@ void splitEdge(MeshImpl* mesh, vcg::face::Pos<FaceImpl>& p, std::vector<VertexIm
   VertexImpl* d = g->V(prev(zg));
   if (a == b || a == c || a == d || b == c || b == d || c == d) throw kSplit;
 
-  const vcg::Point3d mid = (a->cP() + b->cP()) * 0.5;
+  const vcg::Point3d mid = midpoint(a->cP(), b->cP());
   Allocator::DeleteFace(*mesh, *f);
   Allocator::DeleteFace(*mesh, *g);
   for (FaceImpl** h : faceList)

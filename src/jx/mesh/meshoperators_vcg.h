@@ -30,7 +30,6 @@ extern const char* const kZeroDirection;
 extern const char* const kDirectionNotFinite;
 extern const char* const kMagnitudeNotFinite;
 extern const char* const kScaleNotFinite;
-extern const char* const kMovedNotFinite;
 extern const char* const kSplit;
 
 /* The checked moves of a face cursor (f, e) on v. _onEdge: v is an end of
@@ -86,7 +85,9 @@ bool isEdgeLoop(std::vector<VertexImpl*>& loop);
 
 /* Cuts the faces within width rings of v loose along the boundary loop,
    closes the gap with a wall of 2n faces and moves the patch by m times d.
-   v is re-pointed with the storage. Returns the moved vertices. */
+   v is re-pointed with the storage. Returns the moved vertices. A patch
+   that would move to a position that is not finite is refused before
+   anything changes (requireFinitePosition, jx/math/finite.h). */
 std::set<VertexImpl*> extrude(MeshImpl* mesh, VertexImpl*& v, std::vector<VertexImpl**>& vertexList,
                               std::vector<FaceImpl**>& faceList, int width, vcg::Point3<double> d,
                               double m);
@@ -100,10 +101,10 @@ std::set<VertexImpl*> extrude(MeshImpl* mesh, VertexImpl*& v, std::vector<Vertex
 [[noreturn]] void error(const char* message);
 
 /* Replaces the two faces on the cursor's edge by four around a new vertex
-   at its midpoint. The ends are named so that the cursor's face reads
-   b, a, c; the new faces (a, c, M), (c, b, M), (b, d, M), (d, a, M) keep
-   its winding. The two old faces stay in storage, deleted, and their
-   handles in faceList are cleared. The cursor is left on the face across.
+   at its midpoint (jx::midpoint: finite for any finite ends). The ends are
+   named so that the cursor's face reads b, a, c; the new faces (a, c, M),
+   (c, b, M), (b, d, M), (d, a, M) keep its winding. The two old faces stay
+   in storage, deleted, and their handles in faceList are cleared. The cursor is left on the face across.
    Refuses a border edge, a deleted face, repeated vertices and an edge
    whose neighbour does not link back with kSplit. */
 void splitEdge(MeshImpl* mesh, vcg::face::Pos<FaceImpl>& p, std::vector<VertexImpl**>& vertexList,

@@ -19,7 +19,48 @@ int edgeBits(int i, int j) {
   return (FaceImpl::BORDER0 | FaceImpl::FACEEDGESEL0) << i | (FaceImpl::BORDER0 | FaceImpl::FACEEDGESEL0) << j;
 }
 
+/* The corner opposite edge j in the face across it; at a border, f's own
+   corner opposite it, where the library's cursor, which stays in f there,
+   ends up. */
+vcg::Point3d across(const FaceImpl& f, int j) {
+  const FaceImpl* g = f.cFFp(j);
+  return g == &f ? f.cP((j + 2) % 3) : g->cP((f.cFFi(j) + 2) % 3);
+}
+
 }  // namespace
+
+vcg::Point3d _farButterfly(vcg::face::Pos<FaceImpl> ep) {
+  // The library's rule with every weight halved and the sum doubled at the
+  // end: the weights' magnitudes sum to 3/2 at most, so every partial sum
+  // stays within 3/4 of the largest point; only the doubling can overflow,
+  // and only where the point lies beyond the double range.
+  typedef vcg::Point3d P;
+  const FaceImpl& f = *ep.f;
+  const int z = ep.z;
+  const P& a = f.cP(z);
+  const P& b = f.cP((z + 1) % 3);
+  if (f.cFFp(z) == &f) {
+    // Along a border: the next border vertices beyond b and beyond a, found
+    // by the library's moves.
+    vcg::face::Pos<FaceImpl> he(ep.f, z, ep.f->V(z));
+    he.FlipV();
+    he.NextB();
+    const P& bNext = he.v->cP();
+    he.FlipV();
+    he.NextB();
+    he.NextB();
+    const P& aNext = he.v->cP();
+    return (a * (9.0 / 32) + b * (9.0 / 32) - aNext * (1.0 / 32) - bNext * (1.0 / 32)) * 2.0;
+  }
+  // Inside: the corners opposite the edge in its two faces, and those
+  // across the other two edges of each, as the library's walk meets them.
+  const FaceImpl& g = *f.cFFp(z);
+  const int zg = f.cFFi(z);
+  const P s = a * 0.25 + b * 0.25 + f.cP((z + 2) % 3) * 0.0625 + g.cP((zg + 2) % 3) * 0.0625 -
+              across(f, (z + 1) % 3) * 0.03125 - across(f, (z + 2) % 3) * 0.03125 -
+              across(g, (zg + 1) % 3) * 0.03125 - across(g, (zg + 2) % 3) * 0.03125;
+  return s * 2.0;
+}
 
 bool _EdgeSplit::plan(MeshImpl& m) {
   const size_t nf = m.face.size();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jx/math/finite.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshtopology.h"
 
@@ -17,13 +18,32 @@
 
 namespace jx {
 
+/* The midpoint rule. The library's rule sums the ends, which overflows
+   for ends beyond half the largest double: this one halves them first
+   there (jx::midpoint), so a midpoint of finite ends is finite. */
+struct _MidPoint : public vcg::tri::MidPoint<MeshImpl> {
+  explicit _MidPoint(MeshImpl& m) : vcg::tri::MidPoint<MeshImpl>(&m) {}
+  void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
+    vcg::tri::MidPoint<MeshImpl>::operator()(nv, ep);
+    nv.P() = midpoint(ep.V()->cP(), ep.VFlip()->cP());
+  }
+};
+
+/* The butterfly point of the edge, each point weighed at half scale
+   before it is added, so no partial sum overflows: finite wherever the
+   point itself is within range (meshrefine.cpp). */
+vcg::Point3d _farButterfly(vcg::face::Pos<FaceImpl> ep);
+
 /* The butterfly rule. The library's leaves the texture coordinate alone;
-   this one averages it as the midpoint rule does. */
+   this one averages it as the midpoint rule does. Where the library's sums
+   overflow, the point is weighed again by _farButterfly; a point that is
+   not finite even so is the caller's to refuse. */
 struct _ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
   explicit _ButterflyPoint(MeshImpl& m) : vcg::tri::MidPointButterfly<MeshImpl>(m) {}
   void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
     vcg::tri::MidPointButterfly<MeshImpl>::operator()(nv, ep);
     nv.T().P() = (ep.V()->T().P() + ep.VFlip()->T().P()) / 2.0;
+    if (!finite(nv.cP())) nv.P() = _farButterfly(ep);
   }
 };
 

@@ -4,24 +4,12 @@
 
 #include <ostream>
 
-#include "jx/common/error.h"
+#include "jx/math/finite.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 
 namespace jx {
-
-namespace {
-
-/* A vertex that is not finite would poison its normals and every file
-   written from it: refused, and the vertex keeps its place. */
-void checkPosition(const vcg::Point3d& p) {
-  if (!finite(p))
-    error("vertex: (%s, %s, %s) is not a finite position", numberText(p[0]).c_str(), numberText(p[1]).c_str(),
-          numberText(p[2]).c_str());
-}
-
-}  // namespace
 
 VertexProxy::VertexProxy(Mesh* mesh, VertexImpl* v) : Proxy<VertexImpl>(mesh, v) {}
 VertexProxy::~VertexProxy() {}
@@ -30,7 +18,7 @@ Vec3 VertexProxy::getPos() const { return Vec3(_live()->cP()); }
 
 void VertexProxy::setPos(Vec3 p) {
   VertexImpl* v = _live();
-  checkPosition(p);
+  requireFinitePosition("vertex", p);
   v->P() = p;
 }
 

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "jx/math/finite.h"
+
 namespace jx {
 
 Node::Node()
@@ -15,6 +17,7 @@ Node::Node()
 Node::~Node() {}
 
 void Node::setRelativeTransform(const Mat4& m) {
+  requireFiniteTransform("node", m, "a matrix");
   mRelativeTransform = m;
   mDirty = true;
 }
@@ -25,7 +28,10 @@ void Node::applyCompoundTransform() {
 }
 
 void Node::applyCompoundTransform(const Mat4& parentCompound) {
-  mCompoundTransform = parentCompound * mRelativeTransform;
+  // Both finite, their product may still overflow (two scales of 1e200).
+  const Mat4 compound = parentCompound * mRelativeTransform;
+  requireFiniteTransform("node", compound, "its parent's compound transform times its own");
+  mCompoundTransform = compound;
   mCompoundTransformApplied = true;
 }
 

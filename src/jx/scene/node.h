@@ -17,7 +17,9 @@ public:
   virtual ~Node();
 
   const Mat4& getRelativeTransform() const { return mRelativeTransform; }
-  /* Copies m and marks the node dirty. */
+  /* Copies m and marks the node dirty. A matrix that is not finite is
+     refused (std::runtime_error, jx/math/finite.h) and the node keeps its
+     own. */
   void setRelativeTransform(const Mat4& m);
 
   /* The world transform as last propagated. */
@@ -25,7 +27,8 @@ public:
 
   /* Compound = relative (a node without parent). */
   void applyCompoundTransform();
-  /* Compound = parentCompound x relative. */
+  /* Compound = parentCompound x relative. A product that overflows is
+     refused as setRelativeTransform refuses, and the compound stays. */
   void applyCompoundTransform(const Mat4& parentCompound);
   /* Forgets that a compound transform was applied; the matrix stays. */
   void resetCompoundTransform() { mCompoundTransformApplied = false; }

@@ -75,7 +75,9 @@ public:
   const Node* nextParent(const boost::shared_ptr<Node>& node) const;
 
   /* Sorts if needed, then recomputes the compound transforms that changed
-     and clears every dirty flag. */
+     and clears every dirty flag. A compound that would not be finite ends
+     the walk with the node's refusal (std::runtime_error): that node keeps
+     its compound, and the dirty flags stay for the next update. */
   void update();
   void _sortNodes();
 

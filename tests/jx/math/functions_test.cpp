@@ -99,6 +99,25 @@ TEST(FractalSums, OctaveLimit) {
   }
 }
 
+/* Far points reach the end of the double range before the last octave:
+   from the first term whose scaled point overflows on, terms weigh
+   nothing, so the sum is that of the octaves before it. 100 * 2^k is
+   finite up to k = 1017: 1019 octaves end on that frequency, and the terms
+   that 1020 and more add, from 2^1018 on, weigh nothing. */
+TEST(FractalSums, FiniteForFarPointsUpToTheOctaveLimit) {
+  for (int octaves : {1020, 1024}) {
+    EXPECT_EQ(jx::fracSum(100, 0.2, 0.3, 1019, 0.5), jx::fracSum(100, 0.2, 0.3, octaves, 0.5));
+    EXPECT_EQ(jx::turbulence(100, 0.2, 0.3, 1019, 0.5), jx::turbulence(100, 0.2, 0.3, octaves, 0.5));
+  }
+  const double far[][3] = {{1e5, -1e5, 1e5}, {-1e5, 0.5, 3.25}, {0.125, 1e5, -0.3}, {12345.678, -99999.9, 1e-3}};
+  for (const auto& p : far)
+    for (int octaves : {1000, 1020, 1024})
+      for (double amp : {0.5, 1.0, 2.0}) {
+        EXPECT_TRUE(std::isfinite(jx::fracSum(p[0], p[1], p[2], octaves, amp))) << p[0] << " " << octaves;
+        EXPECT_TRUE(std::isfinite(jx::turbulence(p[0], p[1], p[2], octaves, amp))) << p[0] << " " << octaves;
+      }
+}
+
 TEST(Random, DrawsFromTheSharedGeneratorIn15Bits) {
   // The runtime generator may reach 2^31 - 1; every draw is brought into 0..32767.
   std::srand(11);

@@ -37,7 +37,26 @@ TEST(EllipseArea, FromPoleToPole) {
     }
   }
   EXPECT_NEAR(0, jx::getEllipseArea(2, 1, -1), 1e-12);
-  EXPECT_TRUE(std::isnan(jx::getEllipseArea(1, 1, 0.5)));  // a sphere divides 0 by 0
+}
+
+/* A sphere's zone below h is 2 pi c (c + h); the spheroids just oblate and
+   just prolate of it come within 2 d of it (d their relative difference in
+   radius) as the true areas do, down to a difference of one ulp. */
+TEST(EllipseArea, SphereIsTheLimitOfTheSpheroidsAroundIt) {
+  const double heights[] = {-1, -0.5, 0, 0.3, 1};
+  for (double c : {1.0, 2.5, 1e-3, 1e5}) {
+    const double whole = 4 * M_PI * c * c;
+    for (double t : heights) {
+      const double sphere = 2 * M_PI * c * c * (1 + t);
+      EXPECT_NEAR(sphere, jx::getEllipseArea(c, c, t * c), 1e-15 * whole) << c << " " << t;
+      for (double d : {1e-3, 1e-6, 1e-9, 1e-12, 0x1p-52})
+        for (double side : {1.0, -1.0}) {
+          const double a = c * (1 + side * d);
+          EXPECT_NEAR(sphere, jx::getEllipseArea(a, c, t * c), (2 * d + 1e-15) * whole)
+              << "a " << a << " c " << c << " h " << t * c;
+        }
+    }
+  }
 }
 
 TEST(FindEllipseH, Ends) {
@@ -58,18 +77,21 @@ TEST(FindEllipseH, InvertsTheArea) {
   }
 }
 
-TEST(FindEllipseH, SphereWarnsAndGivesZero) {
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(0, jx::findEllipseH(1, 1, 3));
-  EXPECT_EQ("Warning: findEllipseH: a == c (1 == 1)\n", testing::internal::GetCapturedStderr());
-
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(0, jx::findEllipseH(1.5, 1.5, 0));
-  EXPECT_EQ("Warning: findEllipseH: a == c (1.5 == 1.5)\n", testing::internal::GetCapturedStderr());
-
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(0, jx::findEllipseH(1, 1, -1));  // a negative area returns before the warning
-  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+/* On a sphere as on any spheroid, and the same height as for the
+   spheroids beside it; nothing is written. */
+TEST(FindEllipseH, InvertsTheSpheresArea) {
+  const double cases[][2] = {{1, 0.3}, {1, -0.8}, {1.5, 0}, {2, 1.7}, {0.5, -0.45}};
+  for (const auto& k : cases) {
+    const double c = k[0], area = jx::getEllipseArea(c, c, k[1]);
+    testing::internal::CaptureStderr();
+    const double h = jx::findEllipseH(c, c, area);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_LE(std::fabs(jx::getEllipseArea(c, c, h) - area), 0.001) << c << " " << k[1];
+    EXPECT_NEAR(k[1], h, 0.01) << c;
+    for (double side : {1.0, -1.0}) EXPECT_NEAR(h, jx::findEllipseH(c * (1 + side * 1e-9), c, area), 0.01) << c;
+  }
+  EXPECT_EQ(0, jx::findEllipseH(1, 1, -1));
+  EXPECT_EQ(1, jx::findEllipseH(1, 1, 4 * M_PI));
 }
 
 TEST(FindEllipseH, EndsWhereNoHeightMeetsTheTolerance) {

@@ -113,6 +113,31 @@ TEST(MeshBuilder, RefusesBadTriangles) {
   EXPECT_EQ(vcg::Point3d(0, 0, -1), impl(m).face[0].N());
 }
 
+/* A position that is not finite, used by a face or by none, is refused as
+   a vertex refuses it; finite extremes are built. */
+TEST(MeshBuilder, RefusesPositionsThatAreNotFinite) {
+  const double inf = HUGE_VAL;
+  struct Case {
+    Vec3 p;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Vec3(1, std::nan(""), 0), "MeshBuilder: (1, nan, 0) is not a finite position"},
+      {Vec3(-inf, 0, 0), "MeshBuilder: (-inf, 0, 0) is not a finite position"},
+      {Vec3(0, 0, inf), "MeshBuilder: (0, 0, inf) is not a finite position"},
+      {Vec3(1e308, -1.7976931348623157e308, 5e-324), ""},
+  };
+  for (const Case& c : cases)
+    for (bool used : {true, false}) {
+      Mesh::MeshBuilder b;
+      b.addVertex(0, 0, 0);
+      b.addVertex(c.p);
+      b.addVertex(0, 1, 0);
+      if (used) b.addFace(0, 1, 2);
+      EXPECT_EQ(c.text, jxtest::runtimeRefusal([&] { b.createMesh(); })) << used;
+    }
+}
+
 TEST(MeshPrimitives, CountsAndShapes) {
   struct Case {
     const char* name;

@@ -205,10 +205,11 @@ TEST(MeshExtrude, RefusalsLeaveTheMeshAsItWas) {
       {Mesh::Primitives::Icosahedron(), along(Vec3(0, 1, 0), -inf), 0, {"Extrude: magnitude must be finite"}},
       {Mesh::Primitives::Icosahedron(), flattened(Vec3(0, 1, 0), 1, nan), 0, {"Extrude: scale must be finite"}},
       {Mesh::Primitives::Icosahedron(), flattened(Vec3(0, 1, 0), 1, inf), 0, {"Extrude: scale must be finite"}},
+      // Vertex 0, the first moved, is at (0, 0.95.., 0.58..).
       {Mesh::Primitives::Icosahedron(), along(Vec3(0, 1e300, 0), 1e300), 0,
-       {"Extrude: the moved patch would not be finite"}},
+       {"Extrude: (0, inf, 0.58823529411765) is not a finite position"}},
       {Mesh::Primitives::Icosahedron(), flattened(Vec3(0, 10, 0), 1e308, 0), 0,
-       {"Extrude: the moved patch would not be finite"}},
+       {"Extrude: (0, inf, 0.58823529411765) is not a finite position"}},
       {Mesh::Primitives::Icosahedron(), [&](Mesh* m, const VertexProxy&) { jx::extrude(m, *other->selectRandomVertex(), 1, Vec3(1, 0, 0), 1); },
        0, {"Handle belongs to another mesh"}},
       {Mesh::Primitives::Icosahedron(), [&](Mesh* m, const VertexProxy&) { jx::extrude(m, *gone, 0.5); }, 0,
@@ -220,7 +221,13 @@ TEST(MeshExtrude, RefusalsLeaveTheMeshAsItWas) {
     // starts by clearing all marks.
     for (VertexImpl& u : impl(r.mesh).vert) u.ClearV();
     const std::string before = jxtest::snapshot(impl(r.mesh));
-    const std::string why = refusal([&] { r.call(r.mesh.get(), *v); });
+    // Refusals that carry a value come as std::runtime_error.
+    std::string why;
+    try {
+      why = refusal([&] { r.call(r.mesh.get(), *v); });
+    } catch (const std::runtime_error& e) {
+      why = e.what();
+    }
     EXPECT_NE(r.texts.end(), std::find(r.texts.begin(), r.texts.end(), why)) << why;
     EXPECT_EQ(before, jxtest::snapshot(impl(r.mesh))) << why;
   }

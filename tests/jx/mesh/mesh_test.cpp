@@ -1,6 +1,7 @@
 #include "jx/mesh/meshtest.h"
 
 #include "jx/mesh/face.h"
+#include "jx/mesh/vertex.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,104 @@ TEST(MeshSubdivide, ButterflyOnAnOpenGrid) {
   ASSERT_GE(border, 0);
   EXPECT_NEAR(32 * 9.0 / 16, s.vert[border].P()[2], 1e-12);
   EXPECT_EQ(vcg::Point2d(0.5, 0), s.vert[border].T().P());
+}
+
+/* Meshes so far out that sums of their coordinates overflow. Midpoints are
+   those of the unit mesh scaled, to the bit; butterfly points those of the
+   unit mesh scaled, within rounding, as far as they lie within the double
+   range, and a pass that would leave it is refused with the mesh as it
+   was. */
+TEST(MeshSubdivide, FarMeshesStayFinite) {
+  const auto scaled = [](MeshP m, double s) {
+    m->applyTransform(Mat4().setScale(s));
+    return m;
+  };
+  const auto positions = [](const MeshP& m) {
+    std::vector<vcg::Point3d> p;
+    for (const VertexImpl& v : impl(m).vert) p.push_back(v.cP());
+    return p;
+  };
+  MeshP unit = Mesh::Primitives::Cube();
+  unit->subdivide(1);
+  MeshP far = scaled(Mesh::Primitives::Cube(), 1e308);
+  far->subdivide(1);
+  ASSERT_EQ(26u, impl(far).vert.size());
+  for (size_t i = 0; i < impl(far).vert.size(); ++i)
+    EXPECT_EQ(impl(unit).vert[i].cP() * 1e308, impl(far).vert[i].cP()) << i;
+
+  // The cube's butterfly points reach 3/2 of its corners; the
+  // octahedron's none beyond its corners, which 1.7e308 puts past the
+  // reach of a pass unchecked; the open grid's border points little
+  // beyond it.
+  struct Row {
+    MeshP (*make)();
+    double scale;
+  };
+  const Row rows[] = {{Mesh::Primitives::Cube, 1e308},
+                      {Mesh::Primitives::Octahedron, 1.7e308},
+                      {[] { return grid(); }, 5e307}};
+  for (const Row& r : rows) {
+    MeshP near = r.make();
+    near->smoothSubdivide(1);
+    MeshP m = scaled(r.make(), r.scale);
+    jx::VertexSet handles = m->selectAllVertices();
+    m->smoothSubdivide(1);
+    const std::vector<vcg::Point3d> want = positions(near), got = positions(m);
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(want[i][k] * r.scale, got[i][k], 1e-15 * r.scale) << i;
+    size_t i = 0;
+    for (const auto& h : *handles) EXPECT_EQ(&impl(m).vert[i++], h->_element());
+    for (const VertexImpl& v : impl(m).vert) EXPECT_NEAR(1.0, jxtest::length(v.cN()), 1e-12);
+  }
+
+  MeshP beyond = scaled(Mesh::Primitives::Cube(), 1.2e308);
+  const std::string before = jxtest::snapshot(impl(beyond));
+  const std::string why = jxtest::runtimeRefusal([&] { beyond->smoothSubdivide(1); });
+  EXPECT_TRUE(std::regex_match(why, std::regex("smoothSubdivide: \\(.*inf.*\\) is not a finite position"))) << why;
+  EXPECT_EQ(before, jxtest::snapshot(impl(beyond)));
+}
+
+/* Matrices with an element that is not finite, and finite ones that take
+   a position beyond the double range: refused, with the mesh as it was;
+   the same matrix on a mesh that stays in range is taken. */
+TEST(MeshApplyTransform, WhatIsNotFiniteIsRefusedWithTheMeshUnchanged) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  Mat4 shear = Mat4::Identity();
+  shear.ElementAt(0, 1) = 1;  // x + y
+  Mat4 vanishing = Mat4::Identity();
+  vanishing.ElementAt(3, 3) = 1e-310;  // w
+  Mat4 wNaN = Mat4::Identity();
+  wNaN.ElementAt(3, 2) = nan;
+  struct Row {
+    double size;  // of the cube the matrix is applied to
+    Mat4 m;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {1, Mat4().setTranslate(nan, 0, 0), "applyTransform: a matrix with nan at (0, 3) is not a finite transform"},
+      {1, Mat4().setScale(inf), "applyTransform: a matrix with inf at (0, 0) is not a finite transform"},
+      {1, Mat4().setScale(1, -inf, 1), "applyTransform: a matrix with -inf at (1, 1) is not a finite transform"},
+      {1, wNaN, "applyTransform: a matrix with nan at (3, 2) is not a finite transform"},
+      {1e300, Mat4().setScale(1e300), "applyTransform: (-inf, -inf, -inf) is not a finite position"},
+      {1.5e308, shear, "applyTransform: (-inf, -1.5e+308, -1.5e+308) is not a finite position"},
+      {1, vanishing, "applyTransform: (-inf, -inf, -inf) is not a finite position"},
+      {1, Mat4().setScale(1e300), nullptr},
+      {1e308, shear * Mat4().setScale(0.5), nullptr},
+  };
+  for (const Row& r : rows) {
+    MeshP m = Mesh::Primitives::Cube();
+    if (r.size != 1) m->applyTransform(Mat4().setScale(r.size));
+    const std::string before = jxtest::snapshot(impl(m));
+    const std::string why = jxtest::runtimeRefusal([&] { m->applyTransform(r.m); });
+    if (r.refusal) {
+      EXPECT_EQ(r.refusal, why);
+      EXPECT_EQ(before, jxtest::snapshot(impl(m))) << r.refusal;
+    } else {
+      EXPECT_EQ("", why);
+      for (const VertexImpl& v : impl(m).vert) EXPECT_TRUE(jx::finite(v.cP()));
+    }
+  }
 }
 
 TEST(MeshApplyTransform, PositionsAndNormals) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,28 @@ TEST(MeshSplitEdge, TwoFacesBecomeFourAroundTheMidpoint) {
   MeshP copy = m->clone();
   EXPECT_EQ(16u, impl(copy).face.size());
   EXPECT_EQ("", jxtest::validate(impl(copy)));
+}
+
+/* Ends whose sum overflows still have the point halfway between them:
+   every edge of a cube reaching to 1e308, and one to either end of the
+   double range. */
+TEST(MeshSplitEdge, MidpointOfFarEndsIsFinite) {
+  const double top = std::numeric_limits<double>::max();
+  struct Row {
+    double scale;
+    int face, corner;
+  };
+  for (const Row& r : {Row{1e308, 0, 0}, Row{1e308, 5, 1}, Row{1e308, 11, 2}, Row{top, 3, 0}}) {
+    MeshP m = Mesh::Primitives::Cube();
+    m->applyTransform(jx::Mat4().setScale(r.scale));
+    FP f = m->_newSP(&impl(m).face[r.face]);
+    VP a = f->getV(r.corner), b = f->getV((r.corner + 2) % 3);
+    const Vec3 pa = a->getPos(), pb = b->getPos();
+    jx::splitEdge(m.get(), Pos(f, a));
+    const Vec3 mid = impl(m).vert.back().cP();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(pa[k] == pb[k] ? pa[k] : 0, mid[k]) << r.face << " " << k;
+    EXPECT_EQ("", jxtest::validate(impl(m)));
+  }
 }
 
 TEST(MeshSplitEdge, EitherEndOfTheEdgeKeepsTheWinding) {

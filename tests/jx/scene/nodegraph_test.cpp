@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,73 @@ TEST(NodeGraph, ChildFollowsParentAndDirtyFlagsPropagateDownTheChain) {
   c->getCompoundTransform() = Mat4::Zero();
   g.update();
   EXPECT_EQ(Mat4::Zero(), c->getCompoundTransform());
+}
+
+/* What the message of a refused transform is, or "". */
+template <class F>
+std::string refusal(F f) {
+  try {
+    f();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+/* A matrix with an element that is not finite is refused, and the node
+   keeps its transform and its flags; a node and a mesh node alike. */
+TEST(Node, TransformsThatAreNotFiniteAreRefused) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  Mat4 wInf = Mat4::Identity();
+  wInf.ElementAt(3, 3) = -inf;
+  struct Row {
+    Mat4 m;
+    const char* text;
+  };
+  const Row rows[] = {
+      {translate(nan, 0, 0), "node: a matrix with nan at (0, 3) is not a finite transform"},
+      {scale(inf), "node: a matrix with inf at (0, 0) is not a finite transform"},
+      {Mat4().setScale(1, 1, -inf), "node: a matrix with -inf at (2, 2) is not a finite transform"},
+      {wInf, "node: a matrix with -inf at (3, 3) is not a finite transform"},
+  };
+  NodePtr plain(new Node());
+  NodePtr meshNode(new jx::MeshNode(boost::shared_ptr<jx::Mesh>()));
+  for (const NodePtr& n : {plain, meshNode})
+    for (const Row& r : rows) {
+      n->setRelativeTransform(translate(1, 2, 3));
+      n->mDirty = false;
+      EXPECT_EQ(r.text, refusal([&] { n->setRelativeTransform(r.m); }));
+      EXPECT_EQ(translate(1, 2, 3), n->getRelativeTransform());
+      EXPECT_FALSE(n->mDirty);
+    }
+}
+
+/* Two finite transforms whose product overflows: the walk stops at the
+   node with a refusal, the node keeps the compound it had and stays dirty,
+   and once the product is finite again the next update puts it there. */
+TEST(NodeGraph, CompoundsThatWouldNotBeFiniteAreRefused) {
+  NodeGraph g;
+  NodePtr a = added(g, scale(1e200));
+  NodePtr b = added(g);
+  NodePtr c = added(g, translate(0, 1, 0));
+  g.addEdge(a, b);
+  g.addEdge(b, c);
+  g.update();
+  EXPECT_EQ(scale(1e200) * translate(0, 1, 0), c->getCompoundTransform());
+
+  b->setRelativeTransform(scale(1e200));
+  EXPECT_EQ("node: its parent's compound transform times its own with inf at (0, 0) is not a finite transform",
+            refusal([&] { g.update(); }));
+  EXPECT_EQ(scale(1e200), b->getCompoundTransform());
+  EXPECT_TRUE(b->mDirty);
+  EXPECT_EQ("node: its parent's compound transform times its own with inf at (0, 0) is not a finite transform",
+            refusal([&] { g.update(); }));
+
+  b->setRelativeTransform(scale(1e-200));
+  EXPECT_EQ("", refusal([&] { g.update(); }));
+  EXPECT_EQ(scale(1e200) * scale(1e-200), b->getCompoundTransform());
+  EXPECT_EQ(scale(1e200) * scale(1e-200) * translate(0, 1, 0), c->getCompoundTransform());
+  for (const NodePtr& n : {a, b, c}) EXPECT_FALSE(n->mDirty);
 }
 
 TEST(NodeGraph, ChildAddedBeforeItsParentLagsOneStep) {

@@ -218,6 +218,63 @@ TEST_F(Bindings, CostLimits) {
   });
 }
 
+/* Every command that writes positions into a mesh or a transform into a
+   node, fed matrices that are not finite and coordinates whose sums
+   overflow: each either refuses, with the mesh as it was, or gives finite
+   positions. Each row reports the error (or ok), whether the positions
+   changed, and whether they are all finite. */
+TEST_F(Bindings, NoCommandLeavesAPositionOrTransformThatIsNotFinite) {
+  ASSERT_EQ("", jxtest::runLua(L,
+    "function text(m)\n"
+    "  local t = {}\n"
+    "  for v in m:select_all_vertices().all do local p = v.p t[#t + 1] = ('%.17g %.17g %.17g'):format(p.x, p.y, p.z) end\n"
+    "  return table.concat(t, ',')\n"
+    "end\n"
+    "function finite(m)\n"
+    "  for v in m:select_all_vertices().all do\n"
+    "    for _, c in ipairs({v.p.x, v.p.y, v.p.z}) do if not (c > -math.huge and c < math.huge) then return 'not finite' end end\n"
+    "  end\n"
+    "  return 'finite'\n"
+    "end\n"
+    "function try(m, f)\n"
+    "  local before = text(m)\n"
+    "  local ok, e = pcall(f)\n"
+    "  return ok and 'ok' or e, text(m) == before and 'unchanged' or 'changed', finite(m)\n"
+    "end\n"
+    "function far(s) local m = cube() m:apply_transform(mat4():set_scale(s)) return m end\n"
+    "function first(s) for x in s.all do return x end end\n"));
+  jxtest::checkCases(L, {
+    {"local m = cube() return try(m, function() m:apply_transform(mat4():set_translate(0/0, 0, 0)) end)",
+     "std::runtime_error: 'applyTransform: a matrix with nan at (0, 3) is not a finite transform' unchanged finite", false},
+    {"local m = cube() return try(m, function() m:applyTransform(mat4():set_scale(math.huge)) end)",
+     "std::runtime_error: 'applyTransform: a matrix with inf at (0, 0) is not a finite transform' unchanged finite", false},
+    {"local m = far(1e300) return try(m, function() m:apply_transform(mat4():set_scale(1e300)) end)",
+     "std::runtime_error: 'applyTransform: (-inf, -inf, -inf) is not a finite position' unchanged finite", false},
+    {"local m = far(1e300) return try(m, function() m:apply_transform(mat4():set_scale(1e-300)) end)",
+     "ok changed finite", false},
+    {"local m = far(1e308) return try(m, function() m:subdivide(1) end)", "ok changed finite", false},
+    {"local m = far(1e308) return try(m, function() m:smooth_subdivide(1) end)", "ok changed finite", false},
+    {"local m = far(1.2e308) return try(m, function() m:smoothSubdivide(1) end)",
+     "std::runtime_error: 'smoothSubdivide: (-1.5e+307, -1.5e+307, inf) is not a finite position' unchanged finite", false},
+    {"local m = far(1e308) local f = first(m:select_all_faces()) return try(m, function() jx.split_edge(m, jx.pos(f, f:v(0))) end)",
+     "ok changed finite", false},
+    {"local m = far(1e308) local v = first(m:select_all_vertices()) return try(m, function() jx._extrude(m, v, 1, vec3(-1, 0, 0), 1e308) end)",
+     "std::runtime_error: 'Extrude: (-inf, -1e+308, -1e+308) is not a finite position' unchanged finite", false},
+    {"local m = far(1e308) local v = first(m:select_all_vertices()) return try(m, function() jx._extrude(m, v, 1, vec3(1, 0, 0), 5e307) end)",
+     "ok changed finite", false},
+    {"local m = cube() local v = first(m:select_all_vertices()) return try(m, function() v.p = vec3(1/0, 0, 0) end)",
+     "std::runtime_error: 'vertex: (inf, 0, 0) is not a finite position' unchanged finite", false},
+    {"local n = jx.node() n:set_transform(mat4():set_scale(2)) local ok, e = pcall(n.set_transform, n, mat4():set_translate(0/0, 0, 0))\n"
+     "return e, n:get_transform() == mat4():set_scale(2)",
+     "std::runtime_error: 'node: a matrix with nan at (0, 3) is not a finite transform' true", false},
+    {"local n = jx.meshnode(cube()) local ok, e = pcall(n.setTransform, n, mat4():set_scale(math.huge)) return e, n:getTransform() == mat4():set_scale(1)",
+     "std::runtime_error: 'node: a matrix with inf at (0, 0) is not a finite transform' true", false},
+    {"return frac_sum(100, 0.2, 0.3, 1020, 0.5) == frac_sum(100, 0.2, 0.3, 1019, 0.5), turbulence(1e5, -1e5, 1e5, 1024, 0.5) < math.huge",
+     "true true", false},
+    {"return get_ellipse_area(1, 1, 0) == 2 * math.pi, math.abs(find_ellipse_h(1, 1, 2 * math.pi)) < 0.01", "true true", false},
+  });
+}
+
 TEST_F(Bindings, NodesAndMeshNodes) {
   jxtest::checkCases(L, {
     {"return tostring(jx.node())", "Node@", true},

@@ -1,0 +1,34 @@
+#ifndef JX_MATH_FINITE_H
+#define JX_MATH_FINITE_H
+
+/* Positions and transforms stay finite. Every command that writes a
+   position into a mesh or a transform into a node asks here before it
+   writes, so all refuse alike and with the value they were given. A
+   position or transform that is not finite would poison its normals and
+   every file written from it, and the view would show nothing of it. */
+
+#include "jx/math/mat4.h"
+#include "jx/math/vec3.h"
+
+namespace jx {
+
+/* No element is NaN or infinite. */
+bool finite(const Mat4& m);
+
+/* Unless p is finite, throws std::runtime_error
+   "<who>: (x, y, z) is not a finite position". */
+void requireFinitePosition(const char* who, const vcg::Point3<double>& p);
+
+/* Unless m is finite, throws std::runtime_error
+   "<who>: <what> with v at (r, c) is not a finite transform", naming the
+   first element that is not, row by row. */
+void requireFiniteTransform(const char* who, const Mat4& m, const char* what);
+
+/* The point halfway between a and b: (a + b) / 2, or in a coordinate
+   where that sum overflows a / 2 + b / 2, so it is finite whenever both
+   are. */
+vcg::Point3<double> midpoint(const vcg::Point3<double>& a, const vcg::Point3<double>& b);
+
+}  // namespace jx
+
+#endif
