@@ -177,12 +177,13 @@ TEST(TurtleExamples, BuildClosedTubesThatStayInThePicture) {
   }
 }
 
-/* Both examples' tubes, pinned bit for bit as set up. */
+/* Both examples' tubes, pinned bit for bit as set up (their rings carried
+   along each bend with the turtle). */
 TEST(TurtleExamples, MeshesKeepEveryBit) {
   const struct {
     const char* name;
     uint64_t digest;
-  } rows[] = {{"plant_ex", 12704147038783368679ull}, {"twist_ex", 6402699987295708569ull}};
+  } rows[] = {{"plant_ex", 7663799009025946619ull}, {"twist_ex", 10505491186525680636ull}};
   for (const auto& r : rows) {
     jx::Universe u(exeFolder() + "/");
     u.addScriptDirectory(exeFolder() + "/scripts/ex/turtle/?.lua");
