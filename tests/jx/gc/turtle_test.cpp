@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -839,6 +840,106 @@ TEST(Turtle, LoopsOfTurnsKeepTheProfilesAngle) {
     for (const RingFrame& r : rings)
       EXPECT_NEAR(angleAbout(r, axis), angleAbout(rings[0], axis), 1e-9) << b.what << ", ring at " << r.t;
   }
+}
+
+/* Only the directions of a frame given as vectors count: a longer heading
+   or an up that leans along it make the tube of the unit frame, with the
+   same ring radii and moves. */
+TEST(Turtle, FramesGivenAsVectorsAreDirections) {
+  struct Row {
+    const char* what;
+    Vec3 heading, up;
+  } rows[] = {
+      {"heading of length 2", Vec3(0, 0, 2), Vec3(0, 1, 0)},
+      {"heading of length 3", Vec3(0, 0, 3), Vec3(0, 1, 0)},
+      {"heading 3 long, up 2 long", Vec3(0, 0, 3), Vec3(0, 2, 0)},
+      {"up leaning along the heading", Vec3(0, 0, 1), Vec3(0, 1, 1)},
+      {"up leaning against the heading", Vec3(0, 0, 1), Vec3(0, 5, -20)},
+  };
+  auto tube = [](Turtle& t) {
+    t.setScale(0.5);
+    t.beginCylinder();
+    t.move(1).yaw(0.5).addPoint().move(1);
+    t.endCylinder();
+  };
+  Turtle unit;
+  unit.setFrame(Vec3(1, 2, 3), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  tube(unit);
+  const uint64_t digest = jxtest::meshDigest(*unit.getMesh());
+  EXPECT_NEAR(unit.getMesh()->_impl()->vert[0].cP()[0], 1.5, 1e-12) << "radius 0.5 about x = 1";
+  for (const Row& r : rows) {
+    Turtle t;
+    t.setFrame(Vec3(1, 2, 3), r.heading, r.up);
+    expectNear(t.getHeading(), Vec3(0, 0, 1), 0);
+    expectNear(t.getUp(), Vec3(0, 1, 0), 0);
+    Turtle moved;
+    moved.setFrame(Vec3(1, 2, 3), r.heading, r.up).move(1);
+    expectNear(moved.getPosition(), Vec3(1, 2, 4), 1e-15);
+    tube(t);
+    EXPECT_EQ(jxtest::meshDigest(*t.getMesh()), digest) << r.what;
+  }
+
+  // A slanted heading of length 3 and an up across neither: the unit
+  // heading and the up's part across it, made unit.
+  const Vec3 h = Vec3(1, 2, 2) * (1.0 / 3), u = jx::normalise(Vec3(0, 1, 0) - h * (2.0 / 3));
+  Turtle slant, slantUnit;
+  slant.setFrame(Vec3(0, 0, 0), Vec3(1, 2, 2), Vec3(0, 1, 0));
+  slantUnit.setFrame(Vec3(0, 0, 0), h, u);
+  expectNear(slant.getHeading(), h, 1e-15);
+  expectNear(slant.getUp(), u, 1e-15);
+  tube(slant);
+  tube(slantUnit);
+  const boost::shared_ptr<jx::Mesh> slantMesh = slant.getMesh(), unitMesh = slantUnit.getMesh();
+  const jx::MeshImpl &a = *slantMesh->_impl(), &b = *unitMesh->_impl();
+  ASSERT_EQ(a.vn, b.vn);
+  for (int k = 0; k < a.vn; ++k) expectNear(a.vert[k].cP(), b.vert[k].cP(), 1e-12);
+
+  // Relative frames take the same rule, in the turtle's own coordinates.
+  Turtle rel;
+  rel.setFrame(Vec3(1, 2, 3), Vec3(1, 0, 0), Vec3(0, 0, 1));
+  rel.setFrameRel(Vec3(0, 0, 2), Vec3(0, 4, 0), Vec3(0, 3, 3));
+  expectNear(rel.getPosition(), Vec3(3, 2, 3));
+  expectNear(rel.getHeading(), Vec3(0, 0, 1));
+  expectNear(rel.getUp(), Vec3(1, 0, 0));
+}
+
+/* A heading of no length, an up along it either way or of no length, and
+   vectors that are not finite make no frame: refused, naming the command,
+   and the turtle stays where it was. */
+TEST(Turtle, FramesWithoutDirectionsAreRefused) {
+  const double NaN = std::nan("");
+  struct Row {
+    const char* what;
+    Vec3 position, heading, up;
+    const char* text;
+  } rows[] = {
+      {"zero heading", Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(0, 1, 0), ": the heading (0, 0, 0) has no direction"},
+      {"up along the heading", Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 2),
+       ": the up (0, 0, 2) is parallel to the heading (0, 0, 1)"},
+      {"up against the heading", Vec3(0, 0, 0), Vec3(1, 1, 0), Vec3(-3, -3, 0),
+       ": the up (-3, -3, 0) is parallel to the heading (1, 1, 0)"},
+      {"zero up", Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 0), ": the up (0, 0, 0) has no direction"},
+      {"position not finite", Vec3(NaN, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0), ": (nan, 0, 0) is not a finite position"},
+      {"heading not finite", Vec3(0, 0, 0), Vec3(0, 0, INF), Vec3(0, 1, 0), ": (0, 0, inf) is not a finite heading"},
+      {"up not finite", Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, -INF, 0), ": (0, -inf, 0) is not a finite up"},
+  };
+  for (const Row& r : rows)
+    for (bool relative : {false, true}) {
+      Turtle t;
+      t.setFrame(Vec3(1, 2, 3), Vec3(1, 0, 0), Vec3(0, 0, 1));
+      const Mat4 before = t.getFrame();
+      std::string thrown;
+      try {
+        if (relative)
+          t.setFrameRel(r.position, r.heading, r.up);
+        else
+          t.setFrame(r.position, r.heading, r.up);
+      } catch (const std::runtime_error& e) {
+        thrown = e.what();
+      }
+      EXPECT_EQ(thrown, std::string(relative ? "set_frame_rel" : "set_frame") + r.text) << r.what;
+      EXPECT_EQ(t.getFrame(), before) << r.what;
+    }
 }
 
 }  // namespace

@@ -124,6 +124,42 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
   });
 }
 
+/* set_frame and set_frame_rel take directions: lengths do not scale the
+   moves or the rings, an up that leans along the heading is made
+   perpendicular to it, and vectors that make no frame are refused, naming
+   the command, with the turtle where it was. */
+TEST_F(TurtleScript, FramesTakeDirectionsOnly) {
+  const char* const radius =
+      "local function radius(h, up)\n"
+      "  local t = jx.turtle() t:set_frame(vec3(0, 0, 0), h, up) t:set_scale(0.5) t:begin_cylinder()\n"
+      "  t:move(1) local at = t:get_position() t:end_cylinder() local m = t:mesh()\n"
+      "  local v = m:select_all_vertices() local far = 0\n"
+      "  for x in v.all do local p = x:getPos() far = math.max(far, math.sqrt(p.x * p.x + p.y * p.y)) end\n"
+      "  return string.format('%.12g %.12g', far, length(at))\n"
+      "end\n";
+  jxtest::checkCases(L, {
+    {(std::string(radius) + "return radius(vec3(0, 0, 1), vec3(0, 1, 0)), radius(vec3(0, 0, 2), vec3(0, 1, 0)),\n"
+                            "  radius(vec3(0, 0, 3), vec3(0, 2, 0)), radius(vec3(0, 0, 1), vec3(0, 1, 1))").c_str(),
+     "0.5 1 0.5 1 0.5 1 0.5 1", false},
+    {"local t = jx.turtle() t:set_frame(vec3(1, 2, 3), vec3(0, 0, 3), vec3(0, 2, 2))\n"
+     "return t:get_heading(), t:get_up(), t:move(1):get_position()", "vec3(0,0,1) vec3(0,1,0) vec3(1,2,4)", false},
+    {"local t = jx.turtle() t:set_frame_rel(vec3(0, 0, 1), vec3(5, 0, 0), vec3(1, 1, 0))\n"
+     "return t:get_heading(), t:get_up(), t:get_position()", "vec3(1,0,0) vec3(0,1,0) vec3(0,0,1)", false},
+    {"local t = jx.turtle() t:move(1)\n"
+     "local ok, e = pcall(function() t:set_frame(vec3(0, 0, 0), vec3(0, 0, 0), vec3(0, 1, 0)) end)\n"
+     "return e, t:get_position(), t:get_heading()",
+     "std::runtime_error: 'set_frame: the heading (0, 0, 0) has no direction' vec3(0,0,1) vec3(0,0,1)", false},
+    {"local t = jx.turtle()\n"
+     "local ok, e = pcall(function() t:setFrameRel(vec3(0, 0, 0), vec3(0, 1, 0), vec3(0, -2, 0)) end)\n"
+     "return e, t:get_up()",
+     "std::runtime_error: 'set_frame_rel: the up (0, -2, 0) is parallel to the heading (0, 1, 0)' vec3(0,1,0)",
+     false},
+    {"local t = jx.turtle()\n"
+     "local ok, e = pcall(function() t:set_frame(vec3(0, 0, 0), vec3(0, 0, 1), vec3(0/0, 1, 0)) end) return e",
+     "std::runtime_error: 'set_frame: (nan, 1, 0) is not a finite up'", false},
+  });
+}
+
 TEST_F(TurtleScript, MeshesOutliveTheTurtleAndOutOfRangeMeshesAreEmpty) {
   EXPECT_EQ(lastMeshVertices("local t = jx.turtle() t:begin_cylinder() t:move(1) t:end_cylinder()\n"
                              "local m = t:mesh() t = nil collectgarbage() collectgarbage() jxu:add_mesh(m)"),
