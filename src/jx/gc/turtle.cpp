@@ -184,6 +184,8 @@ Turtle& Turtle::setCrossSection(int i) {
   return *this;
 }
 
+int Turtle::getNumCurves() const { return static_cast<int>(mCurves.size()); }
+
 void Turtle::setCarrierMode(int m) { mState.mCarrierMode = m; }
 
 void Turtle::setCrossSectionMode(int m) { mState.mCrossSectionMode = m; }

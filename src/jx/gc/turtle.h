@@ -85,8 +85,11 @@ public:
   Turtle& setStiffness(double incoming, double outgoing);
   /* Recorded at the next point only when positive. */
   Turtle& setScale(double s);
-  /* Clamped to the recorded curves. */
+  /* Clamped to the recorded curves (a script is refused one outside them
+     first). */
   Turtle& setCrossSection(int i);
+  /* The cross-section curves: the unit circle and one per endCrossSection. */
+  int getNumCurves() const;
   void setCarrierMode(int m);
   void setCrossSectionMode(int m);
 

@@ -124,6 +124,47 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
   });
 }
 
+/* Ring counts, profile numbers, indices and modes arrive as script numbers:
+   one that is not whole, or a profile number that names no profile, is
+   refused naming the command as called and the value, before the turtle
+   changes; whole numbers in range work as before. */
+TEST_F(TurtleScript, FractionsAndMissingProfilesAreRefused) {
+  const char* const setup =
+      "local t = jx.turtle() t:begin_cross_section() t:move(1):yaw(2):add_point() t:move(1) t:end_cross_section()\n"
+      "t:begin_cylinder() t:move(1):add_point(2) t:move(1)\n";
+  // After the call: the tube still builds from the two points recorded
+  // before it, with 2 + 3 rings of 20 points and its cap.
+  const char* const after = " t:end_cylinder(3) t:mesh() return e, t:getEndCap(0)";
+  struct Row {
+    const char* call;
+    const char* error;
+  } rows[] = {
+      {"t:add_point(2.7)", "add_point: 2.7 is not a whole number"},
+      {"t:addPoint(-0.5)", "addPoint: -0.5 is not a whole number"},
+      {"t:end_cylinder(2.5)", "end_cylinder: 2.5 is not a whole number"},
+      {"t:set_cross_section(99)", "set_cross_section: 99 is not a profile number (from 0 to 1)"},
+      {"t:setCrossSection(2)", "setCrossSection: 2 is not a profile number (from 0 to 1)"},
+      {"t:set_cross_section(-1)", "set_cross_section: -1 is not a profile number (from 0 to 1)"},
+      {"t:set_cross_section(0.5)", "set_cross_section: 0.5 is not a whole number"},
+      {"t:set_carrier_mode(1.5)", "set_carrier_mode: 1.5 is not a whole number"},
+      {"t:getMesh(0.5)", "getMesh: 0.5 is not a whole number"},
+      {"t:getEndCap(0.5)", "getEndCap: 0.5 is not a whole number"},
+      // The integer conversion's own refusal comes first.
+      {"t:add_point(2^31 + 0.5)",
+       "add_point: 2147483648.5 is not a valid integer argument (from -2147483648 to 2147483647)"},
+  };
+  for (const Row& r : rows) {
+    const std::string code = std::string(setup) + "local ok, e = pcall(function() " + r.call + " end)" + after;
+    EXPECT_EQ(jxtest::runLua(L, code), std::string("std::runtime_error: '") + r.error + "' 120") << r.call;
+  }
+  jxtest::checkCases(L, {
+    {"local t = jx.turtle() t:begin_cross_section() t:move(1):yaw(2):add_point() t:move(1)\n"
+     "local square = t:end_cross_section()\n"
+     "return rawequal(t:set_cross_section(1), t), t:setCrossSection(0.0) ~= nil, t:getMesh(1.0) ~= nil,\n"
+     "  t:getEndCap(-1.0)", "true true true -1", false},
+  });
+}
+
 /* set_frame and set_frame_rel take directions: lengths do not scale the
    moves or the rings, an up that leans along the heading is made
    perpendicular to it, and vectors that make no frame are refused, naming
