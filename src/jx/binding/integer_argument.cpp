@@ -36,16 +36,20 @@ std::string runningFunctionName(lua_State* L) {
 
 }  // namespace
 
-void refuseIntegerArgument(lua_State* L, lua_Number value, long long lo, unsigned long long hi) {
+void refuseNumberArgument(lua_State* L, lua_Number value, const char* why) {
   char number[64];
   // As Lua prints numbers, but one spelling of NaN whatever its sign bit.
   if (std::isnan(value))
     std::snprintf(number, sizeof number, "nan");
   else
     std::snprintf(number, sizeof number, "%.14g", value);
-  char range[96];
-  std::snprintf(range, sizeof range, " is not a valid integer argument (from %lld to %llu)", lo, hi);
-  throw std::runtime_error(runningFunctionName(L) + ": " + number + range);
+  throw std::runtime_error(runningFunctionName(L) + ": " + number + " " + why);
+}
+
+void refuseIntegerArgument(lua_State* L, lua_Number value, long long lo, unsigned long long hi) {
+  char why[96];
+  std::snprintf(why, sizeof why, "is not a valid integer argument (from %lld to %llu)", lo, hi);
+  refuseNumberArgument(L, value, why);
 }
 
 }  // namespace jx

@@ -24,26 +24,46 @@ namespace jx {
    luabind function being called, else the name its caller used. */
 [[noreturn]] void refuseIntegerArgument(lua_State* L, lua_Number value, long long lo, unsigned long long hi);
 
-/* The Lua number at index as a T. An integer type takes the number
-   truncated toward zero, as Lua 5.1 does, and refuses it when that is
-   outside T's range; floating types take it as it is. */
+/* Raises the script error "<function>: <value> <why>", the function and the
+   value named as by refuseIntegerArgument and thrown the same way. */
+[[noreturn]] void refuseNumberArgument(lua_State* L, lua_Number value, const char* why);
+
+/* The script number n as the integer type T: truncated toward zero, as Lua
+   5.1 does, and refused when that is outside T's range. */
+template <class T>
+T integerArgument(lua_State* L, lua_Number n) {
+  typedef std::numeric_limits<T> limits;
+  const lua_Number whole = std::trunc(n);
+  // 2^digits, exact as a double: the first whole number past the maximum
+  // (and, negated, the minimum of a signed type).
+  const lua_Number past = std::ldexp(lua_Number(1), limits::digits);
+  const lua_Number low = limits::is_signed ? -past : lua_Number(0);
+  if (!(whole >= low && whole < past))  // false for NaN too
+    refuseIntegerArgument(L, n, static_cast<long long>(limits::min()),
+                          static_cast<unsigned long long>(limits::max()));
+  return static_cast<T>(whole);
+}
+
+/* The Lua number at index as a T. An integer type takes it through
+   integerArgument; floating types take it as it is. */
 template <class T>
 T numberArgument(lua_State* L, int index) {
   const lua_Number n = lua_tonumber(L, index);
   if constexpr (std::is_integral<T>::value) {
-    typedef std::numeric_limits<T> limits;
-    const lua_Number whole = std::trunc(n);
-    // 2^digits, exact as a double: the first whole number past the maximum
-    // (and, negated, the minimum of a signed type).
-    const lua_Number past = std::ldexp(lua_Number(1), limits::digits);
-    const lua_Number low = limits::is_signed ? -past : lua_Number(0);
-    if (!(whole >= low && whole < past))  // false for NaN too
-      refuseIntegerArgument(L, n, static_cast<long long>(limits::min()),
-                            static_cast<unsigned long long>(limits::max()));
-    return static_cast<T>(whole);
+    return integerArgument<T>(L, n);
   } else {
     return static_cast<T>(n);
   }
+}
+
+/* A count or an index, which a fraction would silently lose: refused
+   outside T's range as by integerArgument, and when it is not whole as
+   "<function>: <value> is not a whole number". */
+template <class T>
+T wholeArgument(lua_State* L, lua_Number n) {
+  const T whole = integerArgument<T>(L, n);
+  if (n != std::trunc(n)) refuseNumberArgument(L, n, "is not a whole number");
+  return whole;
 }
 
 }  // namespace jx

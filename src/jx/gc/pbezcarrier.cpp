@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace jx {
 namespace gc {
@@ -51,37 +52,50 @@ std::vector<double> matching(const std::vector<double>& from, const std::vector<
 
 bool outside01(double x) { return !(x >= 0 && x <= 1); }
 
-/* The greatest cosine between the unit direction e and the directions of
-   the cone of non-negative combinations of the unit vectors u: at e itself
-   when the cone holds it, else on one of its faces or edges. */
-double nearestCos(const Vec3& e, const std::vector<Vec3>& u) {
-  double best = -1;
-  for (const Vec3& a : u) best = std::max(best, dot(e, a));
-  for (size_t i = 0; i < u.size(); ++i)
-    for (size_t j = i + 1; j < u.size(); ++j) {
-      const Vec3 n = cross(u[i], u[j]);
-      const double nn = dot(n, n);
-      if (nn < 1e-24) continue;
-      // e projected onto the face's plane, if it falls between the edges.
-      const Vec3 p = e - n * (dot(e, n) / nn);
-      if (dot(cross(u[i], p), n) >= 0 && dot(cross(p, u[j]), n) >= 0) best = std::max(best, length(p));
-    }
-  if (u.size() == 3) {
-    // e's weights over the three, trusted only where they rebuild it.
-    const double det = dot(u[0], cross(u[1], u[2]));
-    const double a = dot(e, cross(u[1], u[2])) / det, b = dot(u[0], cross(e, u[2])) / det,
-                 c = dot(u[0], cross(u[1], e)) / det;
-    if (a >= 0 && b >= 0 && c >= 0 && distance(u[0] * a + u[1] * b + u[2] * c, e) < 1e-9) best = 1;
-  }
-  return best;
+/* v mirrored in the plane through the origin across n; v itself where n
+   is zero. */
+Vec3 reflect(const Vec3& v, const Vec3& n) {
+  const Vec3 u = unitDirection(n);
+  if (!(dot(u, u) > 0)) return v;
+  return v - u * (2 * dot(u, v));
 }
 
-// The shortest arcs from (1, 0, 0) twist about a moving tangent: as fast as
-// it moves where it lies across (1, 0, 0), faster beyond, without bound
-// towards (-1, 0, 0), where the arc is undefined. A segment whose tangents
-// come within about 87 degrees of (-1, 0, 0) (this cosine) takes its arcs
-// from its own mean direction instead.
-const double NEAR_OPPOSITE = 0.05;
+/* One segment of the path by its four control points. */
+struct Segment {
+  explicit Segment(std::vector<Vec3> points)
+      : p(std::move(points)),
+        a1((p[1] - p[0]) * 3),
+        a2((p[2] - p[1] * 2 + p[0]) * 3),
+        a3(p[3] - p[2] * 3 + p[1] * 3 - p[0]) {}
+
+  /* The unit tangent at f; where the derivative vanishes (a handle of no
+     length at an end), its limit: towards the nearest control point that
+     differs from the end's. */
+  Vec3 tangent(double f) const {
+    const double g = 1 - f;
+    const Vec3 d = (p[1] - p[0]) * (g * g) + (p[2] - p[1]) * (2 * g * f) + (p[3] - p[2]) * (f * f);
+    const double size = length(p[1] - p[0]) + length(p[2] - p[1]) + length(p[3] - p[2]);
+    if (length(d) > 1e-12 * size) return unitDirection(d);
+    const Vec3 ways[2][3] = {{p[1] - p[0], p[2] - p[0], p[3] - p[0]}, {p[3] - p[2], p[3] - p[1], p[3] - p[0]}};
+    for (const Vec3& w : ways[f > 0.5 ? 1 : 0])
+      if (length(w) > 1e-12 * size) return unitDirection(w);
+    return unitDirection(d);
+  }
+
+  /* The direction from the point at a to the point at b, (x(b) - x(a)) /
+     (b - a) from the power form: no two nearby points are subtracted, so a
+     short step keeps its direction's digits. */
+  Vec3 chord(double a, double b) const { return a1 + a2 * (a + b) + a3 * (a * a + a * b + b * b); }
+
+  std::vector<Vec3> p;
+  Vec3 a1, a2, a3;
+};
+
+// Double reflection carries a direction along a curve without twisting it
+// about the tangent, exactly on plane curves whatever the number of steps.
+// Elsewhere more steps only spread the twist more faithfully inside a
+// segment, whose end the cylinder brings onto the next frame in any case.
+const int TRANSPORT_STEPS = 8;
 
 }  // namespace
 
@@ -99,8 +113,7 @@ PBezCarrier::PBezCarrier(const PBezCarrier& other)
       mInflectionCounts(other.mInflectionCounts),
       mInflectionParams(other.mInflectionParams),
       mFrames(other.mFrames),
-      mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr),
-      mArcStarts(other.mArcStarts) {}
+      mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr) {}
 
 PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
   if (this != &other) {
@@ -110,7 +123,6 @@ PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
     mInflectionCounts = other.mInflectionCounts;
     mInflectionParams = other.mInflectionParams;
     mFrames = other.mFrames;
-    mArcStarts = other.mArcStarts;
   }
   return *this;
 }
@@ -123,7 +135,6 @@ void PBezCarrier::deleteData() {
   mInflectionCounts.clear();
   mInflectionParams.clear();
   mFrames.clear();
-  mArcStarts.clear();
 }
 
 void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames) {
@@ -139,53 +150,11 @@ void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std:
   mInterpolator = new PBezInterpDiv(points, gradients);
   mFrames = f;
   const int segments = mInterpolator->getNumSegments();
-  mArcStarts.reserve(segments);
   for (int i = 0; i < segments; ++i) {
     mInflectionCounts.push_back(0);
     mInflectionParams.push_back(std::make_pair(0.0, 0.0));
     updateInflectionPoints(i);
-    const bool curved = mInflectionCounts[i] >= 0 && mInflectionCounts[i] <= 2;
-    mArcStarts.push_back(curved ? arcStart(mInterpolator->getSegmentControlPoints(i)) : ArcStart());
   }
-}
-
-PBezCarrier::ArcStart PBezCarrier::arcStart(const std::vector<Vec3>& p) {
-  const ArcStart unused;
-  // The derivative is a quadratic Bezier over the control legs; split into
-  // eighths, each piece's legs bound its tangents closely (the cone of
-  // their non-negative combinations holds them).
-  std::vector<std::vector<Vec3> > pieces = {{p[1] - p[0], p[2] - p[1], p[3] - p[2]}};
-  for (int level = 0; level < 3; ++level) {
-    std::vector<std::vector<Vec3> > halves;
-    for (const std::vector<Vec3>& c : pieces) {
-      const Vec3 a = (c[0] + c[1]) * 0.5, b = (c[1] + c[2]) * 0.5, m = (a + b) * 0.5;
-      halves.push_back({c[0], a, m});
-      halves.push_back({m, b, c[2]});
-    }
-    pieces.swap(halves);
-  }
-  double total = 0;
-  for (int k = 0; k < 3; ++k) total += distance(p[k], p[k + 1]);
-  double nearest = -1;
-  Vec3 mean(0, 0, 0);
-  for (std::vector<Vec3>& c : pieces) {
-    std::vector<Vec3> legs;
-    for (const Vec3& l : c)
-      if (length(l) > 1e-9 * total) legs.push_back(normalise(l));
-    c.swap(legs);
-    if (c.empty()) continue;
-    nearest = std::max(nearest, nearestCos(Vec3(-1, 0, 0), c));
-    for (const Vec3& l : c) mean += l;
-  }
-  if (!(nearest > NEAR_OPPOSITE) || !(length(mean) > 1e-6)) return unused;
-  mean.normalise();
-  // Every tangent within a quarter turn of the mean: the arcs from it are
-  // sound all along the segment.
-  for (const std::vector<Vec3>& c : pieces)
-    for (const Vec3& l : c)
-      if (!(dot(l, mean) > 0)) return unused;
-  const ArcStart used = {true, mean, Quat(Vec3(1, 0, 0), mean)};
-  return used;
 }
 
 std::vector<Mat4> PBezCarrier::getReferenceFrames() const { return mFrames; }
@@ -204,7 +173,36 @@ void PBezCarrier::updateInflectionPoints(int i) {
   mInflectionParams[i] = std::make_pair(toSingle(a), toSingle(b));
 }
 
-Quat PBezCarrier::orient(double t) const { return getFrenetFrame(t); }
+Quat PBezCarrier::orient(double t) const {
+  if (!mInterpolator) return Quat();
+  const int m = mInterpolator->getNumSegments();
+  if (m <= 0 || static_cast<int>(mInflectionCounts.size()) < m || static_cast<int>(mFrames.size()) <= m)
+    return Quat();
+  const int i = segmentOf(t, m);
+  if (mInflectionCounts[i] < 0 || mInflectionCounts[i] > 2) return Quat();
+  const Segment s(mInterpolator->getSegmentControlPoints(i));
+  const double f = std::min(std::max(t - i, 0.0), 1.0);
+  // The start frame's up, turned with its heading onto the tangent by the
+  // shortest arc (a half turn about the up itself where they are opposed).
+  Vec3 tangent = s.tangent(0);
+  const Vec3 heading = unitDirection(frameHeading(mFrames[i]));
+  Vec3 up = mFrames[i] * Vec3(0, 1, 0) - framePosition(mFrames[i]);
+  const double across = 1 + dot(heading, tangent);
+  if (across > 1e-12) up -= (heading + tangent) * (dot(up, tangent) / across);
+  double from = 0;
+  for (int k = 1; k <= TRANSPORT_STEPS; ++k) {
+    const double to = f * k / TRANSPORT_STEPS;
+    // The first mirror swaps the two points; the second turns the mirrored
+    // tangent onto the tangent at the new point.
+    const Vec3 chord = s.chord(from, to), next = s.tangent(to);
+    up = reflect(up, chord);
+    up = reflect(up, next - reflect(tangent, chord));
+    tangent = next;
+    from = to;
+  }
+  up = unitDirection(up - tangent * dot(tangent, up));
+  return Quat(Mat4().setBasis(tangent, up, cross(tangent, up)));
+}
 
 Quat PBezCarrier::orientDer(double) const { return Quat(); }
 
@@ -215,11 +213,7 @@ std::pair<Quat, Quat> PBezCarrier::getSegOrients(int i) const {
 Quat PBezCarrier::getFrenetFrame(double t) const {
   if (!mInterpolator) return Quat();
   const int m = mInterpolator->getNumSegments();
-  if (m <= 0 || static_cast<int>(mInflectionCounts.size()) < m || static_cast<int>(mArcStarts.size()) < m)
-    return Quat();
-  // The segment of t itself picks where the arcs start, so that one
-  // segment's rings turn alike.
-  const ArcStart& start = mArcStarts[segmentOf(t, m)];
+  if (m <= 0 || static_cast<int>(mInflectionCounts.size()) < m) return Quat();
   // Each step back lowers t by 0.05; matches need t within the domain, so
   // the steps end.
   for (;;) {
@@ -236,7 +230,6 @@ Quat PBezCarrier::getFrenetFrame(double t) const {
       continue;
     }
     if (c < 0 || c > 2) return Quat();
-    if (start.used) return start.turn * Quat(start.direction, tangent);
     return Quat(Vec3(1, 0, 0), tangent);
   }
 }

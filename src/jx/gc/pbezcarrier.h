@@ -3,9 +3,10 @@
 
 /* Cubic Bezier segments between the frame positions, their handles along
    the frames' headings scaled by the chord and a stiffness pair per frame.
-   A ring's rotation turns its x axis onto the path's tangent; the inflection
-   points of each segment are found once, when the frames are set, so that
-   orient needs only comparisons. */
+   A ring's rotation turns its x axis onto the path's tangent and is carried
+   along each segment from the frame at its start, so that it turns with the
+   turtle, not with the world's axes. The inflection points of each segment
+   are found once, when the frames are set. */
 
 #include <cstdint>
 
@@ -28,7 +29,18 @@ public:
   PBezCarrier& operator=(const PBezCarrier& other);
   ~PBezCarrier() override;
 
-  /* getFrenetFrame(t). */
+  /* On a curved segment: x turned onto the path's tangent at t, and y onto
+     the segment's start frame's up carried along the path by rotation-
+     minimising transport (double reflection in eight steps from the start),
+     so the rotation twists about the tangent only as the path itself
+     twists: not at all on a plane curve. The transport starts from the up
+     of the frame at the segment's start, turned by the shortest arc from
+     its heading onto the path's tangent there where the two differ (a
+     handle of no length, or one against the heading); the cylinder still
+     puts that frame itself at the point and turns the rings between from
+     one recorded frame to the next. The identity on straight and
+     degenerate segments. Everything is made of the frames and the path, so
+     frames turned as one give rotations turned the same. */
   Quat orient(double t) const override;
   Quat orientDer(double t) const override;
   /* orient at i + 1e-6 and at i + 0.99999. */
@@ -40,9 +52,8 @@ public:
   virtual void setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
   /* The shortest arc from (1, 0, 0) onto the tangent at t; the identity on
      straight and degenerate segments; stepped back by 0.05 where t sits on
-     an inflection. On a segment whose tangents come near (-1, 0, 0), where
-     that arc swings wildly or is undefined, (1, 0, 0) is first turned onto
-     the segment's mean direction and the arc taken from there. */
+     an inflection. Tied to the world's x axis, so rings do not take it:
+     orient does not call it. */
   virtual Quat getFrenetFrame(double t) const;
 
   void updateInflectionPoints(int i);
@@ -70,23 +81,12 @@ public:
   static bool collinear(const std::vector<Vec3>& points);
 
 private:
-  /* Where a segment's arcs start: the direction and the turn of (1, 0, 0)
-     onto it; unused on segments whose tangents keep away from (-1, 0, 0). */
-  struct ArcStart {
-    bool used = false;
-    Vec3 direction = Vec3(1, 0, 0);
-    Quat turn;
-  };
-  static ArcStart arcStart(const std::vector<Vec3>& points);
-
   /* Per segment: 0, 1 or 2 inflections inside it, 3 straight, -1 degenerate. */
   std::vector<int32_t> mInflectionCounts;
   /* Per segment, local to it and in single precision, the smaller first. */
   std::vector<std::pair<double, double> > mInflectionParams;
   std::vector<Mat4> mFrames;
   PBezInterpDiv* mInterpolator;
-  /* Per segment. */
-  std::vector<ArcStart> mArcStarts;
 };
 
 }  // namespace gc

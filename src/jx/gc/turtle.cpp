@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "jx/common/costlimits.h"
+#include "jx/common/error.h"
 #include "jx/gc/crinterp.h"
 #include "jx/gc/crosssectioncircular.h"
 #include "jx/gc/generalisedcylinder.h"
@@ -73,6 +75,35 @@ void checkRecording(const std::vector<Mat4>& frames, const std::vector<Turtle::S
 Mat4 translation(double x, double y, double z) { return Mat4().setTranslate(x, y, z); }
 Mat4 rotation(double angle, double x, double y, double z) { return Mat4().setRotateRad(angle, x, y, z); }
 
+std::string text(const Vec3& v) {
+  return "(" + numberText(v[0]) + ", " + numberText(v[1]) + ", " + numberText(v[2]) + ")";
+}
+
+// An up within about this angle (radians) of the heading gives no
+// direction across it worth the name.
+const double PARALLEL = 1e-9;
+
+/* The frame at position with a unit heading along heading and a unit up
+   made perpendicular to it from up: only the directions count, so moves
+   and rings are those of a unit frame. Refuses, naming the command, vectors
+   that are not finite, a heading of no length and an up parallel to it. */
+Mat4 placedFrame(const char* command, const Vec3& position, const Vec3& heading, const Vec3& up) {
+  const struct {
+    const char* what;
+    const Vec3& v;
+  } given[] = {{"position", position}, {"heading", heading}, {"up", up}};
+  for (const auto& g : given)
+    if (!finite(g.v)) error("%s: %s is not a finite %s", command, text(g.v).c_str(), g.what);
+  const Vec3 h = unitDirection(heading), u0 = unitDirection(up);
+  if (!(length(h) > 0)) error("%s: the heading %s has no direction", command, text(heading).c_str());
+  if (!(length(u0) > 0)) error("%s: the up %s has no direction", command, text(up).c_str());
+  const Vec3 across = u0 - h * dot(u0, h);
+  if (!(length(across) > PARALLEL))
+    error("%s: the up %s is parallel to the heading %s", command, text(up).c_str(), text(heading).c_str());
+  const Vec3 u = across / length(across);
+  return Mat4().setTranslate(position) * Mat4().setBasis(cross(u, h), u, h);
+}
+
 /* Room for one more entry, so that handing it over cannot fail. */
 template <class T>
 void reserveOne(std::vector<T>& v) {
@@ -129,12 +160,12 @@ Turtle& Turtle::yaw(double angle) {
 }
 
 Turtle& Turtle::setFrame(const Vec3& position, const Vec3& heading, const Vec3& up) {
-  mState.mFrame = Mat4().setTranslate(position) * Mat4().setBasis(cross(up, heading), up, heading);
+  mState.mFrame = placedFrame("set_frame", position, heading, up);
   return *this;
 }
 
 Turtle& Turtle::setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up) {
-  mState.mFrame = mState.mFrame * Mat4().setTranslate(position) * Mat4().setBasis(cross(up, heading), up, heading);
+  mState.mFrame = mState.mFrame * placedFrame("set_frame_rel", position, heading, up);
   return *this;
 }
 
@@ -152,6 +183,8 @@ Turtle& Turtle::setCrossSection(int i) {
   mState.mCrossSection = std::min(std::max(i, 0), static_cast<int>(mCurves.size()) - 1);
   return *this;
 }
+
+int Turtle::getNumCurves() const { return static_cast<int>(mCurves.size()); }
 
 void Turtle::setCarrierMode(int m) { mState.mCarrierMode = m; }
 

@@ -9,8 +9,9 @@
    are radians. The turtle owns every curve, carrier, cross-section and
    cylinder it makes.
 
-   Refusals are plain strings, thrown before anything changes, so the turtle
-   stays usable after one. */
+   Refusals are thrown before anything changes, so the turtle stays usable
+   after one: plain strings, but for the frames a script gives, whose
+   refusal names the command (std::runtime_error). */
 
 #include <cstdint>
 #include <stack>
@@ -72,15 +73,23 @@ public:
   Turtle& roll(double angle);
   Turtle& pitch(double angle);
   Turtle& yaw(double angle);
-  /* Basis (up x heading, up, heading) at position, not normalised. */
+  /* Basis (up x heading, up, heading) at position, of the directions only:
+     the heading made unit, the up made perpendicular to it and unit, so
+     that moves and rings are those of a unit frame. Refuses (as
+     std::runtime_error naming set_frame) vectors that are not finite, a
+     heading or an up of no length and an up parallel to the heading. */
   Turtle& setFrame(const Vec3& position, const Vec3& heading, const Vec3& up);
-  /* The same, relative to the current frame. */
+  /* The same, relative to the current frame (the refusal names
+     set_frame_rel). */
   Turtle& setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up);
   Turtle& setStiffness(double incoming, double outgoing);
   /* Recorded at the next point only when positive. */
   Turtle& setScale(double s);
-  /* Clamped to the recorded curves. */
+  /* Clamped to the recorded curves (a script is refused one outside them
+     first). */
   Turtle& setCrossSection(int i);
+  /* The cross-section curves: the unit circle and one per endCrossSection. */
+  int getNumCurves() const;
   void setCarrierMode(int m);
   void setCrossSectionMode(int m);
 

@@ -1,5 +1,6 @@
 #include "jx/math/vec3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -26,6 +27,13 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 }
 
 Vec3 normalise(const Vec3& v) { return v.normalised(); }
+
+Vec3 unitDirection(const Vec3& v) {
+  const double m = std::max(std::fabs(v[0]), std::max(std::fabs(v[1]), std::fabs(v[2])));
+  if (!(m > 0)) return v;
+  const Vec3 w(v[0] / m, v[1] / m, v[2] / m);
+  return w / length(w);
+}
 
 bool finite(const vcg::Point3<double>& p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);

@@ -46,6 +46,10 @@ double distance(const Vec3& a, const Vec3& b);
 double dot(const Vec3& a, const Vec3& b);
 Vec3 cross(const Vec3& a, const Vec3& b);
 Vec3 normalise(const Vec3& v);
+/* v over its length, v scaled by its largest coordinate first, so that
+   neither the squares nor the division leave the range at any size; the
+   zero vector stays zero. */
+Vec3 unitDirection(const Vec3& v);
 /* No coordinate is NaN or infinite; the library's points too. */
 bool finite(const vcg::Point3<double>& p);
 

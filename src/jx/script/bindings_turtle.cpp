@@ -1,7 +1,10 @@
+#include <string>
+
 #include <boost/shared_ptr.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/return_reference_to_policy.hpp>
 
+#include "jx/binding/integer_argument.h"
 #include "jx/gc/turtle.h"
 #include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
@@ -17,13 +20,28 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
 
 /* The overloaded operations get one plain function per script overload.
    Chained calls return the turtle itself, through return_reference_to, so
-   the result is the very script object (which keeps the turtle alive). */
+   the result is the very script object (which keeps the turtle alive).
+   Counts, indices and modes arrive as script numbers and are refused,
+   naming the command, unless whole: the plain conversion would drop a
+   fraction without a word. */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
-Turtle& addPointN(Turtle& t, int n) { return t.addPoint(n); }
+Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(wholeArgument<int>(L, n)); }
 void endCylinder0(Turtle& t) { t.endCylinder(); }
-void endCylinderN(Turtle& t, int n) { t.endCylinder(n); }
+void endCylinderN(Turtle& t, lua_Number n, lua_State* L) { t.endCylinder(wholeArgument<int>(L, n)); }
 MeshPtr getMeshAll(Turtle& t) { return t.getMesh(); }
-MeshPtr getMeshOne(Turtle& t, int i) { return t.getMesh(i); }
+MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) { return t.getMesh(wholeArgument<int>(L, i)); }
+int getEndCap(const Turtle& t, lua_Number i, lua_State* L) { return t.getEndCap(wholeArgument<int>(L, i)); }
+void setCarrierMode(Turtle& t, lua_Number m, lua_State* L) { t.setCarrierMode(wholeArgument<int>(L, m)); }
+
+/* A profile that is not there is refused, not replaced by the nearest. */
+Turtle& setCrossSection(Turtle& t, lua_Number i, lua_State* L) {
+  const int profile = wholeArgument<int>(L, i);
+  if (profile < 0 || profile >= t.getNumCurves()) {
+    const std::string why = "is not a profile number (from 0 to " + std::to_string(t.getNumCurves() - 1) + ")";
+    refuseNumberArgument(L, i, why.c_str());
+  }
+  return t.setCrossSection(profile);
+}
 
 }  // namespace
 
@@ -43,10 +61,10 @@ luabind::scope turtleClass() {
     .def("set_stiffness", &Turtle::setStiffness, return_reference_to(_1))
     .def("setScale", &Turtle::setScale, return_reference_to(_1))
     .def("set_scale", &Turtle::setScale, return_reference_to(_1))
-    .def("setCrossSection", &Turtle::setCrossSection, return_reference_to(_1))
-    .def("set_cross_section", &Turtle::setCrossSection, return_reference_to(_1))
-    .def("setCarrierMode", &Turtle::setCarrierMode)
-    .def("set_carrier_mode", &Turtle::setCarrierMode)
+    .def("setCrossSection", &setCrossSection, return_reference_to(_1))
+    .def("set_cross_section", &setCrossSection, return_reference_to(_1))
+    .def("setCarrierMode", &setCarrierMode)
+    .def("set_carrier_mode", &setCarrierMode)
     .def("pushState", &Turtle::pushState, return_reference_to(_1))
     .def("push", &Turtle::pushState, return_reference_to(_1))
     .def("popState", &Turtle::popState, return_reference_to(_1))
@@ -79,7 +97,7 @@ luabind::scope turtleClass() {
     .def("mesh", &getMeshAll)
     .def("getNumGC", &Turtle::getNumGC)
     .def("getNumEndCaps", &Turtle::getNumEndCaps)
-    .def("getEndCap", &Turtle::getEndCap);
+    .def("getEndCap", &getEndCap);
 }
 
 }  // namespace bindings

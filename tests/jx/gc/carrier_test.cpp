@@ -13,6 +13,8 @@
 
 namespace {
 
+const double PI = 3.14159265358979323846;
+
 using jx::Mat4;
 using jx::Quat;
 using jx::Vec3;
@@ -157,26 +159,55 @@ TEST(PBezCarrier, RingsFollowTheTangentAndStepOffInflections) {
   const Vec3 h = jx::normalise(Vec3(1, 1, 0));
   const double k = std::sqrt(2.0) / 3;
   PBezCarrier s({frame(Vec3(0, 0, 0), h), frame(Vec3(3, 0, 0), h)}, {{k, k}, {k, k}});
-  const Quat at = s.orient(0.5), before = s.orient(0.45);
+  const Quat at = s.getFrenetFrame(0.5), before = s.getFrenetFrame(0.45);
   EXPECT_NEAR(at.w, before.w, 1e-12);
   expectNear(at.v, before.v, 1e-12);
-  // Elsewhere x turns onto the path's tangent.
-  for (double t : {0.2, 0.8}) {
+  // x turns onto the path's tangent, and y keeps the start frame's up, the
+  // plane's normal, through the inflection too.
+  for (double t : {0.0, 0.2, 0.5, 0.8, 1.0}) {
     const Vec3 tangent = jx::normalise(s.getInterpolator()->getDerivative(t));
     expectNear(s.orient(t) * Vec3(1, 0, 0), tangent);
+    expectNear(s.orient(t) * Vec3(0, 1, 0), Vec3(0, 0, 1));
   }
 
-  // A twisted segment has no inflection: the plain tangent rotation.
+  // A twisted segment: x on the tangent, y from the start frame's up.
   PBezCarrier twisted({frame(Vec3(0, 0, 0), Vec3(1, 0, 0)), frame(Vec3(1, 1, 1), Vec3(0, 0, 1), Vec3(1, 0, 0))});
   for (double t : {0.0, 0.3, 0.9}) {
     const Vec3 tangent = jx::normalise(twisted.getInterpolator()->getDerivative(t));
     expectNear(twisted.orient(t) * Vec3(1, 0, 0), tangent);
   }
+  expectNear(twisted.orient(0) * Vec3(0, 1, 0), Vec3(0, 0, 1));
   // Copies are deep.
   PBezCarrier copy(twisted);
   twisted = s;
   expectNear(copy.orient(0.3) * Vec3(1, 0, 0), jx::normalise(copy.getInterpolator()->getDerivative(0.3)));
   EXPECT_NE(copy.getInterpolator(), twisted.getInterpolator());
+}
+
+/* The rotations come from the frames and the path alone: frames turned
+   and moved as one give the same rotations, turned. Twisted segments, one
+   leaving against its heading (a negative handle) and one with a handle of
+   no length, which the world's axes would all turn differently. */
+TEST(PBezCarrier, FramesTurnedAsOneTurnTheRotations) {
+  const std::vector<Mat4> frames = {frame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)),
+                                    frame(Vec3(1, 0.5, 1), jx::normalise(Vec3(1, 1, 0)), Vec3(0, 0, 1)),
+                                    frame(Vec3(2, 2, 0), Vec3(0, -1, 0), Vec3(1, 0, 0)),
+                                    frame(Vec3(2, 3, 1), Vec3(-1, 0, 0), Vec3(0, 1, 0))};
+  const std::vector<PBezCarrier::Stiffness> stiffness = {{0.6, 0.6}, {0.6, -0.4}, {0, 0.6}, {0.6, 0.6}};
+  const Mat4 turns[] = {Mat4().setRotateRad(PI / 2, 0, 0, 1), Mat4().setRotateRad(2.5, 1, -2, 0.5),
+                        Mat4().setRotateRad(PI, 0, 1, 0)};
+  PBezCarrier plain(frames, stiffness);
+  for (const Mat4& turn : turns) {
+    const Mat4 moved = Mat4().setTranslate(3, -1, 2) * turn;
+    std::vector<Mat4> f;
+    for (const Mat4& m : frames) f.push_back(moved * m);
+    PBezCarrier turned(f, stiffness);
+    const Quat q(turn);
+    for (double t = 0; t <= 3; t += 0.125) {
+      const Quat a = plain.orient(t) * q, b = turned.orient(t);
+      for (const Vec3& axis : {Vec3(1, 0, 0), Vec3(0, 1, 0)}) expectNear(b * axis, a * axis, 1e-12);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,18 @@ void straightTube(Turtle& t) {
   t.beginCylinder();
   t.move(1).addPoint().move(1);
   t.endCylinder();
+}
+
+/* A square profile of corners (+-1, +-1), recorded counter-clockwise
+   from (1, -1) with sharp corners; returns its number. The turtle keeps
+   the profile's last frame and stiffness 0. */
+int squareProfile(Turtle& t) {
+  t.setStiffness(0, 0);
+  t.setFrame(Vec3(1, -1, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
+  t.beginCrossSection();
+  for (int k = 0; k < 3; ++k) t.move(2).yaw(-PI / 2).addPoint();
+  t.move(2);
+  return t.endCrossSection();
 }
 
 /* One ring of a tube as built: its parameter and segment, where the path
@@ -462,12 +475,7 @@ TEST(Turtle, MorphsCarriersAndProfileModes) {
   // A square profile recorded counter-clockwise, then a tube that morphs
   // from the circle into it and back, along a bending path.
   Turtle t;
-  t.setStiffness(0, 0);
-  t.setFrame(Vec3(1, -1, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
-  t.beginCrossSection();
-  for (int k = 0; k < 3; ++k) t.move(2).yaw(-PI / 2).addPoint();
-  t.move(2);
-  const int square = t.endCrossSection();
+  const int square = squareProfile(t);
   t.setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)).setStiffness(0.6, 0.6).setScale(0.3);
   t.beginCylinder();
   t.move(1).pitch(0.4).setCrossSection(square).addPoint(6).move(1).roll(0.7).setCrossSection(0).addPoint().move(1);
@@ -508,9 +516,10 @@ TEST(Turtle, HelixOfManyPoints) {
   jxtest::expectClosedTubes(*m, 1, "helix");
 }
 
-/* Tubes whose ring frames were already continuous, pinned bit for bit: the
-   straight tubes along each axis, a helix of short pieces and one of long
-   pieces whose path stays near +x. */
+/* Tubes pinned bit for bit: the straight tubes along each axis and a helix
+   of pieces too short to count as curved, whose rings the frames alone
+   turn (as they always did), and a helix of long pieces round +x, whose
+   rings the carrier carries along its bends. */
 TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
   struct Row {
     const char* what;
@@ -538,7 +547,7 @@ TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
          t.move(1);
          t.endCylinder(6);
        },
-       15647029062274277617ull},
+       9448500837631749264ull},
   };
   for (const Row& r : rows) {
     Turtle t;
@@ -697,8 +706,8 @@ void sweep(Turtle& t, const Path& p) {
 
 /* Every ring lies across the path and keeps its size, and within a
    segment the rings turn about the path by no more than the turtle rolled
-   between its points plus three times the angle its heading turned there
-   (the arcs from +x onto a path across +x turn up to about 2.5 times). */
+   between its points plus a tenth of the angle its heading turned there (a
+   pitch and a yaw together roll the turtle a little as well). */
 void expectRingsFollowThePath(Turtle& t, const Path& p, const std::string& what) {
   const std::vector<Mat4> frames = Access::state(t).mFrames;
   const std::vector<RingFrame> rings = ringFrames(t);
@@ -713,7 +722,7 @@ void expectRingsFollowThePath(Turtle& t, const Path& p, const std::string& what)
     const double roll = j + 1 < turns.size() ? std::fabs(p.roll) : 0;
     const double bend = std::acos(std::min(1.0, jx::dot(jx::normalise(jx::gc::frameHeading(frames[j])),
                                                         jx::normalise(jx::gc::frameHeading(frames[j + 1])))));
-    EXPECT_LT(turns[j], roll + 3 * bend + 0.01) << what << ", segment " << j;
+    EXPECT_LT(turns[j], roll + 0.1 * bend + 0.01) << what << ", segment " << j;
   }
 }
 
@@ -740,6 +749,197 @@ TEST(Turtle, RingsFollowThePathAtEveryHeading) {
     sweep(t, p);
     expectRingsFollowThePath(t, p, std::string(p.what) + " after a quarter yaw");
   }
+}
+
+/* The signed angle about the ring's tangent from the direction n (across
+   the tangent) to the ring's first point. */
+double angleAbout(const RingFrame& r, const Vec3& n) {
+  return std::atan2(jx::dot(jx::cross(n, r.start), r.tangent), jx::dot(n, r.start));
+}
+
+/* One bend of a tube: a unit move, then the turn, then the end with 12
+   rings; the profile a square or the circle. */
+struct Bend {
+  const char* what;
+  void (*turn)(Turtle&, double);
+  bool rolls;
+};
+
+const Bend BENDS[] = {
+    {"pitch", [](Turtle& t, double a) { t.pitch(a); }, false},
+    {"yaw", [](Turtle& t, double a) { t.yaw(a); }, false},
+    {"roll then pitch", [](Turtle& t, double a) { t.roll(a).pitch(a); }, true},
+};
+
+void bendTube(Turtle& t, const Bend& b, double angle, bool square, const Vec3& position, const Vec3& heading,
+              const Vec3& up) {
+  if (square) t.setCrossSection(squareProfile(t));
+  t.setStiffness(0.6, 0.6).setFrame(position, heading, up);
+  t.beginCylinder();
+  t.move(1);
+  b.turn(t, angle);
+  t.endCylinder(12);
+}
+
+/* The same bend from start frames turned and moved as one gives the same
+   tube, turned and moved: about the heading (where the world's axes once
+   made a square's corner slide 0.16 and a circle's points 0.56), at a
+   slant, and onto -x. And where the turtle does not roll, the profile
+   keeps its angle about the path in every ring, against the bend's fixed
+   axis: the turtle's x axis for a pitch, its up for a yaw. */
+TEST(Turtle, BendsCarryTheProfileWithTheTurtle) {
+  const Mat4 turns[] = {Mat4().setRotateRad(PI / 2, 0, 0, 1), Mat4().setRotateRad(2, 1, 2, 3),
+                        Mat4().setRotateRad(-PI / 2, 0, 1, 0)};
+  const Vec3 start(0.5, -2, 1);
+  for (const Bend& b : BENDS)
+    for (double degrees : {30.0, 90.0, 179.0})
+      for (bool square : {true, false}) {
+        std::ostringstream what;
+        what << b.what << " by " << degrees << (square ? ", square" : ", circle");
+        const double angle = degrees * PI / 180;
+        Turtle plain;
+        bendTube(plain, b, angle, square, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+        const boost::shared_ptr<jx::Mesh> tube = plain.getMesh();
+        for (const Mat4& turn : turns) {
+          Turtle turned;
+          bendTube(turned, b, angle, square, start, turn * Vec3(0, 0, 1), turn * Vec3(0, 1, 0));
+          const boost::shared_ptr<jx::Mesh> other = turned.getMesh();
+          ASSERT_EQ(other->_impl()->vn, tube->_impl()->vn) << what.str();
+          double worst = 0;
+          for (int k = 0; k < tube->_impl()->vn; ++k)
+            worst = std::max(worst, jx::distance(Vec3(other->_impl()->vert[k].cP()),
+                                                 turn * Vec3(tube->_impl()->vert[k].cP()) + start));
+          EXPECT_LT(worst, 1e-9) << what.str() << ", turned by " << jx::Quat(turn);
+        }
+        if (b.rolls) continue;
+        const Vec3 axis = std::string(b.what) == "pitch" ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const std::vector<RingFrame> rings = ringFrames(plain);
+        for (const RingFrame& r : rings)
+          EXPECT_NEAR(angleAbout(r, axis), angleAbout(rings[0], axis), 1e-9) << what.str() << ", ring at " << r.t;
+      }
+}
+
+/* Loops of equal turns without a roll: the profile keeps its angle about
+   the path all the way round, within every segment too. */
+TEST(Turtle, LoopsOfTurnsKeepTheProfilesAngle) {
+  for (const Bend& b : BENDS) {
+    if (b.rolls) continue;
+    Turtle t;
+    t.setCrossSection(squareProfile(t));
+    t.setStiffness(0.6, 0.6).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+    t.beginCylinder();
+    for (int k = 0; k < 11; ++k) {
+      t.move(0.5);
+      b.turn(t, PI / 6);
+      t.addPoint(8);
+    }
+    t.move(0.5);
+    t.endCylinder(8);
+    const Vec3 axis = std::string(b.what) == "pitch" ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    const std::vector<RingFrame> rings = ringFrames(t);
+    for (const RingFrame& r : rings)
+      EXPECT_NEAR(angleAbout(r, axis), angleAbout(rings[0], axis), 1e-9) << b.what << ", ring at " << r.t;
+  }
+}
+
+/* Only the directions of a frame given as vectors count: a longer heading
+   or an up that leans along it make the tube of the unit frame, with the
+   same ring radii and moves. */
+TEST(Turtle, FramesGivenAsVectorsAreDirections) {
+  struct Row {
+    const char* what;
+    Vec3 heading, up;
+  } rows[] = {
+      {"heading of length 2", Vec3(0, 0, 2), Vec3(0, 1, 0)},
+      {"heading of length 3", Vec3(0, 0, 3), Vec3(0, 1, 0)},
+      {"heading 3 long, up 2 long", Vec3(0, 0, 3), Vec3(0, 2, 0)},
+      {"up leaning along the heading", Vec3(0, 0, 1), Vec3(0, 1, 1)},
+      {"up leaning against the heading", Vec3(0, 0, 1), Vec3(0, 5, -20)},
+  };
+  auto tube = [](Turtle& t) {
+    t.setScale(0.5);
+    t.beginCylinder();
+    t.move(1).yaw(0.5).addPoint().move(1);
+    t.endCylinder();
+  };
+  Turtle unit;
+  unit.setFrame(Vec3(1, 2, 3), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  tube(unit);
+  const uint64_t digest = jxtest::meshDigest(*unit.getMesh());
+  EXPECT_NEAR(unit.getMesh()->_impl()->vert[0].cP()[0], 1.5, 1e-12) << "radius 0.5 about x = 1";
+  for (const Row& r : rows) {
+    Turtle t;
+    t.setFrame(Vec3(1, 2, 3), r.heading, r.up);
+    expectNear(t.getHeading(), Vec3(0, 0, 1), 0);
+    expectNear(t.getUp(), Vec3(0, 1, 0), 0);
+    Turtle moved;
+    moved.setFrame(Vec3(1, 2, 3), r.heading, r.up).move(1);
+    expectNear(moved.getPosition(), Vec3(1, 2, 4), 1e-15);
+    tube(t);
+    EXPECT_EQ(jxtest::meshDigest(*t.getMesh()), digest) << r.what;
+  }
+
+  // A slanted heading of length 3 and an up across neither: the unit
+  // heading and the up's part across it, made unit.
+  const Vec3 h = Vec3(1, 2, 2) * (1.0 / 3), u = jx::normalise(Vec3(0, 1, 0) - h * (2.0 / 3));
+  Turtle slant, slantUnit;
+  slant.setFrame(Vec3(0, 0, 0), Vec3(1, 2, 2), Vec3(0, 1, 0));
+  slantUnit.setFrame(Vec3(0, 0, 0), h, u);
+  expectNear(slant.getHeading(), h, 1e-15);
+  expectNear(slant.getUp(), u, 1e-15);
+  tube(slant);
+  tube(slantUnit);
+  const boost::shared_ptr<jx::Mesh> slantMesh = slant.getMesh(), unitMesh = slantUnit.getMesh();
+  const jx::MeshImpl &a = *slantMesh->_impl(), &b = *unitMesh->_impl();
+  ASSERT_EQ(a.vn, b.vn);
+  for (int k = 0; k < a.vn; ++k) expectNear(a.vert[k].cP(), b.vert[k].cP(), 1e-12);
+
+  // Relative frames take the same rule, in the turtle's own coordinates.
+  Turtle rel;
+  rel.setFrame(Vec3(1, 2, 3), Vec3(1, 0, 0), Vec3(0, 0, 1));
+  rel.setFrameRel(Vec3(0, 0, 2), Vec3(0, 4, 0), Vec3(0, 3, 3));
+  expectNear(rel.getPosition(), Vec3(3, 2, 3));
+  expectNear(rel.getHeading(), Vec3(0, 0, 1));
+  expectNear(rel.getUp(), Vec3(1, 0, 0));
+}
+
+/* A heading of no length, an up along it either way or of no length, and
+   vectors that are not finite make no frame: refused, naming the command,
+   and the turtle stays where it was. */
+TEST(Turtle, FramesWithoutDirectionsAreRefused) {
+  const double NaN = std::nan("");
+  struct Row {
+    const char* what;
+    Vec3 position, heading, up;
+    const char* text;
+  } rows[] = {
+      {"zero heading", Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(0, 1, 0), ": the heading (0, 0, 0) has no direction"},
+      {"up along the heading", Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 2),
+       ": the up (0, 0, 2) is parallel to the heading (0, 0, 1)"},
+      {"up against the heading", Vec3(0, 0, 0), Vec3(1, 1, 0), Vec3(-3, -3, 0),
+       ": the up (-3, -3, 0) is parallel to the heading (1, 1, 0)"},
+      {"zero up", Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 0), ": the up (0, 0, 0) has no direction"},
+      {"position not finite", Vec3(NaN, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0), ": (nan, 0, 0) is not a finite position"},
+      {"heading not finite", Vec3(0, 0, 0), Vec3(0, 0, INF), Vec3(0, 1, 0), ": (0, 0, inf) is not a finite heading"},
+      {"up not finite", Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, -INF, 0), ": (0, -inf, 0) is not a finite up"},
+  };
+  for (const Row& r : rows)
+    for (bool relative : {false, true}) {
+      Turtle t;
+      t.setFrame(Vec3(1, 2, 3), Vec3(1, 0, 0), Vec3(0, 0, 1));
+      const Mat4 before = t.getFrame();
+      std::string thrown;
+      try {
+        if (relative)
+          t.setFrameRel(r.position, r.heading, r.up);
+        else
+          t.setFrame(r.position, r.heading, r.up);
+      } catch (const std::runtime_error& e) {
+        thrown = e.what();
+      }
+      EXPECT_EQ(thrown, std::string(relative ? "set_frame_rel" : "set_frame") + r.text) << r.what;
+      EXPECT_EQ(t.getFrame(), before) << r.what;
+    }
 }
 
 }  // namespace

@@ -124,6 +124,83 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
   });
 }
 
+/* Ring counts, profile numbers, indices and modes arrive as script numbers:
+   one that is not whole, or a profile number that names no profile, is
+   refused naming the command as called and the value, before the turtle
+   changes; whole numbers in range work as before. */
+TEST_F(TurtleScript, FractionsAndMissingProfilesAreRefused) {
+  const char* const setup =
+      "local t = jx.turtle() t:begin_cross_section() t:move(1):yaw(2):add_point() t:move(1) t:end_cross_section()\n"
+      "t:begin_cylinder() t:move(1):add_point(2) t:move(1)\n";
+  // After the call: the tube still builds from the two points recorded
+  // before it, with 2 + 3 rings of 20 points and its cap.
+  const char* const after = " t:end_cylinder(3) t:mesh() return e, t:getEndCap(0)";
+  struct Row {
+    const char* call;
+    const char* error;
+  } rows[] = {
+      {"t:add_point(2.7)", "add_point: 2.7 is not a whole number"},
+      {"t:addPoint(-0.5)", "addPoint: -0.5 is not a whole number"},
+      {"t:end_cylinder(2.5)", "end_cylinder: 2.5 is not a whole number"},
+      {"t:set_cross_section(99)", "set_cross_section: 99 is not a profile number (from 0 to 1)"},
+      {"t:setCrossSection(2)", "setCrossSection: 2 is not a profile number (from 0 to 1)"},
+      {"t:set_cross_section(-1)", "set_cross_section: -1 is not a profile number (from 0 to 1)"},
+      {"t:set_cross_section(0.5)", "set_cross_section: 0.5 is not a whole number"},
+      {"t:set_carrier_mode(1.5)", "set_carrier_mode: 1.5 is not a whole number"},
+      {"t:getMesh(0.5)", "getMesh: 0.5 is not a whole number"},
+      {"t:getEndCap(0.5)", "getEndCap: 0.5 is not a whole number"},
+      // The integer conversion's own refusal comes first.
+      {"t:add_point(2^31 + 0.5)",
+       "add_point: 2147483648.5 is not a valid integer argument (from -2147483648 to 2147483647)"},
+  };
+  for (const Row& r : rows) {
+    const std::string code = std::string(setup) + "local ok, e = pcall(function() " + r.call + " end)" + after;
+    EXPECT_EQ(jxtest::runLua(L, code), std::string("std::runtime_error: '") + r.error + "' 120") << r.call;
+  }
+  jxtest::checkCases(L, {
+    {"local t = jx.turtle() t:begin_cross_section() t:move(1):yaw(2):add_point() t:move(1)\n"
+     "local square = t:end_cross_section()\n"
+     "return rawequal(t:set_cross_section(1), t), t:setCrossSection(0.0) ~= nil, t:getMesh(1.0) ~= nil,\n"
+     "  t:getEndCap(-1.0)", "true true true -1", false},
+  });
+}
+
+/* set_frame and set_frame_rel take directions: lengths do not scale the
+   moves or the rings, an up that leans along the heading is made
+   perpendicular to it, and vectors that make no frame are refused, naming
+   the command, with the turtle where it was. */
+TEST_F(TurtleScript, FramesTakeDirectionsOnly) {
+  const char* const radius =
+      "local function radius(h, up)\n"
+      "  local t = jx.turtle() t:set_frame(vec3(0, 0, 0), h, up) t:set_scale(0.5) t:begin_cylinder()\n"
+      "  t:move(1) local at = t:get_position() t:end_cylinder() local m = t:mesh()\n"
+      "  local v = m:select_all_vertices() local far = 0\n"
+      "  for x in v.all do local p = x:getPos() far = math.max(far, math.sqrt(p.x * p.x + p.y * p.y)) end\n"
+      "  return string.format('%.12g %.12g', far, length(at))\n"
+      "end\n";
+  jxtest::checkCases(L, {
+    {(std::string(radius) + "return radius(vec3(0, 0, 1), vec3(0, 1, 0)), radius(vec3(0, 0, 2), vec3(0, 1, 0)),\n"
+                            "  radius(vec3(0, 0, 3), vec3(0, 2, 0)), radius(vec3(0, 0, 1), vec3(0, 1, 1))").c_str(),
+     "0.5 1 0.5 1 0.5 1 0.5 1", false},
+    {"local t = jx.turtle() t:set_frame(vec3(1, 2, 3), vec3(0, 0, 3), vec3(0, 2, 2))\n"
+     "return t:get_heading(), t:get_up(), t:move(1):get_position()", "vec3(0,0,1) vec3(0,1,0) vec3(1,2,4)", false},
+    {"local t = jx.turtle() t:set_frame_rel(vec3(0, 0, 1), vec3(5, 0, 0), vec3(1, 1, 0))\n"
+     "return t:get_heading(), t:get_up(), t:get_position()", "vec3(1,0,0) vec3(0,1,0) vec3(0,0,1)", false},
+    {"local t = jx.turtle() t:move(1)\n"
+     "local ok, e = pcall(function() t:set_frame(vec3(0, 0, 0), vec3(0, 0, 0), vec3(0, 1, 0)) end)\n"
+     "return e, t:get_position(), t:get_heading()",
+     "std::runtime_error: 'set_frame: the heading (0, 0, 0) has no direction' vec3(0,0,1) vec3(0,0,1)", false},
+    {"local t = jx.turtle()\n"
+     "local ok, e = pcall(function() t:setFrameRel(vec3(0, 0, 0), vec3(0, 1, 0), vec3(0, -2, 0)) end)\n"
+     "return e, t:get_up()",
+     "std::runtime_error: 'set_frame_rel: the up (0, -2, 0) is parallel to the heading (0, 1, 0)' vec3(0,1,0)",
+     false},
+    {"local t = jx.turtle()\n"
+     "local ok, e = pcall(function() t:set_frame(vec3(0, 0, 0), vec3(0, 0, 1), vec3(0/0, 1, 0)) end) return e",
+     "std::runtime_error: 'set_frame: (nan, 1, 0) is not a finite up'", false},
+  });
+}
+
 TEST_F(TurtleScript, MeshesOutliveTheTurtleAndOutOfRangeMeshesAreEmpty) {
   EXPECT_EQ(lastMeshVertices("local t = jx.turtle() t:begin_cylinder() t:move(1) t:end_cylinder()\n"
                              "local m = t:mesh() t = nil collectgarbage() collectgarbage() jxu:add_mesh(m)"),
@@ -177,12 +254,13 @@ TEST(TurtleExamples, BuildClosedTubesThatStayInThePicture) {
   }
 }
 
-/* Both examples' tubes, pinned bit for bit as set up. */
+/* Both examples' tubes, pinned bit for bit as set up (their rings carried
+   along each bend with the turtle). */
 TEST(TurtleExamples, MeshesKeepEveryBit) {
   const struct {
     const char* name;
     uint64_t digest;
-  } rows[] = {{"plant_ex", 12704147038783368679ull}, {"twist_ex", 6402699987295708569ull}};
+  } rows[] = {{"plant_ex", 7663799009025946619ull}, {"twist_ex", 10505491186525680636ull}};
   for (const auto& r : rows) {
     jx::Universe u(exeFolder() + "/");
     u.addScriptDirectory(exeFolder() + "/scripts/ex/turtle/?.lua");
