@@ -12,6 +12,7 @@
    Refusals are plain strings, thrown before anything changes, so the turtle
    stays usable after one. */
 
+#include <cstddef>
 #include <cstdint>
 #include <stack>
 #include <utility>
@@ -118,6 +119,12 @@ public:
   /* -1 outside the list. */
   int getEndCap(int i) const;
 
+  /* About how many bytes the turtle holds beyond its own object: the
+     recording and every curve and cylinder it built, estimated from what
+     they were built of (saved states are left out). What the collector is
+     told a script's turtle stands for; constant time. */
+  std::size_t heldBytes() const;
+
 private:
   friend class TurtleTestAccess;
 
@@ -132,6 +139,8 @@ private:
   std::vector<GeneralisedCylinder*> mCylinders;
   std::vector<Interpolator<double>*> mScaleInterpolators;
   std::vector<int32_t> mEndCaps;
+  /* The estimate of the built curves and cylinders. */
+  std::size_t mBuiltBytes;
 };
 
 }  // namespace gc

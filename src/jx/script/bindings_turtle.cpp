@@ -7,6 +7,7 @@
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/script/bindings_detail.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 namespace bindings {
@@ -17,13 +18,22 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
 
 /* The overloaded operations get one plain function per script overload.
    Chained calls return the turtle itself, through return_reference_to, so
-   the result is the very script object (which keeps the turtle alive). */
+   the result is the very script object (which keeps the turtle alive).
+   What the turtle builds, and the meshes it hands out, are charged to the
+   collector (nativememory.h). */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
 Turtle& addPointN(Turtle& t, int n) { return t.addPoint(n); }
-void endCylinder0(Turtle& t) { t.endCylinder(); }
-void endCylinderN(Turtle& t, int n) { t.endCylinder(n); }
-MeshPtr getMeshAll(Turtle& t) { return t.getMesh(); }
-MeshPtr getMeshOne(Turtle& t, int i) { return t.getMesh(i); }
+void endCylinder0(Turtle& t, lua_State* L) {
+  growing(L, t, [&] { t.endCylinder(); });
+}
+void endCylinderN(Turtle& t, int n, lua_State* L) {
+  growing(L, t, [&] { t.endCylinder(n); });
+}
+int endCrossSection(Turtle& t, lua_State* L) {
+  return growing(L, t, [&] { return t.endCrossSection(); });
+}
+MeshPtr getMeshAll(Turtle& t, lua_State* L) { return handOut(L, t.getMesh()); }
+MeshPtr getMeshOne(Turtle& t, int i, lua_State* L) { return handOut(L, t.getMesh(i)); }
 
 }  // namespace
 
@@ -53,8 +63,8 @@ luabind::scope turtleClass() {
     .def("pop", &Turtle::popState, return_reference_to(_1))
     .def("beginCrossSection", &Turtle::beginCrossSection)
     .def("begin_cross_section", &Turtle::beginCrossSection)
-    .def("endCrossSection", &Turtle::endCrossSection)
-    .def("end_cross_section", &Turtle::endCrossSection)
+    .def("endCrossSection", &endCrossSection)
+    .def("end_cross_section", &endCrossSection)
     .def("beginCylinder", &Turtle::beginCylinder)
     .def("begin_cylinder", &Turtle::beginCylinder)
     .def("addPoint", &addPoint0, return_reference_to(_1))
