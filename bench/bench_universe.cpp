@@ -51,11 +51,9 @@ void BM_UniverseUpdate1000Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_UniverseUpdate1000Nodes)->Unit(benchmark::kMillisecond);
 
-// COLLECT_EVERY, when set, makes the script collect every that many ticks.
-const char* kTubesScript =
-    "local bench_tubes = {}\n"
-    "local node\n"
-    "local ticks = 0\n"
+// Ten small tubes from a new turtle, each pushed and popped: about a
+// megabyte of mesh.
+const std::string kTubes =
     "local function tubes()\n"
     "  local t = jx.turtle()\n"
     "  for i = 1, 10 do\n"
@@ -66,7 +64,13 @@ const char* kTubesScript =
     "    t:pop()\n"
     "  end\n"
     "  return t:mesh()\n"
-    "end\n"
+    "end\n";
+
+// COLLECT_EVERY, when set, makes the script collect every that many ticks.
+const std::string kTubesScript =
+    "local bench_tubes = {}\n"
+    "local node\n"
+    "local ticks = 0\n" + kTubes +
     "function bench_tubes.setup()\n"
     "  node = jx.meshnode(tubes())\n"
     "  bench_tubes.jxu:add(node)\n"
@@ -79,21 +83,13 @@ const char* kTubesScript =
     "return bench_tubes\n";
 
 // The same tubes, built once; each tick only turns the node.
-const char* kStillScript =
+const std::string kStillScript =
     "local bench_still = {}\n"
     "local node\n"
     "local turn = mat4()\n"
-    "local axis = vec3(0, 1, 0)\n"
+    "local axis = vec3(0, 1, 0)\n" + kTubes +
     "function bench_still.setup()\n"
-    "  local t = jx.turtle()\n"
-    "  for i = 1, 10 do\n"
-    "    t:push()\n"
-    "    t:roll(0.6 * i):pitch(0.4)\n"
-    "    for k = 1, 4 do t:move(0.1):add_point(3) end\n"
-    "    t:end_cylinder(3)\n"
-    "    t:pop()\n"
-    "  end\n"
-    "  node = jx.meshnode(t:mesh())\n"
+    "  node = jx.meshnode(tubes())\n"
     "  bench_still.jxu:add(node)\n"
     "end\n"
     "function bench_still.update(dt)\n"
@@ -111,7 +107,7 @@ double residentMegabytes() {
   return 0;
 }
 
-void runTicks(benchmark::State& state, const char* name, const char* script, Pacing pacing) {
+void runTicks(benchmark::State& state, const char* name, const std::string& script, Pacing pacing) {
   const bench::TempFolder dir;
   std::ofstream(dir.file(std::string(name) + ".lua").c_str()) << script;
   try {
