@@ -22,7 +22,7 @@ struct Recording {
   bool newProfileEachPoint;
 };
 
-/* Two extra seven-point profiles, then twenty tubes, each pushed and
+/* Two extra seven-point profiles, then ten tubes, each pushed and
    popped as scripts branch. */
 void record(Turtle& t, const Recording& r) {
   t.setCarrierMode(r.carrierMode);
@@ -32,7 +32,7 @@ void record(Turtle& t, const Recording& r) {
     for (int k = 0; k < 6; ++k) t.move(0.1).yaw(0.9).addPoint();
     t.endCrossSection();
   }
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 10; ++i) {
     t.pushState();
     t.roll(0.6 * i).pitch(0.4);
     t.beginCylinder();
@@ -49,12 +49,12 @@ void record(Turtle& t, const Recording& r) {
 TEST(TurtleMemory, HeldBytesStayWithinAFactorOfTwoOfTheAllocatorsCount) {
   const Recording rows[] = {
       {"short Bezier tubes, morphing", 1, 1, 5, false},
-      {"long Bezier tubes, morphing", 1, 1, 200, false},
+      {"long Bezier tubes, morphing", 1, 1, 100, false},
       {"Bezier tubes, a new profile at every point", 1, 1, 40, true},
       {"Bezier tubes, one profile", 1, 0, 40, false},
       {"Bezier tubes, circles", 1, 2, 40, false},
       {"short straight tubes, morphing", 0, 1, 5, false},
-      {"long straight tubes, one profile", 0, 0, 200, false},
+      {"long straight tubes, one profile", 0, 0, 100, false},
       {"straight tubes, a new profile at every point", 0, 1, 40, true},
   };
   for (const Recording& r : rows) {

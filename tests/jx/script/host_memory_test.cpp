@@ -74,9 +74,13 @@ const char* const kTubes =
     "function tubes.update(dt) node:set_mesh(build()) end\n"
     "return tubes\n";
 
+/* The sanitizer build runs these ticks some thirty times slower; fewer of
+   them still make several times the bound after tick 100. */
+const int kTubeTicks = JXTEST_ASAN ? 350 : 2000;
+
 TEST_F(NativeMemoryTest, TubesRebuiltEveryTickKeepMemoryLevel) {
   module("tubes", kTubes);
-  EXPECT_LT(riseAfter("tubes", 100, 2000, resident), 40 * MB);
+  EXPECT_LT(riseAfter("tubes", 100, kTubeTicks, resident), 40 * MB);
 }
 
 /* One kind of object made anew each tick by made, after the module's
