@@ -134,7 +134,8 @@ TEST_F(NativeMemoryTest, EveryKindOfObjectScriptsMakeIsCollectedInPace) {
     // A universe of its own: every module loaded into one runs each tick.
     universe.reset(new jx::Universe(folder.path() + "/"));
     const std::string name = "maker" + std::to_string(++n);
-    module(name, std::string("local m = {}\nlocal made\n") + m.prelude + "\nfunction m.update(dt) made = " +
+    module(name, std::string("local m = {}\nlocal made\n") + m.prelude +
+                     "\nfunction m.setup() end\nfunction m.update(dt) made = " +
                      m.made + " end\nreturn m\n");
     EXPECT_LT(riseAfter(name, 10, m.ticks, jxtest::heapInUse), 24 * MB) << m.kind;
   }
