@@ -110,6 +110,56 @@ void reserveOne(std::vector<T>& v) {
   v.reserve(v.size() + 1);
 }
 
+/* Estimates of what the built parts hold, from what they were built of
+   (heldBytes). Every heap block also costs the allocator a header. */
+const size_t BLOCK = 2 * sizeof(void*);
+// A segment of a Bezier curve: the segment, its four points with their
+// first and second differences (three blocks), its table of binomials
+// (sixteen values and four row pointers, two blocks) and its gradients.
+const size_t BEZIER_SEGMENT = sizeof(BezInterp<Vec3>) + 9 * sizeof(Vec3) + 16 * sizeof(double) +
+                              4 * sizeof(double*) + 5 * BLOCK + sizeof(PBezInterpDiv::Gradient);
+
+size_t curveBytes(const PBezInterpDiv& c) {
+  return sizeof(PBezInterpDiv) + BLOCK + (c.getNumControlPoints() + 1) * BEZIER_SEGMENT;
+}
+
+template <class T>
+size_t vectorBytes(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+/* A cylinder built from the recording s over the profiles curves. Per
+   frame the carrier keeps a copy and the cylinder an orientation pair and a
+   ring count; the Bezier carrier adds a segment of its curve with its
+   inflections and arc start, the straight one a point of its polyline. A
+   morph keeps, per neighbouring pair of profiles, the points and gradients
+   of both ends; the scale curve its values. */
+size_t cylinderBytes(const Turtle::TurtleState& s, const std::vector<PBezInterpDiv*>& curves, int lastCurve) {
+  size_t perFrame = sizeof(Mat4) + sizeof(std::pair<Quat, Quat>) + sizeof(int32_t);
+  size_t bytes = sizeof(GeneralisedCylinder) + sizeof(CRInterp<double>) + 8 * BLOCK + s.mScales.size() * sizeof(double);
+  if (s.mCarrierMode == 1) {
+    perFrame += BEZIER_SEGMENT + 2 * sizeof(Vec3) + sizeof(Quat);
+    bytes += sizeof(PBezCarrier) + sizeof(PBezInterpDiv);
+  } else {
+    perFrame += sizeof(Vec3);
+    bytes += sizeof(LinCarrier) + sizeof(LinInterp<Vec3>);
+  }
+  bytes += s.mFrames.size() * perFrame;
+  if (s.mCrossSectionMode == 1) {
+    bytes += sizeof(MorphCrossSec);
+    for (size_t k = 1; k < s.mCrossSectionIds.size(); ++k) {
+      const int a = std::min(std::max<int>(s.mCrossSectionIds[k - 1], 0), lastCurve);
+      const int b = std::min(std::max<int>(s.mCrossSectionIds[k], 0), lastCurve);
+      const size_t points =
+          std::max(curves[a]->getNumControlPoints(), curves[b]->getNumControlPoints()) + 1;
+      bytes += 2 * points * (sizeof(Vec3) + sizeof(PBezInterpDiv::Gradient)) + 4 * BLOCK;
+    }
+  } else {
+    bytes += sizeof(CrossSection*) + sizeof(double) + BLOCK;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 Turtle::TurtleState::TurtleState()
@@ -120,7 +170,7 @@ Turtle::TurtleState::TurtleState()
       mStiffness(0.6, 0.6),
       mFrame(Mat4::Identity()) {}
 
-Turtle::Turtle() {
+Turtle::Turtle() : mBuiltBytes(0) {
   // Curve 0, the unit circle: four points with tangents of half a unit.
   std::vector<Vec3> points = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(-1, 0, 0), Vec3(0, -1, 0)};
   std::vector<PBezInterpDiv::Gradient> gradients;
@@ -128,6 +178,7 @@ Turtle::Turtle() {
     gradients.push_back(PBezInterpDiv::Gradient(g, g));
   std::unique_ptr<PBezInterpDiv> circle(new PBezInterpDiv(points, gradients));
   circle->setOpen(false);
+  mBuiltBytes = curveBytes(*circle);
   mCurves.push_back(circle.release());
 }
 
@@ -324,6 +375,7 @@ void Turtle::endCylinder(int n) {
   std::unique_ptr<GeneralisedCylinder> cylinder(new GeneralisedCylinder(
       carrier.get(), s.mFrames, section.get(), s.mCrossSectionKeys, scale.get(), s.mScaleKeys, s.mDivisions));
 
+  const size_t built = cylinderBytes(s, mCurves, lastCurve);
   reserveOne(mEndCaps);
   reserveOne(mScaleInterpolators);
   reserveOne(mCrossSections);
@@ -334,6 +386,7 @@ void Turtle::endCylinder(int n) {
   mCrossSections.push_back(section.release());
   mCarriers.push_back(carrier.release());
   mCylinders.push_back(cylinder.release());
+  mBuiltBytes += built;
   mState = std::move(s);
 }
 
@@ -360,8 +413,10 @@ int Turtle::endCrossSection() {
 
   std::unique_ptr<PBezInterpDiv> curve(new PBezInterpDiv(points, gradients));
   curve->setOpen(false);
+  const size_t built = curveBytes(*curve);
   reserveOne(mCurves);
   mCurves.push_back(curve.release());
+  mBuiltBytes += built;
   mState.mFrames.swap(frames);
   mState.mStiffnesses.swap(stiffness);
   return static_cast<int>(mCurves.size()) - 1;
@@ -394,6 +449,14 @@ int Turtle::getNumEndCaps() const { return static_cast<int>(mEndCaps.size()); }
 int Turtle::getEndCap(int i) const {
   if (i < 0 || i >= getNumEndCaps()) return -1;
   return mEndCaps[i];
+}
+
+size_t Turtle::heldBytes() const {
+  const TurtleState& s = mState;
+  return mBuiltBytes + vectorBytes(s.mScales) + vectorBytes(s.mScaleKeys) + vectorBytes(s.mCrossSectionIds) +
+         vectorBytes(s.mCrossSectionKeys) + vectorBytes(s.mFrames) + vectorBytes(s.mStiffnesses) +
+         vectorBytes(s.mDivisions) + vectorBytes(mCurves) + vectorBytes(mCarriers) + vectorBytes(mCrossSections) +
+         vectorBytes(mCylinders) + vectorBytes(mScaleInterpolators) + vectorBytes(mEndCaps);
 }
 
 }  // namespace gc

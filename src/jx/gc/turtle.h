@@ -13,6 +13,7 @@
    after one: plain strings, but for the frames a script gives, whose
    refusal names the command (std::runtime_error). */
 
+#include <cstddef>
 #include <cstdint>
 #include <stack>
 #include <utility>
@@ -127,6 +128,12 @@ public:
   /* -1 outside the list. */
   int getEndCap(int i) const;
 
+  /* About how many bytes the turtle holds beyond its own object: the
+     recording and every curve and cylinder it built, estimated from what
+     they were built of (saved states are left out). What the collector is
+     told a script's turtle stands for; constant time. */
+  std::size_t heldBytes() const;
+
 private:
   friend class TurtleTestAccess;
 
@@ -141,6 +148,8 @@ private:
   std::vector<GeneralisedCylinder*> mCylinders;
   std::vector<Interpolator<double>*> mScaleInterpolators;
   std::vector<int32_t> mEndCaps;
+  /* The estimate of the built curves and cylinders. */
+  std::size_t mBuiltBytes;
 };
 
 }  // namespace gc

@@ -149,6 +149,10 @@ boost::shared_ptr<Mesh> Mesh::clone() const {
   return copy;
 }
 
+std::size_t Mesh::heldBytes() const {
+  return sizeof(MeshImpl) + mImpl->vert.capacity() * sizeof(VertexImpl) + mImpl->face.capacity() * sizeof(FaceImpl);
+}
+
 boost::shared_ptr<VertexProxy> Mesh::_newSP(VertexImpl* v) {
   boost::shared_ptr<VertexProxy> p(new VertexProxy(this, v));
   mVertexProxies._append(p);

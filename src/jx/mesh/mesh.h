@@ -5,6 +5,7 @@
    lives in meshimpl.h; this header keeps the mesh library out of the way of
    code that only passes meshes around. */
 
+#include <cstddef>
 #include <iosfwd>
 #include <list>
 #include <string>
@@ -87,6 +88,9 @@ public:
 
   /* Deep copy of the storage; the copy has no handles. */
   boost::shared_ptr<Mesh> clone() const;
+  /* About how many bytes the element storage holds, deleted and spare slots
+     included: what the collector is told a script's mesh stands for. */
+  std::size_t heldBytes() const;
 
   /* Unit face and vertex normals. */
   void sync();

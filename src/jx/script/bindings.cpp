@@ -8,6 +8,7 @@
 #include <luabind/scope.hpp>
 
 #include "jx/script/bindings_detail.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 
@@ -112,6 +113,7 @@ void guardOperators(lua_State* L) {
 int loadLuaBindings(lua_State* L) {
   using namespace jx::bindings;
   luabind::open(L);
+  openNativeAccount(L);
 
   luabind::module(L)[
     mathFunctions(),

@@ -15,6 +15,7 @@
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 #include "jx/script/bindings_sets.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 namespace bindings {
@@ -77,24 +78,31 @@ luabind::object iterate(const boost::shared_ptr<List>& set, lua_State* L) {
   return f;
 }
 
-/* Operators take the script's handle as a plain copy, and the cursor too. */
-void extrudePlain(const MeshPtr& m, const VertexPtr& v, int width, const Vec3& d, double magnitude) {
-  extrude(m.get(), *v, width, d, magnitude);
+/* Operators take the script's handle as a plain copy, and the cursor too.
+   What they add to the mesh, and the sets they hand out, are charged to the
+   collector (nativememory.h). */
+void extrudePlain(const MeshPtr& m, const VertexPtr& v, int width, const Vec3& d, double magnitude,
+                  lua_State* L) {
+  growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude); });
 }
 void extrudeProjecting(const MeshPtr& m, const VertexPtr& v, int width, const Vec3& d, double magnitude,
-                       double scale) {
-  extrude(m.get(), *v, width, d, magnitude, scale);
+                       double scale, lua_State* L) {
+  growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude, scale); });
 }
-void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude) {
-  extrude(m.get(), *v, magnitude);
+void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude, lua_State* L) {
+  growing(L, *m, [&] { extrude(m.get(), *v, magnitude); });
 }
-void split(const MeshPtr& m, const Pos& p) { splitEdge(m.get(), p); }
-VertexSet loop(const MeshPtr& m, const VertexPtr& v, int n) { return holdingMesh(m, nloop(m.get(), *v, n)); }
-VertexSet within(const MeshPtr& m, const VertexPtr& v, int n) {
-  return holdingMesh(m, getVerticesWithinDistance(m.get(), *v, n));
+void split(const MeshPtr& m, const Pos& p, lua_State* L) {
+  growing(L, *m, [&] { splitEdge(m.get(), p); });
 }
-VertexSet at(const MeshPtr& m, const VertexPtr& v, int n) {
-  return holdingMesh(m, getVerticesAtDistance(m.get(), *v, n));
+VertexSet loop(const MeshPtr& m, const VertexPtr& v, int n, lua_State* L) {
+  return handOutSet(L, m, nloop(m.get(), *v, n));
+}
+VertexSet within(const MeshPtr& m, const VertexPtr& v, int n, lua_State* L) {
+  return handOutSet(L, m, getVerticesWithinDistance(m.get(), *v, n));
+}
+VertexSet at(const MeshPtr& m, const VertexPtr& v, int n, lua_State* L) {
+  return handOutSet(L, m, getVerticesAtDistance(m.get(), *v, n));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 #include "jx/script/bindings_sets.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 namespace bindings {
@@ -19,27 +20,34 @@ namespace {
 typedef boost::shared_ptr<Mesh> MeshPtr;
 typedef Mesh::Primitives P;
 
-MeshPtr load(const std::string& name) { return Mesh::Load(name); }
+/* Every mesh made for a script, and what a pass adds to one, is charged to
+   the collector (nativememory.h). */
+MeshPtr load(const std::string& name, lua_State* L) { return handOut(L, Mesh::Load(name)); }
+MeshPtr clone(const Mesh& m, lua_State* L) { return handOut(L, m.clone()); }
 // Scripts' passes stay within the face limit.
-void subdivide(Mesh& m, int n) { m.subdivide(subdivisionPasses(m, n)); }
-void smoothSubdivide(Mesh& m, int n) { m.smoothSubdivide(subdivisionPasses(m, n)); }
+void subdivide(Mesh& m, int n, lua_State* L) {
+  growing(L, m, [&] { m.subdivide(subdivisionPasses(m, n)); });
+}
+void smoothSubdivide(Mesh& m, int n, lua_State* L) {
+  growing(L, m, [&] { m.smoothSubdivide(subdivisionPasses(m, n)); });
+}
 // Iso takes the function by non-const reference; this copy lives for the call.
-MeshPtr iso(int n, luabind::object f) { return P::Iso(n, f); }
-VertexSet allVertices(const MeshPtr& m) { return holdingMesh(m, m->selectAllVertices()); }
-FaceSet allFaces(const MeshPtr& m) { return holdingMesh(m, m->selectAllFaces()); }
+MeshPtr iso(int n, luabind::object f, lua_State* L) { return handOut(L, P::Iso(n, f)); }
+VertexSet allVertices(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllVertices()); }
+FaceSet allFaces(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllFaces()); }
 
 // The factories that exist both as globals and inside jx.mesh.primitives.
 luabind::scope factories() {
   using luabind::def;
   return
-    def("cube", &P::Cube),
-    def("tetrahedron", &P::Tetrahedron),
-    def("octahedron", &P::Octahedron),
-    def("dodecahedron", &P::Dodecahedron),
-    def("icosahedron", &P::Icosahedron),
-    def("sphere", &P::Sphere),
-    def("cone", &P::Cone),
-    def("cylinder", &P::Cylinder);
+    def("cube", &Charged<&P::Cube>::call),
+    def("tetrahedron", &Charged<&P::Tetrahedron>::call),
+    def("octahedron", &Charged<&P::Octahedron>::call),
+    def("dodecahedron", &Charged<&P::Dodecahedron>::call),
+    def("icosahedron", &Charged<&P::Icosahedron>::call),
+    def("sphere", &Charged<&P::Sphere>::call),
+    def("cone", &Charged<&P::Cone>::call),
+    def("cylinder", &Charged<&P::Cylinder>::call);
 }
 
 }  // namespace
@@ -56,7 +64,7 @@ luabind::scope meshClasses() {
       .def("smooth_subdivide", &smoothSubdivide)
       .def("applyTransform", &Mesh::applyTransform)
       .def("apply_transform", &Mesh::applyTransform)
-      .def("clone", &Mesh::clone)
+      .def("clone", &clone)
       .def("selectAllVertices", &allVertices)
       .def("select_all_vertices", &allVertices)
       .def("selectAllFaces", &allFaces)

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "jx/mesh/mesh.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 namespace bindings {
@@ -24,6 +25,15 @@ boost::shared_ptr<List> holdingMesh(const boost::shared_ptr<Mesh>& mesh, const b
   boost::shared_ptr<Held> held = boost::make_shared<Held>(Held{mesh, set});
   // Shares the ownership of both, points at the list.
   return boost::shared_ptr<List>(held, set.get());
+}
+
+/* The set as a script gets it: holding its mesh, its handles charged to
+   the collector (nativememory.h). */
+template <class List>
+boost::shared_ptr<List> handOutSet(lua_State* L, const boost::shared_ptr<Mesh>& mesh,
+                                   const boost::shared_ptr<List>& set) {
+  chargeNative(L, setBytes(*set));
+  return holdingMesh(mesh, set);
 }
 
 }  // namespace bindings

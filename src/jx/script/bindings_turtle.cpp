@@ -10,6 +10,7 @@
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/script/bindings_detail.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 namespace bindings {
@@ -23,13 +24,22 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
    the result is the very script object (which keeps the turtle alive).
    Counts, indices and modes arrive as script numbers and are refused,
    naming the command, unless whole: the plain conversion would drop a
-   fraction without a word. */
+   fraction without a word. What the turtle builds, and the meshes it
+   hands out, are charged to the collector (nativememory.h). */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
 Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(wholeArgument<int>(L, n)); }
-void endCylinder0(Turtle& t) { t.endCylinder(); }
-void endCylinderN(Turtle& t, lua_Number n, lua_State* L) { t.endCylinder(wholeArgument<int>(L, n)); }
-MeshPtr getMeshAll(Turtle& t) { return t.getMesh(); }
-MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) { return t.getMesh(wholeArgument<int>(L, i)); }
+void endCylinder0(Turtle& t, lua_State* L) {
+  growing(L, t, [&] { t.endCylinder(); });
+}
+void endCylinderN(Turtle& t, lua_Number n, lua_State* L) {
+  const int rings = wholeArgument<int>(L, n);
+  growing(L, t, [&] { t.endCylinder(rings); });
+}
+int endCrossSection(Turtle& t, lua_State* L) {
+  return growing(L, t, [&] { return t.endCrossSection(); });
+}
+MeshPtr getMeshAll(Turtle& t, lua_State* L) { return handOut(L, t.getMesh()); }
+MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) { return handOut(L, t.getMesh(wholeArgument<int>(L, i))); }
 int getEndCap(const Turtle& t, lua_Number i, lua_State* L) { return t.getEndCap(wholeArgument<int>(L, i)); }
 void setCarrierMode(Turtle& t, lua_Number m, lua_State* L) { t.setCarrierMode(wholeArgument<int>(L, m)); }
 
@@ -71,8 +81,8 @@ luabind::scope turtleClass() {
     .def("pop", &Turtle::popState, return_reference_to(_1))
     .def("beginCrossSection", &Turtle::beginCrossSection)
     .def("begin_cross_section", &Turtle::beginCrossSection)
-    .def("endCrossSection", &Turtle::endCrossSection)
-    .def("end_cross_section", &Turtle::endCrossSection)
+    .def("endCrossSection", &endCrossSection)
+    .def("end_cross_section", &endCrossSection)
     .def("beginCylinder", &Turtle::beginCylinder)
     .def("begin_cylinder", &Turtle::beginCylinder)
     .def("addPoint", &addPoint0, return_reference_to(_1))

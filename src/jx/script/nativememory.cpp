@@ -1,0 +1,77 @@
+#include "jx/script/nativememory.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <lua.hpp>
+
+namespace jx {
+namespace bindings {
+
+namespace {
+
+// The registry key of the account: this variable's address.
+char accountKey;
+
+struct Account {
+  std::size_t sinceCycle;  // charged since the last cycle the steps finished
+  std::size_t allowance;   // let pass unstepped after it
+  std::size_t unstepped;   // charged past the allowance, not yet stepped for
+  bool on;
+};
+
+Account* account(lua_State* L) {
+  lua_pushlightuserdata(L, &accountKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  Account* a = static_cast<Account*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return a;
+}
+
+struct Step {
+  int kilobytes;
+  int finished;
+};
+
+int stepFn(lua_State* L) {
+  Step* s = static_cast<Step*>(lua_touserdata(L, 1));
+  s->finished = lua_gc(L, LUA_GCSTEP, s->kilobytes);
+  return 0;
+}
+
+}  // namespace
+
+void openNativeAccount(lua_State* L) {
+  lua_pushlightuserdata(L, &accountKey);
+  Account* a = static_cast<Account*>(lua_newuserdata(L, sizeof(Account)));
+  *a = Account{0, kNativeAllowance, 0, true};
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void chargeNative(lua_State* L, std::size_t bytes) {
+  Account* a = account(L);
+  if (!a || !a->on) return;
+  const std::size_t before = a->sinceCycle;
+  a->sinceCycle += bytes;
+  if (a->sinceCycle <= a->allowance) return;
+  a->unstepped += a->sinceCycle - std::max(before, a->allowance);
+  if (a->unstepped < kNativeStepBytes) return;
+  // Lua takes a step's size in kilobytes; the rest waits for the next one.
+  Step s{static_cast<int>(std::min<std::size_t>(a->unstepped >> 10, INT_MAX)), 0};
+  a->unstepped &= 1023;
+  // The step may run finalisers, a script's among them (newproxy), and an
+  // error there must not unwind through the native frames that charged.
+  if (lua_cpcall(L, stepFn, &s) != 0) lua_pop(L, 1);
+  if (s.finished) {
+    a->sinceCycle = 0;
+    a->unstepped = 0;
+    a->allowance = std::max(kNativeAllowance, static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) << 10);
+  }
+}
+
+void setNativePacing(lua_State* L, bool on) {
+  if (Account* a = account(L)) a->on = on;
+}
+
+}  // namespace bindings
+}  // namespace jx

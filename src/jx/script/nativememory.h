@@ -1,0 +1,104 @@
+#ifndef JX_SCRIPT_NATIVEMEMORY_H
+#define JX_SCRIPT_NATIVEMEMORY_H
+
+/* Lua 5.1's collector paces itself by its own heap alone. A mesh handed to a
+   script is a userdata of a few dozen bytes standing for a megabyte of
+   vertices, so a script that makes one every tick fills memory long before
+   the collector thinks a cycle is due. The bindings therefore charge the
+   native bytes behind what they hand out, and what an operation adds to an
+   object a script holds, to the state's account; the account steps the
+   collector as though the Lua heap had grown by as much:
+
+   - after a cycle it lets an allowance pass unstepped, the larger of
+     kNativeAllowance and the Lua heap then (the pause Lua keeps for its own
+     heap, so the work per byte charged stays small however much is live);
+   - past the allowance, each kNativeStepBytes charged steps the collector by
+     as many bytes of work;
+   - a cycle those steps finish clears the account: what it left alive has
+     been paid for, and only what is handed out afterwards counts.
+
+   An object is charged once, when it is made or grows: a node that takes a
+   mesh from a script adds nothing. Objects of a small, fixed size (handles,
+   vectors, matrices, nodes) are not charged; the collector's count of their
+   own userdata keeps them in proportion. */
+
+#include <cstddef>
+#include <type_traits>
+
+struct lua_State;
+
+namespace jx {
+namespace bindings {
+
+constexpr std::size_t kNativeAllowance = std::size_t(4) << 20;
+constexpr std::size_t kNativeStepBytes = std::size_t(64) << 10;
+
+/* Gives L its account (loadLuaBindings does). */
+void openNativeAccount(lua_State* L);
+
+/* Charges bytes of native memory to L's account and steps the collector
+   when they are due. A state without an account is left alone. Runs the
+   collector in protected mode: an error a script's finaliser raises there
+   is dropped, never carried through the native frames of the caller. */
+void chargeNative(lua_State* L, std::size_t bytes);
+
+/* What an object grew by: after minus before, nothing when it shrank. */
+inline void chargeGrowth(lua_State* L, std::size_t before, std::size_t after) {
+  if (after > before) chargeNative(L, after - before);
+}
+
+/* Runs op, then charges what object grew by in it (its heldBytes); a throw
+   charges nothing. Returns what op returns. */
+template <class T, class Op>
+auto growing(lua_State* L, const T& object, Op op) {
+  const std::size_t before = object.heldBytes();
+  if constexpr (std::is_void_v<decltype(op())>) {
+    op();
+    chargeGrowth(L, before, object.heldBytes());
+  } else {
+    auto result = op();
+    chargeGrowth(L, before, object.heldBytes());
+    return result;
+  }
+}
+
+/* p as a script gets it, with the native bytes it holds (heldBytes)
+   charged. */
+template <class P>
+P handOut(lua_State* L, P p) {
+  if (p) chargeNative(L, p->heldBytes());
+  return p;
+}
+
+/* A function that makes a new object, as a binding that charges what it
+   made: Charged<&f>::call takes f's arguments and the Lua state (which
+   luabind fills in without taking a script argument). */
+template <auto F>
+struct Charged;
+template <class R, class... A, R (*F)(A...)>
+struct Charged<F> {
+  static R call(A... a, lua_State* L) { return handOut(L, F(a...)); }
+};
+
+/* Native bytes behind a set of element handles: each handle with its shared
+   count, the set's entry for it and its entry in the mesh's own list (where
+   it stays until the mesh prunes it). */
+template <class List>
+std::size_t setBytes(const List& set) {
+  typedef typename List::value_type::element_type Handle;
+  // A list entry: two links and a shared pointer; a shared count: its table
+  // pointer, two counts and the pointer it owns; each a heap block.
+  const std::size_t block = 2 * sizeof(void*);
+  const std::size_t entry = 4 * sizeof(void*) + block;
+  const std::size_t count = 4 * sizeof(void*) + block;
+  return set.size() * (sizeof(Handle) + block + count + 2 * entry);
+}
+
+/* For measuring what the pacing costs: with false, charges are ignored, as
+   if the collector were never told (the benchmarks' switch). */
+void setNativePacing(lua_State* L, bool on);
+
+}  // namespace bindings
+}  // namespace jx
+
+#endif

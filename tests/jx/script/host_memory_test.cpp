@@ -1,0 +1,163 @@
+// Scripts that make new meshes, turtles and sets every tick and never call
+// the collector: memory stays level, because the bindings tell the collector
+// about the native memory behind what they hand out.
+
+#include "host_support.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "support/heap.h"
+#include "support/sanitizers.h"
+
+namespace {
+
+using hosttest::HostTest;
+
+const size_t MB = size_t(1) << 20;
+
+/* VmRSS in bytes. Under AddressSanitizer the quarantine holds freed blocks
+   back and the resident set says little, so its allocator's own count of
+   the bytes in use stands in. */
+size_t resident() {
+#if JXTEST_ASAN
+  return jxtest::heapInUse();
+#else
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+#endif
+}
+
+class NativeMemoryTest : public HostTest {
+protected:
+  /* Runs the module's ticks and returns how far measure() rose above its
+     value at tick `from`, at the worst tick after it of every tenth (the
+     allocator's count walks its free lists: not at every tick). */
+  template <class Measure>
+  size_t riseAfter(const std::string& name, int from, int ticks, Measure measure) {
+    universe->loadScript(name);
+    size_t base = 0, worst = 0;
+    for (int tick = 1; tick <= ticks; ++tick) {
+      universe->update(0.01);
+      if (tick == from) base = worst = measure();
+      if (tick > from && tick % 10 == 0) worst = std::max(worst, measure());
+    }
+    return worst - base;
+  }
+};
+
+/* A new turtle every tick with ten small tubes, pushed and popped, and the
+   node's mesh replaced by the turtle's: about a megabyte of native memory
+   per tick behind two small userdata. */
+const char* const kTubes =
+    "local tubes = {}\n"
+    "local node\n"
+    "local function build()\n"
+    "  local t = jx.turtle()\n"
+    "  for i = 1, 10 do\n"
+    "    t:push()\n"
+    "    t:roll(0.6 * i):pitch(0.4)\n"
+    "    for k = 1, 4 do t:move(0.1):add_point(3) end\n"
+    "    t:end_cylinder(3)\n"
+    "    t:pop()\n"
+    "  end\n"
+    "  return t:mesh()\n"
+    "end\n"
+    "function tubes.setup()\n"
+    "  node = jx.meshnode(build())\n"
+    "  tubes.jxu:add(node)\n"
+    "end\n"
+    "function tubes.update(dt) node:set_mesh(build()) end\n"
+    "return tubes\n";
+
+/* The sanitizer build runs these ticks some thirty times slower; fewer of
+   them still make several times the bound after tick 100. */
+const int kTubeTicks = JXTEST_ASAN ? 350 : 2000;
+
+TEST_F(NativeMemoryTest, TubesRebuiltEveryTickKeepMemoryLevel) {
+  module("tubes", kTubes);
+  EXPECT_LT(riseAfter("tubes", 100, kTubeTicks, resident), 40 * MB);
+}
+
+/* One kind of object made anew each tick by made, after the module's
+   first lines (prelude) ran; the last one made is kept until the next
+   tick. Each makes enough that without the collector's pacing the heap
+   would rise far past the bound. */
+struct Maker {
+  const char* kind;
+  const char* prelude;
+  const char* made;
+  int ticks;
+};
+
+TEST_F(NativeMemoryTest, EveryKindOfObjectScriptsMakeIsCollectedInPace) {
+  // A grid of 40 x 40 vertices to load.
+  {
+    std::ofstream off(folder.path() + "/grid.off");
+    off << "OFF\n1600 3042 0\n";
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 40; ++j) off << i << " " << j << " 0\n";
+    for (int i = 0; i < 39; ++i)
+      for (int j = 0; j < 39; ++j) {
+        const int a = 40 * i + j, b = a + 1, c = a + 40, d = c + 1;
+        off << "3 " << a << " " << c << " " << b << "\n3 " << b << " " << c << " " << d << "\n";
+      }
+  }
+  const std::string load = "jx.mesh.load('" + folder.path() + "/grid.off')";
+  const Maker makers[] = {
+      {"primitives", "", "sphere()", 300},
+      {"meshes of a function", "local function f(x, y, z) return x * x + y * y + z * z - 0.6 end",
+       "iso(12, f)", 400},
+      {"loaded meshes", "", load.c_str(), 150},
+      {"copies", "local held = sphere()", "held:clone()", 300},
+      {"subdivisions", "local function make() local c = cube() c:subdivide(3) return c end", "make()", 600},
+      {"vertex sets", "local held = sphere()", "held:select_all_vertices()", 800},
+      {"face sets", "local held = sphere()", "held:select_all_faces()", 800},
+      {"turtles with tubes",
+       "local function make()\n"
+       "  local t = jx.turtle()\n"
+       "  for i = 1, 10 do\n"
+       "    t:push() t:roll(0.6 * i)\n"
+       "    for k = 1, 8 do t:move(0.1):add_point(3) end\n"
+       "    t:end_cylinder(3) t:pop()\n"
+       "  end\n"
+       "  return t\n"
+       "end",
+       "make()", 800},
+  };
+  int n = 0;
+  for (const Maker& m : makers) {
+    // A universe of its own: every module loaded into one runs each tick.
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    const std::string name = "maker" + std::to_string(++n);
+    module(name, std::string("local m = {}\nlocal made\n") + m.prelude +
+                     "\nfunction m.setup() end\nfunction m.update(dt) made = " +
+                     m.made + " end\nreturn m\n");
+    EXPECT_LT(riseAfter(name, 10, m.ticks, jxtest::heapInUse), 24 * MB) << m.kind;
+  }
+}
+
+/* The collector runs inside a binding that charges: a finaliser's error
+   there must be dropped, not unwound through the binding's native frames
+   into the script. */
+TEST_F(NativeMemoryTest, AFinalisersErrorDuringAChargedStepStaysOutOfTheScript) {
+  module("finaliser",
+         "local m = {}\n"
+         "function m.setup() end\n"
+         "function m.update(dt)\n"
+         "  local p = newproxy(true)\n"
+         "  getmetatable(p).__gc = function() finalised = true error('from a finaliser') end\n"
+         "  p = nil\n"
+         "  for i = 1, 40 do local s = sphere() end\n"
+         "end\n"
+         "return m\n");
+  universe->loadScript("finaliser");
+  EXPECT_NO_THROW(universe->update(0.01));
+  EXPECT_EQ("true", eval("finalised"));
+}
+
+}  // namespace
