@@ -111,9 +111,9 @@ add("meshnode", {
 add("mesh", {
   { "jx.mesh", "the class of meshes, made by the primitives, jx.mesh.load and clone" },
   { "sync", "m:sync(): recomputes the normals" },
-  { "subdivide", "m:subdivide(n): n passes of midpoint subdivision, each making four faces of one; refused past 50 million faces" },
-  { "smoothSubdivide", "m:smoothSubdivide(n): n passes of butterfly subdivision, each making four faces of one; refused past 50 million faces" },
-  { "smooth_subdivide", "m:smooth_subdivide(n): n passes of butterfly subdivision, each making four faces of one; refused past 50 million faces" },
+  { "subdivide", "m:subdivide(n): n passes of midpoint subdivision, each making four faces of one; refused past 12 million faces" },
+  { "smoothSubdivide", "m:smoothSubdivide(n): n passes of butterfly subdivision, each making four faces of one; refused past 12 million faces" },
+  { "smooth_subdivide", "m:smooth_subdivide(n): n passes of butterfly subdivision, each making four faces of one; refused past 12 million faces" },
   { "applyTransform", "m:applyTransform(t): transforms the vertices by the mat4 t" },
   { "apply_transform", "m:apply_transform(t): transforms the vertices by the mat4 t" },
   { "clone", "m:clone(): a new copy of the mesh" },
@@ -133,8 +133,8 @@ add("mesh", {
   { "jx.mesh.primitives.dodecahedron", "jx.mesh.primitives.dodecahedron(): the same as dodecahedron()" },
   { "jx.mesh.primitives.icosahedron", "jx.mesh.primitives.icosahedron(): the same as icosahedron()" },
   { "jx.mesh.primitives.sphere", "jx.mesh.primitives.sphere(): the same as sphere()" },
-  { "jx.mesh.primitives.cone", "jx.mesh.primitives.cone(r1, r2, n): the same as cone(r1, r2, n), n at most 12500000" },
-  { "jx.mesh.primitives.cylinder", "jx.mesh.primitives.cylinder(n): the same as cylinder(n), n at most 12500000" },
+  { "jx.mesh.primitives.cone", "jx.mesh.primitives.cone(r1, r2, n): the same as cone(r1, r2, n), n at most 2400000" },
+  { "jx.mesh.primitives.cylinder", "jx.mesh.primitives.cylinder(n): the same as cylinder(n), n at most 2400000" },
 })
 
 add("primitives", {
@@ -144,9 +144,9 @@ add("primitives", {
   { "dodecahedron", "dodecahedron(): a new dodecahedron mesh" },
   { "icosahedron", "icosahedron(): a new icosahedron mesh" },
   { "sphere", "sphere(): a new unit sphere mesh" },
-  { "cone", "cone(r1, r2, n): a new cone mesh from radius r1 at the bottom to r2 at the top, n segments round (at most 12500000: 50 million faces)" },
-  { "cylinder", "cylinder(n): a new cylinder mesh, n segments round (at most 12500000: 50 million faces)" },
-  { "iso", "iso(n, f): the surface where f(x, y, z) is 0, sampled n times along each axis of [-1, 1]; n at most 200" },
+  { "cone", "cone(r1, r2, n): a new cone mesh from radius r1 at the bottom to r2 at the top, n segments round (at most 2400000: 9.6 million faces)" },
+  { "cylinder", "cylinder(n): a new cylinder mesh, n segments round (at most 2400000: 9.6 million faces)" },
+  { "iso", "iso(n, f): the surface where f(x, y, z) is 0, sampled n times along each axis of [-1, 1]; n at most 200, the surface at most 4 million faces" },
 })
 
 add("turtle", {
@@ -179,8 +179,8 @@ add("turtle", {
   { "begin_cylinder", "t:begin_cylinder(): starts a tube at the turtle's frame" },
   { "addPoint", "t:addPoint() or (n): records a point, n rings (default 5, at most 100000) before it; returns t" },
   { "add_point", "t:add_point() or (n): records a point, n rings (default 5, at most 100000) before it; returns t" },
-  { "endCylinder", "t:endCylinder() or (n): records the last point, n rings (default 5, at most 100000) before it, and builds the tube" },
-  { "end_cylinder", "t:end_cylinder() or (n): records the last point, n rings (default 5, at most 100000) before it, and builds the tube" },
+  { "endCylinder", "t:endCylinder() or (n): records the last point, n rings (default 5, at most 100000) before it, and builds the tube; refused past 4 million vertices (rings times the points of each)" },
+  { "end_cylinder", "t:end_cylinder() or (n): records the last point, n rings (default 5, at most 100000) before it, and builds the tube; refused past 4 million vertices (rings times the points of each)" },
   { "getPosition", "t:getPosition(): the turtle's position" },
   { "get_position", "t:get_position(): the turtle's position" },
   { "getHeading", "t:getHeading(): the direction the turtle moves in" },
@@ -189,8 +189,8 @@ add("turtle", {
   { "get_up", "t:get_up(): the turtle's up direction" },
   { "getFrame", "t:getFrame(): a copy of the turtle's frame (columns x axis, up, heading, position)" },
   { "get_frame", "t:get_frame(): a copy of the turtle's frame (columns x axis, up, heading, position)" },
-  { "getMesh", "t:getMesh(): all tubes in one new mesh; t:getMesh(i): tube i alone (empty when there is none); refused past 50 million faces" },
-  { "mesh", "t:mesh(): all tubes in one new mesh; refused past 50 million faces" },
+  { "getMesh", "t:getMesh(): all tubes in one new mesh; t:getMesh(i): tube i alone (empty when there is none); refused past 4 million vertices in all" },
+  { "mesh", "t:mesh(): all tubes in one new mesh; refused past 4 million vertices in all" },
   { "getNumGC", "t:getNumGC(): the number of tubes built" },
   { "getNumEndCaps", "t:getNumEndCaps(): the number of end caps known from the last getMesh" },
   { "getEndCap", "t:getEndCap(i): the index of tube i's end-cap vertex in the last mesh made, or -1" },
