@@ -40,7 +40,6 @@ const char* const kTooManyConeSegments = "Cone: Too many segments (at most 24000
 const char* const kIsoGridTooLarge = "Iso: Grid too large (at most 200)!";
 const char* const kIsoTooManyFaces = "Iso: The surface would make more than 4 million faces!";
 
-
 /* Puts the vertices from index first on onto the unit sphere. */
 void project(MeshImpl& m, size_t first) {
   for (size_t i = first; i < m.vert.size(); ++i) {
