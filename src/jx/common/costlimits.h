@@ -54,6 +54,7 @@ constexpr long kMaxTubeVertices = 4000000;
 constexpr int kMaxOctaves = 1024;
 
 static_assert(kMaxConeSegments * kConeBytesPerSegment <= kCommandBytes, "cone limit");
+static_assert(kMaxConeSegments >= 1000000, "a million-segment cone still builds");
 static_assert(kMaxSubdivisionFaces * kSubdivisionBytesPerFace <= kCommandBytes, "subdivision limit");
 static_assert(kMaxIsoFaces * kIsoBytesPerFace <= kCommandBytes, "iso limit");
 static_assert(kMaxTubeVertices * kTubeBytesPerVertex <= kCommandBytes, "tube limit");

@@ -347,10 +347,14 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        [](Turtle& t) { t.addPoint(100001); }, "Turtle: at most 100000 rings per segment"},
       {"end with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1); },
        [](Turtle& t) { t.endCylinder(2147483647); }, "Turtle: at most 100000 rings per segment"},
-      // 200001 rings of the unit circle's 20 points and the cap: 21 vertices
-      // past the limit, counted before anything is built.
-      {"tube beyond the vertex limit", [](Turtle& t) { t.beginCylinder(); t.move(1).addPoint(100000).move(1); },
-       [](Turtle& t) { t.endCylinder(100000); }, jx::gc::kTooManyTubeVertices},
+      // 22224 rings of the unit circle's 180 points at this scale and the
+      // cap: 321 vertices past the limit, counted before anything is built.
+      {"tube beyond the vertex limit",
+       [](Turtle& t) {
+         t.setScale(1000).beginCylinder();
+         t.move(1).addPoint(11111).move(1);
+       },
+       [](Turtle& t) { t.endCylinder(11112); }, jx::gc::kTooManyTubeVertices},
   };
   for (const Row& r : rows) {
     Turtle t;
@@ -401,8 +405,8 @@ TEST(Turtle, NormalsStaySoundUpToTheBound) {
   }
 }
 
-/* Tubes each within the vertex limit but past it together, two of 100001
-   rings of 20 points and a small one: one mesh of all of them is refused
+/* Tubes each within the vertex limit but past it together, two of 11113
+   rings of 180 points and a small one: one mesh of all of them is refused
    before a ring is built, the end caps of the last mesh kept; each tube
    alone still builds. */
 TEST(Turtle, MeshesOfTubesBeyondTheVertexLimitAreRefused) {
@@ -411,10 +415,11 @@ TEST(Turtle, MeshesOfTubesBeyondTheVertexLimitAreRefused) {
   t.getMesh();
   ASSERT_EQ(t.getNumEndCaps(), 1);
   const int cap = t.getEndCap(0);
+  t.setScale(1000);
   for (int i = 0; i < 2; ++i) {
     t.beginCylinder();
-    t.move(1).addPoint(50000);
-    t.move(1).endCylinder(50000);
+    t.move(1).addPoint(5556);
+    t.move(1).endCylinder(5556);
   }
   ASSERT_EQ(t.getNumGC(), 3);
   std::string thrown;

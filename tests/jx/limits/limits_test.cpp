@@ -190,10 +190,11 @@ TEST(CostFigures, IsoSamplesCostTheirEightBytes) {
    builds: what it holds at its peak is no more than what any command holds. */
 TEST(CostFigures, RefusalsComeBeforeTheCost) {
   const std::string past = std::to_string(kMaxConeSegments + 1);
-  // Each tube 2,000,041 vertices, within the limit; together past it.
+  // At this scale a ring of the unit circle is 180 points. Each tube
+  // 2,000,341 vertices, within the limit; together past it.
   const std::string twoTubes =
-      "T = jx.turtle() for i = 1, 2 do T:begin_cylinder() T:move(1):add_point(50000) T:move(1) T:end_cylinder(50000) "
-      "end";
+      "T = jx.turtle() T:set_scale(1000)\n"
+      "for i = 1, 2 do T:begin_cylinder() T:move(1):add_point(5556) T:move(1) T:end_cylinder(5556) end";
   struct Refusal {
     Row row;
     const char* error;
@@ -209,9 +210,9 @@ TEST(CostFigures, RefusalsComeBeforeTheCost) {
        "c-string: 'Mesh: Subdivision would make more than 12 million faces!'"},
       {{"iso(n, f)", "", "M = iso(" + std::to_string(kMaxIsoGrid + 1) + ", function() return 1 end)", faces, 0},
        "c-string: 'Iso: Grid too large (at most 200)!'"},
-      // 200,001 rings of 20 points and the cap: 21 past the limit.
-      {{"end_cylinder(n)", "T = jx.turtle() T:begin_cylinder() T:move(1):add_point(100000) T:move(1)",
-        "T:end_cylinder(100000)", faces, 0},
+      // 22,224 rings of 180 points and the cap: 321 past the limit.
+      {{"end_cylinder(n)", "T = jx.turtle() T:set_scale(1000) T:begin_cylinder() T:move(1):add_point(11111) T:move(1)",
+        "T:end_cylinder(11112)", faces, 0},
        "c-string: 'Turtle: the tubes would make more than 4 million vertices'"},
       {{"t:mesh()", twoTubes, "M = T:mesh()", faces, 0},
        "c-string: 'Turtle: the tubes would make more than 4 million vertices'"},

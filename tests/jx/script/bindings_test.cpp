@@ -213,9 +213,6 @@ TEST_F(Bindings, CostLimits) {
      "error: c-string: 'Turtle: at most 100000 rings per segment'", false},
     {"local t = jx.turtle() t:begin_cylinder() t:move(1) t:end_cylinder(2^31 - 1)",
      "error: c-string: 'Turtle: at most 100000 rings per segment'", false},
-    // 200001 rings of 20 points: counted, and refused, before a mesh is made.
-    {"local t = jx.turtle() t:begin_cylinder() t:move(1):add_point(100000) t:move(1) t:end_cylinder(100000)",
-     "error: c-string: 'Turtle: the tubes would make more than 4 million vertices'", false},
     // Ring walks end with the mesh.
     {(std::string(count) + "local m = cube() local v = m:select_random_vertex()\n"
       "return count(jx.getVerticesWithinDistance(m, v, 2^31 - 1)), count(jx.nloop(m, v, 2^31 - 1))").c_str(),
