@@ -1,5 +1,6 @@
 # make run   - set up what is missing, build, start Jexa on the intro example
-# make test  - set up what is missing, build, run every test
+# make test  - set up what is missing, build, run every test but those
+#              labelled long (cd build && ctest -L long runs those)
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz targets of the file readers and the template
 #              engine with clang in build-fuzz/ and run each for FUZZ_SECONDS,
@@ -41,7 +42,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -LE long
 
 run: build
 	@bash tools/run.sh $(BUILD)

@@ -24,6 +24,7 @@
 
 #include "jexa/controldock.h"
 #include "jexa/mainwindow.h"
+#include "jx/script/universe.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ void MainWindow::setupAddSliderCallback(lua_State* L) {
 void MainWindow::lua_add_slider(luabind::object const& params) {
   MainWindow* w = sInstance;
   if (!w) return;
+  // Called by a finalizer while the universe is deleted: nothing of a
+  // universe on its way out reaches the window.
+  if (params.interpreter() && jx::Universe::isClosing(params.interpreter())) return;
   if (!w->mControlDockShown) {
     w->mControlDockShown = true;
     w->mControlDock->setVisible(true);

@@ -28,8 +28,8 @@ void addTriangle(Mesh::MeshBuilder& builder, int a, int b, int c) {
 
 }  // namespace
 
-static_assert(limits::kMaxFaces == 50000000, "the text below names the limit");
-const char* const kTooManyTubeFaces = "Turtle: the tubes would make more than 50 million faces";
+static_assert(limits::kMaxTubeVertices == 4000000, "the text below names the limit");
+const char* const kTooManyTubeVertices = "Turtle: the tubes would make more than 4 million vertices";
 
 /* A ring as placed: its first vertex index, its profile and the profile's
    closed length. */
@@ -100,10 +100,13 @@ double GeneralisedCylinder::getTotalLengthSquared(const std::vector<Vec3>& ring)
   return l + distance(ring[n - 1], ring[0]);
 }
 
+std::vector<Vec3> GeneralisedCylinder::profileAt(double t) const {
+  return mCrossSection->getCrossSection(getCrossSectionV(t), mScaleInterpolator->getPosition(getScaleV(t)));
+}
+
 GeneralisedCylinder::Ring GeneralisedCylinder::makeRing(double t, double tmax, Mesh::MeshBuilder& builder) const {
   Ring r;
-  const double scale = mScaleInterpolator->getPosition(getScaleV(t));
-  r.profile = mCrossSection->getCrossSection(getCrossSectionV(t), scale);
+  r.profile = profileAt(t);
   r.length = getTotalLengthSquared(r.profile);
   r.first = builder.getNumVerticies();
   const Quat q = orient(t);
@@ -162,37 +165,50 @@ void GeneralisedCylinder::stitch(const Ring& a, const Ring& b, Mesh::MeshBuilder
   }
 }
 
+template <class F>
+void GeneralisedCylinder::eachRing(F f) const {
+  const int segments = mCarrier->getInterpolator()->getNumControlPoints() - 1;
+  double t = 0;
+  for (int j = 0; j < segments; ++j) {
+    const int d = j < static_cast<int>(mDivisions.size()) ? mDivisions[j] : 5;
+    for (int r = 0; r < d; ++r) {
+      t += 1.0 / d;
+      if (!f(t)) return;
+    }
+  }
+}
+
+long GeneralisedCylinder::countVertices(long limit) const {
+  long n = static_cast<long>(profileAt(0).size()) + 1;  // ring 0 and the cap
+  eachRing([&](double t) {
+    n += static_cast<long>(profileAt(t).size());
+    return n <= limit;
+  });
+  return n;
+}
+
 int GeneralisedCylinder::createMesh(Mesh::MeshBuilder& builder) const {
   const Interpolator<Vec3>* path = mCarrier->getInterpolator();
   double t0, tmax;
   path->getDomain(t0, tmax);
   Ring a = makeRing(0, tmax, builder);
-  double t = 0;
-  const int segments = path->getNumControlPoints() - 1;
-  auto ringsOf = [this](int j) { return j < static_cast<int>(mDivisions.size()) ? mDivisions[j] : 5; };
-  // A tube makes about two faces per ring point. Refused up front when the
-  // rings of the first one's size would pass the limit, and ring by ring for
-  // profiles that grow along the way.
-  const long budget = limits::kMaxFaces / 2;
-  long rings = 0;
-  for (int j = 0; j < segments; ++j) rings += std::max(ringsOf(j), 0);
-  if (rings > budget || builder.getNumVertices() + rings * a.size() > budget) throw kTooManyTubeFaces;
-  for (int j = 0; j < segments; ++j) {
-    const int d = ringsOf(j);
-    for (int r = 0; r < d; ++r) {
-      if (builder.getNumVertices() > budget) throw kTooManyTubeFaces;
-      t += 1.0 / d;
-      Ring b = makeRing(t, tmax, builder);
-      stitch(a, b, builder);
-      a.first = b.first;
-      a.profile.swap(b.profile);
-      a.length = b.length;
-    }
-  }
+  double last = 0;
+  // The turtle counts its tubes before it builds them; this holds the
+  // limit for any other caller, ring by ring.
+  eachRing([&](double t) {
+    if (builder.getNumVertices() > limits::kMaxTubeVertices) throw kTooManyTubeVertices;
+    Ring b = makeRing(t, tmax, builder);
+    stitch(a, b, builder);
+    a.first = b.first;
+    a.profile.swap(b.profile);
+    a.length = b.length;
+    last = t;
+    return true;
+  });
   // The cap's coordinate keeps the texture coordinates of any later
   // cylinder in the same builder on their own vertices.
   const int cap = builder.getNumVerticies();
-  builder.addVertex(path->getPosition(t));
+  builder.addVertex(path->getPosition(last));
   builder.addVertexUV(0, 1);
   const int na = a.size();
   for (int i = 1; i <= na; ++i) addTriangle(builder, a.vertex(i - 1), a.vertex(i), cap);

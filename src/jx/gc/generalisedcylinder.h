@@ -20,8 +20,8 @@
 namespace jx {
 namespace gc {
 
-/* Thrown by createMesh when the builder would pass limits::kMaxFaces. */
-extern const char* const kTooManyTubeFaces;
+/* Thrown when tubes would pass limits::kMaxTubeVertices. */
+extern const char* const kTooManyTubeVertices;
 
 class GeneralisedCylinder {
 public:
@@ -45,10 +45,13 @@ public:
   double getScaleV(double t) const;
   /* Appends rings, stitching triangles and the far end's cap to the
      builder; returns the index of the cap's centre vertex. Throws
-     kTooManyTubeFaces, before or while it adds rings, when they would take
-     the builder beyond half limits::kMaxFaces in vertices (a tube has about
-     two faces per vertex). */
+     kTooManyTubeVertices, before it adds a ring, once the builder holds
+     more than limits::kMaxTubeVertices vertices. */
   int createMesh(Mesh::MeshBuilder& builder) const;
+  /* The vertices createMesh adds: every ring's points and the cap. Each
+     ring's profile is made but nothing is built; the count stops once it
+     passes limit. */
+  long countVertices(long limit) const;
   /* The ring's closed length (the name is historical: not its square). */
   double getTotalLengthSquared(const std::vector<Vec3>& ring) const;
 
@@ -68,6 +71,11 @@ public:
 
 private:
   struct Ring;
+  /* Calls f(t) at the parameter of every ring after the first, in order,
+     until f returns false. */
+  template <class F>
+  void eachRing(F f) const;
+  std::vector<Vec3> profileAt(double t) const;
   Ring makeRing(double t, double tmax, Mesh::MeshBuilder& builder) const;
   static void stitch(const Ring& a, const Ring& b, Mesh::MeshBuilder& builder);
 

@@ -374,6 +374,11 @@ void Turtle::endCylinder(int n) {
     carrier.reset(new LinCarrier(s.mFrames));
   std::unique_ptr<GeneralisedCylinder> cylinder(new GeneralisedCylinder(
       carrier.get(), s.mFrames, section.get(), s.mCrossSectionKeys, scale.get(), s.mScaleKeys, s.mDivisions));
+  // The whole tube is counted here, before any mesh of it is made: a tube
+  // too large to build is refused by the call that asked for it, not by a
+  // later t:mesh().
+  const long vertices = cylinder->countVertices(limits::kMaxTubeVertices);
+  if (vertices > limits::kMaxTubeVertices) throw kTooManyTubeVertices;
 
   const size_t built = cylinderBytes(s, mCurves, lastCurve);
   reserveOne(mEndCaps);
@@ -381,12 +386,14 @@ void Turtle::endCylinder(int n) {
   reserveOne(mCrossSections);
   reserveOne(mCarriers);
   reserveOne(mCylinders);
+  reserveOne(mTubeVertices);
   mEndCaps.push_back(0);
   mScaleInterpolators.push_back(scale.release());
   mCrossSections.push_back(section.release());
   mCarriers.push_back(carrier.release());
   mCylinders.push_back(cylinder.release());
   mBuiltBytes += built;
+  mTubeVertices.push_back(vertices);
   mState = std::move(s);
 }
 
@@ -423,6 +430,9 @@ int Turtle::endCrossSection() {
 }
 
 boost::shared_ptr<Mesh> Turtle::getMesh() {
+  long vertices = 0;
+  for (long v : mTubeVertices) vertices += v;
+  if (vertices > limits::kMaxTubeVertices) throw kTooManyTubeVertices;
   // The caps change only once the mesh is made: a refusal leaves them.
   std::vector<int32_t> caps;
   caps.reserve(mCylinders.size());

@@ -114,14 +114,18 @@ public:
   Turtle& addPoint(int n);
   Turtle& addPoint();
   /* Records the last point and builds the cylinder. Refuses fewer than two
-     points, values that are not finite and n above limits::kMaxTubeRings. */
+     points, values that are not finite, n above limits::kMaxTubeRings and a
+     tube of more than limits::kMaxTubeVertices vertices
+     (kTooManyTubeVertices). */
   void endCylinder(int n);
   void endCylinder();
 
-  /* All cylinders in one new mesh; refills the end caps. Refuses tubes of
-     more than limits::kMaxFaces faces (kTooManyTubeFaces). */
+  /* All cylinders in one new mesh; refills the end caps. Refuses, before
+     it builds, tubes of more than limits::kMaxTubeVertices vertices in all
+     (kTooManyTubeVertices). */
   boost::shared_ptr<Mesh> getMesh();
-  /* Cylinder i alone; an empty mesh when there is none. The same limit. */
+  /* Cylinder i alone (every tube is within the limit); an empty mesh when
+     there is none. */
   boost::shared_ptr<Mesh> getMesh(int i);
   int getNumGC() const;
   int getNumEndCaps() const;
@@ -150,6 +154,8 @@ private:
   std::vector<int32_t> mEndCaps;
   /* The estimate of the built curves and cylinders. */
   std::size_t mBuiltBytes;
+  /* The vertices of each cylinder's mesh, counted when it was made. */
+  std::vector<long> mTubeVertices;
 };
 
 }  // namespace gc

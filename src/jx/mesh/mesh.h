@@ -171,7 +171,8 @@ public:
        largest float of its sign. Throws luabind::error when f fails, and
        std::runtime_error when it returns no number, or NaN at a sample the
        surface is built from; refuses n below 0 and above
-       limits::kMaxIsoGrid. */
+       limits::kMaxIsoGrid, and a surface of more than limits::kMaxIsoFaces
+       faces once it grows past them. */
     static boost::shared_ptr<Mesh> Iso(int n, luabind::object& f);
     /* Builds adjacency and normals of m and hands it to a new shared
        pointer, which owns it from then on. */

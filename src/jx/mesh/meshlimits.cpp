@@ -6,15 +6,15 @@
 
 namespace jx {
 
-static_assert(limits::kMaxFaces == 50000000, "the text below names the limit");
-const char* const kTooManySubdivisionFaces = "Mesh: Subdivision would make more than 50 million faces!";
+static_assert(limits::kMaxSubdivisionFaces == 12000000, "the text below names the limit");
+const char* const kTooManySubdivisionFaces = "Mesh: Subdivision would make more than 12 million faces!";
 
 int subdivisionPasses(const Mesh& m, int n) {
   long faces = m._impl()->fn;
   if (faces <= 0) return n > 0 ? 1 : n;
   for (int i = 0; i < n; ++i) {
     faces *= 4;
-    if (faces > limits::kMaxFaces) throw kTooManySubdivisionFaces;
+    if (faces > limits::kMaxSubdivisionFaces) throw kTooManySubdivisionFaces;
   }
   return n;
 }

@@ -13,7 +13,8 @@ extern const char* const kTooManySubdivisionFaces;
 /* The passes of subdivide or smoothSubdivide to run when a script asks for
    n: n itself, at most 1 on a mesh without faces (every further pass would
    do the same nothing); refused with kTooManySubdivisionFaces when the live
-   faces would pass limits::kMaxFaces (each pass makes four of one). */
+   faces would pass limits::kMaxSubdivisionFaces (each pass makes four of
+   one). */
 int subdivisionPasses(const Mesh& m, int n);
 
 }  // namespace jx

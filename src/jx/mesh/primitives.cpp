@@ -34,6 +34,11 @@ namespace {
 typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
 typedef std::unique_ptr<Mesh> MeshPtr;
 
+static_assert(limits::kMaxConeSegments == 2400000 && limits::kMaxIsoGrid == 200 && limits::kMaxIsoFaces == 4000000,
+              "the texts below name the limits");
+const char* const kTooManyConeSegments = "Cone: Too many segments (at most 2400000)!";
+const char* const kIsoGridTooLarge = "Iso: Grid too large (at most 200)!";
+const char* const kIsoTooManyFaces = "Iso: The surface would make more than 4 million faces!";
 
 /* Puts the vertices from index first on onto the unit sphere. */
 void project(MeshImpl& m, size_t first) {
@@ -111,7 +116,7 @@ private:
    magnitude between 1 and 2: the extractor's tests of ambiguous faces
    multiply three of them, which would overflow or vanish for a function
    scaled far from 1. The library's walker also never frees its slice
-   tables. */
+   tables. A surface beyond limits::kMaxIsoFaces is refused as it grows. */
 class Walker : public vcg::tri::TrivialWalker<MeshImpl, Volume> {
 public:
   ~Walker() {
@@ -142,6 +147,9 @@ public:
             largest = std::max(largest, std::fabs(volume.Val(i + (c & 1), j + ((c >> 1) & 1), k + (c >> 2))));
           _exponent = binaryExponent(largest);
           extractor.ProcessCell(vcg::Point3i(i, j, k), vcg::Point3i(i + 1, j + 1, k + 1));
+          // f decides how much surface there is: a cell adds at most 12
+          // faces, so the check after each one holds the limit.
+          if (mesh.fn > limits::kMaxIsoFaces) throw kIsoTooManyFaces;
         }
       NextYSlice();
     }
@@ -258,7 +266,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
   if (n < 0) throw "Cone: Negative number of segments!";
   // One segment would give faces that use a ring vertex twice.
   if (n == 1) throw "Cone: A single segment makes no solid!";
-  if (n > limits::kMaxConeSegments) throw "Cone: Too many segments!";
+  if (n > limits::kMaxConeSegments) throw kTooManyConeSegments;
   MeshPtr m(new Mesh);
   cone(*m->_impl(), r1, r2, 2.0, n);
   return sync(m.release());
@@ -268,7 +276,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cylinder(int n) { return Cone(1, 1, n)
 
 boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
   if (n < 0) throw "Iso: Negative grid size!";
-  if (n > limits::kMaxIsoGrid) throw "Iso: Grid too large!";
+  if (n > limits::kMaxIsoGrid) throw kIsoGridTooLarge;
   MeshPtr m(new Mesh);
   Volume volume;
   volume.Init(vcg::Point3i(n, n, n), vcg::Box3d(vcg::Point3d(0, 0, 0), vcg::Point3d(n, n, n)));

@@ -24,6 +24,9 @@ namespace {
 // An error value that is neither a string nor a number still gets a text.
 const char* const kNonTextError = "(error object is a %s value)";
 
+// The registry key of the mark a closing universe leaves in its state.
+const char kClosingKey = 0;
+
 // Restores the stack height on every way out, throws included.
 class StackGuard {
 public:
@@ -128,7 +131,7 @@ std::string rawString(lua_State* L, int t, int i) {
 }  // namespace
 
 Universe::Universe(std::string folder)
-    : mLuaState(nullptr), mTime(0), mDirty(false), mFolder(folder) {
+    : mLuaState(nullptr), mClosing(false), mTime(0), mDirty(false), mFolder(folder) {
   // One generator for the native random functions and Lua's math.random.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   mLuaState = luaL_newstate();
@@ -149,9 +152,24 @@ Universe::Universe(std::string folder)
 }
 
 Universe::~Universe() {
+  // Finalizers run inside lua_close and may call anything a script can: what
+  // they send back to a universe on its way out is refused, and the shell's
+  // globals ask isClosing.
+  mClosing = true;
+  lua_pushlightuserdata(mLuaState, const_cast<char*>(&kClosingKey));
+  lua_pushboolean(mLuaState, 1);
+  lua_rawset(mLuaState, LUA_REGISTRYINDEX);
   // First, so that collected script objects release their nodes and meshes
   // while the lists below still exist.
   lua_close(mLuaState);
+}
+
+bool Universe::isClosing(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kClosingKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  const bool closing = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return closing;
 }
 
 void Universe::setLuaPath(std::string pattern) {
@@ -261,6 +279,10 @@ void Universe::update(double dt) {
 }
 
 void Universe::runScript(std::string code) {
+  if (mClosing) {
+    std::cerr << "The script's universe is closing: the command was not run.\n";
+    return;
+  }
   lua_State* L = mLuaState;
   StackGuard guard(L);
   try {

@@ -33,7 +33,9 @@ public:
      in front of the module search path before "core.main" is required.
      Throws std::runtime_error (Lua's message) when that require fails. */
   explicit Universe(std::string folder);
-  /* Closes the Lua state first, so script objects let go of what they hold. */
+  /* Closes the Lua state first, so script objects let go of what they hold.
+     Their finalizers still run script code then: from here on the universe
+     is closing (isClosing) and refuses the commands sent to it. */
   ~Universe();
   Universe(const Universe&) = delete;
   Universe& operator=(const Universe&) = delete;
@@ -54,7 +56,8 @@ public:
   /* One step: every module's update(dt) in load order, then the graph's
      sort and propagation; then the time advances by dt. */
   void update(double dt);
-  /* Runs one command with the global jxu set; failures go to std::cerr. */
+  /* Runs one command with the global jxu set; failures go to std::cerr, and
+     so does the refusal of a command sent while the universe is closing. */
   void runScript(std::string code);
   /* The (category, name, docstring) triples of command_list_by_category();
      failures go to std::cerr and give an empty list. Never throws. */
@@ -78,6 +81,9 @@ public:
   /* The interpreter, owned by the universe (the shell registers its own
      globals in it). */
   lua_State* luaState() const { return mLuaState; }
+  /* Whether L is the interpreter of a universe being deleted: the shell's
+     own globals, called from a finalizer then, must not reach the shell. */
+  static bool isClosing(lua_State* L);
 
   /* The message handler "jxerrorfunc": prefixes the message with
      "(namewhat name)" of the function that raised it, then a blank. */
@@ -90,6 +96,7 @@ private:
   void _propagate();
 
   lua_State* mLuaState;
+  bool mClosing;
   std::list<std::string> mModuleNames;
   std::list<boost::shared_ptr<Mesh> > mMeshes;
   double mTime;

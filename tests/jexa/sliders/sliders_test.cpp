@@ -330,4 +330,32 @@ TEST_F(SliderTest, SixtySlidersStayOnTheScreenAndScroll) {
   EXPECT_DOUBLE_EQ(field("many", "v59"), 0.3);
 }
 
+/* Finalizers run while a universe is deleted (here at unload) and may call
+   add_slider: nothing of the closing universe reaches the window, neither a
+   new slider nor a new range for one it has. */
+TEST_F(SliderTest, FinalizersOfAClosingUniverseReachNothing) {
+  const char* const late = "add_slider{var='x', value=1, low=0, high=5} add_slider{var='late', value=1, low=0, high=2}";
+  struct Case {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a proxy's __gc", std::string("M.keep = newproxy(true)\ngetmetatable(M.keep).__gc = function() ") + late + " end"},
+      {"a class's __finalize",
+       std::string("class 'Keeper'\nfunction Keeper:__init() end\nfunction Keeper:__finalize() ") + late +
+           " end\nM.keep = Keeper()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshWindow();
+    load("fz", "add_slider{var='x', value=1, low=0, high=2}\n" + c.body);
+    ASSERT_NE(universe(), nullptr) << console().toStdString();
+    ASSERT_NE(slider("x"), nullptr);
+    mWindow->unload();
+    EXPECT_EQ(universe(), nullptr);
+    EXPECT_EQ(sliders().size(), 1);
+    EXPECT_EQ(slider("late"), nullptr);
+    EXPECT_EQ(slider("x")->maximum(), 20);
+  }
+}
+
 }  // namespace

@@ -360,6 +360,14 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        [](Turtle& t) { t.addPoint(100001); }, "Turtle: at most 100000 rings per segment"},
       {"end with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1); },
        [](Turtle& t) { t.endCylinder(2147483647); }, "Turtle: at most 100000 rings per segment"},
+      // 22224 rings of the unit circle's 180 points at this scale and the
+      // cap: 321 vertices past the limit, counted before anything is built.
+      {"tube beyond the vertex limit",
+       [](Turtle& t) {
+         t.setScale(1000).beginCylinder();
+         t.move(1).addPoint(11111).move(1);
+       },
+       [](Turtle& t) { t.endCylinder(11112); }, jx::gc::kTooManyTubeVertices},
   };
   for (const Row& r : rows) {
     Turtle t;
@@ -410,29 +418,31 @@ TEST(Turtle, NormalsStaySoundUpToTheBound) {
   }
 }
 
-/* Thirteen segments of the most rings make 26 million ring points, 52
-   million faces: refused before a ring is built, the end caps of the last
-   mesh kept. */
-TEST(Turtle, MeshesBeyondTheFaceLimitAreRefused) {
+/* Tubes each within the vertex limit but past it together, two of 11113
+   rings of 180 points and a small one: one mesh of all of them is refused
+   before a ring is built, the end caps of the last mesh kept; each tube
+   alone still builds. */
+TEST(Turtle, MeshesOfTubesBeyondTheVertexLimitAreRefused) {
   Turtle t;
   straightTube(t);
   t.getMesh();
   ASSERT_EQ(t.getNumEndCaps(), 1);
   const int cap = t.getEndCap(0);
-  t.beginCylinder();
-  for (int i = 0; i < 12; ++i) t.move(1).addPoint(100000);
-  t.move(1).endCylinder(100000);
-  ASSERT_EQ(t.getNumEndCaps(), 2);
-  for (int i : {-1, 1}) {
-    std::string thrown;
-    try {
-      if (i < 0) t.getMesh(); else t.getMesh(i);
-    } catch (const char* text) {
-      thrown = text;
-    }
-    EXPECT_EQ(thrown, jx::gc::kTooManyTubeFaces) << i;
+  t.setScale(1000);
+  for (int i = 0; i < 2; ++i) {
+    t.beginCylinder();
+    t.move(1).addPoint(5556);
+    t.move(1).endCylinder(5556);
   }
-  EXPECT_EQ(t.getNumEndCaps(), 2);
+  ASSERT_EQ(t.getNumGC(), 3);
+  std::string thrown;
+  try {
+    t.getMesh();
+  } catch (const char* text) {
+    thrown = text;
+  }
+  EXPECT_EQ(thrown, jx::gc::kTooManyTubeVertices);
+  EXPECT_EQ(t.getNumEndCaps(), 3);
   EXPECT_EQ(t.getEndCap(0), cap);
   EXPECT_EQ(t.getMesh(0)->_impl()->vn, cap + 1);
 }

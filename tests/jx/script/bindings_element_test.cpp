@@ -220,6 +220,30 @@ TEST_F(Elements, Operators) {
 
 /* Every refusal is a "c-string" script error, also for handles and cursors
    whose mesh the collector took, which say so. */
+/* What the reference says of the operators, as a script would use it: the
+   projecting extrusion multiplies the patch's offsets from v by 1 + scale
+   (here the rim of the top face's centre, 0.5 from it at the start); both
+   operators return nothing, and the new vertex of a split is the mesh's
+   last, halfway along the edge of f that ends at v. */
+TEST_F(Elements, OperatorsDoWhatTheReferenceSays) {
+  const char* const rim =
+      "local function rim(scale)\n"
+      "  local m = cube() m:subdivide(2) local c\n"
+      "  for v in m:select_all_vertices().all do if v.p == vec3(0, 1, 0) then c = v end end\n"
+      "  local results = select('#', jx._extrude(m, c, 1, vec3(0, 1, 0), 0.25, scale))\n"
+      "  local far = 0 for v in m:select_all_vertices().all do\n"
+      "    if v.p.y == 1.25 then far = math.max(far, math.abs(v.p.x)) end end\n"
+      "  return results .. ' ' .. far\n"
+      "end\n";
+  jxtest::checkCases(L, {
+    {(std::string(rim) + "return rim(0), rim(0.5), rim(-0.5), rim(-1)").c_str(), "0 0.5 0 0.75 0 0.25 0 0", false},
+    {"local m = cube() local f = m:select_random_face() local a, b = f:v(2).p, f:v(0).p\n"
+     "local results = select('#', jx.split_edge(m, jx.pos(f, f:v(0))))\n"
+     "local last for v in m:select_all_vertices().all do last = v end\n"
+     "return results, last.p == (a + b) * 0.5", "0 true", false},
+  });
+}
+
 TEST_F(Elements, Refusals) {
   ASSERT_EQ("ok", jxtest::runLua(L,
       "do local m = cube() gv = m:select_random_vertex() gf = m:select_random_face() gp = jx.pos(gf, gf:v(0)) end\n"

@@ -195,16 +195,18 @@ TEST_F(Bindings, IsoSamples) {
 TEST_F(Bindings, CostLimits) {
   const char* const count = "local function count(s) local n = 0 for _ in s.all do n = n + 1 end return n end\n";
   jxtest::checkCases(L, {
-    {"cube():subdivide(11)", "error: c-string: 'Mesh: Subdivision would make more than 50 million faces!'", false},
-    {"sphere():smooth_subdivide(2^31 - 1)", "error: c-string: 'Mesh: Subdivision would make more than 50 million faces!'", false},
+    {"cube():subdivide(11)", "error: c-string: 'Mesh: Subdivision would make more than 12 million faces!'", false},
+    // 12.6 million faces: the first count of cube faces past the limit.
+    {"cube():subdivide(10)", "error: c-string: 'Mesh: Subdivision would make more than 12 million faces!'", false},
+    {"sphere():smooth_subdivide(2^31 - 1)", "error: c-string: 'Mesh: Subdivision would make more than 12 million faces!'", false},
     {(std::string(count) + "local m = cube() pcall(m.smoothSubdivide, m, 30) return count(m:select_all_faces())").c_str(),
      "12", false},
     // Without faces every pass is the same nothing: done once.
     {"local m = iso(2, function() return 1 end) m:subdivide(2^31 - 1) return 'done'", "done", false},
-    {"cylinder(12500001)", "error: c-string: 'Cone: Too many segments!'", false},
-    {"jx.mesh.primitives.cone(1, 0, 2^31 - 1)", "error: c-string: 'Cone: Too many segments!'", false},
+    {"cylinder(2400001)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
+    {"jx.mesh.primitives.cone(1, 0, 2^31 - 1)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
     {"local calls = 0 local ok, e = pcall(iso, 201, function() calls = calls + 1 return 0 end) return e, calls",
-     "c-string: 'Iso: Grid too large!' 0", false},
+     "c-string: 'Iso: Grid too large (at most 200)!' 0", false},
     {"frac_sum(0.5, 0.5, 0.5, 1025, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
     {"turbulence(0.5, 0.5, 0.5, 2^31 - 1, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
     {"local t = jx.turtle() t:begin_cylinder() t:move(1):add_point(100001)",
@@ -346,9 +348,9 @@ TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
   jxtest::checkCases(L, {
     {"local m = mat4():set_scale(2) return m:get(3.99, 3), m:get(-0.99, 0), m:get(0, 1.5)", "1 2 0", false},
     {"return cube():select_random_face():v(2.7) == nil", "false", false},
-    {"cylinder(2^31 - 1)", "error: c-string: 'Cone: Too many segments!'", false},
+    {"cylinder(2^31 - 1)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
     {"cylinder(-2^31)", "error: c-string: 'Cone: Negative number of segments!'", false},
-    {"cylinder(2147483647.9)", "error: c-string: 'Cone: Too many segments!'", false},
+    {"cylinder(2147483647.9)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
     {"cylinder(-2147483648.9)", "error: c-string: 'Cone: Negative number of segments!'", false},
   });
 }

@@ -201,6 +201,29 @@ TEST_F(TurtleScript, FramesTakeDirectionsOnly) {
   });
 }
 
+/* Eight points round the unit circle as end_cross_section's row tells:
+   the tube's first ring keeps to the circle. Begun where a new turtle
+   stands, the same loop takes the origin in as its first point. */
+TEST_F(TurtleScript, ProfilesAreRecordedAsTheReferenceSays) {
+  const char* const code =
+      "local function at(t, i) local a = i * math.pi / 4\n"
+      "  t:set_frame(vec3(math.cos(a), math.sin(a), 0), vec3(-math.sin(a), math.cos(a), 0), vec3(0, 0, 1)) end\n"
+      "local function nearest(t, id)\n"
+      "  t:set_frame(vec3(0, 0, 0), vec3(0, 0, 1), vec3(0, 1, 0)):set_cross_section(id)\n"
+      "  t:begin_cylinder() t:move(1) t:end_cylinder(1)\n"
+      "  local r = 1 / 0 for v in t:mesh():select_all_vertices().all do local p = v.p\n"
+      "    if p.z == 0 then r = math.min(r, math.sqrt(p.x * p.x + p.y * p.y)) end end\n"
+      "  return math.floor(r * 1000 + 0.5) / 1000\n"
+      "end\n"
+      "local told = jx.turtle() at(told, 0) told:begin_cross_section()\n"
+      "for i = 1, 6 do at(told, i) told:add_point() end\n"
+      "at(told, 7) local id = told:end_cross_section()\n"
+      "local naive = jx.turtle() naive:begin_cross_section()\n"
+      "for i = 0, 7 do at(naive, i) naive:add_point() end\n"
+      "return id, nearest(told, id), nearest(naive, naive:end_cross_section())";
+  EXPECT_EQ(jxtest::runLua(L, code), "1 1 0");
+}
+
 TEST_F(TurtleScript, MeshesOutliveTheTurtleAndOutOfRangeMeshesAreEmpty) {
   EXPECT_EQ(lastMeshVertices("local t = jx.turtle() t:begin_cylinder() t:move(1) t:end_cylinder()\n"
                              "local m = t:mesh() t = nil collectgarbage() collectgarbage() jxu:add_mesh(m)"),

@@ -45,6 +45,43 @@ TEST_F(HostTest, CommandFailureTexts) {
   EXPECT_EQ(0, lua_gettop(L()));
 }
 
+/* What the shell registers stands in for here: send(code) hands code to the
+   universe as a slider does, and notes whether the universe was closing;
+   ran() notes that a command ran. */
+jx::Universe* gSendTo = nullptr;
+std::vector<bool> gSentWhileClosing;
+int gRan = 0;
+
+int sendFn(lua_State* L) {
+  gSentWhileClosing.push_back(jx::Universe::isClosing(L));
+  gSendTo->runScript(luaL_checkstring(L, 1));
+  return 0;
+}
+
+int ranFn(lua_State*) {
+  ++gRan;
+  return 0;
+}
+
+/* A finalizer run while the universe is deleted sends a command: it is
+   refused on stderr, not run in the state being closed. The same command
+   sent before runs. */
+TEST_F(HostTest, CommandsSentToAClosingUniverseAreRefused) {
+  gSendTo = universe.get();
+  gSentWhileClosing.clear();
+  gRan = 0;
+  lua_register(L(), "send", sendFn);
+  lua_register(L(), "ran", ranFn);
+  universe->runScript("send('ran()')\n"
+                      "keep = newproxy(true) getmetatable(keep).__gc = function() send('ran()') end");
+  ASSERT_EQ(gRan, 1);
+  Capture err(std::cerr);
+  universe.reset();
+  EXPECT_EQ(gSentWhileClosing, std::vector<bool>({false, true}));
+  EXPECT_EQ(gRan, 1);
+  EXPECT_EQ(err.text(), "The script's universe is closing: the command was not run.\n");
+}
+
 typedef jx::Universe::Command Command;
 
 TEST_F(HostTest, CommandListReadsTableEntries) {
