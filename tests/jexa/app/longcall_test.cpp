@@ -152,7 +152,9 @@ TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
   EXPECT_EQ(universe(), nullptr);
   EXPECT_FALSE(act("actionPlay")->isChecked());
   EXPECT_FALSE(timer()->isActive());
-  EXPECT_TRUE(console()->text().contains("Lua error: " + scriptPath("loop") + ":6: update() was stopped after running for"))
+  // Where the loop is (Lua may shorten the folder's part of the name).
+  EXPECT_TRUE(console()->text().contains(
+      QRegularExpression(QStringLiteral("Lua error: [^\n]*loop\\.lua:6: update\\(\\) was stopped after running for"))))
       << console()->text().toStdString();
 
   // Every tab as it was.
