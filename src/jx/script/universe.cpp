@@ -1,5 +1,6 @@
 #include "jx/script/universe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,10 +25,15 @@ namespace {
 // An error value that is neither a string nor a number still gets a text.
 const char* const kNonTextError = "(error object is a %s value)";
 
-// The count hook runs every this many VM instructions: often enough to ask
-// soon after a long native command returns, seldom enough that reading the
-// clock costs nothing to speak of.
+// The count hook runs every so many VM instructions, at most this many:
+// seldom enough that reading the clock costs nothing to speak of.
 const int kHookInstructions = 1000;
+// Within a call the count follows the time between hooks: doubled while
+// they come quicker than the first, cut to one instruction when they come
+// slower than the second, so that a loop of slow native commands is looked
+// at after each of them, not after a thousand.
+const std::chrono::microseconds kQuickHooks(500);
+const std::chrono::milliseconds kSlowHooks(20);
 
 // The registry key of the universe that owns a state, for the hook.
 const char kUniverseKey = 0;
@@ -143,8 +149,10 @@ public:
     if (!mOuter) return;
     mU.mStopping = false;
     restart(function);
-    // Again at every call: a script may have taken it off with debug.sethook.
-    lua_sethook(mU.mLuaState, _watchHook, LUA_MASKCOUNT, kHookInstructions);
+    // Again at every call, as a script may have taken it off with
+    // debug.sethook; from one instruction, as the first hooks measure.
+    mU.mLastHook = mU.mCallStart;
+    lua_sethook(mU.mLuaState, _watchHook, LUA_MASKCOUNT, 1);
   }
   ~CallWatch() {
     if (--mU.mCallDepth == 0) mU.mStopping = false;
@@ -402,14 +410,19 @@ void Universe::setLongCallHandler(LongCallHandler handler, double patience) {
 }
 
 bool Universe::_stopsHere(lua_State* L) {
-  // A thread left raising at every instruction goes back to the usual pace.
-  if (!mStopping && lua_gethookcount(L) != kHookInstructions)
-    lua_sethook(L, _watchHook, LUA_MASKCOUNT, kHookInstructions);
-  if (mCallDepth == 0) return false;
+  const int count = lua_gethookcount(L);
+  if (mCallDepth == 0) {
+    // Between calls (a coroutine resumed later, say): the usual pace.
+    if (count != kHookInstructions) lua_sethook(L, _watchHook, LUA_MASKCOUNT, kHookInstructions);
+    return false;
+  }
   if (mStopping) return true;
-  if (!mLongCallHandler) return false;
   const auto now = std::chrono::steady_clock::now();
-  if (now < mAskAt) return false;
+  const auto since = now - mLastHook;
+  mLastHook = now;
+  const int pace = since > kSlowHooks ? 1 : since < kQuickHooks ? std::min(2 * count, kHookInstructions) : count;
+  if (pace != count) lua_sethook(L, _watchHook, LUA_MASKCOUNT, pace);
+  if (!mLongCallHandler || now < mAskAt) return false;
   const double seconds = std::chrono::duration<double>(now - mCallStart).count();
   bool stop = false;
   try {
@@ -418,7 +431,8 @@ bool Universe::_stopsHere(lua_State* L) {
     // A handler that cannot answer lets the call go on.
   }
   if (!stop) {
-    mAskAt = std::chrono::steady_clock::now() + mPatience;
+    mLastHook = std::chrono::steady_clock::now();
+    mAskAt = mLastHook + mPatience;
     return false;
   }
   char text[160];

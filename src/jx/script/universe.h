@@ -71,7 +71,8 @@ public:
      a Lua error, raised again at every later instruction until the call
      has returned, so a pcall in the script cannot keep it going. Asked
      between Lua instructions only: a native function runs to its end
-     first. A call made from inside a call belongs to the outer one. */
+     first, and the call is asked about soon after. A call made from
+     inside a call belongs to the outer one. */
   typedef std::function<bool(const std::string& function, double seconds)> LongCallHandler;
   void setLongCallHandler(LongCallHandler handler, double patience);
 
@@ -129,6 +130,7 @@ private:
   const char* mCallFunction;
   std::chrono::steady_clock::time_point mCallStart;
   std::chrono::steady_clock::time_point mAskAt;
+  std::chrono::steady_clock::time_point mLastHook;
   bool mStopping;
   std::string mStopMessage;
 };

@@ -185,6 +185,23 @@ TEST_F(LongCallTest, ALongNativeCallIsAskedAboutOnceItReturns) {
   EXPECT_EQ(eval("x"), "5000");
 }
 
+/* A loop of slow native commands, a few instructions each: it is asked
+   about within a few of them once it is due, not a thousand instructions
+   later. Each sleep takes its 0.05 s at least, so few have run. */
+TEST_F(LongCallTest, ALoopOfSlowNativeCommandsIsAskedAboutSoon) {
+  answer({true}, 0.3);
+  std::string text;
+  {
+    Capture err(std::cerr);
+    universe->runScript(
+        "n = 0 local t0 = os.time() while os.time() - t0 < 60 do n = n + 1 os.execute('sleep 0.05') end");
+    text = err.text();
+  }
+  EXPECT_NE(text.find("a command was stopped"), std::string::npos) << text;
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_LE(std::stoi(eval("n")), 10);
+}
+
 // A native function that runs a command in the universe it is called from,
 // as the window's add_slider sends a slider's value.
 int runNested(lua_State* L) {
