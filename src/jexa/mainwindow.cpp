@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -37,6 +38,7 @@
 
 MainWindow* MainWindow::sInstance = nullptr;
 bool (*MainWindow::sOpenUrl)(const QUrl& url) = &QDesktopServices::openUrl;
+double MainWindow::sLongCallSeconds = 5;
 
 namespace {
 
@@ -79,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent)
       mControlDockShown(false),
       mExportDialog(nullptr),
       mUniverse(nullptr),
+      mAskingToStop(false),
       mPlayState(STATE_PAUSED),
       mPreviousPlayState(STATE_PAUSED),
       mPlayTimer(nullptr),
@@ -197,8 +200,6 @@ QString MainWindow::websiteAddress() {
   return settings.value(QStringLiteral("help/website"), _localWebsiteAddress()).toString();
 }
 
-QString MainWindow::_moduleName() const { return scriptModule(mEditorFilePaths.value(mActiveScriptEditor)).name; }
-
 // Window commands ------------------------------------------------------------
 
 void MainWindow::about() {
@@ -302,6 +303,7 @@ void MainWindow::_openInBrowser(const QUrl& url) {
 // Loading and playback -------------------------------------------------------
 
 void MainWindow::makeCurrentScriptActive() {
+  if (_refusedWhileAsking(true)) return;
   QWidget* current = mEditors->currentWidget();
   if (current == mActiveScriptEditor) return;
   if (mActiveScriptEditor) {
@@ -316,6 +318,7 @@ void MainWindow::makeCurrentScriptActive() {
 }
 
 void MainWindow::reload() {
+  if (_refusedWhileAsking(true)) return;
   mPreviousPlayState = mPlayState == STATE_ERROR ? STATE_PAUSED : mPlayState;
   mPlayState = STATE_LOADED;
   load();
@@ -326,6 +329,7 @@ QString MainWindow::_noActiveScriptText() {
 }
 
 void MainWindow::load() {
+  if (_refusedWhileAsking(true)) return;
   if (!mActiveScriptEditor) {
     QMessageBox::warning(this, tr("No Active Script"), _noActiveScriptText(), QMessageBox::Ok);
     return;
@@ -370,10 +374,13 @@ void MainWindow::load() {
     mPlayState = STATE_ERROR;
     return;
   }
+  mLoadedModule = module;
   bool loaded = shellGuard([&] {
     mUniverse = new jx::Universe(_universeFolder());
-    mUniverse->addScriptDirectory(
-        QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/?.lua")).toStdString());
+    mUniverse->setLongCallHandler(
+        [this](const std::string& function, double seconds) { return _askToStopLongCall(function, seconds); },
+        sLongCallSeconds);
+    mUniverse->addScriptDirectory(QFile::encodeName(module.pattern).toStdString());
     mUniverse->addScriptDirectory(QFile::encodeName(_scriptsFolder() + QStringLiteral("?.lua")).toStdString());
     setupAddSliderCallback(mUniverse->luaState());
     mUniverse->loadScript(QFile::encodeName(module.name).toStdString());
@@ -390,7 +397,7 @@ void MainWindow::load() {
 }
 
 void MainWindow::unload() {
-  if (!mUniverse) return;
+  if (!mUniverse || _refusedWhileAsking(false)) return;
   _stopPlaying();
   mView->unsetUniverse();
   delete mUniverse;
@@ -446,18 +453,18 @@ bool MainWindow::_updateUniverse() {
 }
 
 void MainWindow::simulateOneStep() {
-  if (!mUniverse) return;
+  if (!mUniverse || _refusedWhileAsking(false)) return;
   _updateUniverse();
   mView->update();
 }
 
 void MainWindow::simulateOneStepNoViewUpdate() {
-  if (!mUniverse) return;
+  if (!mUniverse || _refusedWhileAsking(false)) return;
   _updateUniverse();
 }
 
 void MainWindow::step() {
-  if (mPlayState == STATE_ERROR) return;
+  if (mPlayState == STATE_ERROR || _refusedWhileAsking(true)) return;
   if (mPlayTimer) mPlayTimer->stop();
   mPlayState = STATE_STEPPING;
   bool ok = true;
@@ -474,6 +481,7 @@ void MainWindow::step() {
 void MainWindow::runScript(QString code) {
   // UTF-8, as scripts are saved and as the console reads what they print.
   const std::string text = code.toUtf8().toStdString();
+  if (_refusedWhileAsking(true)) return;
   if (mUniverse && mPlayTimer && mPlayTimer->isActive()) {
     mPlayTimer->stop();
     shellGuard([&] { mUniverse->runScript(text); });
@@ -483,4 +491,41 @@ void MainWindow::runScript(QString code) {
   } else {
     shellGuard([&] { mUniverse->runScript(text); });
   }
+}
+
+// Scripts that run long ---------------------------------------------------
+
+bool MainWindow::_refusedWhileAsking(bool say) const {
+  if (!mAskingToStop) return false;
+  // The universe is inside a call: a tick, a command or a new load now
+  // would run the script within itself, or delete it under its own feet.
+  if (say) std::cerr << "The script is still running: answer whether to stop it first.\n";
+  return true;
+}
+
+bool MainWindow::_askToStopLongCall(const std::string& function, double seconds) {
+  // The box runs an event loop of its own; every entry into the universe
+  // looks at this flag meanwhile.
+  mAskingToStop = true;
+  struct Asked {
+    bool& asking;
+    ~Asked() { asking = false; }
+  } asked{mAskingToStop};
+  const int whole = qRound(seconds);
+  const QString time = whole == 1 ? tr("1 second") : tr("%1 seconds").arg(whole);
+  // The export's progress dialog, window-modal, would block a box beside
+  // it once its timer shows it: the box goes above it.
+  QProgressDialog* progress = findChild<QProgressDialog*>();
+  if (progress) progress->show();
+  QMessageBox box(QMessageBox::Question, tr("Script still running"),
+                  tr("%1 has been running %2 for %3 without returning: stop it?")
+                      .arg(mLoadedModule.file, QString::fromStdString(function), time),
+                  QMessageBox::NoButton, progress ? static_cast<QWidget*>(progress) : this);
+  QPushButton* stop = box.addButton(tr("Stop"), QMessageBox::AcceptRole);
+  QPushButton* wait = box.addButton(tr("Wait"), QMessageBox::RejectRole);
+  box.setDefaultButton(stop);
+  box.setEscapeButton(wait);
+  box.exec();
+  // A box closed without an answer lets the script go on, and asks again.
+  return box.clickedButton() == stop;
 }

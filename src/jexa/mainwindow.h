@@ -24,6 +24,7 @@
 
 #include <luabind/object_fwd.hpp>
 
+#include "jexa/scriptmodule.h"
 #include "jexa/settingsrecord.h"
 
 class ConsoleWidget;
@@ -75,6 +76,9 @@ class MainWindow : public QMainWindow {
   // How pages reach the desktop (QDesktopServices::openUrl); false when no
   // browser took the page. Tests put a stand-in here.
   static bool (*sOpenUrl)(const QUrl& url);
+  // How long one call into the script (setup, update, a command) may run
+  // before the window asks whether to stop it, in seconds. Tests shorten it.
+  static double sLongCallSeconds;
 
  public slots:
   void about();
@@ -150,8 +154,13 @@ class MainWindow : public QMainWindow {
   bool _writeReference();
   // Hands the page to the desktop; when it cannot, prints where the page is.
   void _openInBrowser(const QUrl& url);
-  // The module name of the active script (its file name without ".lua").
-  QString _moduleName() const;
+  // A call into the universe has run long: asks the user, naming the
+  // loaded script and what the call runs; true stops it. Nothing else
+  // reaches the universe while the question is open.
+  bool _askToStopLongCall(const std::string& function, double seconds);
+  // True while that question is open; with say, also tells the user on
+  // std::cerr that what was asked for is left undone.
+  bool _refusedWhileAsking(bool say) const;
 
   // Marks the tab of editor unsaved, if its editor is changed.
   void _markUnsaved(QWidget* editor);
@@ -208,6 +217,12 @@ class MainWindow : public QMainWindow {
   bool mControlDockShown;
   QDialog* mExportDialog;
   jx::Universe* mUniverse;
+  // What the universe loaded, under the name it was loaded by: slider
+  // commands reach it there until the next load, whatever the tab is
+  // saved as meanwhile.
+  ScriptModule mLoadedModule;
+  // The question whether to stop a long call is open.
+  bool mAskingToStop;
   PlayState mPlayState;
   PlayState mPreviousPlayState;
   QTimer* mPlayTimer;

@@ -53,7 +53,10 @@ QString lineNumbersWidth() { return QStringLiteral("9999"); }
 // finds only files that end in ".lua", so any other name gets that suffix.
 // The suffix is the file name's; a dot in a folder's name does not count.
 QString withScriptSuffix(const QString& path) {
-  return QFileInfo(path).fileName().endsWith(QStringLiteral(".lua")) ? path : path + QStringLiteral(".lua");
+  // A suffix in capitals is one too: the name is refused with that reason.
+  return QFileInfo(path).fileName().endsWith(QStringLiteral(".lua"), Qt::CaseInsensitive)
+             ? path
+             : path + QStringLiteral(".lua");
 }
 
 // Lua ends a line at LF, CR, CR LF or LF CR (a pair of two different line

@@ -12,6 +12,7 @@
 
 jx::Universe* MainWindow::_beginListUniverse(bool* temporary) {
   *temporary = false;
+  if (_refusedWhileAsking(true)) return nullptr;
   if (mUniverse) return mUniverse;
   if (!shellGuard([this] { mUniverse = new jx::Universe(_universeFolder()); })) {
     mPlayState = STATE_ERROR;

@@ -124,7 +124,7 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
       // Unchanged: the position tuned by hand goes to the fresh script.
       double x = slider->value() / b.scale;
       w->mSliderValueLabels.value(slider)->setNum(x);
-      w->runScript(sliderCommand(w->_moduleName(), var, x));
+      w->runScript(sliderCommand(w->mLoadedModule.name, var, x));
       return;
     }
   }
@@ -167,7 +167,7 @@ void MainWindow::paramSliderValueChanged(int position) {
   const BoundVariable b = mSliderVariables.value(slider);
   const double x = position / b.scale;
   mSliderValueLabels.value(slider)->setNum(x);
-  runScript(sliderCommand(_moduleName(), b.name, x));
+  runScript(sliderCommand(mLoadedModule.name, b.name, x));
 }
 
 void MainWindow::resetSlidersToDefaults() {
@@ -177,7 +177,7 @@ void MainWindow::resetSlidersToDefaults() {
     slider->setValue(toPosition(b.value * b.scale));
     mSliderValueLabels.value(slider)->setNum(b.value);
     // The exact default, also where the slider cannot show it.
-    runScript(sliderCommand(_moduleName(), b.name, b.value));
+    runScript(sliderCommand(mLoadedModule.name, b.name, b.value));
   }
 }
 

@@ -28,12 +28,17 @@ ScriptModule scriptModule(const QString& path) {
   const QFileInfo info(path);
   const QString name = info.fileName();
   const bool suffixed = name.endsWith(kSuffix);
+  // ".LUA" and the like: the right suffix but for its case, which require
+  // does not fold.
+  const bool casedSuffix = !suffixed && name.endsWith(kSuffix, Qt::CaseInsensitive);
   ScriptModule module;
-  module.name = suffixed ? name.left(name.size() - kSuffix.size()) : name;
+  module.file = name;
+  module.name = suffixed || casedSuffix ? name.left(name.size() - kSuffix.size()) : name;
 
   // The folder goes into the search path as it stands, and that path's own
   // separators are ";" between places and "?" for the module's name.
   const QString folder = info.absolutePath();
+  module.pattern = folder + QStringLiteral("/?") + kSuffix;
   if (folder.contains(QLatin1Char(';')))
     module.refusal = tr("%1 cannot load as a script from %2: a \";\" in a folder's name splits the module search "
                         "path there. Save it in a folder whose path holds no \";\" or \"?\".")
@@ -50,6 +55,10 @@ ScriptModule scriptModule(const QString& path) {
     module.refusal = tr("%1 cannot load as a script: Lua has already loaded its own library \"%2\", and require "
                         "hands that back for a module of this name. Save it as %3.")
                          .arg(name, module.name, loadableStem(module.name) + kSuffix);
+  else if (casedSuffix)
+    module.refusal = tr("%1 cannot load as a script: require looks for a module in the file named after it, followed "
+                        "by \".lua\" in lower case. Save it as %2.")
+                         .arg(name, module.name + kSuffix);
   else if (!suffixed)
     module.refusal = tr("%1 cannot load as a script: require looks for a module in the file named after it, followed "
                         "by \".lua\". Save it as %2.")

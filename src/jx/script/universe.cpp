@@ -1,5 +1,6 @@
 #include "jx/script/universe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +27,19 @@ const char* const kNonTextError = "(error object is a %s value)";
 
 // The registry key of the mark a closing universe leaves in its state.
 const char kClosingKey = 0;
+
+// The count hook runs every so many VM instructions, at most this many:
+// seldom enough that reading the clock costs nothing to speak of.
+const int kHookInstructions = 1000;
+// Within a call the count follows the time between hooks: doubled while
+// they come quicker than the first, cut to one instruction when they come
+// slower than the second, so that a loop of slow native commands is looked
+// at after each of them, not after a thousand.
+const std::chrono::microseconds kQuickHooks(500);
+const std::chrono::milliseconds kSlowHooks(20);
+
+// The registry key of the universe that owns a state, for the hook.
+const char kUniverseKey = 0;
 
 // Restores the stack height on every way out, throws included.
 class StackGuard {
@@ -130,13 +144,58 @@ std::string rawString(lua_State* L, int t, int i) {
 
 }  // namespace
 
+/* One call into the scripts, from the shell's side: while the outermost
+   one runs, the hook measures it. */
+class Universe::CallWatch {
+public:
+  CallWatch(Universe& u, const char* function) : mU(u), mOuter(mU.mCallDepth++ == 0) {
+    if (!mOuter) return;
+    mU.mStopping = false;
+    restart(function);
+    // Again at every call, as a script may have taken it off with
+    // debug.sethook; from one instruction, as the first hooks measure.
+    mU.mLastHook = mU.mCallStart;
+    lua_sethook(mU.mLuaState, _watchHook, LUA_MASKCOUNT, 1);
+  }
+  ~CallWatch() {
+    if (--mU.mCallDepth == 0) mU.mStopping = false;
+  }
+  CallWatch(const CallWatch&) = delete;
+  CallWatch& operator=(const CallWatch&) = delete;
+
+  // The call goes on into another script function, timed from here.
+  void restart(const char* function) {
+    if (!mOuter) return;
+    mU.mCallFunction = function;
+    mU.mCallStart = std::chrono::steady_clock::now();
+    mU.mAskAt = mU.mCallStart + mU.mPatience;
+  }
+
+private:
+  Universe& mU;
+  const bool mOuter;
+};
+
 Universe::Universe(std::string folder)
-    : mLuaState(nullptr), mClosing(false), mTime(0), mDirty(false), mFolder(folder) {
+    : mLuaState(nullptr),
+      mClosing(false),
+      mTime(0),
+      mDirty(false),
+      mFolder(folder),
+      mPatience(std::chrono::seconds(5)),  // no handler: nobody is asked
+      mCallDepth(0),
+      mCallFunction(""),
+      mStopping(false) {
   // One generator for the native random functions and Lua's math.random.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   mLuaState = luaL_newstate();
   if (!mLuaState) jx::error("Cannot create the Lua state");
   try {
+    // Before any thread exists: a new coroutine takes its creator's hook.
+    lua_pushlightuserdata(mLuaState, const_cast<char*>(&kUniverseKey));
+    lua_pushlightuserdata(mLuaState, this);
+    lua_rawset(mLuaState, LUA_REGISTRYINDEX);
+    lua_sethook(mLuaState, _watchHook, LUA_MASKCOUNT, kHookInstructions);
     luaL_openlibs(mLuaState);
     loadLuaBindings(mLuaState);
     lua_register(mLuaState, "jxerrorfunc", debugFileAndLine);
@@ -222,6 +281,8 @@ void Universe::loadScript(std::string moduleName) {
     jx::error("The name \"%s\" is taken by Lua's own library of that name: save the script under another name.",
               name);
 
+  // The module table's own metamethods are script code too.
+  CallWatch watch(*this, "its main chunk");
   require(L, moduleName);
   int module = lua_gettop(L);
   if (!lua_istable(L, module)) jx::error("Script %s is not a module", name);
@@ -232,6 +293,7 @@ void Universe::loadScript(std::string moduleName) {
   _pushSelf();
   setField(L, module, "jxu");
 
+  watch.restart("setup()");
   getField(L, module, "setup");
   if (lua_isfunction(L, -1)) {
     lua_pushcfunction(L, debugFileAndLine);
@@ -268,6 +330,7 @@ void Universe::_propagate() {
 void Universe::update(double dt) {
   lua_State* L = mLuaState;
   StackGuard guard(L);
+  CallWatch watch(*this, "update()");
   for (const std::string& name : mModuleNames) {
     getField(L, LUA_GLOBALSINDEX, (name + "_update").c_str());
     if (!lua_isfunction(L, -1)) jx::error("Script \"%s\" doesn't have a update function", name.c_str());
@@ -285,6 +348,7 @@ void Universe::runScript(std::string code) {
   }
   lua_State* L = mLuaState;
   StackGuard guard(L);
+  CallWatch watch(*this, "a command");
   try {
     _setGlobalUniverse();
     if (luaL_loadbuffer(L, code.data(), code.size(), "line") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
@@ -298,6 +362,9 @@ Universe::CommandList Universe::commandListByCategory() const {
   CommandList list;
   lua_State* L = mLuaState;
   StackGuard guard(L);
+  // The list runs script code like any call (a script may replace it); no
+  // universe is made const.
+  CallWatch watch(const_cast<Universe&>(*this), "command_list_by_category()");
   try {
     int base = lua_gettop(L);
     if (luaL_loadstring(L, "return command_list_by_category()") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
@@ -355,6 +422,65 @@ void Universe::makeChildOf(boost::shared_ptr<Node> parent, boost::shared_ptr<Nod
 
 std::list<boost::shared_ptr<Mesh> >& Universe::meshes() {
   throw "Universe::meshes() is deprecated!";
+}
+
+void Universe::setLongCallHandler(LongCallHandler handler, double patience) {
+  mLongCallHandler = handler;
+  // Within what the clock's type holds when added to now.
+  const double kYear = 365.0 * 24 * 3600;
+  const double bounded = patience > 0 ? (patience < kYear ? patience : kYear) : 0;
+  mPatience = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bounded));
+}
+
+bool Universe::_stopsHere(lua_State* L) {
+  const int count = lua_gethookcount(L);
+  if (mCallDepth == 0) {
+    // Between calls (a coroutine resumed later, say): the usual pace.
+    if (count != kHookInstructions) lua_sethook(L, _watchHook, LUA_MASKCOUNT, kHookInstructions);
+    return false;
+  }
+  if (mStopping) return true;
+  const auto now = std::chrono::steady_clock::now();
+  const auto since = now - mLastHook;
+  mLastHook = now;
+  const int pace = since > kSlowHooks ? 1 : since < kQuickHooks ? std::min(2 * count, kHookInstructions) : count;
+  if (pace != count) lua_sethook(L, _watchHook, LUA_MASKCOUNT, pace);
+  if (!mLongCallHandler || now < mAskAt) return false;
+  const double seconds = std::chrono::duration<double>(now - mCallStart).count();
+  bool stop = false;
+  try {
+    stop = mLongCallHandler(mCallFunction, seconds);
+  } catch (...) {
+    // A handler that cannot answer lets the call go on.
+  }
+  if (!stop) {
+    mLastHook = std::chrono::steady_clock::now();
+    mAskAt = mLastHook + mPatience;
+    return false;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "%s was stopped after running for %.0f seconds", mCallFunction, seconds);
+  mStopMessage = text;
+  mStopping = true;
+  return true;
+}
+
+void Universe::_watchHook(lua_State* L, lua_Debug*) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kUniverseKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  Universe* u = static_cast<Universe*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (!u || !u->_stopsHere(L)) return;
+  // Until the call has returned, every instruction raises it again, so a
+  // pcall in the script catches it only for as long as one instruction.
+  lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
+  // Where the script is: a hook has no frame of its own, so level 0 is the
+  // running function. No C++ object lives in this frame: the error leaves
+  // it by longjmp.
+  luaL_where(L, 0);
+  lua_pushstring(L, u->mStopMessage.c_str());
+  lua_concat(L, 2);
+  lua_error(L);
 }
 
 int Universe::debugFileAndLine(lua_State* L) {

@@ -1,6 +1,8 @@
 #ifndef JX_SCRIPT_UNIVERSE_H
 #define JX_SCRIPT_UNIVERSE_H
 
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <list>
 #include <string>
@@ -12,6 +14,7 @@
 #include "jx/scene/node.h"
 #include "jx/scene/nodegraph.h"
 
+struct lua_Debug;
 struct lua_State;
 
 namespace jx {
@@ -63,6 +66,19 @@ public:
      failures go to std::cerr and give an empty list. Never throws. */
   CommandList commandListByCategory() const;
 
+  /* Asked from inside a call into the scripts (a module's main chunk, its
+     setup or update, a command, the command list) that has run for
+     patience seconds, and again patience seconds after each answer to let
+     it go on. function says what the call runs ("update()", "a command",
+     ...), seconds how long it has run. True stops the call: it fails with
+     a Lua error, raised again at every later instruction until the call
+     has returned, so a pcall in the script cannot keep it going. Asked
+     between Lua instructions only: a native function runs to its end
+     first, and the call is asked about soon after. A call made from
+     inside a call belongs to the outer one. */
+  typedef std::function<bool(const std::string& function, double seconds)> LongCallHandler;
+  void setLongCallHandler(LongCallHandler handler, double patience);
+
   double time() const { return mTime; }
 
   void add(boost::shared_ptr<Node> node);
@@ -90,6 +106,13 @@ public:
   static int debugFileAndLine(lua_State* L);
 
 private:
+  class CallWatch;
+  /* The count hook of every thread of the state: asks the handler, and
+     raises the stop. */
+  static void _watchHook(lua_State* L, lua_Debug* ar);
+  /* True when the running call is to end here; mStopMessage says why. */
+  bool _stopsHere(lua_State* L);
+
   void _pushSelf();
   void _setGlobalUniverse();
   /* Sorts the graph when nodes or edges were added, then propagates it. */
@@ -105,6 +128,18 @@ private:
   std::list<boost::shared_ptr<Node> > mNodes;
   std::list<boost::shared_ptr<MeshNode> > mMeshNodes;
   std::string mFolder;
+
+  // The call into the scripts that runs now, if any, and what to do when
+  // it runs long.
+  LongCallHandler mLongCallHandler;
+  std::chrono::steady_clock::duration mPatience;
+  int mCallDepth;
+  const char* mCallFunction;
+  std::chrono::steady_clock::time_point mCallStart;
+  std::chrono::steady_clock::time_point mAskAt;
+  std::chrono::steady_clock::time_point mLastHook;
+  bool mStopping;
+  std::string mStopMessage;
 };
 
 /* "universe " and the universe's address. */

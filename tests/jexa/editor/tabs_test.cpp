@@ -416,6 +416,13 @@ QString cannotLoadUnsuffixed(const QString& name, const QString& instead) {
          instead + ".";
 }
 
+// The same of a script whose suffix is in capitals.
+QString cannotLoadCapitalSuffix(const QString& name, const QString& instead) {
+  return name + " cannot load as a script: require looks for a module in the file named after it, followed by "
+                "\".lua\" in lower case. Save it as " +
+         instead + ".";
+}
+
 /* The module search path is a list of places split at ";", each with "?"
    standing for the module's name; Lua has its own libraries loaded before
    any script. Save As refuses a folder that holds either character (also
@@ -440,6 +447,11 @@ TEST_F(EditorTest, SaveAsRefusesFoldersAndNamesTheSearchCannotFind) {
       {"string.lua", cannotLoadLibrary("string.lua", "string", "my_string.lua")},
       {"_G", cannotLoadLibrary("_G.lua", "_G", "my__G.lua")},
       {"math..lua", cannotLoad("math..lua", "my_math.lua")},
+      // A suffix in capitals is that fault alone, not a dot in the name.
+      {"Test.LUA", cannotLoadCapitalSuffix("Test.LUA", "Test.lua")},
+      {"Test.Lua", cannotLoadCapitalSuffix("Test.Lua", "Test.lua")},
+      {"math.LUA", cannotLoadLibrary("math.LUA", "math", "my_math.lua")},
+      {"tree.v2.LUA", cannotLoad("tree.v2.LUA", "tree_v2.lua")},
   };
   for (const auto& c : cases) {
     {
@@ -457,7 +469,7 @@ TEST_F(EditorTest, SaveAsRefusesFoldersAndNamesTheSearchCannotFind) {
     EXPECT_EQ(QDir(dir + "/" + folder).entryList(QDir::Files), QStringList()) << folder;
 
   // A name without a suffix is given one, and loads; so does a name offered.
-  for (const char* typed : {"tree", "my_math"}) {
+  for (const char* typed : {"tree", "my_math", "Test"}) {
     {
       Dialogs d;
       d.pick({dir + "/" + typed});
@@ -494,6 +506,7 @@ TEST_F(EditorTest, AScriptWhoseNameCannotLoadSaysWhyInOneLine) {
       {"math.lua", cannotLoadLibrary("math.lua", "math", "my_math.lua")},
       {"string.lua", cannotLoadLibrary("string.lua", "string", "my_string.lua")},
       {"math", cannotLoadLibrary("math", "math", "my_math.lua")},
+      {"Test.LUA", cannotLoadCapitalSuffix("Test.LUA", "Test.lua")},
   };
   for (const auto& c : cases) {
     const QString p = file(c.name, module);

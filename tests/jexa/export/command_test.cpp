@@ -128,7 +128,9 @@ class Operator : public QObject {
 
   void answerByKey(QMessageBox* modalBox) {
     if (!mBox) {
+      // Each box in turn, the one before it closed.
       mBox = modalBox;
+      mKeySent = false;
       boxes.push_back(mBox->windowTitle() + QStringLiteral(": ") + mBox->text());
       details.push_back(mBox->detailedText());
       mSince.start();
@@ -144,7 +146,9 @@ class Operator : public QObject {
     } else if (mSince.elapsed() > 1500) {
       stuck = true;
       for (QProgressDialog* p : visibleProgress()) p->cancel();
-      mBox->button(QMessageBox::Ok)->click();
+      // A question has no Ok: its default answers it.
+      QAbstractButton* ok = mBox->button(QMessageBox::Ok);
+      (ok ? ok : mBox->defaultButton())->click();
     }
   }
 
@@ -362,6 +366,37 @@ TEST_F(ExportCommandTest, KeysCloseTheErrorBoxes) {
   QTest::keyClick(w().windowHandle(), Qt::Key_X);
   EXPECT_EQ(editor->text().size(), before.size() + 1);
   EXPECT_TRUE(editor->text().contains(QLatin1Char('x')));
+}
+
+/* A step of the export that does not return: the question whether to stop
+   it stands above the progress dialog, which shows meanwhile, and takes
+   its key; Return stops the step, and the export ends as after a failing
+   one, with the frame before it written. */
+TEST_F(ExportCommandTest, AStepThatDoesNotReturnIsAskedAboutAboveTheProgress) {
+  w().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+  struct Patience {
+    Patience() { MainWindow::sLongCallSeconds = 0.3; }
+    ~Patience() { MainWindow::sLongCallSeconds = 5; }
+  } patience;
+  load("loops", "local M = {}\nfunction M.setup() M.jxu:add(jx.meshnode(cube())) end\n"
+                "function M.update(dt) local t0 = os.clock() while os.clock() - t0 < 20 do end end\nreturn M\n");
+  apptest::CerrCapture err;
+  Operator op;
+  op.dir = outDir();
+  op.boxKey = Qt::Key_Return;
+  w().exportSimulation();
+  EXPECT_FALSE(op.stuck);
+  ASSERT_EQ(op.boxes.size(), 2u);
+  EXPECT_TRUE(op.boxes[0].startsWith(
+      QStringLiteral("Script still running: loops.lua has been running update() for ")))
+      << op.boxes[0].toStdString();
+  EXPECT_EQ(op.boxes[1], QStringLiteral("Export: The universe imploded, sorry."));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+  EXPECT_EQ(universe(), nullptr);
+  EXPECT_EQ(files().size(), 1);
+  EXPECT_NE(err.text().find("update() was stopped"), std::string::npos) << err.text();
 }
 
 /* From its third frame on, the second node's transform carries the cube's

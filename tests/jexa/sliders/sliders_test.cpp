@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "jexa/app/app_fixture.h"
+#include "jexa/editor/editor_fixture.h"
 
 namespace {
 
@@ -356,6 +356,52 @@ TEST_F(SliderTest, FinalizersOfAClosingUniverseReachNothing) {
     EXPECT_EQ(slider("late"), nullptr);
     EXPECT_EQ(slider("x")->maximum(), 20);
   }
+}
+
+/* The sliders example, the active script, saved under a name of one's
+   own: its sliders (and Reset) still reach the module as it was loaded,
+   and nothing is printed. The next load takes the new name, and the
+   sliders, found again, reach that module. */
+TEST_F(SliderTest, SlidersReachTheLoadedModuleAfterSaveAs) {
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  mWindow->openFile(QCoreApplication::applicationDirPath() + "/scripts/ex/basic/sliders_ex.lua");
+  QWidget* tab = mEditors->currentWidget();
+  mWindow->makeCurrentScriptActive();
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  QSlider* size = slider("size");
+  ASSERT_NE(size, nullptr);
+
+  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("mine")));
+  const QString tuned = mDir.filePath(QStringLiteral("mine/tuned_ex.lua"));
+  {
+    editortest::Dialogs d;
+    d.pick({tuned});
+    act("actionSave_As")->trigger();
+    ASSERT_EQ(d.log(), "file: Save As...\n");
+  }
+  ASSERT_EQ(QFileInfo(MainWindowTestAccess::path(*mWindow, tab)).canonicalFilePath(),
+            QFileInfo(tuned).canonicalFilePath());
+  // What setup printed has come through.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return console().contains("drag size"); }, 30000));
+  const int before = console().size();
+  size->setValue(25);
+  EXPECT_EQ(field("sliders_ex", "size"), 2.5);
+  dock()->findChild<QPushButton*>()->click();  // Reset
+  EXPECT_EQ(field("sliders_ex", "size"), 1);
+  size->setValue(20);
+  EXPECT_EQ(field("sliders_ex", "size"), 2);
+  EXPECT_TRUE(std::isnan(field("tuned_ex", "size")));
+  QTest::qWait(200);  // anything printed arrives
+  EXPECT_EQ(console().mid(before), "");
+
+  act("actionReload")->trigger();
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  EXPECT_EQ(slider("size"), size);
+  EXPECT_EQ(field("tuned_ex", "size"), 2);  // the tuned position, in the module of the new name
+  EXPECT_TRUE(std::isnan(field("sliders_ex", "size")));
+  size->setValue(5);
+  EXPECT_EQ(field("tuned_ex", "size"), 0.5);
+  EXPECT_FALSE(console().mid(before).contains("attempt to index")) << console().mid(before).toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,310 @@
+// A script that does not return: the window asks whether to stop it, a stop
+// ends the call as a script error, and nothing else runs in the universe
+// while the question is open. Tabs and their unsaved edits stay.
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+
+#include "jexa/app/app_fixture.h"
+
+namespace {
+
+// Loops that would run long enough to be asked about; they still end on
+// their own, so a fault fails the test in place of hanging it.
+#define LONG_LOOP "local t0 = os.clock() while os.clock() - t0 < 20 do end"
+
+// update loops the first time only.
+const char* const kLoopsOnce =
+    "local M = {}\n"
+    "function M.setup() end\n"
+    "function M.update(dt)\n"
+    "  print('entered update')\n"
+    "  if not M.looped then M.looped = true\n"
+    "    " LONG_LOOP "\n"
+    "  end\n"
+    "end\n"
+    "return M\n";
+
+/* Answers the question whether to stop a script as told, one answer per
+   question (Stop when none is left), and remembers what it asked and
+   offered. Any other modal dialog is recorded and closed. */
+class StopQuestion : public QObject {
+ public:
+  enum Answer { STOP, WAIT, RETURN_KEY };
+  // Run once inside the first question, before it is answered.
+  std::function<void()> whileOpen;
+
+  QStringList texts;
+  QStringList buttons;  // of the first question
+  QString defaultButton, escapeButton;
+  QStringList others;  // titles of other dialogs
+
+  // Two timers: a timer does not fire again while its own slot runs, and
+  // whileOpen runs inside one.
+  explicit StopQuestion(std::initializer_list<Answer> answers) : mAnswers(answers) {
+    for (QTimer* t : {&mTimer, &mNestedTimer}) {
+      connect(t, &QTimer::timeout, this, &StopQuestion::poll);
+      t->start(5);
+    }
+  }
+
+ private:
+  void poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box && box->windowTitle() == QStringLiteral("Script still running")) {
+      // This poll may run its own loops (whileOpen); not twice for one box.
+      if (box == mAnswering) return;
+      mAnswering = box;
+      texts << box->text();
+      if (texts.size() == 1) {
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+        if (whileOpen) whileOpen();
+      }
+      const Answer a = mAnswers.empty() ? STOP : mAnswers.front();
+      if (!mAnswers.empty()) mAnswers.pop_front();
+      if (a == RETURN_KEY) {
+        QTest::keyClick(box, Qt::Key_Return);
+        return;
+      }
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == (a == STOP ? QStringLiteral("Stop") : QStringLiteral("Wait"))) b->click();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      others << dialog->windowTitle();
+      dialog->reject();
+    }
+  }
+
+  QTimer mTimer;
+  QTimer mNestedTimer;
+  std::deque<Answer> mAnswers;
+  // A box at the address of one gone is another one.
+  QPointer<QMessageBox> mAnswering;
+};
+
+class LongCallWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    MainWindow::sLongCallSeconds = 0.3;
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    MainWindow::sLongCallSeconds = 5;
+  }
+  QsciScintilla* console() { return w().findChild<QsciScintilla*>(QStringLiteral("console")); }
+  // The script as the active one, loaded.
+  QWidget* activeScript(const char* module, const char* text) {
+    QWidget* editor = openScript(module, text);
+    w().makeCurrentScriptActive();
+    return editor;
+  }
+  // What a question of the loaded script about function says.
+  QRegularExpression question(const char* file, const char* function) const {
+    return QRegularExpression(QStringLiteral("^%1 has been running %2 for \\d+ seconds? without returning: stop it\\?$")
+                                  .arg(QRegularExpression::escape(QString::fromLatin1(file)),
+                                       QRegularExpression::escape(QString::fromLatin1(function))));
+  }
+  // Waits (events running) until the console holds text.
+  bool consoleShows(const QString& text) {
+    return QTest::qWaitFor([&] { return console()->text().contains(text); }, 30000);
+  }
+};
+
+/* The slip of the report: an unsaved edit in one tab, a looping update in
+   the active one, Play. The window asks, Stop (the default, taken with
+   Return) ends the update as a script error, and the edit is saved with
+   Ctrl+S afterwards. */
+TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
+  QWidget* loop = activeScript("loop", kLoopsOnce);
+  ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+  QWidget* notes = openScript("notes", "x = 1\n");
+  auto* edit = qobject_cast<QsciScintilla*>(notes);
+  edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+  ASSERT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
+  w().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+
+  StopQuestion q{StopQuestion::RETURN_KEY};
+  QElapsedTimer clock;
+  clock.start();
+  act("actionPlay")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state() == MainWindow::STATE_ERROR; }, 60000))
+      << q.texts.join('\n').toStdString();
+  EXPECT_GE(clock.elapsed(), 300);
+  ASSERT_EQ(q.texts.size(), 1);
+  EXPECT_TRUE(question("loop.lua", "update()").match(q.texts[0]).hasMatch()) << q.texts[0].toStdString();
+  EXPECT_EQ(q.buttons, (QStringList{"Stop", "Wait"}));
+  EXPECT_EQ(q.defaultButton, "Stop");
+  EXPECT_EQ(q.escapeButton, "Wait");
+  EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
+
+  // As after any failing update.
+  EXPECT_EQ(universe(), nullptr);
+  EXPECT_FALSE(act("actionPlay")->isChecked());
+  EXPECT_FALSE(timer()->isActive());
+  // Where the loop is (Lua may shorten the folder's part of the name).
+  EXPECT_TRUE(console()->text().contains(
+      QRegularExpression(QStringLiteral("Lua error: [^\n]*loop\\.lua:6: update\\(\\) was stopped after running for"))))
+      << console()->text().toStdString();
+
+  // Every tab as it was.
+  ASSERT_EQ(mEditors->count(), 3);
+  EXPECT_EQ(qobject_cast<QsciScintilla*>(loop)->text(), kLoopsOnce);
+  EXPECT_EQ(edit->text(), "-- mine\nx = 1\n");
+  EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
+
+  mEditors->setCurrentWidget(notes);
+  w().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+  ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), notes));
+  QFile saved(scriptPath("notes"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
+
+  // And the script loads again.
+  act("actionReload")->trigger();
+  EXPECT_NE(universe(), nullptr);
+  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+}
+
+/* Wait lets the call go on; the question comes again later, with the
+   longer time, and Stop then ends it. */
+TEST_F(LongCallWindowTest, WaitAsksAgainLater) {
+  activeScript("loop", kLoopsOnce);
+  ASSERT_NE(universe(), nullptr);
+  StopQuestion q{StopQuestion::WAIT, StopQuestion::STOP};
+  act("actionStep")->trigger();
+  ASSERT_EQ(q.texts.size(), 2);
+  for (const QString& text : q.texts)
+    EXPECT_TRUE(question("loop.lua", "update()").match(text).hasMatch()) << text.toStdString();
+  EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+  EXPECT_EQ(universe(), nullptr);
+}
+
+/* While the question is open its box runs an event loop: the play timer
+   ticks, and a program may call the window's slots. None of them reaches
+   the universe (it is inside the call), nor deletes it; the commands a
+   user asked for say why they did nothing. */
+TEST_F(LongCallWindowTest, NothingReachesTheUniverseWhileTheQuestionIsOpen) {
+  activeScript("loop", kLoopsOnce);
+  ASSERT_NE(universe(), nullptr);
+  jx::Universe* during = nullptr;
+  QString said;
+  StopQuestion q{StopQuestion::STOP};
+  q.whileOpen = [&] {
+    during = universe();
+    const int before = console()->text().size();
+    QTest::qWait(100);  // ticks of the play timer
+    w().simulateOneStep();
+    w().simulateOneStepNoViewUpdate();
+    w().step();
+    w().runScript(QStringLiteral("print('command ran')"));
+    w().reload();
+    act("actionReload")->trigger();
+    w().load();
+    w().makeCurrentScriptActive();
+    w().exportSimulation();
+    w().buildReference();
+    w().unload();
+    said = console()->text().mid(before);
+    EXPECT_EQ(universe(), during);
+  };
+  act("actionPlay")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state() == MainWindow::STATE_ERROR; }, 60000));
+  EXPECT_NE(during, nullptr);
+  EXPECT_EQ(q.texts.size(), 1);
+  EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
+  const QString refusal = QStringLiteral("The script is still running: answer whether to stop it first.\n");
+  EXPECT_EQ(said.count(refusal), 8) << said.toStdString();
+  ASSERT_TRUE(consoleShows("update() was stopped"));
+  QTest::qWait(50);
+  EXPECT_EQ(console()->text().count("entered update"), 1) << console()->text().toStdString();
+  EXPECT_FALSE(console()->text().contains("command ran"));
+}
+
+/* Each call into the script is asked about under its own name: setup as
+   the script loads, a console command, a slider's command (here through a
+   module that runs code when its fields are set). A stop ends each as its
+   own script error: the load fails; a failing command leaves the script
+   loaded. */
+TEST_F(LongCallWindowTest, EveryCallIntoTheScriptIsAskedAbout) {
+  {
+    StopQuestion q{StopQuestion::STOP};
+    activeScript("slowsetup", "local M = {}\nfunction M.setup() " LONG_LOOP " end\nreturn M\n");
+    ASSERT_EQ(q.texts.size(), 1);
+    EXPECT_TRUE(question("slowsetup.lua", "setup()").match(q.texts[0]).hasMatch()) << q.texts[0].toStdString();
+    EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+    EXPECT_EQ(universe(), nullptr);
+    EXPECT_TRUE(console()->text().contains("Lua error in slowsetup.setup()"));
+  }
+  activeScript("tuned",
+               "local M = setmetatable({}, {__newindex = function(t, k, v)\n"
+               "  if k ~= 'x' then rawset(t, k, v) return end\n"
+               "  if v > 0.5 then " LONG_LOOP " end\n"
+               "  rawset(t, '_x', v)\nend})\n"
+               "function M.setup() add_slider{var='x', value=0.5, low=0, high=1} end\n"
+               "return M\n");
+  ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+  QSlider* slider = MainWindowTestAccess::controlDock(w())->findChild<QSlider*>();
+  ASSERT_NE(slider, nullptr) << console()->text().toStdString();
+  const struct {
+    const char* name;
+    std::function<void()> call;
+  } commands[] = {
+      {"console", [&] { w().runScript(QStringLiteral(LONG_LOOP)); }},
+      {"slider", [&] { slider->setValue(9); }},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    const int before = console()->text().size();
+    StopQuestion q{StopQuestion::STOP};
+    c.call();
+    ASSERT_EQ(q.texts.size(), 1);
+    EXPECT_TRUE(question("tuned.lua", "a command").match(q.texts[0]).hasMatch()) << q.texts[0].toStdString();
+    EXPECT_TRUE(console()->text().mid(before).contains("a command was stopped after running for"))
+        << console()->text().mid(before).toStdString();
+    EXPECT_NE(universe(), nullptr);
+    EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  }
+}
+
+/* A script that works hard but returns in time is never asked, though its
+   calls together run far longer than the question waits. */
+TEST_F(LongCallWindowTest, ASlowScriptThatReturnsInTimeIsNeverAsked) {
+  MainWindow::sLongCallSeconds = 1;
+  activeScript("busy",
+               "local M = {}\n"
+               "local function work() local s = 0 for i = 1, 100000 do s = s + i end return s end\n"
+               "function M.setup() work() add_slider{var='x', value=0.5, low=0, high=1} end\n"
+               "function M.update(dt) work() end\n"
+               "return M\n");
+  ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+  StopQuestion q{};
+  act("actionPlay")->trigger();
+  QSlider* slider = MainWindowTestAccess::controlDock(w())->findChild<QSlider*>();
+  ASSERT_NE(slider, nullptr);
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; clock.elapsed() < 2500; ++i) {
+    slider->setValue(i % 10);
+    QTest::qWait(20);
+  }
+  EXPECT_TRUE(q.texts.isEmpty()) << q.texts.join('\n').toStdString();
+  EXPECT_EQ(state(), MainWindow::STATE_PLAYING);
+  EXPECT_GT(time(), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// Calls into the scripts that run long: the handler is asked from inside
+// the call, and a stop ends the call however the script tries to go on.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host_support.h"
+
+namespace {
+
+using hosttest::Capture;
+using hosttest::HostTest;
+
+// Loops of these run long enough to be asked about, and still end should
+// nothing stop them, so a fault fails the test in place of hanging it.
+const char* const kLongLoop = "local t0 = os.clock() while os.clock() - t0 < 20 do end";
+
+struct Asked {
+  std::string function;
+  double seconds;
+};
+
+class LongCallTest : public HostTest {
+ protected:
+  // Answers each question with the next answer (otherwise when none is
+  // left: stop by default).
+  void answer(std::vector<bool> answers, double patience, bool otherwise = true) {
+    mAnswers = answers;
+    universe->setLongCallHandler(
+        [this, otherwise](const std::string& function, double seconds) {
+          asked.push_back({function, seconds});
+          if (mAnswers.empty()) return otherwise;
+          const bool stop = mAnswers.front();
+          mAnswers.erase(mAnswers.begin());
+          return stop;
+        },
+        patience);
+  }
+  // A module whose update runs body; setup runs setupBody.
+  void loadWithUpdate(const std::string& body, const std::string& setupBody = "") {
+    module("lc", "local M = {}\nfunction M.setup()\n" + setupBody + "\nend\nfunction M.update(dt)\n" + body +
+                     "\nend\nreturn M\n");
+    universe->loadScript("lc");
+  }
+
+  std::vector<Asked> asked;
+
+ private:
+  std::vector<bool> mAnswers;
+};
+
+/* Each way into the scripts is asked about under its own name, and a stop
+   ends it as a script error of that way: loading and update throw, a
+   command and the command list say so on std::cerr. The position is the
+   loop's. */
+TEST_F(LongCallTest, EveryEntryIsAskedAboutByNameAndStopsAsItsOwnError) {
+  struct Case {
+    const char* name;
+    const char* function;
+    const char* expected;  // in the thrown text or on std::cerr
+    int line;              // of the loop in lc.lua; 0: in a command
+  } cases[] = {
+      {"chunk", "its main chunk", "its main chunk was stopped after running for", 1},
+      {"module's metamethod", "its main chunk", "its main chunk was stopped after running for", 1},
+      {"setup", "setup()", "Lua error in lc.setup()\n!", 3},
+      {"update", "update()", "Lua error: ", 6},
+      {"command", "a command", "a command was stopped after running for", 0},
+      {"list", "command_list_by_category()", "command_list_by_category() was stopped", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    asked.clear();
+    answer({true}, 0.05);
+    const std::string name = c.name;
+    std::string text;
+    {
+      Capture err(std::cerr);
+      if (name == "chunk" || name == "module's metamethod") {
+        if (name == "chunk")
+          module("lc", std::string(kLongLoop) + "\nreturn {}\n");
+        else  // the loader's look at the module's fields runs it
+          module("lc", "return setmetatable({}, {__index = function() " + std::string(kLongLoop) + " end})\n");
+        text = thrown([&] { universe->loadScript("lc"); });
+      } else if (name == "setup") {
+        module("lc", "local M = {}\nfunction M.setup()\n" + std::string(kLongLoop) + "\nend\nreturn M\n");
+        text = thrown([&] { universe->loadScript("lc"); });
+      } else if (name == "update") {
+        loadWithUpdate(kLongLoop);
+        text = thrown([&] { universe->update(0.01); });
+      } else if (name == "command") {
+        universe->runScript(kLongLoop);
+        text = err.text();
+      } else {
+        universe->runScript(std::string("function command_list_by_category() ") + kLongLoop + " end");
+        EXPECT_TRUE(universe->commandListByCategory().empty());
+        text = err.text();
+      }
+    }
+    ASSERT_EQ(asked.size(), 1u) << text;
+    EXPECT_EQ(asked[0].function, c.function);
+    EXPECT_GE(asked[0].seconds, 0.05);
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(c.function) + " was stopped after running for"), std::string::npos) << text;
+    const std::string where = c.line ? at("lc", c.line) : "[string \"line\"]:1:";
+    EXPECT_NE(text.find(where + " " + c.function + " was stopped"), std::string::npos) << text;
+  }
+}
+
+/* A script that catches the stop, or runs its loop where the hook of the
+   call's own thread does not reach, still ends at the first stop: the
+   handler is asked once, and the call fails. */
+TEST_F(LongCallTest, NoScriptOutrunsAStop) {
+  const std::string loop = kLongLoop;
+  const struct {
+    const char* name;
+    std::string setup;
+    std::string update;
+  } cases[] = {
+      {"pcall in a loop", "", "local t0 = os.clock()\nwhile os.clock() - t0 < 20 do pcall(function() " + loop +
+                                  " end) end"},
+      {"xpcall", "", "local t0 = os.clock()\nwhile os.clock() - t0 < 20 do xpcall(function() " + loop +
+                         " end, debug.traceback) end"},
+      {"coroutine made in update", "", "coroutine.wrap(function() " + loop + " end)()"},
+      {"coroutine made in setup", "M.co = coroutine.create(function() " + loop + " end)",
+       "local t0 = os.clock()\nwhile os.clock() - t0 < 20 do coroutine.resume(M.co) end"},
+      {"coroutine under pcall", "",
+       "local t0 = os.clock()\nwhile os.clock() - t0 < 20 do pcall(coroutine.wrap(function() " + loop +
+           " end)) end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    asked.clear();
+    answer({true}, 0.05);
+    module("lc", "local M = {}\nfunction M.setup()\n" + c.setup + "\nend\nfunction M.update(dt)\n" + c.update +
+                     "\nend\nreturn M\n");
+    universe->loadScript("lc");
+    const std::string text = thrown([&] { universe->update(0.01); });
+    EXPECT_NE(text.find("update() was stopped"), std::string::npos) << text;
+    EXPECT_EQ(asked.size(), 1u);
+    // The next call runs at the usual pace and to its end.
+    universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
+    EXPECT_EQ(eval("done"), "100000");
+  }
+}
+
+/* Wait lets the call go on, and the question comes again a patience after
+   the answer; the call's time is counted from its start. */
+TEST_F(LongCallTest, WaitAsksAgainLater) {
+  answer({false, false, true}, 0.1);
+  loadWithUpdate(kLongLoop);
+  const std::string text = thrown([&] { universe->update(0.01); });
+  EXPECT_NE(text.find("update() was stopped"), std::string::npos) << text;
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_GE(asked[0].seconds, 0.1);
+  EXPECT_GE(asked[1].seconds, asked[0].seconds + 0.1);
+  EXPECT_GE(asked[2].seconds, asked[1].seconds + 0.1);
+}
+
+/* Calls that return in time are never asked about, however long they run
+   together: each call's time starts anew. The first call of the time
+   counts from its own start, not from the universe's making. */
+TEST_F(LongCallTest, CallsThatReturnInTimeAreNeverAsked) {
+  answer({}, 0.3, false);
+  // About a millisecond of instructions each, far more than the hook's
+  // period.
+  loadWithUpdate("local s = 0 for i = 1, 20000 do s = s + i end");
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    universe->update(0.01);
+    universe->runScript("local s = 0 for i = 1, 20000 do s = s + i end");
+  }
+  EXPECT_TRUE(asked.empty());
+}
+
+/* The hook cannot run inside a native function: a call that spends its
+   time there is asked about at its next Lua instructions, and a Wait lets
+   it finish as it would have. */
+TEST_F(LongCallTest, ALongNativeCallIsAskedAboutOnceItReturns) {
+  answer({false}, 0.1);
+  universe->runScript("os.execute('sleep 1') x = 0 for i = 1, 5000 do x = x + 1 end");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_GE(asked[0].seconds, 1.0);
+  EXPECT_EQ(eval("x"), "5000");
+}
+
+/* A loop of slow native commands, a few instructions each: it is asked
+   about within a few of them once it is due, not a thousand instructions
+   later. Each sleep takes its 0.05 s at least, so few have run. */
+TEST_F(LongCallTest, ALoopOfSlowNativeCommandsIsAskedAboutSoon) {
+  answer({true}, 0.3);
+  std::string text;
+  {
+    Capture err(std::cerr);
+    universe->runScript(
+        "n = 0 local t0 = os.time() while os.time() - t0 < 60 do n = n + 1 os.execute('sleep 0.05') end");
+    text = err.text();
+  }
+  EXPECT_NE(text.find("a command was stopped"), std::string::npos) << text;
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_LE(std::stoi(eval("n")), 10);
+}
+
+// A native function that runs a command in the universe it is called from,
+// as the window's add_slider sends a slider's value.
+int runNested(lua_State* L) {
+  auto* u = static_cast<jx::Universe*>(lua_touserdata(L, lua_upvalueindex(1)));
+  u->runScript(luaL_checkstring(L, 1));
+  return 0;
+}
+
+/* A call made from inside a call belongs to the outer one: it is named as
+   the outer one, and its stop ends the outer one too, though the inner
+   command's failure is caught and reported. */
+TEST_F(LongCallTest, ACallInsideACallIsTheOuterOnes) {
+  lua_pushlightuserdata(L(), universe.get());
+  lua_pushcclosure(L(), runNested, 1);
+  lua_setglobal(L(), "nested");
+  answer({true}, 0.05);
+  module("lc", "local M = {}\nfunction M.setup()\nnested(\"" + std::string(kLongLoop) +
+                   "\")\nM.after = true\nend\nreturn M\n");
+  std::string text;
+  {
+    Capture err(std::cerr);
+    text = thrown([&] { universe->loadScript("lc"); });
+    EXPECT_NE(err.text().find("setup() was stopped"), std::string::npos) << err.text();
+  }
+  EXPECT_NE(text.find("Lua error in lc.setup()"), std::string::npos) << text;
+  EXPECT_NE(text.find("setup() was stopped"), std::string::npos) << text;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].function, "setup()");
+  EXPECT_EQ(eval("package.loaded.lc.after"), "nil");
+}
+
+}  // namespace
