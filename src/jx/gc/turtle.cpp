@@ -104,12 +104,12 @@ Mat4 placedFrame(const char* command, const Vec3& position, const Vec3& heading,
   return Mat4().setTranslate(position) * Mat4().setBasis(cross(u, h), u, h);
 }
 
+Vec3 column(const Mat4& m, int c) { return Vec3(m.ElementAt(0, c), m.ElementAt(1, c), m.ElementAt(2, c)); }
+
 /* The frame a motion leaves, refused, naming the command, where its
    position is no longer finite: a finite move or offset can still carry
    the turtle past the largest double. Only the position can overflow; the
    directions stay unit. */
-Vec3 column(const Mat4& m, int c) { return Vec3(m.ElementAt(0, c), m.ElementAt(1, c), m.ElementAt(2, c)); }
-
 const Mat4& placedWithin(const char* command, const Mat4& frame) {
   requireFinitePosition(command, column(frame, 3));
   return frame;

@@ -37,9 +37,9 @@ struct _MidPoint : public vcg::tri::MidPoint<MeshImpl> {
 vcg::Point3d _farButterfly(vcg::face::Pos<FaceImpl> ep);
 
 /* The butterfly rule. The library's leaves the texture coordinate alone;
-   this one takes its midpoint as the midpoint rule does. Where the library's sums
-   overflow, the point is weighed again by _farButterfly; a point that is
-   not finite even so is the caller's to refuse. */
+   this one takes its midpoint as the midpoint rule does. Where the
+   library's sums overflow, the point is weighed again by _farButterfly; a
+   point that is not finite even so is the caller's to refuse. */
 struct _ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
   explicit _ButterflyPoint(MeshImpl& m) : vcg::tri::MidPointButterfly<MeshImpl>(m) {}
   void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
