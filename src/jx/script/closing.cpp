@@ -8,14 +8,6 @@
 #include <luabind/detail/inheritance.hpp>
 #include <luabind/make_function.hpp>
 
-namespace luabind {
-namespace detail {
-// luabind's own registry keys of the records luabind::open makes.
-extern char classes_tag;
-extern char cast_graph_tag;
-}  // namespace detail
-}  // namespace luabind
-
 namespace jx {
 namespace closing {
 
@@ -53,9 +45,10 @@ std::size_t heapBytes(lua_State* L) {
 }
 
 /* A finalizer runs with Lua's step threshold at twice the heap it found,
-   and no finalizer before it freed anything: staying under one and a half
-   times the least heap keeps every finalizer short of a step, with room
-   left for our own list. Lua 5.1 never asks a shrink to fail. */
+   which is no less than the least heap since closing began: growth is
+   refused at one and a half times that, so no finalizer reaches a step,
+   and our own list, never refused, has the rest. Lua 5.1 never asks a
+   shrink to fail. */
 void* boundedAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   Close* c = static_cast<Close*>(ud);
   if (c->bounded && !c->ours && nsize > osize && c->total - osize + nsize >= c->least + c->least / 2) return nullptr;
@@ -72,8 +65,8 @@ void* boundedAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
    returns what it returns when there is nothing to do. */
 int collectGarbage(lua_State* L) {
   static const char* const names[] = {"stop", "restart", "collect", "count", "step", "setpause", "setstepmul", nullptr};
-  static const int options[] = {LUA_GCSTOP,  LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
-                                LUA_GCSTEP,  LUA_GCSETPAUSE, LUA_GCSETSTEPMUL};
+  static const int options[] = {LUA_GCSTOP, LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
+                                LUA_GCSTEP, LUA_GCSETPAUSE, LUA_GCSETSTEPMUL};
   const int option = options[luaL_checkoption(L, 1, "collect", names)];
   const int arg = luaL_optint(L, 2, 0);
   const bool runs = option == LUA_GCCOLLECT || option == LUA_GCSTEP || option == LUA_GCRESTART;

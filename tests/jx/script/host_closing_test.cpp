@@ -85,7 +85,7 @@ const Holder kHolders[] = {
 
 std::string moduleText(const Holder& h, const Finalizer& f) {
   return std::string("local M = {keep = {}}\n"
-                     "local cg, note = collectgarbage, note\n"
+                     "local cg, note, vec3 = collectgarbage, note, vec3\n"
                      "local function store(self, x) ") +
          h.store + " end\nlocal function kept(self) return " + h.kept + " end\nlocal function finalize(self) " +
          f.body + kVector +
@@ -129,7 +129,8 @@ TEST_F(HostTest, FinalizersMakeScriptObjectsWhileTheUniverseIsDeleted) {
    finalizes them after luabind's records. */
 TEST_F(HostTest, AFileHandlesFinalizerMakesAVectorWhileTheUniverseIsDeleted) {
   lua_register(L(), "note", noteFn);
-  universe->runScript("getmetatable(io.stdout).__gc = function(f) local v = vec3(1, 2, 3) note(tostring(v.z)) end");
+  universe->runScript("local note, vec3 = note, vec3\n"
+                      "getmetatable(io.stdout).__gc = function(f) local v = vec3(1, 2, 3) note(tostring(v.z)) end");
   gNotes.clear();
   universe.reset();
   EXPECT_EQ(gNotes, Notes({"3", "3", "3"}));  // stdin, stdout, stderr
