@@ -62,10 +62,14 @@ const Finalizer kFinalizers[] = {
     // The walk is newer: it is finalized first, and then at its end.
     {"a walk finalized before", "note(tostring(kept(self)()))", "store(M.keep.it, cube():select_all_vertices().all)",
      {"nil", "6"}, {"nil", "6"}},
-    // Three heaps' worth: while closing, no collection can free any of it.
+    // Three heaps' worth: while closing no collection may run, so the heap
+    // stops growing at half its size again, and so does the finalizer (how
+    // much is left then is not known: no vector after it).
     {"allocating three times the heap",
-     "local t = {} for i = 1, collectgarbage('count') * 3 / 64 do t[i] = string.rep('x', 65536) .. i end", "",
-     {"6"}, {}},
+     "local ok, e = pcall(function() local t = {}\n"
+     "  for i = 1, collectgarbage('count') * 3 / 64 do t[i] = string.rep('x', 65536) .. i end end)\n"
+     "note(ok and 'allocated' or e) do return end",
+     "", {"allocated"}, {"not enough memory"}},
 };
 
 /* Where the finalizer's object comes from: a proxy with a __gc, or an
