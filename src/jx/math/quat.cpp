@@ -151,6 +151,10 @@ double Quat::getAngle() const { return 2 * std::acos(w); }
 Quat Quat::slerp(double t, const Quat& o) const {
   const double d = dot(o);
   double a, b;
+  // Ends too close for the arc's sine are mixed along the chord, whose
+  // middle falls short of the unit sphere (by 1e-5 at a degree apart):
+  // brought back onto it, so that a ring turned by it keeps its size.
+  bool chord = false;
   if (d >= EPS) {
     if (1 - d > EPS) {
       const double theta = std::acos(d);
@@ -159,6 +163,7 @@ Quat Quat::slerp(double t, const Quat& o) const {
     } else {
       a = 1 - t;
       b = t;
+      chord = true;
     }
   } else {
     // The other end lies on the far side: go from the negated start.
@@ -169,9 +174,12 @@ Quat Quat::slerp(double t, const Quat& o) const {
     } else {
       a = t - 1;
       b = t;
+      chord = true;
     }
   }
-  return *this * a + o * b;
+  Quat q = *this * a + o * b;
+  if (chord) unit4(q);
+  return q;
 }
 
 Quat Quat::lerp(double t, const Quat& o) const {

@@ -10,7 +10,8 @@ namespace jx {
 
 /* A rotation quaternion: vector part v, scalar w; identity by default.
    a * b is the Hamilton product b·a, so rotating by a * b applies a first,
-   then b. Nothing renormalises by itself. */
+   then b. Nothing renormalises by itself, but slerp where it mixes close
+   ends linearly. */
 class Quat {
 public:
   /* Near-identity and near-opposite threshold of the operations below. */
@@ -71,7 +72,9 @@ public:
   Vec3 getAxis() const;
   /* Radians. */
   double getAngle() const;
-  /* From this (t = 0) to o (t = 1) along the shorter arc; not renormalised. */
+  /* From this (t = 0) to o (t = 1) along the shorter arc. Not renormalised,
+     but for ends so close that it mixes them linearly: that mix is made
+     unit. */
   Quat slerp(double t, const Quat& o) const;
   Quat lerp(double t, const Quat& o) const;
 };

@@ -224,6 +224,16 @@ TEST(Quat, Slerp) {
   // Nearly equal ends interpolate linearly.
   const Quat c(Z, 1e-6);
   EXPECT_TRUE(near(Quat() * 0.75 + c * 0.25, Quat().slerp(0.25, c)));
+  // That mix stays on the unit sphere, from either hemisphere: between
+  // ends a degree apart it is the rotation by the share of the angle, near
+  // enough.
+  const Quat q0(Vec3(1, 2, 3), 0.8), degree = Quat(Vec3(-2, 1, 1), M_PI / 180) * q0;
+  for (double sign : {1.0, -1.0})
+    for (double t : {0.25, 0.5, 0.75}) {
+      const Quat m = q0.slerp(t, degree * sign);
+      EXPECT_NEAR(1, m.length(), 1e-15) << sign << " " << t;
+      EXPECT_TRUE(sameRotation(Quat(Vec3(-2, 1, 1), t * M_PI / 180) * q0, m, 1e-7)) << sign << " " << t;
+    }
 
   // The far end on the other hemisphere: the shorter arc from the negated start.
   const Quat far = Quat(Z, M_PI / 2) * -1.0;
