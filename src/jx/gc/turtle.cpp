@@ -29,6 +29,8 @@ const char* const TOO_LARGE = "Turtle: recorded values are too large";
 const double LARGEST = 1e150;
 static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
 const char* const TOO_MANY_RINGS = "Turtle: at most 100000 rings per segment";
+// A segment of no rings would leave its end to the next segment's rings.
+const char* const NO_RINGS = "Turtle: at least 1 ring per segment";
 
 /* Sorts the values of a recording that cannot be built from: not finite,
    or beyond LARGEST. */
@@ -299,6 +301,7 @@ void Turtle::_recordPoint(int n) {
 }
 
 Turtle& Turtle::addPoint(int n) {
+  if (n < 1) throw NO_RINGS;
   if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS;
   _recordPoint(n);
   return *this;
@@ -333,6 +336,7 @@ void Turtle::endCylinder() { endCylinder(5); }
 
 void Turtle::endCylinder(int n) {
   if (mState.mFrames.empty()) throw "Turtle: a cylinder needs at least two points";
+  if (n < 1) throw NO_RINGS;
   if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS;
   // Everything is worked out on a copy and built aside, so that a refusal
   // leaves the turtle as it was.

@@ -113,13 +113,13 @@ public:
   int endCrossSection();
   void beginCylinder();
   /* Records a point; n rings for the segment that ends here. Refuses n
-     above limits::kMaxTubeRings. */
+     below 1 or above limits::kMaxTubeRings. */
   Turtle& addPoint(int n);
   Turtle& addPoint();
   /* Records the last point and builds the cylinder. Refuses fewer than two
-     points, values that are not finite, n above limits::kMaxTubeRings and a
-     tube of more than limits::kMaxTubeVertices vertices
-     (kTooManyTubeVertices). */
+     points, values that are not finite, n below 1 or above
+     limits::kMaxTubeRings and a tube of more than limits::kMaxTubeVertices
+     vertices (kTooManyTubeVertices). */
   void endCylinder(int n);
   void endCylinder();
 

@@ -5,6 +5,7 @@
 #include <luabind/return_reference_to_policy.hpp>
 
 #include "jx/binding/integer_argument.h"
+#include "jx/common/costlimits.h"
 #include "jx/gc/turtle.h"
 #include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
@@ -26,13 +27,24 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
    naming the command, unless whole: the plain conversion would drop a
    fraction without a word. What the turtle builds, and the meshes it
    hands out, are charged to the collector (nativememory.h). */
+static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
+
+/* A segment's ring count, from 1 to the limit: a segment of none would
+   leave its end to the next segment's rings, and the tube short of the
+   turtle. */
+int ringCount(lua_State* L, lua_Number n) {
+  const int rings = wholeArgument<int>(L, n);
+  if (rings < 1 || rings > limits::kMaxTubeRings) refuseNumberArgument(L, n, "is not a ring count (from 1 to 100000)");
+  return rings;
+}
+
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
-Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(wholeArgument<int>(L, n)); }
+Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(ringCount(L, n)); }
 void endCylinder0(Turtle& t, lua_State* L) {
   growing(L, t, [&] { t.endCylinder(); });
 }
 void endCylinderN(Turtle& t, lua_Number n, lua_State* L) {
-  const int rings = wholeArgument<int>(L, n);
+  const int rings = ringCount(L, n);
   growing(L, t, [&] { t.endCylinder(rings); });
 }
 int endCrossSection(Turtle& t, lua_State* L) {

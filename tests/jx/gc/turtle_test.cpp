@@ -382,6 +382,13 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        [](Turtle& t) { t.addPoint(100001); }, "Turtle: at most 100000 rings per segment"},
       {"end with too many rings", [](Turtle& t) { t.beginCylinder(); t.move(1); },
        [](Turtle& t) { t.endCylinder(2147483647); }, "Turtle: at most 100000 rings per segment"},
+      // A segment of no rings would leave its end to the next one's rings.
+      {"point without rings", [](Turtle& t) { t.beginCylinder(); t.move(1); },
+       [](Turtle& t) { t.addPoint(0); }, "Turtle: at least 1 ring per segment"},
+      {"point with fewer than none", [](Turtle& t) { t.beginCylinder(); t.move(1); },
+       [](Turtle& t) { t.addPoint(-1); }, "Turtle: at least 1 ring per segment"},
+      {"end without rings", [](Turtle& t) { t.beginCylinder(); t.move(1).addPoint(4).move(1); },
+       [](Turtle& t) { t.endCylinder(0); }, "Turtle: at least 1 ring per segment"},
       // 22224 rings of the unit circle's 180 points at this scale and the
       // cap: 321 vertices past the limit, counted before anything is built.
       {"tube beyond the vertex limit",

@@ -210,9 +210,9 @@ TEST_F(Bindings, CostLimits) {
     {"frac_sum(0.5, 0.5, 0.5, 1025, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
     {"turbulence(0.5, 0.5, 0.5, 2^31 - 1, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
     {"local t = jx.turtle() t:begin_cylinder() t:move(1):add_point(100001)",
-     "error: c-string: 'Turtle: at most 100000 rings per segment'", false},
+     "error: std::runtime_error: 'add_point: 100001 is not a ring count (from 1 to 100000)'", false},
     {"local t = jx.turtle() t:begin_cylinder() t:move(1) t:end_cylinder(2^31 - 1)",
-     "error: c-string: 'Turtle: at most 100000 rings per segment'", false},
+     "error: std::runtime_error: 'end_cylinder: 2147483647 is not a ring count (from 1 to 100000)'", false},
     // Ring walks end with the mesh.
     {(std::string(count) + "local m = cube() local v = m:select_random_vertex()\n"
       "return count(jx.getVerticesWithinDistance(m, v, 2^31 - 1)), count(jx.nloop(m, v, 2^31 - 1))").c_str(),

@@ -155,9 +155,11 @@ TEST_F(TurtleScript, NumbersThatAreNotFiniteAreRefusedByTheirCommand) {
 }
 
 /* Ring counts, profile numbers, indices and modes arrive as script numbers:
-   one that is not whole, or a profile number that names no profile, is
-   refused naming the command as called and the value, before the turtle
-   changes; whole numbers in range work as before. */
+   one that is not whole, a ring count below 1 (whose segment's end the
+   next segment's rings would take, the tube ending short of the turtle) or
+   past the limit, or a profile number that names no profile, is refused
+   naming the command as called and the value, before the turtle changes;
+   whole numbers in range work as before. */
 TEST_F(TurtleScript, FractionsAndMissingProfilesAreRefused) {
   const char* const setup =
       "local t = jx.turtle() t:begin_cross_section() t:move(1):yaw(2):add_point() t:move(1) t:end_cross_section()\n"
@@ -172,6 +174,11 @@ TEST_F(TurtleScript, FractionsAndMissingProfilesAreRefused) {
       {"t:add_point(2.7)", "add_point: 2.7 is not a whole number"},
       {"t:addPoint(-0.5)", "addPoint: -0.5 is not a whole number"},
       {"t:end_cylinder(2.5)", "end_cylinder: 2.5 is not a whole number"},
+      {"t:add_point(0)", "add_point: 0 is not a ring count (from 1 to 100000)"},
+      {"t:addPoint(-1)", "addPoint: -1 is not a ring count (from 1 to 100000)"},
+      {"t:end_cylinder(0)", "end_cylinder: 0 is not a ring count (from 1 to 100000)"},
+      {"t:endCylinder(-1)", "endCylinder: -1 is not a ring count (from 1 to 100000)"},
+      {"t:add_point(100001)", "add_point: 100001 is not a ring count (from 1 to 100000)"},
       {"t:set_cross_section(99)", "set_cross_section: 99 is not a profile number (from 0 to 1)"},
       {"t:setCrossSection(2)", "setCrossSection: 2 is not a profile number (from 0 to 1)"},
       {"t:set_cross_section(-1)", "set_cross_section: -1 is not a profile number (from 0 to 1)"},
