@@ -21,6 +21,25 @@ double lookup(const std::vector<GeneralisedCylinder::Key>& keys, double t) {
   return keys.back().second;
 }
 
+/* The end of a segment's correction as slerp is to be given it. Ends a
+   half turn apart (their dot within slerp's threshold of 0) have two
+   shortest arcs, and slerp's choice hangs on the signs the ends happen to
+   have, which come from where the frames stand in the world. There the
+   turn goes one fixed way in the start's own coordinates: positive about
+   the heading, else about the x axis, else about the up. */
+Quat halfTurnEnd(const Quat& from, const Quat& to) {
+  if (!(std::fabs(from.dot(to)) < Quat::EPSILON)) return to;
+  // The turn from one end to the other, applied first, so in the ring's
+  // own coordinates; it is slerp's path with the sign that makes it go
+  // the chosen way.
+  const Vec3 axis = (to * from.inverse()).v;
+  const double SIDE = 1e-9;  // below this a component is rounding of 0
+  const double way = std::fabs(axis[2]) > SIDE ? axis[2] : std::fabs(axis[0]) > SIDE ? axis[0] : axis[1];
+  // Ends this far apart make slerp start from the negated start, so it
+  // arrives at the negation of the end it is given.
+  return way > 0 ? to * -1.0 : to;
+}
+
 /* A triangle, unless a collapsed ring would make it repeat a corner. */
 void addTriangle(Mesh::MeshBuilder& builder, int a, int b, int c) {
   if (a != b && b != c && a != c) builder.addFace(a, b, c);
@@ -76,7 +95,8 @@ void GeneralisedCylinder::updateOrients(const std::vector<Quat>& quats) {
   const int segments = mCarrier->getInterpolator()->getNumSegments();
   for (int i = 0; i < segments && i + 1 < static_cast<int>(quats.size()); ++i) {
     const std::pair<Quat, Quat> s = mCarrier->getSegOrients(i);
-    mOrients.push_back(std::make_pair(quats[i] * s.first.inverse(), quats[i + 1] * s.second.inverse()));
+    const Quat start = quats[i] * s.first.inverse();
+    mOrients.push_back(std::make_pair(start, halfTurnEnd(start, quats[i + 1] * s.second.inverse())));
   }
 }
 

@@ -258,7 +258,13 @@ int PBezCarrier::stiffnessToGrad(const std::vector<Mat4>& frames, const std::vec
 }
 
 int PBezCarrier::findInflectionPointsVec(const std::vector<Vec3>& p, double& out1, double& out2) {
-  const Vec3 d1 = p[1] - p[0], d2 = p[2] - p[1], d3 = p[3] - p[2];
+  // The legs as fractions of the control polygon's length: the roots'
+  // tolerances then judge the segment's shape, whatever its size (its
+  // cross products grow with the square of the size). All four at one
+  // point leave the legs zero, degenerate.
+  const double size = distance(p[0], p[1]) + distance(p[1], p[2]) + distance(p[2], p[3]);
+  const double k = size > 0 ? 1 / size : 0;
+  const Vec3 d1 = (p[1] - p[0]) * k, d2 = (p[2] - p[1]) * k, d3 = (p[3] - p[2]) * k;
   const Vec3 a = d2 - d1;
   const Vec3 b = (d3 - d1) - a * 2;
   int count = roots(cross(b, a), cross(b, d1), cross(a, d1), out1, out2);
@@ -333,8 +339,14 @@ bool PBezCarrier::parallel(const Vec3& u, const Vec3& w) {
 }
 
 bool PBezCarrier::collinear(const std::vector<Vec3>& p) {
-  const Vec3 chord = p[3] - p[0];
-  return parallel(p[1] - p[0], chord) && parallel(p[2] - p[1], chord) && parallel(p[3] - p[2], chord);
+  // The legs as fractions of the chord, so that parallel's tolerances
+  // judge the shape and not the size: a small model's bends are bends.
+  // Without a chord only four points at one place are straight.
+  const double chord = distance(p[0], p[3]);
+  if (!(chord > 0)) return p[1] == p[0] && p[2] == p[0];
+  const Vec3 along = (p[3] - p[0]) / chord;
+  return parallel((p[1] - p[0]) / chord, along) && parallel((p[2] - p[1]) / chord, along) &&
+         parallel((p[3] - p[2]) / chord, along);
 }
 
 }  // namespace gc

@@ -65,7 +65,8 @@ public:
   static int stiffnessToGrad(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
                              std::vector<Vec3>& points, std::vector<Gradient>& gradients);
   /* The inflection parameters inside [0, 1] of a cubic's four control
-     points: their count, or -1 when every parameter is one. */
+     points: their count, or -1 when every parameter is one. Judged on the
+     cubic's shape, the same at any size. */
   static int findInflectionPointsVec(const std::vector<Vec3>& points, double& out1, double& out2);
   /* The common roots of A2 s^2 + A1 s + A0 in all three components. */
   static int roots(const Vec3& a2, const Vec3& a1, const Vec3& a0, double& out1, double& out2);
@@ -77,7 +78,8 @@ public:
   /* Same direction, within single-precision tolerances; a vector of
      (nearly) no length is parallel to anything. */
   static bool parallel(const Vec3& u, const Vec3& w);
-  /* Four control points on one line, in order. */
+  /* Four control points on one line, in order, judged on the legs as
+     fractions of the chord: the same at any size. */
   static bool collinear(const std::vector<Vec3>& points);
 
 private:

@@ -569,10 +569,10 @@ TEST(Turtle, HelixOfManyPoints) {
   jxtest::expectClosedTubes(*m, 1, "helix");
 }
 
-/* Tubes pinned bit for bit: the straight tubes along each axis and a helix
-   of pieces too short to count as curved, whose rings the frames alone
-   turn (as they always did), and a helix of long pieces round +x, whose
-   rings the carrier carries along its bends. */
+/* Tubes pinned bit for bit: the straight tubes along each axis, whose
+   rings the frames alone turn (as they always did), and two helices, of
+   short pieces and of long ones round +x, whose rings the carrier carries
+   along their bends, as it does a bend of any size. */
 TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
   struct Row {
     const char* what;
@@ -591,7 +591,7 @@ TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
          for (int k = 0; k < 200; ++k) t.move(0.05).yaw(0.1).pitch(0.02).roll(0.05).addPoint(2);
          t.endCylinder();
        },
-       12598600892265918811ull},
+       4496334282153447329ull},
       {"helix round +x",
        [](Turtle& t) {
          t.setScale(0.2).setFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
@@ -600,7 +600,7 @@ TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
          t.move(1);
          t.endCylinder(6);
        },
-       9448500837631749264ull},
+       7783952926521053888ull},
   };
   for (const Row& r : rows) {
     Turtle t;
@@ -810,26 +810,39 @@ double angleAbout(const RingFrame& r, const Vec3& n) {
   return std::atan2(jx::dot(jx::cross(n, r.start), r.tangent), jx::dot(n, r.start));
 }
 
-/* One bend of a tube: a unit move, then the turn, then the end with 12
-   rings; the profile a square or the circle. */
+/* One bend of a tube: a move, then the turn, then the end with 12 rings;
+   the profile a square or the circle. The angles it is taken by, in
+   degrees (180 makes exactly pi), and the fixed axis of a bend that does
+   not roll the turtle, against which the profile keeps its angle: the
+   turtle's x axis for a pitch, its up for a yaw. */
 struct Bend {
   const char* what;
   void (*turn)(Turtle&, double);
+  std::vector<double> degrees;
   bool rolls;
+  Vec3 axis;
 };
 
 const Bend BENDS[] = {
-    {"pitch", [](Turtle& t, double a) { t.pitch(a); }, false},
-    {"yaw", [](Turtle& t, double a) { t.yaw(a); }, false},
-    {"roll then pitch", [](Turtle& t, double a) { t.roll(a).pitch(a); }, true},
+    {"pitch", [](Turtle& t, double a) { t.pitch(a); }, {30, 90, 179}, false, Vec3(1, 0, 0)},
+    {"yaw", [](Turtle& t, double a) { t.yaw(a); }, {30, 90, 179}, false, Vec3(0, 1, 0)},
+    // Under a degree the ends are close enough for slerp to mix linearly.
+    {"roll then pitch", [](Turtle& t, double a) { t.roll(a).pitch(a); }, {0.9, 30, 90, 179}, true, Vec3()},
+    // Half turns, each of two ways between its frames: which one must not
+    // depend on where the frames stand in the world.
+    {"roll", [](Turtle& t, double a) { t.roll(a); }, {180}, true, Vec3()},
+    {"quarter pitch then roll", [](Turtle& t, double a) { t.pitch(PI / 2).roll(a); }, {180}, true, Vec3()},
+    {"pitch back", [](Turtle& t, double a) { t.pitch(a); }, {180}, true, Vec3()},
 };
 
-void bendTube(Turtle& t, const Bend& b, double angle, bool square, const Vec3& position, const Vec3& heading,
-              const Vec3& up) {
+/* The bend at scale: the move, the profile and the tube's place scaled
+   alike. */
+void bendTube(Turtle& t, const Bend& b, double angle, bool square, double scale, const Vec3& position,
+              const Vec3& heading, const Vec3& up) {
   if (square) t.setCrossSection(squareProfile(t));
-  t.setStiffness(0.6, 0.6).setFrame(position, heading, up);
+  t.setStiffness(0.6, 0.6).setScale(scale).setFrame(position * scale, heading, up);
   t.beginCylinder();
-  t.move(1);
+  t.move(scale);
   b.turn(t, angle);
   t.endCylinder(12);
 }
@@ -837,39 +850,109 @@ void bendTube(Turtle& t, const Bend& b, double angle, bool square, const Vec3& p
 /* The same bend from start frames turned and moved as one gives the same
    tube, turned and moved: about the heading (where the world's axes once
    made a square's corner slide 0.16 and a circle's points 0.56), at a
-   slant, and onto -x. And where the turtle does not roll, the profile
+   slant, onto -x and onto -z. And where the turtle does not roll, the profile
    keeps its angle about the path in every ring, against the bend's fixed
-   axis: the turtle's x axis for a pitch, its up for a yaw. */
+   axis. Both at any scale: a model a hundredth the size once took its
+   bends for straight and wobbled by 34 degrees. */
 TEST(Turtle, BendsCarryTheProfileWithTheTurtle) {
   const Mat4 turns[] = {Mat4().setRotateRad(PI / 2, 0, 0, 1), Mat4().setRotateRad(2, 1, 2, 3),
-                        Mat4().setRotateRad(-PI / 2, 0, 1, 0)};
+                        Mat4().setRotateRad(-PI / 2, 0, 1, 0), Mat4().setRotateRad(PI, 0, 1, 0)};
   const Vec3 start(0.5, -2, 1);
   for (const Bend& b : BENDS)
-    for (double degrees : {30.0, 90.0, 179.0})
-      for (bool square : {true, false}) {
-        std::ostringstream what;
-        what << b.what << " by " << degrees << (square ? ", square" : ", circle");
-        const double angle = degrees * PI / 180;
-        Turtle plain;
-        bendTube(plain, b, angle, square, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
-        const boost::shared_ptr<jx::Mesh> tube = plain.getMesh();
-        for (const Mat4& turn : turns) {
-          Turtle turned;
-          bendTube(turned, b, angle, square, start, turn * Vec3(0, 0, 1), turn * Vec3(0, 1, 0));
-          const boost::shared_ptr<jx::Mesh> other = turned.getMesh();
-          ASSERT_EQ(other->_impl()->vn, tube->_impl()->vn) << what.str();
-          double worst = 0;
-          for (int k = 0; k < tube->_impl()->vn; ++k)
-            worst = std::max(worst, jx::distance(Vec3(other->_impl()->vert[k].cP()),
-                                                 turn * Vec3(tube->_impl()->vert[k].cP()) + start));
-          EXPECT_LT(worst, 1e-9) << what.str() << ", turned by " << jx::Quat(turn);
+    for (double degrees : b.degrees)
+      for (double scale : {1.0, 0.01, 100.0})
+        for (bool square : {true, false}) {
+          std::ostringstream what;
+          what << b.what << " by " << degrees << " at scale " << scale << (square ? ", square" : ", circle");
+          const double angle = degrees * PI / 180;
+          Turtle plain;
+          bendTube(plain, b, angle, square, scale, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+          const boost::shared_ptr<jx::Mesh> tube = plain.getMesh();
+          for (const Mat4& turn : turns) {
+            Turtle turned;
+            bendTube(turned, b, angle, square, scale, start, turn * Vec3(0, 0, 1), turn * Vec3(0, 1, 0));
+            const boost::shared_ptr<jx::Mesh> other = turned.getMesh();
+            ASSERT_EQ(other->_impl()->vn, tube->_impl()->vn) << what.str();
+            double worst = 0;
+            for (int k = 0; k < tube->_impl()->vn; ++k)
+              worst = std::max(worst, jx::distance(Vec3(other->_impl()->vert[k].cP()),
+                                                   turn * Vec3(tube->_impl()->vert[k].cP()) + start * scale));
+            EXPECT_LT(worst, 1e-9 * scale) << what.str() << ", turned by " << jx::Quat(turn);
+          }
+          if (b.rolls) continue;
+          const std::vector<RingFrame> rings = ringFrames(plain);
+          for (const RingFrame& r : rings)
+            EXPECT_NEAR(angleAbout(r, b.axis), angleAbout(rings[0], b.axis), 1e-9)
+                << what.str() << ", ring at " << r.t;
         }
-        if (b.rolls) continue;
-        const Vec3 axis = std::string(b.what) == "pitch" ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-        const std::vector<RingFrame> rings = ringFrames(plain);
-        for (const RingFrame& r : rings)
-          EXPECT_NEAR(angleAbout(r, axis), angleAbout(rings[0], axis), 1e-9) << what.str() << ", ring at " << r.t;
-      }
+}
+
+/* A half turn of roll within one straight segment goes the way of a roll
+   just short of it, positive about the heading: the middle ring a quarter
+   turn on, the last a half. */
+TEST(Turtle, AHalfTurnOfRollTurnsPositivelyAboutTheHeading) {
+  for (double scale : {1.0, 0.01}) {
+    Turtle t;
+    t.setCrossSection(squareProfile(t));
+    t.setStiffness(0.6, 0.6).setScale(scale).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+    t.beginCylinder();
+    t.move(scale).roll(PI);
+    t.endCylinder(12);
+    const std::vector<RingFrame> rings = ringFrames(t);
+    ASSERT_EQ(rings.size(), 13u);
+    EXPECT_NEAR(twist(rings[0], rings[6]), PI / 2, 1e-9) << scale;
+    EXPECT_NEAR(std::fabs(twist(rings[0], rings[12])), PI, 1e-9) << scale;
+    for (int k = 1; k <= 6; ++k) EXPECT_GT(twist(rings[k - 1], rings[k]), 0) << scale << ", ring " << k;
+  }
+}
+
+/* A model and the same model scaled by s, moves and profile alike, make
+   the same tube scaled by s, but for the rounding of chords to single
+   precision: a loop of pitches, an S-curve and a helix, on the circle of
+   eight points (whose sampling does not change with its size). A small
+   model's bends once counted as straight, their rings 34 degrees off the
+   path, an S-curve's 60. */
+TEST(Turtle, TubesDoNotDependOnTheModelsScale) {
+  struct Row {
+    const char* what;
+    void (*draw)(Turtle&, double);
+  } rows[] = {
+      {"loop of pitches",
+       [](Turtle& t, double s) {
+         t.beginCylinder();
+         for (int i = 0; i < 11; ++i) t.move(s).pitch(PI / 6).addPoint(6);
+         t.move(s).pitch(PI / 6).endCylinder(6);
+       }},
+      {"S-curve",
+       [](Turtle& t, double s) {
+         t.beginCylinder();
+         t.move(s).pitch(0.8).addPoint(8).move(s).pitch(-1.6).addPoint(8).move(s).pitch(0.8).endCylinder(8);
+       }},
+      {"helix",
+       [](Turtle& t, double s) {
+         t.beginCylinder();
+         for (int i = 0; i < 12; ++i) t.move(s).yaw(0.4).roll(0.3).addPoint(4);
+         t.move(s).endCylinder(4);
+       }},
+  };
+  auto build = [](const Row& r, double s) {
+    Turtle t;
+    t.setCrossSectionMode(2);
+    t.setScale(s).setFrame(Vec3(1, -2, 0.5) * s, Vec3(0, 0, 1), Vec3(0, 1, 0));
+    r.draw(t, s);
+    return t.getMesh();
+  };
+  for (const Row& r : rows) {
+    const boost::shared_ptr<jx::Mesh> unit = build(r, 1);
+    for (double s : {1e-4, 0.01, 100.0, 1e4}) {
+      const boost::shared_ptr<jx::Mesh> scaled = build(r, s);
+      ASSERT_EQ(scaled->_impl()->vn, unit->_impl()->vn) << r.what << " at " << s;
+      double worst = 0;
+      for (int k = 0; k < unit->_impl()->vn; ++k)
+        worst = std::max(worst, jx::distance(Vec3(scaled->_impl()->vert[k].cP()) / s, Vec3(unit->_impl()->vert[k].cP())));
+      EXPECT_LT(worst, 1e-6) << r.what << " at " << s;
+    }
+  }
 }
 
 /* Loops of equal turns without a roll: the profile keeps its angle about
@@ -888,10 +971,9 @@ TEST(Turtle, LoopsOfTurnsKeepTheProfilesAngle) {
     }
     t.move(0.5);
     t.endCylinder(8);
-    const Vec3 axis = std::string(b.what) == "pitch" ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
     const std::vector<RingFrame> rings = ringFrames(t);
     for (const RingFrame& r : rings)
-      EXPECT_NEAR(angleAbout(r, axis), angleAbout(rings[0], axis), 1e-9) << b.what << ", ring at " << r.t;
+      EXPECT_NEAR(angleAbout(r, b.axis), angleAbout(rings[0], b.axis), 1e-9) << b.what << ", ring at " << r.t;
   }
 }
 

@@ -320,7 +320,7 @@ TEST(TurtleExamples, MeshesKeepEveryBit) {
   const struct {
     const char* name;
     uint64_t digest;
-  } rows[] = {{"plant_ex", 7663799009025946619ull}, {"twist_ex", 10505491186525680636ull}};
+  } rows[] = {{"plant_ex", 11879627974763885605ull}, {"twist_ex", 10505491186525680636ull}};
   for (const auto& r : rows) {
     jx::Universe u(exeFolder() + "/");
     u.addScriptDirectory(exeFolder() + "/scripts/ex/turtle/?.lua");
