@@ -20,13 +20,6 @@ namespace {
 using gc::Turtle;
 typedef boost::shared_ptr<Mesh> MeshPtr;
 
-/* The overloaded operations get one plain function per script overload.
-   Chained calls return the turtle itself, through return_reference_to, so
-   the result is the very script object (which keeps the turtle alive).
-   Counts, indices and modes arrive as script numbers and are refused,
-   naming the command, unless whole: the plain conversion would drop a
-   fraction without a word. What the turtle builds, and the meshes it
-   hands out, are charged to the collector (nativememory.h). */
 static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
 
 /* A segment's ring count, from 1 to the limit: a segment of none would
@@ -34,10 +27,18 @@ static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit")
    turtle. */
 int ringCount(lua_State* L, lua_Number n) {
   const int rings = wholeArgument<int>(L, n);
-  if (rings < 1 || rings > limits::kMaxTubeRings) refuseNumberArgument(L, n, "is not a ring count (from 1 to 100000)");
+  if (rings < 1 || rings > limits::kMaxTubeRings)
+    refuseNumberArgument(L, n, "is not a ring count (from 1 to 100000)");
   return rings;
 }
 
+/* The overloaded operations get one plain function per script overload.
+   Chained calls return the turtle itself, through return_reference_to, so
+   the result is the very script object (which keeps the turtle alive).
+   Counts, indices and modes arrive as script numbers and are refused,
+   naming the command, unless whole: the plain conversion would drop a
+   fraction without a word. What the turtle builds, and the meshes it
+   hands out, are charged to the collector (nativememory.h). */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
 Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(ringCount(L, n)); }
 void endCylinder0(Turtle& t, lua_State* L) {

@@ -949,7 +949,8 @@ TEST(Turtle, TubesDoNotDependOnTheModelsScale) {
       ASSERT_EQ(scaled->_impl()->vn, unit->_impl()->vn) << r.what << " at " << s;
       double worst = 0;
       for (int k = 0; k < unit->_impl()->vn; ++k)
-        worst = std::max(worst, jx::distance(Vec3(scaled->_impl()->vert[k].cP()) / s, Vec3(unit->_impl()->vert[k].cP())));
+        worst = std::max(worst,
+                         jx::distance(Vec3(scaled->_impl()->vert[k].cP()) / s, Vec3(unit->_impl()->vert[k].cP())));
       EXPECT_LT(worst, 1e-6) << r.what << " at " << s;
     }
   }
