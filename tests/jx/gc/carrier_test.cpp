@@ -100,6 +100,35 @@ TEST(PBezCarrier, InflectionsParallelAndCollinear) {
   EXPECT_FALSE(PBezCarrier::collinear({Vec3(0, 0, 0), Vec3(0, 1, 1), Vec3(0, 0, 2), Vec3(0, 0, 3)}));
 }
 
+/* The same segment at any size is straight or bent, and has its
+   inflections, alike: fixed tolerances once took a bend a hundredth the
+   size for straight, and found no inflection in an S a ten-thousandth the
+   size. A segment back to its start is a loop, not a line. */
+TEST(PBezCarrier, ShapesAreJudgedAtAnySize) {
+  const struct {
+    const char* what;
+    std::vector<Vec3> p;
+    bool collinear;
+    int inflections;
+  } rows[] = {
+      {"S", {Vec3(0, 0, 0), Vec3(1, 1, 0), Vec3(2, -1, 0), Vec3(3, 0, 0)}, false, 1},
+      {"C", {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0), Vec3(1, 0, 0)}, false, 0},
+      {"bend", {Vec3(0, 0, 0), Vec3(0, 0.3, 1), Vec3(0, 0.3, 2), Vec3(0, 0, 3)}, false, 0},
+      {"line", {Vec3(0, 0, 0), Vec3(1, 2, 3), Vec3(2, 4, 6), Vec3(3, 6, 9)}, true, -1},
+      {"loop", {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 0, 0)}, false, 0},
+  };
+  for (const auto& r : rows)
+    for (double s : {1e-4, 0.01, 1.0, 100.0, 1e4}) {
+      std::vector<Vec3> p;
+      for (const Vec3& v : r.p) p.push_back(v * s + Vec3(0.5, -2, 1) * s);
+      EXPECT_EQ(PBezCarrier::collinear(p), r.collinear) << r.what << " at " << s;
+      if (r.collinear) continue;
+      double a = -9, b = -9;
+      EXPECT_EQ(PBezCarrier::findInflectionPointsVec(p, a, b), r.inflections) << r.what << " at " << s;
+      if (r.inflections == 1) EXPECT_NEAR(a, 0.5, 1e-9) << r.what << " at " << s;
+    }
+}
+
 TEST(PBezCarrier, HandlesFromHeadingsChordsAndStiffness) {
   // Three frames on the x axis, headings along it, stiffness (a, b): open
   // segments start with b L H and end with a L H, the closing segment the

@@ -569,10 +569,19 @@ TEST(Turtle, HelixOfManyPoints) {
   jxtest::expectClosedTubes(*m, 1, "helix");
 }
 
-/* Tubes pinned bit for bit: the straight tubes along each axis, whose
-   rings the frames alone turn (as they always did), and two helices, of
-   short pieces and of long ones round +x, whose rings the carrier carries
-   along their bends, as it does a bend of any size. */
+/* A straight tube of four segments at scale s along (1, 1, 1), rolling
+   and widening between its points. */
+void slantedStraightTube(Turtle& t, double s) {
+  t.setScale(s).setFrame(Vec3(1, 2, 3) * s, Vec3(1, 1, 1), Vec3(0, 1, -1));
+  t.beginCylinder();
+  t.move(s).roll(0.7).addPoint(4).move(2 * s).roll(-2).addPoint(3).move(0.5 * s).setScale(2 * s).addPoint(5).move(s);
+  t.endCylinder(6);
+}
+
+/* Tubes pinned bit for bit: the straight tubes along each axis and along
+   a slant, whose rings the frames alone turn (as they always did), and two
+   helices, of short pieces and of long ones round +x, whose rings the
+   carrier carries along their bends, as it does a bend of any size. */
 TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
   struct Row {
     const char* what;
@@ -584,6 +593,10 @@ TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
       {"straight along +y", [](Turtle& t) { t.setFrame(Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)); straightTube(t); },
        11524055070490876911ull},
       {"straight along +z", [](Turtle& t) { straightTube(t); }, 7957745925104422301ull},
+      // Along a slant, rolled and widened on the way, at unit size and at a
+      // thousandth of it: straight at any size.
+      {"straight along a slant", [](Turtle& t) { slantedStraightTube(t, 1); }, 8391309168409496542ull},
+      {"straight along a slant, small", [](Turtle& t) { slantedStraightTube(t, 1e-3); }, 4188534779966010072ull},
       {"helix",
        [](Turtle& t) {
          t.setScale(0.1);
