@@ -141,7 +141,8 @@ public:
         mElement(0),
         mIndex(0),
         mByteNotFinite(false),
-        mPlaced(false) {}
+        mPlaced(false),
+        mFaces(0) {}
 
   /* While walking, turns round the bytes of every binary number (list
      lengths included) in turned, the data itself, once each is read. */
@@ -169,6 +170,8 @@ public:
   }
 
   const std::string& nonFinite() const { return mNonFinite; }
+  /* The triangles of the index lists walked, a fan of every face. */
+  long long faces() const { return mFaces; }
   /* Whether a number that the importer turns into a byte is not finite. */
   bool byteNotFinite() const { return mByteNotFinite; }
 
@@ -203,6 +206,7 @@ private:
     if (n < 0) return "a negative list length";
     if (p.role == Prop::INDICES && (n < 3 || n > kMaxCorners)) return "a face with fewer than 3 or more than 255 corners";
     if (p.role == Prop::COLOURS && n > kMaxColours) return "an over-long colour list";
+    if (p.role == Prop::INDICES) mFaces += n - 2;
     return std::string();
   }
 
@@ -354,6 +358,7 @@ private:
   bool mByteNotFinite;
   // Whether the walk's fault names its place itself.
   bool mPlaced;
+  long long mFaces;
 };
 
 /* Whether the elements fit the bytes of a body of size room, each record
@@ -509,10 +514,30 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
   return std::string();
 }
 
-std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite) {
+std::size_t _plyHeaderEnd(const std::string& data) {
+  for (std::size_t pos = 0; pos < data.size();) {
+    const std::size_t nl = data.find('\n', pos);
+    if (nl == std::string::npos) break;
+    // The first word, split off as the header check splits its lines.
+    std::size_t from = pos;
+    while (from < nl && std::strchr(" \t\r", data[from]) && data[from]) ++from;
+    std::size_t to = from;
+    while (to < nl && !(data[to] && std::strchr(" \t\r", data[to]))) ++to;
+    pos = nl + 1;
+    if (data.compare(from, to - from, "end_header") == 0) return pos;
+  }
+  return data.size();
+}
+
+std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite,
+                          _Counts& counts) {
   PlyBody body(data, header.body, header.format);
   const std::string problem = body.walk(header.elements, header.vertexCount);
   nonFinite = body.nonFinite();
+  counts = _Counts();
+  for (const Elem& e : header.elements)
+    if (e.name == "vertex") counts.vertices = e.count;
+  counts.faces = body.faces();
   if (problem.empty() && body.byteNotFinite()) return nonFinite;
   return problem;
 }

@@ -57,18 +57,33 @@ std::string _RegularFile::why() const {
   return std::strerror(mError);
 }
 
-bool _RegularFile::readAll(std::string& data) {
+long long _RegularFile::size() const {
   struct stat st;
-  if (mFd < 0 || ::fstat(mFd, &st) != 0) {
+  if (mFd < 0 || ::fstat(mFd, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool _RegularFile::readAll(std::string& data, std::size_t most) {
+  const long long size = this->size();
+  if (size < 0) {
     mError = mFd < 0 ? EBADF : errno;
+    return false;
+  }
+  if (static_cast<unsigned long long>(size) > most) {
+    mError = EFBIG;
     return false;
   }
   // One byte beyond the size, so that the read that finds the end needs no
   // larger buffer (and no copy of the whole file into it).
-  _reserveLarge(data, static_cast<std::size_t>(st.st_size) + 1);
-  data.resize(static_cast<std::size_t>(st.st_size) + 1);
+  _reserveLarge(data, static_cast<std::size_t>(size) + 1);
+  data.resize(static_cast<std::size_t>(size) + 1);
   std::size_t got = 0;
   for (;;) {
+    if (got > most) {
+      data.clear();
+      mError = EFBIG;
+      return false;
+    }
     if (got == data.size()) data.resize(got + 65536);
     const ssize_t n = ::read(mFd, &data[got], data.size() - got);
     if (n < 0 && errno == EINTR) continue;

@@ -6,6 +6,7 @@
    for ever, and a device such as /dev/zero would be read until memory runs
    out; a folder reads as nothing. */
 
+#include <cstddef>
 #include <string>
 
 namespace jx {
@@ -30,8 +31,12 @@ public:
      file but a named pipe". */
   std::string why() const;
 
-  /* The whole file into data; false (with error() set) when a read fails. */
-  bool readAll(std::string& data);
+  /* The file's size as it stands now, or -1 when it is not open. */
+  long long size() const;
+  /* The whole file into data; false (with error() set) when a read fails,
+     or (with EFBIG) when the file holds more than most bytes: it may have
+     grown since its size was looked at, and is not read past them. */
+  bool readAll(std::string& data, std::size_t most);
   /* A name that opens this same file, whatever the name given now names:
      for readers that take names only. */
   std::string openedName() const;

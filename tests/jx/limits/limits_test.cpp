@@ -11,22 +11,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
 #include "heap_peak.h"
+#include "support/bytes.h"
 #include "jx/common/costlimits.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/script/universe.h"
+#include "support/meshfiles.h"
 #include "support/sanitizers.h"
 
 namespace {
@@ -67,6 +74,8 @@ struct Outcome {
   long elements;
   long long storage;
   double seconds;
+  long vertices, faces;
+  long long held;  // native memory held once the code has run, beyond what was before
 };
 
 std::string run(lua_State* L, const std::string& code) {
@@ -87,7 +96,9 @@ Outcome measure(const Row& r) {
   if (error.empty()) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     const auto start = std::chrono::steady_clock::now();
+    const long long before = static_cast<long long>(jxtest::heapNow());
     o.peak = static_cast<long long>(jxtest::peakOf([&] { error = run(L, r.code); }));
+    o.held = static_cast<long long>(jxtest::heapNow()) - before;
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   std::snprintf(o.error, sizeof o.error, "%s", error.c_str());
@@ -95,6 +106,8 @@ Outcome measure(const Row& r) {
   if (error.empty() && luabind::type(m) == LUA_TUSERDATA) {
     const jx::MeshImpl& built = *luabind::object_cast<boost::shared_ptr<jx::Mesh> >(m)->_impl();
     o.elements = r.count(built);
+    o.vertices = built.vn;
+    o.faces = built.fn;
     o.storage = static_cast<long long>(built.vert.size() * sizeof(jx::VertexImpl) +
                                        built.face.size() * sizeof(jx::FaceImpl));
   }
@@ -221,6 +234,289 @@ TEST(CostFigures, RefusalsComeBeforeTheCost) {
     const Outcome o = measure(r.row);
     EXPECT_STREQ(o.error, r.error) << r.row.what;
     EXPECT_LE(o.peak, kFixed) << r.row.what;
+  }
+}
+
+/* Mesh files in a folder of their own, removed with it. */
+class LoadFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/jexa-limits-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    mDir = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(mDir); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const std::string path = mDir + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  /* jx.mesh.load of the file, measured, with what it printed. */
+  Outcome load(const std::string& path, std::string& printed) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    const Outcome o = measure({"load", "", "M = jx.mesh.load('" + path + "')", faces, 0});
+    std::cout.rdbuf(old);
+    printed = captured.str();
+    return o;
+  }
+
+  std::string mDir;
+};
+
+/* The bytes of a PLY file's header, up to the body. */
+long long plyHeader(const std::string& content) {
+  const size_t end = content.find("end_header\n");
+  return end == std::string::npos ? 0 : static_cast<long long>(end + 11);
+}
+
+std::string repeated(const std::string& line, int n) {
+  std::string s;
+  s.reserve(line.size() * n);
+  for (int i = 0; i < n; ++i) s += line;
+  return s;
+}
+
+/* A grid of n cells a side as polygons, its vertices and triangles laid out
+   otherwise where a row needs it. */
+jxtest::Grid grid(int n, jxtest::Grid::Kind kind = jxtest::Grid::TRIANGLES) { return jxtest::Grid(n, kind); }
+
+/* Vertices only. */
+jxtest::Grid cloud(int n) {
+  jxtest::Grid g(n, jxtest::Grid::TRIANGLES);
+  g.polys.clear();
+  return g;
+}
+
+/* Triangles among the first `among` vertices of a small grid, every triple
+   of them, cut to the first `most` (or all): many faces on few vertices,
+   each edge shared by many of them, which the library's adjacency rebuild
+   takes. */
+jxtest::Grid dense(int among, size_t most = 0) {
+  jxtest::Grid g(9, jxtest::Grid::TRIANGLES);
+  g.polys.clear();
+  for (int a = 0; a < among; ++a)
+    for (int b = a + 1; b < among; ++b)
+      for (int c = b + 1; c < among; ++c)
+        if (most == 0 || g.polys.size() < most) g.polys.push_back({a, b, c});
+  return g;
+}
+
+/* Lines of the text that begin with head and a blank. */
+long long linesOf(const std::string& text, const std::string& head) {
+  long long n = 0;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, head.size() + 1, head + " ") == 0) ++n;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return n;
+}
+
+/* Each format's loads, in the layouts that cost each step of theirs most
+   per vertex (a cloud), per face (faces on few vertices, whose shared edges
+   the library's adjacency rebuild takes; polygons; an importer's table just
+   past a doubling) and per byte (lines that are neither, at a doubling of
+   their table; a PLY header of many lines), besides plain ones: what each
+   held at its peak is within what its dearer step's figures give. */
+TEST_F(LoadFiles, EachLoadCostsAtMostItsFigures) {
+  using jxtest::Grid;
+  using jxtest::ObjLayout;
+  using jxtest::PlyLayout;
+  PlyLayout plain;
+  PlyLayout rewritten;  // uint indices and a list the importer passes over
+  rewritten.indexType = "uint";
+  rewritten.faceList = true;
+  PlyLayout attributes;
+  attributes.format = "binary_big_endian";
+  attributes.normals = attributes.colours = attributes.vertexExtras = true;
+  attributes.texture = "s t";
+  PlyLayout ascii = attributes;
+  ascii.format = "ascii";
+  ObjLayout objPlain, objTexture, objColours;
+  objTexture.texture = objTexture.normals = true;
+  objColours.colours = true;
+  // Just past a doubling of a table of a row a line.
+  const int pastDoubling = (1 << 20) + 1;
+  const std::string vertices3 = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+  const std::string triangle = "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                               "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  std::string properties;
+  for (int i = 0; i < (1 << 17) + 1; ++i) properties += "property uchar q" + std::to_string(i) + "\n";
+  const std::string objTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string facet = "facet normal 0 0 1 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 1 0 endloop endfacet\n";
+  const Grid quads = grid(300, Grid::QUADS);
+  const Grid mixed = grid(300, Grid::MIXED);
+  const Grid tri = grid(300);
+  const Grid points = cloud(547);
+  const Grid many = dense(100);
+  // 2^17 + 1 faces: the OBJ importer's table of faces has just doubled.
+  const Grid doubled = dense(100, (1 << 17) + 1);
+  Grid manyQuads = many;
+  for (std::vector<int>& q : manyQuads.polys) q.push_back((q[2] + 1) % 100 == q[0] ? 99 : (q[2] + 1) % 100);
+  // Triangles, then one quad: an importer that adds a polygon's faces as it
+  // meets them has just outgrown the room of the faces counted so far.
+  Grid quadLast = many;
+  quadLast.polys.back().push_back(0);
+  quadLast.polys.back()[0] = 97;
+  struct Case {
+    const char* name;
+    const LoadStep& reading;
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {"plain.ply", kPlyReading, plyFile(tri, plain)},
+      {"mixed.ply", kPlyReading, plyFile(mixed, plain)},
+      {"rewritten_quads.ply", kPlyReading, plyFile(quads, rewritten)},
+      {"attributes.ply", kPlyReading, plyFile(mixed, attributes)},
+      {"ascii.ply", kPlyReading, plyFile(mixed, ascii)},
+      {"dense.ply", kPlyReading, plyFile(many, plain)},
+      {"dense_rewritten.ply", kPlyReading, plyFile(many, rewritten)},
+      {"quad_last.ply", kPlyReading, plyFile(quadLast, rewritten)},
+      {"cloud.ply", kPlyReading, plyFile(points, attributes)},
+      {"skipped_lines.ply", kPlyReading, "ply\nformat ascii 1.0\n" + repeated("x\n", pastDoubling) + vertices3 + triangle},
+      {"comments.ply", kPlyReading, "ply\nformat ascii 1.0\n" + repeated("comment\n", pastDoubling) + vertices3 + triangle},
+      {"properties.ply", kPlyReading, "ply\nformat ascii 1.0\n" + vertices3 + "element extra 0\n" + properties + triangle},
+      {"binary.stl", kStlReading, stlFile(mixed, true)},
+      {"text.stl", kStlReading, stlFile(mixed, false)},
+      {"facets.stl", kStlReading, "solid x\n" + repeated(facet, (1 << 15) + 1) + "endsolid x\n"},
+      {"outside_facets.stl", kStlReading, "solid x\n" + repeated("x\n", pastDoubling) + facet + "endsolid x\n"},
+      {"grid.off", kOffReading, offFile(tri)},
+      {"quads.off", kOffReading, offFile(quads)},
+      {"mixed.off", kOffReading, offFile(mixed)},
+      {"dense.off", kOffReading, offFile(many)},
+      {"dense_quads.off", kOffReading, offFile(manyQuads)},
+      {"quad_last.off", kOffReading, offFile(quadLast)},
+      {"cloud.off", kOffReading, offFile(points)},
+      {"comments.off", kOffReading, "OFF\n3 1 0\n" + repeated("#\n", pastDoubling) + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"},
+      {"plain.obj", kObjReadingDirectly, objFile(tri, objPlain)},
+      {"quads.obj", kObjReadingDirectly, objFile(quads, objPlain)},
+      {"dense.obj", kObjReadingDirectly, objFile(many, objPlain)},
+      {"texture.obj", kObjImporting, objFile(mixed, objTexture)},
+      {"dense_texture.obj", kObjImporting, objFile(doubled, objTexture)},
+      {"cloud.obj", kObjImporting, objFile(points, objColours)},
+      {"texture_lines.obj", kObjImporting, objTriangle + repeated("vt 0 0\n", pastDoubling)},
+      {"normal_lines.obj", kObjImporting, objTriangle + repeated("vn 0 0 1\n", pastDoubling)},
+      {"colour_comments.obj", kObjImporting, objTriangle + repeated("#MRGB " + repeated("ff00ff00", 60) + "\n", 1 << 12)},
+      {"grid.vmi", kVmiReading, vmiFile(tri, mDir + "/source.vmi")},
+      {"dense.vmi", kVmiReading, vmiFile(many, mDir + "/source.vmi")},
+      {"cloud.vmi", kVmiReading, vmiFile(points, mDir + "/source.vmi")},
+  };
+  for (const Case& c : cases) {
+    std::string printed;
+    const Outcome o = load(write(c.name, c.content), printed);
+    ASSERT_STREQ(o.error, "") << c.name;
+    EXPECT_GT(o.vertices, 0) << c.name << ": " << printed;
+    const std::string name = c.name;
+    const long long bytes = static_cast<long long>(c.content.size());
+    const long long header = name.find(".ply") != std::string::npos ? plyHeader(c.content) : 0;
+    const bool obj = name.find(".obj") != std::string::npos;
+    const long long texCoords = obj ? linesOf(c.content, "vt") : 0, normals = obj ? linesOf(c.content, "vn") : 0;
+    const long long reading = loadStepBytes(c.reading, bytes, header, o.vertices, o.faces, texCoords, normals);
+    const long long making = loadStepBytes(kMakingTheMesh, bytes, header, o.vertices, o.faces);
+    const long long bound = std::max(reading, making);
+    std::printf("%-20s %7ld vertices %7ld faces %9lld bytes: peak %5.1f MiB, %5.1f%% of the %5.1f MiB of its %s\n",
+                c.name, o.vertices, o.faces, bytes, mib(o.peak), 100.0 * o.peak / bound, mib(bound),
+                reading > making ? "reading" : "mesh");
+    EXPECT_LE(o.peak, bound + kFixed) << c.name;
+    EXPECT_GE(o.peak, o.storage) << c.name;
+  }
+}
+
+/* Once the mesh it made is gone, a load holds nothing: no importer keeps a
+   table of the file it read. And a PLY header's skipped lines cost nothing
+   once the mesh is being made: their rows served the importer's copy. */
+TEST_F(LoadFiles, WhatALoadHoldsAfterItsStep) {
+  const jxtest::Grid quads = grid(200, jxtest::Grid::QUADS);
+  jxtest::PlyLayout rewritten;
+  rewritten.indexType = "uint";
+  for (const std::string& name : {std::string("quads.off"), std::string("quads.ply")}) {
+    const std::string path = write(name, name == "quads.off" ? offFile(quads) : plyFile(quads, rewritten));
+    const Outcome o = measure({"load", "", "M = jx.mesh.load('" + path + "') M = nil collectgarbage()", faces, 0});
+    ASSERT_STREQ(o.error, "") << name;
+    EXPECT_GT(o.peak, 10 * kFixed) << name;
+    EXPECT_LE(o.held, kFixed) << name;
+  }
+  // Many faces on few vertices, whose mesh costs more than reading them.
+  const jxtest::Grid many = dense(100);
+  const std::string body = plyFile(many, rewritten);
+  const size_t format = body.find('\n') + 1;
+  std::string output[2];
+  const Outcome plain = load(write("plain.ply", body), output[0]);
+  const Outcome skipped =
+      load(write("skipped.ply", body.substr(0, format) + repeated("x\n", (1 << 16) + 1) + body.substr(format)), output[1]);
+  EXPECT_NE(output[1].find("skipped 65537 header lines"), std::string::npos) << output[1];
+  EXPECT_EQ(skipped.faces, plain.faces);
+  EXPECT_LE(skipped.peak, plain.peak + kFixed);
+}
+
+/* A polygon line of n corners over the first three vertices ("f 1 2 3 2 3
+   ..." for OBJ, "n 0 1 2 1 2 ..." for OFF): n - 2 faces of two bytes a
+   corner. */
+std::string polygonLine(const char* head, int n, int first) {
+  std::string line = head;
+  for (int k = 0; k < n; ++k) line += " " + std::to_string(first + (k == 0 ? 0 : 1 + (k + 1) % 2));
+  return line + "\n";
+}
+
+/* Just past its limit a load is refused, naming the limit, before anything
+   is sized by what the file counts: it holds no more than the file's bytes,
+   and nothing of a file refused by its size, which is never read. */
+TEST_F(LoadFiles, RefusalsComeBeforeTheCost) {
+  const std::string plyHead = "ply\nformat binary_little_endian 1.0\n";
+  // 255 vertices, and polygons of 255 corners of one-byte indices: 253
+  // faces a record of 256 bytes.
+  jxtest::Bytes polygons;
+  polygons.text(plyHead + "element vertex 255\nproperty float x\nproperty float y\nproperty float z\n"
+                "element face 54000\nproperty list uchar uchar vertex_indices\nend_header\n");
+  for (int i = 0; i < 255; ++i) polygons.put(float(i % 16)).put(float(i / 16)).put(float(i % 7));
+  std::string record(1, char(255));
+  for (int k = 0; k < 255; ++k) record += char(k);
+  polygons.text(repeated(record, 54000));
+  const std::string triangleVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  jxtest::Bytes facets;  // the header of a binary STL of 3.2 million facets, all zeros
+  facets.text(std::string(80, ' ')).put<uint32_t>(3200000);
+  const std::string mtl = mDir + "/big.mtl";
+  struct Refusal {
+    const char* name;
+    std::string content;
+    long long size;  // the file's size, zeros past its content
+    bool read;       // whether the load reads it
+    std::string warning;
+  } rows[] = {
+      {"big.ply", "", 2LL << 30, false,
+       "a file of 2147483648 bytes would take at least 6.00 GiB to load, more than the 3 GiB a load may use"},
+      {"vertices.ply", plyHead + "element vertex 12000000\nproperty uchar q\nend_header\n" + std::string(12000000, 0), 0,
+       true,
+       "with 12000000 vertices and 0 faces would take about 3.13 GiB to load, more than the 3 GiB a load may use"},
+      {"polygons.ply", polygons.s, 0, true,
+       "with 255 vertices and 13662000 faces would take about 3.05 GiB to load, more than the 3 GiB a load may use"},
+      {"polygons.obj", triangleVertices + repeated(polygonLine("f", 255, 1), 56000), 0, true,
+       "with 3 vertices and 14168000 faces would take about 3.17 GiB to load, more than the 3 GiB a load may use"},
+      {"polygons.off", "OFF\n3 56000 0\n0 0 0\n1 0 0\n0 1 0\n" + repeated(polygonLine("255", 255, 0), 56000), 0, true,
+       "with 3 vertices and 14168000 faces would take about 3.17 GiB to load, more than the 3 GiB a load may use"},
+      {"facets.stl", facets.s, 84 + 50LL * 3200000, true,
+       "with 9600000 vertices and 3200000 faces would take about 3.22 GiB to load, more than the 3 GiB a load may use"},
+      {"material.obj", "mtllib " + mtl + "\n" + triangleVertices + "f 1 2 3\n", 0, true,
+       "material library \"" + mtl + "\" of 4294967296 bytes would take more than the "},
+  };
+  {
+    std::ofstream(mtl, std::ios::binary);
+    std::filesystem::resize_file(mtl, 4LL << 30);
+  }
+  for (const Refusal& r : rows) {
+    const std::string path = write(r.name, r.content);
+    if (r.size > 0) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(r.size));
+    const long long bytes = static_cast<long long>(std::filesystem::file_size(path));
+    std::string printed;
+    const Outcome o = load(path, printed);
+    EXPECT_STREQ(o.error, "") << r.name;
+    EXPECT_EQ(o.vertices, 0) << r.name;
+    EXPECT_EQ(printed.rfind("Warning: could not load mesh file \"" + path + "\": ", 0), 0u) << printed;
+    EXPECT_NE(printed.find(r.warning), std::string::npos) << r.name << ": " << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_LE(o.peak, (r.read ? bytes : 0) + kFixed) << r.name;
   }
 }
 

@@ -1301,7 +1301,7 @@ TEST_F(MeshLoad, DirectReaderBoundsTheFaceCountByTheBody) {
   bool read;
   {
     jxtest::AllocWatch watch(64 * data.size());
-    read = jx::_readPlainPly(data, header, out);
+    read = jx::_readPlainPly(data, header, 1LL << 40, out);
     EXPECT_LE(watch.total(), 64 * data.size()) << "largest request " << watch.largest();
   }
   EXPECT_FALSE(read);
@@ -1647,6 +1647,57 @@ TEST_F(MeshLoad, DamagedFilesNeverBreakTheLoader) {
       for (int k = 0; k < 3; ++k)
         ASSERT_TRUE(std::isfinite(v.P()[k]) && std::isfinite(v.N()[k]) && std::isfinite(v.T().P()[k % 2]))
             << "round " << round;
+  }
+}
+
+/* The quick count of an OBJ file, which a load is refused by before any
+   reader sizes a table, is never below what a reader makes: vertex lines as
+   the importer counts them; a face line's fan, its corners on continuation
+   lines too; a continued line taken for a face, a texture coordinate and a
+   normal at once, since the join may change its first word. */
+TEST_F(MeshLoad, ObjCountsAreAtLeastWhatTheReadersMake) {
+  const std::string square = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    long long vertices, faces, texCoords, normals;
+  } cases[] = {
+      {"a quad", square + "f 1 2 4 3\n", 4, 2, 0, 0},
+      {"a zero-based quad", square + "q 0 1 3 2\n", 4, 2, 0, 0},
+      {"corners with texture coordinates and normals", square + "vt 0 0\nvt 1 0\nvn 0 0 1\nf 1/1/1 2/2/1 3/1/1\r\n",
+       4, 1, 2, 1},
+      {"blanks before the first word", square + " \tf 1 2 3\n", 4, 1, 0, 0},
+      {"a first word that only begins with f", square + "fo 1 2 3\n", 4, 0, 0, 0},
+      {"vertex lines as counted", "v\t0 0 0\nv 1\nvx 0 0 0\nv\n" + square.substr(8) + "f 1 3 4\n", 5, 1, 0, 0},
+      {"a face going on in the next line", square + "f 1 2\\\n 4 3\n", 4, 2, 1, 1},
+      {"a line going on into a face", square + "\\\nf 1 2 3\n", 4, 1, 1, 1},
+      {"a join that drops the first word", square + "g\\\nf 1 2 3\r\n", 4, 2, 1, 1},
+      {"a comment going on", square + "# a\\\nf 1 2 3\n", 4, 3, 1, 1},
+      {"a carriage return ending a continuation", square + "f 1\\\n2\\\r\nf 2 3 4\n", 4, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const jx::_Counts counts = jx::_countObj(c.text);
+    EXPECT_EQ(c.vertices, counts.vertices);
+    EXPECT_EQ(c.faces, counts.faces);
+    EXPECT_EQ(c.texCoords, counts.texCoords);
+    EXPECT_EQ(c.normals, counts.normals);
+    write("counted.obj", c.text);
+    for (bool directReaders : {true, false}) {
+      shared_ptr<Mesh> m = load("counted.obj", directReaders);
+      EXPECT_LE(static_cast<long long>(vertices(m)), counts.vertices) << mOutput;
+      EXPECT_LE(static_cast<long long>(faces(m)), counts.faces) << mOutput;
+    }
+  }
+  // And every OBJ file of the fuzzers' corpus.
+  for (const auto& entry : boost::filesystem::directory_iterator(std::string(JEXA_FUZZ_CORPUS) + "/obj")) {
+    std::ifstream in(entry.path().string().c_str(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const jx::_Counts counts = jx::_countObj(text);
+    write("corpus.obj", text);
+    shared_ptr<Mesh> m = load("corpus.obj", false);
+    EXPECT_LE(static_cast<long long>(vertices(m)), counts.vertices) << entry.path();
+    EXPECT_LE(static_cast<long long>(faces(m)), counts.faces) << entry.path();
   }
 }
 
