@@ -1,11 +1,13 @@
 /* What the cost limits of jx/common/costlimits.h stand on. Each command
    that has a limit is run at a modest size and its peak of native memory per
    element built is held against the figure beside its limit: a command that
-   comes to cost more fails here, and its limit must come down. The rows of
-   AtTheLimit run each command at its limit in a child process whose data
-   segment is capped at 4 GiB; they take gigabytes and up to half a minute
-   each, so they form the entry test_limits_long (label long), which make
-   test leaves out: `ctest -L long` in the build folder runs them. */
+   comes to cost more fails here, and its limit must come down. Mesh loads
+   are held so against the figures of their steps, file by file. The rows
+   of AtTheLimit and LoadAtTheLimit run each command at its limit in a
+   child process whose data segment is capped at 4 GiB; they take gigabytes
+   and up to half a minute each, so they form the entry test_limits_long
+   (label long), which make test leaves out: `ctest -L long` in the build
+   folder runs them. */
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -567,6 +569,132 @@ TEST_F(AtTheLimit, Tube) {
   check({"end_cylinder(n), t:mesh()", "T = jx.turtle() T:begin_cylinder() T:move(1):add_point(100000) T:move(1)",
          "T:end_cylinder(99998) M = T:mesh()", vertices, 0},
         kMaxTubeVertices, "", 3999981);
+}
+
+/* Large mesh files written as they are made, without holding them, in a
+   folder of their own. */
+class LoadAtTheLimit : public AtTheLimit {
+ protected:
+  void SetUp() override {
+    AtTheLimit::SetUp();
+    char folder[] = "/tmp/jexa-limits-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    mDir = folder;
+  }
+  void TearDown() override {
+    if (!mDir.empty()) std::filesystem::remove_all(mDir);
+  }
+
+  /* Loads the file in a child capped at 4 GiB: it must give all its faces. */
+  void checkLoad(const std::string& what, const std::string& path, long long count) {
+    check({what.c_str(), "", "M = jx.mesh.load('" + path + "')", faces, 0}, static_cast<long>(count), "",
+          static_cast<long>(count));
+  }
+
+  std::string mDir;
+};
+
+/* The largest grid whose binary PLY file (float positions, triangles of
+   int indices) stays within the limit: about 8.5 million faces. */
+TEST_F(LoadAtTheLimit, BinaryPly) {
+  const std::string head = "ply\nformat binary_little_endian 1.0\nelement vertex %lld\nproperty float x\n"
+                           "property float y\nproperty float z\nelement face %lld\n"
+                           "property list uchar int vertex_indices\nend_header\n";
+  auto header = [&](long long v, long long f) {
+    char text[512];
+    std::snprintf(text, sizeof text, head.c_str(), v, f);
+    return std::string(text);
+  };
+  long long n = 3000, v = 0, f = 0;
+  for (;; --n) {
+    v = (n + 1) * (n + 1);
+    f = 2 * n * n;
+    const std::string h = header(v, f);
+    const long long bytes = static_cast<long long>(h.size()) + 12 * v + 13 * f;
+    const long long h_bytes = static_cast<long long>(h.size());
+    if (std::max(loadStepBytes(kPlyReading, bytes, h_bytes, v, f), loadStepBytes(kMakingTheMesh, 0, 0, v, f)) <=
+        kCommandBytes)
+      break;
+  }
+  const std::string path = mDir + "/grid.ply";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << header(v, f);
+    jxtest::Bytes row;
+    for (long long j = 0; j <= n; ++j, out << row.s, row.s.clear())
+      for (long long i = 0; i <= n; ++i) row.put(float(i)).put(float(j)).put(float((i * 7 + j * 3) % 5) * 0.1f);
+    for (long long j = 0; j < n; ++j, out << row.s, row.s.clear())
+      for (long long i = 0; i < n; ++i) {
+        const int a = static_cast<int>(j * (n + 1) + i), b = a + 1, c = a + static_cast<int>(n) + 2, d = c - 1;
+        row.put<unsigned char>(3).put(a).put(b).put(c).put<unsigned char>(3).put(a).put(c).put(d);
+      }
+  }
+  checkLoad("jx.mesh.load, a binary PLY grid", path, f);
+}
+
+/* The largest binary STL of facets side by side that stays within the
+   limit: about 3 million facets, three vertices each. */
+TEST_F(LoadAtTheLimit, BinaryStl) {
+  long long f = kCommandBytes / (3 * kMakingTheMesh.vertex + kMakingTheMesh.face);
+  while (loadStepBytes(kStlReading, 84 + 50 * f, 0, 3 * f, f) > kCommandBytes) --f;
+  const std::string path = mDir + "/facets.stl";
+  {
+    std::ofstream out(path, std::ios::binary);
+    jxtest::Bytes b;
+    b.text(std::string(80, ' ')).put(static_cast<uint32_t>(f));
+    for (long long k = 0; k < f; ++k) {
+      const float x = float(k % 2000), y = float(k / 2000);
+      b.put(0.f).put(0.f).put(1.f);
+      b.put(x).put(y).put(0.f).put(x + 1).put(y).put(0.f).put(x).put(y + 1).put(0.f).put<uint16_t>(0);
+      if (b.s.size() > (1 << 20)) {
+        out << b.s;
+        b.s.clear();
+      }
+    }
+    out << b.s;
+  }
+  checkLoad("jx.mesh.load, a binary STL", path, f);
+}
+
+/* The largest OBJ file that its importer reads (corners with texture
+   coordinates) of triangles among few vertices, every triple of them: its
+   dearest layout per face, about 7 million faces. */
+TEST_F(LoadAtTheLimit, ObjThroughTheImporter) {
+  auto digits = [](long long x) { return static_cast<long long>(std::to_string(x).size()); };
+  auto vertexLine = [](long long i) { return "v " + std::to_string(i % 19) + " " + std::to_string(i / 19) + " 0\n"; };
+  auto texLine = [](long long i) { return "vt " + std::to_string(i % 2) + " " + std::to_string(i / 2 % 2) + "\n"; };
+  // The file's bytes and faces for n vertices, counted without writing it.
+  auto measureFile = [&](long long n, long long& bytes, long long& faces) {
+    bytes = faces = 0;
+    std::vector<long long> corner(n + 1);
+    for (long long i = 1; i <= n; ++i) {
+      bytes += static_cast<long long>(vertexLine(i).size() + texLine(i).size());
+      corner[i] = 2 * digits(i) + 2;  // " i/i"
+    }
+    for (long long a = 1; a <= n; ++a)
+      for (long long b = a + 1; b <= n; ++b)
+        for (long long c = b + 1; c <= n; ++c, ++faces) bytes += 2 + corner[a] + corner[b] + corner[c];
+  };
+  long long n = 400, bytes = 0, faces = 0;
+  for (;; --n) {
+    measureFile(n, bytes, faces);
+    if (std::max(loadStepBytes(kObjImporting, bytes, 0, n, faces, n, 0),
+                 loadStepBytes(kMakingTheMesh, 0, 0, n, faces)) <= kCommandBytes)
+      break;
+  }
+  const std::string path = mDir + "/triples.obj";
+  {
+    std::ofstream out(path, std::ios::binary);
+    std::string text;
+    for (long long i = 1; i <= n; ++i) text += vertexLine(i) + texLine(i);
+    for (long long a = 1; a <= n; ++a, out << text, text.clear())
+      for (long long b = a + 1; b <= n; ++b)
+        for (long long c = b + 1; c <= n; ++c)
+          text += "f " + std::to_string(a) + "/" + std::to_string(a) + " " + std::to_string(b) + "/" +
+                  std::to_string(b) + " " + std::to_string(c) + "/" + std::to_string(c) + "\n";
+  }
+  ASSERT_EQ(static_cast<long long>(std::filesystem::file_size(path)), bytes);
+  checkLoad("jx.mesh.load, an OBJ file of triples", path, faces);
 }
 
 }  // namespace
