@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -82,9 +83,10 @@ void markMeasures(Elem& e) {
     return p && !p->list && p->type == Prop::UCHAR;
   };
   const bool bytes = vertex && byte("red"), diffuseBytes = vertex && byte("diffuse_red");
+  // Names met so far: a header of many properties is looked through once.
+  std::unordered_set<std::string> seen;
   for (Prop& p : e.props) {
-    auto sameName = [&p](const Prop& q) { return q.name == p.name; };
-    if (p.list || std::find_if(&e.props[0], &p, sameName) != &p) continue;
+    if (!seen.insert(p.name).second || p.list) continue;
     for (const char* c : {"red", "green", "blue", "alpha"})
       if (p.type == Prop::UCHAR && ((bytes && p.name == c) || (diffuseBytes && p.name == std::string("diffuse_") + c)))
         p.byteColour = true;
@@ -415,6 +417,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
   elems.clear();
   std::vector<std::string> comments;
   std::vector<size_t> skipped;
+  std::unordered_set<std::string> elementNames;
   for (;;) {
     if (!nextLine(line)) return "header without end_header";
     std::vector<std::string> t = splitOn(line, seps);
@@ -447,8 +450,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
       long long n;
       if (t.size() < 3 || !intToken(t[2], n) || n < 0 || n > INT_MAX || t[2][0] == '-' || t[2][0] == '+')
         return "malformed element line";
-      for (const Elem& e : elems)
-        if (e.name == t[1]) return "element \"" + t[1] + "\" given twice";
+      if (!elementNames.insert(t[1]).second) return "element \"" + t[1] + "\" given twice";
       elems.push_back(Elem{t[1], n, std::vector<Prop>()});
       continue;
     }

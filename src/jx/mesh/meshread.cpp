@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "jx/mesh/meshcheck.h"
@@ -115,11 +116,10 @@ bool vertexLayout(const _PlyElement& e, VertexLayout& l) {
   // s, t, texture_u, texture_v
   const Prop* tex[4] = {};
   std::size_t texAt[4] = {};
+  std::unordered_set<std::string> names;
   for (std::size_t i = 0; i < e.props.size(); ++i) {
     const Prop& p = e.props[i];
-    if (p.list) return false;
-    for (std::size_t j = 0; j < i; ++j)
-      if (e.props[j].name == p.name) return false;
+    if (p.list || !names.insert(p.name).second) return false;
     if (p.name.compare(0, 8, "diffuse_") == 0 || p.name == "intensity") return false;
     for (int k = X; k <= BLUE; ++k)
       if (p.name == kNames[k]) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -1698,6 +1699,38 @@ TEST_F(MeshLoad, ObjCountsAreAtLeastWhatTheReadersMake) {
     shared_ptr<Mesh> m = load("corpus.obj", false);
     EXPECT_LE(static_cast<long long>(vertices(m)), counts.vertices) << entry.path();
     EXPECT_LE(static_cast<long long>(faces(m)), counts.faces) << entry.path();
+  }
+}
+
+/* A PLY header of many elements and properties is looked through once:
+   each name is checked against those before it by a table, not by a walk
+   over them (which took minutes at these sizes). An ASCII file goes the
+   importer's way; a binary one of vertex and face elements only is read
+   directly. CPU time, so a busy machine does not count. */
+TEST_F(MeshLoad, AHeaderOfManyLinesIsReadInLinearTime) {
+  const int n = 100000;
+  std::string properties, elements, values;
+  for (int i = 0; i < n; ++i) {
+    properties += "property uchar q" + std::to_string(i) + "\n";
+    elements += "element e" + std::to_string(i) + " 0\nproperty char a\n";
+  }
+  const std::string vertices = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n" + properties;
+  const std::string face = "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+  for (int i = 0; i < n; ++i) values += " 0";
+  const std::string ascii = "ply\nformat ascii 1.0\n" + vertices + elements + face + "0 0 0" + values + "\n1 0 0" +
+                            values + "\n0 1 0" + values + "\n3 0 1 2\n";
+  Bytes binary;
+  binary.text("ply\nformat binary_little_endian 1.0\n" + vertices + face);
+  for (int i = 0; i < 3; ++i) binary.put(float(i == 1)).put(float(i == 2)).put(0.f).text(std::string(n, '\0'));
+  binary.put<uint8_t>(3).put<int32_t>(0).put<int32_t>(1).put<int32_t>(2);
+  for (const auto& file : {std::make_pair("ascii.ply", ascii), std::make_pair("binary.ply", binary.s)}) {
+    SCOPED_TRACE(file.first);
+    write(file.first, file.second);
+    const std::clock_t start = std::clock();
+    shared_ptr<Mesh> m = load(file.first);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(1u, faces(m)) << mOutput;
+    EXPECT_LT(seconds, 20);
   }
 }
 
