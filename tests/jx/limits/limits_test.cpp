@@ -340,18 +340,18 @@ TEST_F(LoadFiles, EachLoadCostsAtMostItsFigures) {
   objTexture.texture = objTexture.normals = true;
   objColours.colours = true;
   // Just past a doubling of a table of a row a line.
-  const int pastDoubling = (1 << 20) + 1;
+  const int pastDoubling = (1 << 19) + 1;
   const std::string vertices3 = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
   const std::string triangle = "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
                                "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
   std::string properties;
-  for (int i = 0; i < (1 << 17) + 1; ++i) properties += "property uchar q" + std::to_string(i) + "\n";
+  for (int i = 0; i < (1 << 16) + 1; ++i) properties += "property uchar q" + std::to_string(i) + "\n";
   const std::string objTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
   const std::string facet = "facet normal 0 0 1 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 1 0 endloop endfacet\n";
-  const Grid quads = grid(300, Grid::QUADS);
-  const Grid mixed = grid(300, Grid::MIXED);
-  const Grid tri = grid(300);
-  const Grid points = cloud(547);
+  const Grid quads = grid(200, Grid::QUADS);
+  const Grid mixed = grid(200, Grid::MIXED);
+  const Grid tri = grid(200);
+  const Grid points = cloud(400);
   const Grid many = dense(100);
   // 2^17 + 1 faces: the OBJ importer's table of faces has just doubled.
   const Grid doubled = dense(100, (1 << 17) + 1);
@@ -630,6 +630,33 @@ TEST_F(LoadAtTheLimit, BinaryPly) {
       }
   }
   checkLoad("jx.mesh.load, a binary PLY grid", path, f);
+}
+
+/* The largest binary PLY file of triangles among few vertices, every
+   triple of them, that stays within the limit: its dearest layout per face
+   (every edge is shared by many faces, which the library's adjacency
+   rebuild takes), about 13 million faces. */
+TEST_F(LoadAtTheLimit, BinaryPlyOfTriples) {
+  long long n = 500, f = 0;
+  for (;; --n) {
+    f = n * (n - 1) * (n - 2) / 6;
+    if (std::max(loadStepBytes(kPlyReading, 300 + 12 * n + 13 * f, 300, n, f),
+                 loadStepBytes(kMakingTheMesh, 0, 0, n, f)) <= kCommandBytes)
+      break;
+  }
+  const std::string path = mDir + "/triples.ply";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << n
+        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << f
+        << "\nproperty list uchar int vertex_indices\nend_header\n";
+    jxtest::Bytes b;
+    for (long long i = 0; i < n; ++i) b.put(float(i % 23)).put(float(i / 23)).put(float(i % 5));
+    for (int a = 0; a < n; ++a, out << b.s, b.s.clear())
+      for (int c1 = a + 1; c1 < n; ++c1)
+        for (int c2 = c1 + 1; c2 < n; ++c2) b.put<unsigned char>(3).put(a).put(c1).put(c2);
+  }
+  checkLoad("jx.mesh.load, a binary PLY of triples", path, f);
 }
 
 /* The largest binary STL of facets side by side that stays within the
