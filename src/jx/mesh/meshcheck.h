@@ -98,8 +98,9 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
 std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite,
                           _Counts& counts);
 /* Where a PLY body begins, as the header check will find it: after the
-   line whose first word is end_header (the whole file when none is). The
-   header check keeps something of every line before it. */
+   line whose first word is end_header (the whole file when none is; 0 for
+   a file that is not PLY). The header check keeps something of every line
+   before it. */
 std::size_t _plyHeaderEnd(const std::string& data);
 /* The importer cannot turn round the bytes of a double in a big-endian
    body (it reads them as they stand, or stops at an assertion). For a body

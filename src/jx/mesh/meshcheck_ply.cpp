@@ -517,6 +517,8 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
 }
 
 std::size_t _plyHeaderEnd(const std::string& data) {
+  // A file that is not PLY is refused at its first line.
+  if (data.compare(0, 3, "ply") != 0 || data.find('\n') == std::string::npos) return 0;
   for (std::size_t pos = 0; pos < data.size();) {
     const std::size_t nl = data.find('\n', pos);
     if (nl == std::string::npos) break;

@@ -38,6 +38,7 @@
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshcheck.h"
+#include "jx/mesh/meshfile.h"
 #include "jx/mesh/meshload.h"
 #include "jx/mesh/meshread.h"
 #include "allocwatch.h"
@@ -1732,6 +1733,44 @@ TEST_F(MeshLoad, AHeaderOfManyLinesIsReadInLinearTime) {
     EXPECT_EQ(1u, faces(m)) << mOutput;
     EXPECT_LT(seconds, 20);
   }
+}
+
+/* A file is read no further than the bytes a load may hold, though it
+   grows while it is read: a file of /proc says its size is 0 and holds
+   more. */
+TEST_F(MeshLoad, AFileIsReadNoFurtherThanItMayBe) {
+  write("hundred.ply", std::string(100, 'x'));
+  for (const std::size_t most : {99, 100}) {
+    jx::_RegularFile file("hundred.ply");
+    std::string data;
+    EXPECT_EQ(most == 100, file.readAll(data, most)) << most;
+    EXPECT_EQ(most == 100 ? 0 : EFBIG, file.error()) << most;
+  }
+  jx::_RegularFile grown("/proc/self/maps");
+  ASSERT_TRUE(grown.isOpen());
+  ASSERT_EQ(0, grown.size());
+  std::string data;
+  EXPECT_FALSE(grown.readAll(data, 16));
+  EXPECT_EQ(EFBIG, grown.error());
+  jx::_RegularFile whole("/proc/self/maps");
+  EXPECT_TRUE(whole.readAll(data, 1 << 30));
+  EXPECT_GT(data.size(), 16u);
+}
+
+/* Where a PLY header ends, which its bytes are counted by before the
+   header check keeps a row of each of its lines: after the line whose
+   first word is end_header; nowhere in a file that is not PLY, which the
+   check refuses at its first line. */
+TEST_F(MeshLoad, APlyHeaderEndsAtItsEndHeaderLine) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"ply\nformat ascii 1.0\nend_header\nbody", 32},
+      {"ply\ncomment end_header\n\t end_header x\nbody", 38},
+      {"ply\nend_headers\nend_header", 26},
+      {"ply\nformat ascii 1.0\n", 21},
+      {"not ply\nend_header\n", 0},
+      {"ply", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.second, jx::_plyHeaderEnd(c.first)) << c.first;
 }
 
 }  // namespace
