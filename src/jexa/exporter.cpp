@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "jx/common/filesizesignal.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/scene/exportmeshnode.h"
@@ -103,6 +104,8 @@ bool Exporter::run(int frame, int numFrames) {
   if (!mDir.exists()) QDir().mkpath(mDir.absolutePath());
   // One time for all files of the frame.
   const QTime now = QTime::currentTime();
+  // A file-size limit fails the frame with its reason, not the program.
+  jx::FileSizeSignalIgnored quiet;
   for (const auto& entry : written) {
     jx::MeshNode* node = entry.second;
     const QString path = mDir.absoluteFilePath(fileName(now, entry.first, frame, numFrames));

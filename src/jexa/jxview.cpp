@@ -21,6 +21,7 @@
 #include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
+#include "jx/mesh/meshlimits.h"
 #include "jx/render/glrenderer.h"
 #include "jx/scene/meshnode.h"
 #include "jx/scene/node.h"
@@ -611,8 +612,11 @@ void JXView::_drawMeshNode(const boost::shared_ptr<jx::MeshNode>& node) {
 
   MeshRestorer restorer = {nullptr, boost::shared_ptr<jx::Mesh>()};
   if (mNumSubdivs > 0) {
+    // Held to the limit of the script's command, asked before the copy is
+    // made: a refusal is reported as any failing draw is.
+    const int passes = jx::subdivisionPasses(*node->mMesh, mNumSubdivs);
     boost::shared_ptr<jx::Mesh> preview = node->mMesh->clone();
-    preview->smoothSubdivide(mNumSubdivs);
+    preview->smoothSubdivide(passes);
     restorer.kept = node->mMesh;
     restorer.node = node.get();
     node->mMesh = preview;

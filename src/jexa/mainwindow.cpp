@@ -347,6 +347,8 @@ void MainWindow::load() {
       return;
     }
     if (answer == QMessageBox::Yes) _saveEditor(mActiveScriptEditor);
+    // Left unsaved (No, or a save declined or failed): the file runs.
+    _sayRunsChangedFile(mActiveScriptEditor);
   } else {
     // What runs is what the tab shows.
     _takeChangedFile(mActiveScriptEditor);

@@ -172,6 +172,9 @@ class MainWindow : public QMainWindow {
   // An unmodified tab whose file was changed since it last read or wrote it
   // takes the file's text, as one step to undo, and says so.
   void _takeChangedFile(QWidget* editor);
+  // A tab left with its edits while its file was changed since it last
+  // read or wrote it: one console line says the file runs, not the tab.
+  void _sayRunsChangedFile(QWidget* editor);
   // Asks for a name and writes the tab there; true when it was written.
   bool _saveEditorAs(QWidget* editor);
   // The index of the tab that holds the file path names, or -1.

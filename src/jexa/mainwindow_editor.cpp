@@ -329,7 +329,18 @@ void MainWindow::_takeChangedFile(QWidget* widget) {
   mUnsavedEditors.remove(editor);
   mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
   std::cout << QFile::encodeName(path).constData()
-            << " was changed on disk: its tab now shows the file's text, which is what runs.\n"
+            << " was changed on disk: its tab now shows the text on disk, which is what runs.\n"
+            << std::flush;
+}
+
+void MainWindow::_sayRunsChangedFile(QWidget* editor) {
+  const QString path = mEditorFilePaths.value(editor);
+  QByteArray bytes;
+  if (!editor || path.isEmpty() || !mUnsavedEditors.contains(editor) || !changedOnDisk(editor, path, &bytes)) return;
+  // The tab keeps its edits, so what runs is not what it shows: say so.
+  std::cout << QFile::encodeName(path).constData()
+            << " was changed on disk since this tab last read or wrote it: what runs is the text on disk, not the "
+               "tab with its edits.\n"
             << std::flush;
 }
 

@@ -10,12 +10,15 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "jexa/filepath.h"
 #include "jexa/mainwindow.h"
 #include "jexa/reference.h"
+#include "jx/common/filesizesignal.h"
 #include "jx/script/universe.h"
 
 namespace {
@@ -77,10 +80,19 @@ bool MainWindow::_writeReference() {
   });
   _endListUniverse(temporary);
   if (!built) return false;  // page unwritten: the old one stays
-  // The engine's bytes as they are: UTF-8 stays UTF-8.
-  page.write(text.data(), static_cast<qint64>(text.size()));
-  if (page.commit()) return true;
-  std::cerr << "Reference not built: " << page.errorString().toStdString() << "\n";
+  // The engine's bytes as they are: UTF-8 stays UTF-8. A file-size limit
+  // fails the page, not the program.
+  jx::FileSizeSignalIgnored quiet;
+  // A short write is no page: commit would put the cut one in place.
+  const qint64 size = static_cast<qint64>(text.size());
+  errno = 0;
+  const bool whole = page.write(text.data(), size) == size && page.flush();
+  // Qt words a failed buffered write as an unknown error; the system knows.
+  const int reason = errno;
+  if (whole && page.commit()) return true;
+  const std::string why = !whole && reason != 0 ? std::strerror(reason) : page.errorString().toStdString();
+  page.cancelWriting();
+  std::cerr << "Reference not built: " << why << "\n";
   return false;
 }
 

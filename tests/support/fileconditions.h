@@ -40,8 +40,9 @@ inline gid_t nobodyGroup() {
 }
 
 /* While it lives, no file of this process grows past limit bytes: a write
-   across the limit writes up to it and the next one fails (EFBIG). SIGXFSZ,
-   which would end the process, is ignored meanwhile. */
+   across the limit writes up to it and the next raises SIGXFSZ, whose
+   default ends the process. It is left at that default, as a user's shell
+   leaves it: the code under test has to cope with the signal itself. */
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t limit) {
@@ -49,18 +50,15 @@ class FileSizeLimit {
     rlimit lower = mOld;
     lower.rlim_cur = limit;
     mSet = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-    mOldHandler = ::signal(SIGXFSZ, SIG_IGN);
   }
   ~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &mOld);
-    ::signal(SIGXFSZ, mOldHandler);
   }
   bool set() const { return mSet; }
 
  private:
   rlimit mOld{};
   bool mSet = false;
-  sighandler_t mOldHandler = SIG_DFL;
 };
 
 /* While it lives, the calling thread meets the file system as user:group

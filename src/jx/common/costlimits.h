@@ -23,11 +23,17 @@ constexpr long long kCommandBytes = 3LL << 30;
 constexpr long kConeBytesPerSegment = 1312;
 constexpr int kMaxConeSegments = 2400000;
 
-// subdivide(n), smooth_subdivide(n): 268 bytes a face of the result at the
-// peak (a face and half a vertex, the last pass's input and the refinement's
-// tables); 12 million faces take 3.0 GiB.
-constexpr long kSubdivisionBytesPerFace = 268;
+// subdivide(n), smooth_subdivide(n): at the peak 232 bytes a vertex of the
+// result (its record of 224 and the refinement's tables) and 152 bytes a face
+// (its record of 120, the last pass's faces while they move, the tables).
+// Each pass makes a vertex of every edge: a closed mesh has half a vertex a
+// face, 268 bytes a face in all; separate triangles, split once, one and a
+// half (measured: 344 bytes a face, 278 after five passes, where the figures
+// give 500 and 279). 12 million faces and 6 million vertices take 3.0 GiB.
+constexpr long kSubdivisionBytesPerVertex = 232;
+constexpr long kSubdivisionBytesPerFace = 152;
 constexpr long kMaxSubdivisionFaces = 12000000;
+constexpr long kMaxSubdivisionVertices = 6000000;
 
 // iso(n, f): n^3 calls of f and 8 bytes a sample (64 MB at 200).
 constexpr int kMaxIsoGrid = 200;
@@ -106,7 +112,10 @@ constexpr int kMaxOctaves = 1024;
 
 static_assert(kMaxConeSegments * kConeBytesPerSegment <= kCommandBytes, "cone limit");
 static_assert(kMaxConeSegments >= 1000000, "a million-segment cone still builds");
-static_assert(kMaxSubdivisionFaces * kSubdivisionBytesPerFace <= kCommandBytes, "subdivision limit");
+static_assert(kMaxSubdivisionFaces * kSubdivisionBytesPerFace +
+                      kMaxSubdivisionVertices * kSubdivisionBytesPerVertex <=
+                  kCommandBytes,
+              "subdivision limit");
 static_assert(kMaxIsoFaces * kIsoBytesPerFace <= kCommandBytes, "iso limit");
 static_assert(kMaxTubeVertices * kTubeBytesPerVertex <= kCommandBytes, "tube limit");
 // A binary PLY of 8 million faces on 4 million vertices (25 bytes for each

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "jx/common/filesizesignal.h"
+
 namespace jx {
 
 namespace {
@@ -101,6 +103,8 @@ bool rewrite(const std::string& path, const std::string& bytes, std::string* rea
 }  // namespace
 
 bool rewriteFile(const std::string& path, const std::string& bytes, std::string* reason) {
+  // A size limit fails the write, whose old bytes then go back.
+  FileSizeSignalIgnored quiet;
   return rewrite(path, bytes, reason, true);
 }
 

@@ -15,6 +15,7 @@
 #include "jx/gc/morphcrosssec.h"
 #include "jx/gc/pbezcarrier.h"
 #include "jx/gc/pbezinterpdiv.h"
+#include "jx/math/finite.h"
 
 namespace jx {
 namespace gc {
@@ -92,8 +93,7 @@ Mat4 placedFrame(const char* command, const Vec3& position, const Vec3& heading,
     const char* what;
     const Vec3& v;
   } given[] = {{"position", position}, {"heading", heading}, {"up", up}};
-  for (const auto& g : given)
-    if (!finite(g.v)) error("%s: %s is not a finite %s", command, text(g.v).c_str(), g.what);
+  for (const auto& g : given) requireFiniteVector(command, g.v, g.what);
   const Vec3 h = unitDirection(heading), u0 = unitDirection(up);
   if (!(length(h) > 0)) error("%s: the heading %s has no direction", command, text(heading).c_str());
   if (!(length(u0) > 0)) error("%s: the up %s has no direction", command, text(up).c_str());
@@ -102,6 +102,17 @@ Mat4 placedFrame(const char* command, const Vec3& position, const Vec3& heading,
     error("%s: the up %s is parallel to the heading %s", command, text(up).c_str(), text(heading).c_str());
   const Vec3 u = across / length(across);
   return Mat4().setTranslate(position) * Mat4().setBasis(cross(u, h), u, h);
+}
+
+Vec3 column(const Mat4& m, int c) { return Vec3(m.ElementAt(0, c), m.ElementAt(1, c), m.ElementAt(2, c)); }
+
+/* The frame a motion leaves, refused, naming the command, where its
+   position is no longer finite: a finite move or offset can still carry
+   the turtle past the largest double. Only the position can overflow; the
+   directions stay unit. */
+const Mat4& placedWithin(const char* command, const Mat4& frame) {
+  requireFinitePosition(command, column(frame, 3));
+  return frame;
 }
 
 /* Room for one more entry, so that handing it over cannot fail. */
@@ -191,21 +202,25 @@ Turtle::~Turtle() {
 }
 
 Turtle& Turtle::move(double d) {
-  mState.mFrame = mState.mFrame * translation(0, 0, d);
+  requireFiniteNumber("move", d, "distance");
+  mState.mFrame = placedWithin("move", mState.mFrame * translation(0, 0, d));
   return *this;
 }
 
 Turtle& Turtle::roll(double angle) {
+  requireFiniteNumber("roll", angle, "angle");
   mState.mFrame = mState.mFrame * rotation(angle, 0, 0, 1);
   return *this;
 }
 
 Turtle& Turtle::pitch(double angle) {
+  requireFiniteNumber("pitch", angle, "angle");
   mState.mFrame = mState.mFrame * rotation(angle, 1, 0, 0);
   return *this;
 }
 
 Turtle& Turtle::yaw(double angle) {
+  requireFiniteNumber("yaw", angle, "angle");
   mState.mFrame = mState.mFrame * rotation(-angle, 0, 1, 0);
   return *this;
 }
@@ -216,16 +231,19 @@ Turtle& Turtle::setFrame(const Vec3& position, const Vec3& heading, const Vec3& 
 }
 
 Turtle& Turtle::setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up) {
-  mState.mFrame = mState.mFrame * placedFrame("set_frame_rel", position, heading, up);
+  mState.mFrame = placedWithin("set_frame_rel", mState.mFrame * placedFrame("set_frame_rel", position, heading, up));
   return *this;
 }
 
 Turtle& Turtle::setStiffness(double incoming, double outgoing) {
+  requireFiniteNumber("set_stiffness", incoming, "incoming stiffness");
+  requireFiniteNumber("set_stiffness", outgoing, "outgoing stiffness");
   mState.mStiffness = Stiffness(incoming, outgoing);
   return *this;
 }
 
 Turtle& Turtle::setScale(double s) {
+  requireFiniteNumber("set_scale", s, "scale");
   mState.mScale = s;
   return *this;
 }
@@ -245,9 +263,11 @@ Mat4 Turtle::getFrame() const { return mState.mFrame; }
 
 Vec3 Turtle::getPosition() const { return mState.mFrame * Vec3(0, 0, 0); }
 
-Vec3 Turtle::getUp() const { return mState.mFrame * Vec3(0, 1, 0) - getPosition(); }
+// The frame's columns as they stand: a point one unit along, less the
+// position, loses the direction's bits far out (all of them past 2^53).
+Vec3 Turtle::getUp() const { return column(mState.mFrame, 1); }
 
-Vec3 Turtle::getHeading() const { return mState.mFrame * Vec3(0, 0, 1) - getPosition(); }
+Vec3 Turtle::getHeading() const { return column(mState.mFrame, 2); }
 
 Turtle& Turtle::pushState() {
   mStateStack.push(mState);

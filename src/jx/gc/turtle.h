@@ -10,8 +10,11 @@
    cylinder it makes.
 
    Refusals are thrown before anything changes, so the turtle stays usable
-   after one: plain strings, but for the frames a script gives, whose
-   refusal names the command (std::runtime_error). */
+   after one: plain strings, but for the numbers and frames a script gives,
+   whose refusal names the command and the value (std::runtime_error, in
+   the words of jx/math/finite.h): a distance, angle, stiffness or scale
+   that is not finite, and a move or set_frame_rel that would carry the
+   position past the largest double. */
 
 #include <cstddef>
 #include <cstdint>

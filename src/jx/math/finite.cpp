@@ -14,9 +14,22 @@ bool finite(const Mat4& m) {
 }
 
 void requireFinitePosition(const char* who, const vcg::Point3<double>& p) {
+  requireFiniteVector(who, p, "position");
+}
+
+void requireFiniteVector(const char* who, const vcg::Point3<double>& p, const char* what) {
   if (!finite(p))
-    error("%s: (%s, %s, %s) is not a finite position", who, numberText(p[0]).c_str(), numberText(p[1]).c_str(),
-          numberText(p[2]).c_str());
+    error("%s: (%s, %s, %s) is not a finite %s", who, numberText(p[0]).c_str(), numberText(p[1]).c_str(),
+          numberText(p[2]).c_str(), what);
+}
+
+void requireFiniteTexCoord(const char* who, double u, double v) {
+  if (!std::isfinite(u) || !std::isfinite(v))
+    error("%s: (%s, %s) is not a finite texture coordinate", who, numberText(u).c_str(), numberText(v).c_str());
+}
+
+void requireFiniteNumber(const char* who, double x, const char* what) {
+  if (!std::isfinite(x)) error("%s: %s is not a finite %s", who, numberText(x).c_str(), what);
 }
 
 void requireFiniteTransform(const char* who, const Mat4& m, const char* what) {
@@ -27,14 +40,22 @@ void requireFiniteTransform(const char* who, const Mat4& m, const char* what) {
               numberText(m.ElementAt(r, c)).c_str(), r, c);
 }
 
+namespace {
+
+// A sum that overflows is of two halves each exact.
+double half(double a, double b) {
+  const double s = a + b;
+  return std::isfinite(s) ? s * 0.5 : a * 0.5 + b * 0.5;
+}
+
+}  // namespace
+
 vcg::Point3<double> midpoint(const vcg::Point3<double>& a, const vcg::Point3<double>& b) {
-  vcg::Point3<double> m;
-  for (int k = 0; k < 3; ++k) {
-    const double s = a[k] + b[k];
-    // A sum that overflows is of two halves each exact.
-    m[k] = std::isfinite(s) ? s * 0.5 : a[k] * 0.5 + b[k] * 0.5;
-  }
-  return m;
+  return vcg::Point3<double>(half(a[0], b[0]), half(a[1], b[1]), half(a[2], b[2]));
+}
+
+vcg::Point2<double> midpoint(const vcg::Point2<double>& a, const vcg::Point2<double>& b) {
+  return vcg::Point2<double>(half(a[0], b[0]), half(a[1], b[1]));
 }
 
 }  // namespace jx

@@ -5,7 +5,11 @@
    position into a mesh or a transform into a node asks here before it
    writes, so all refuse alike and with the value they were given. A
    position or transform that is not finite would poison its normals and
-   every file written from it, and the view would show nothing of it. */
+   every file written from it, and the view would show nothing of it. The
+   same words refuse texture coordinates, and the numbers a turtle is
+   moved and turned by. */
+
+#include "vcg/space/point2.h"
 
 #include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
@@ -19,6 +23,17 @@ bool finite(const Mat4& m);
    "<who>: (x, y, z) is not a finite position". */
 void requireFinitePosition(const char* who, const vcg::Point3<double>& p);
 
+/* The same for another vector: "<who>: (x, y, z) is not a finite <what>". */
+void requireFiniteVector(const char* who, const vcg::Point3<double>& p, const char* what);
+
+/* Unless u and v are finite, throws std::runtime_error
+   "<who>: (u, v) is not a finite texture coordinate". */
+void requireFiniteTexCoord(const char* who, double u, double v);
+
+/* Unless x is finite, throws std::runtime_error
+   "<who>: <x> is not a finite <what>". */
+void requireFiniteNumber(const char* who, double x, const char* what);
+
 /* Unless m is finite, throws std::runtime_error
    "<who>: <what> with v at (r, c) is not a finite transform", naming the
    first element that is not, row by row. */
@@ -28,6 +43,8 @@ void requireFiniteTransform(const char* who, const Mat4& m, const char* what);
    where that sum overflows a / 2 + b / 2, so it is finite whenever both
    are. */
 vcg::Point3<double> midpoint(const vcg::Point3<double>& a, const vcg::Point3<double>& b);
+/* The same for texture coordinates. */
+vcg::Point2<double> midpoint(const vcg::Point2<double>& a, const vcg::Point2<double>& b);
 
 }  // namespace jx
 

@@ -15,12 +15,17 @@ namespace jx {
 class Mesh;
 
 extern const char* const kTooManySubdivisionFaces;
+extern const char* const kTooManySubdivisionVertices;
 
 /* The passes of subdivide or smoothSubdivide to run when a script asks for
-   n: n itself, at most 1 on a mesh without faces (every further pass would
-   do the same nothing); refused with kTooManySubdivisionFaces when the live
-   faces would pass limits::kMaxSubdivisionFaces (each pass makes four of
-   one). */
+   n, or the view previews n: n itself, at most 1 on a mesh without faces
+   (every further pass would do the same nothing). Refused, before anything
+   is made, with kTooManySubdivisionFaces when the faces would pass
+   limits::kMaxSubdivisionFaces (each pass makes four of one), else with
+   kTooManySubdivisionVertices when the vertices would pass
+   limits::kMaxSubdivisionVertices (each pass makes one of every edge: about
+   half a vertex a new face in a closed mesh, one and a half in separate
+   triangles). Counted in storage slots, deleted ones too. */
 int subdivisionPasses(const Mesh& m, int n);
 
 /* What the load of a mesh file would hold at its peak: that of the dearer

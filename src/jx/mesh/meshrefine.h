@@ -20,12 +20,14 @@ namespace jx {
 
 /* The midpoint rule. The library's rule sums the ends, which overflows
    for ends beyond half the largest double: this one halves them first
-   there (jx::midpoint), so a midpoint of finite ends is finite. */
+   there (jx::midpoint), so a midpoint of finite ends is finite; texture
+   coordinates too. */
 struct _MidPoint : public vcg::tri::MidPoint<MeshImpl> {
   explicit _MidPoint(MeshImpl& m) : vcg::tri::MidPoint<MeshImpl>(&m) {}
   void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
     vcg::tri::MidPoint<MeshImpl>::operator()(nv, ep);
     nv.P() = midpoint(ep.V()->cP(), ep.VFlip()->cP());
+    nv.T().P() = midpoint(ep.V()->cT().P(), ep.VFlip()->cT().P());
   }
 };
 
@@ -35,14 +37,14 @@ struct _MidPoint : public vcg::tri::MidPoint<MeshImpl> {
 vcg::Point3d _farButterfly(vcg::face::Pos<FaceImpl> ep);
 
 /* The butterfly rule. The library's leaves the texture coordinate alone;
-   this one averages it as the midpoint rule does. Where the library's sums
-   overflow, the point is weighed again by _farButterfly; a point that is
-   not finite even so is the caller's to refuse. */
+   this one takes its midpoint as the midpoint rule does. Where the
+   library's sums overflow, the point is weighed again by _farButterfly; a
+   point that is not finite even so is the caller's to refuse. */
 struct _ButterflyPoint : public vcg::tri::MidPointButterfly<MeshImpl> {
   explicit _ButterflyPoint(MeshImpl& m) : vcg::tri::MidPointButterfly<MeshImpl>(m) {}
   void operator()(VertexImpl& nv, vcg::face::Pos<FaceImpl> ep) {
     vcg::tri::MidPointButterfly<MeshImpl>::operator()(nv, ep);
-    nv.T().P() = (ep.V()->T().P() + ep.VFlip()->T().P()) / 2.0;
+    nv.T().P() = midpoint(ep.V()->cT().P(), ep.VFlip()->cT().P());
     if (!finite(nv.cP())) nv.P() = _farButterfly(ep);
   }
 };

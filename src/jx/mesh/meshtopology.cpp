@@ -85,14 +85,20 @@ void link(FaceImpl* faces, std::uint32_t a, std::uint32_t b) {
   faces[a / 3].FFi(a % 3) = static_cast<char>(b % 3);
 }
 
-/* Links the half-edges of one bucket. False when some edge has three or
-   more of them. */
-bool linkBucket(FaceImpl* faces, HalfEdge* b, HalfEdge* e) {
+/* The half-edges of one bucket in the order of their other ends, so that
+   those of one edge are next to each other. */
+void sortBucket(HalfEdge* b, HalfEdge* e) {
   if (e - b > kSmallBucket)
     std::sort(b, e, [](const HalfEdge& x, const HalfEdge& y) { return x.hi < y.hi; });
   else
     for (HalfEdge* i = b + 1; i < e; ++i)
       for (HalfEdge* j = i; j > b && j[-1].hi > j->hi; --j) std::swap(j[-1], *j);
+}
+
+/* Links the half-edges of one bucket. False when some edge has three or
+   more of them. */
+bool linkBucket(FaceImpl* faces, HalfEdge* b, HalfEdge* e) {
+  sortBucket(b, e);
   while (b < e) {
     HalfEdge* run = b + 1;
     while (run < e && run->hi == b->hi) ++run;
@@ -112,9 +118,13 @@ bool linkBucket(FaceImpl* faces, HalfEdge* b, HalfEdge* e) {
   return true;
 }
 
-bool faceFace(MeshImpl& m, const std::vector<std::uint32_t>& corner) {
+/* The half-edges of the live faces filed under their lower-index ends:
+   those of vertex k are edges[start[k]] up to edges[start[k + 1]]. False
+   when a face repeats a vertex. */
+bool fileHalfEdges(const MeshImpl& m, const std::vector<std::uint32_t>& corner, std::vector<std::uint32_t>& start,
+                   std::vector<HalfEdge>& edges) {
   const size_t nv = m.vert.size(), nf = m.face.size();
-  std::vector<std::uint32_t> start(nv + 1, 0);
+  start.assign(nv + 1, 0);
   for (size_t i = 0; i < nf; ++i) {
     if (m.face[i].IsD()) continue;
     for (int j = 0; j < 3; ++j) {
@@ -124,7 +134,6 @@ bool faceFace(MeshImpl& m, const std::vector<std::uint32_t>& corner) {
     }
   }
   for (size_t k = 1; k <= nv; ++k) start[k] += start[k - 1];
-  std::vector<HalfEdge> edges;
   _reserveLarge(edges, start[nv]);
   edges.resize(start[nv]);
   {
@@ -137,6 +146,14 @@ bool faceFace(MeshImpl& m, const std::vector<std::uint32_t>& corner) {
       }
     }
   }
+  return true;
+}
+
+bool faceFace(MeshImpl& m, const std::vector<std::uint32_t>& corner) {
+  const size_t nv = m.vert.size();
+  std::vector<std::uint32_t> start;
+  std::vector<HalfEdge> edges;
+  if (!fileHalfEdges(m, corner, start, edges)) return false;
   FaceImpl* faces = m.face.data();
   for (size_t k = 0; k < nv; ++k)
     if (!linkBucket(faces, edges.data() + start[k], edges.data() + start[k + 1])) return false;
@@ -203,6 +220,20 @@ void _rebuildVertexFace(MeshImpl& m) {
 void _rebuildFaceFace(MeshImpl& m) {
   std::vector<std::uint32_t> corner;
   faceFaceOf(m, corner, m.fn > 0 && cornerIndices(m, corner));
+}
+
+size_t _countEdges(const MeshImpl& m) {
+  std::vector<std::uint32_t> corner, start;
+  std::vector<HalfEdge> edges;
+  if (!cornerIndices(m, corner) || !fileHalfEdges(m, corner, start, edges)) return 3 * size_t(m.fn);
+  size_t count = 0;
+  for (size_t k = 0; k + 1 < start.size(); ++k) {
+    HalfEdge* b = edges.data() + start[k];
+    HalfEdge* e = edges.data() + start[k + 1];
+    sortBucket(b, e);
+    for (HalfEdge* h = b; h < e; ++h) count += h == b || h->hi != h[-1].hi;
+  }
+  return count;
 }
 
 bool _manifold(const MeshImpl& m) {

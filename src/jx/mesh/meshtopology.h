@@ -8,6 +8,7 @@
    result depends on the order of its sort, the library's own runs
    instead. */
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,13 @@ void _rebuildVertexFace(MeshImpl& m);
    of three or more faces, or a face that repeats a vertex, goes to the
    library's rebuild. Nothing happens without live faces. */
 void _rebuildFaceFace(MeshImpl& m);
+
+/* The edges of the live faces, each pair of ends counted once, without
+   writing to the mesh: what a pass of refinement makes a vertex of. Where
+   the rebuilds above would leave it to the library (a corner outside the
+   storage, a face that repeats a vertex), 3 a face, the most there can
+   be. */
+size_t _countEdges(const MeshImpl& m);
 
 /* Every edge of a live face has one or two faces, as the face-face links
    tell: refinement walks each edge to the one face across it, and an edge

@@ -59,7 +59,11 @@ void VertexProxy::setColour(double r, double g, double b) {
   c[2] = colourByte(b);
 }
 
-void VertexProxy::setUV(double u, double v) { _live()->T().P() = vcg::Point2d(u, v); }
+void VertexProxy::setUV(double u, double v) {
+  VertexImpl* vertex = _live();
+  requireFiniteTexCoord("vertex", u, v);
+  vertex->T().P() = vcg::Point2d(u, v);
+}
 
 boost::shared_ptr<FaceProxy> VertexProxy::getAdjacentFace() {
   // _live first: it refuses a handle whose mesh is gone, before mMesh is used.

@@ -39,7 +39,8 @@ public:
      colour opaque, the three-number form keeps alpha. */
   void setColour(Vec3 c);
   void setColour(double r, double g, double b);
-  /* The texture coordinate; its texture index stays. */
+  /* The texture coordinate; its texture index stays. One that is NaN or
+     infinite is refused as a position is, and the coordinate stays. */
   void setUV(double u, double v);
   /* A new handle of the face of the vertex-face link; one without an
      element when no face uses the vertex. */

@@ -46,7 +46,7 @@ struct Walk {
 template <class List>
 int walkNext(lua_State* L) {
   Walk<List>* w = static_cast<Walk<List>*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (w->at == w->set->end()) {
+  if (!w->set || w->at == w->set->end()) {
     lua_pushnil(L);
   } else {
     luabind::detail::convert_to_lua(L, *w->at);
@@ -55,9 +55,11 @@ int walkNext(lua_State* L) {
   return 1;
 }
 
+/* A finalizer that runs later in the same collection may still call the
+   walk: it is left without a set, at its end. */
 template <class List>
 int walkFree(lua_State* L) {
-  static_cast<Walk<List>*>(lua_touserdata(L, 1))->~Walk<List>();
+  static_cast<Walk<List>*>(lua_touserdata(L, 1))->set.reset();
   return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <lua.hpp>
 
+#include "jx/script/closing.h"
+
 namespace jx {
 namespace bindings {
 
@@ -56,6 +58,8 @@ void chargeNative(lua_State* L, std::size_t bytes) {
   if (a->sinceCycle <= a->allowance) return;
   a->unstepped += a->sinceCycle - std::max(before, a->allowance);
   if (a->unstepped < kNativeStepBytes) return;
+  // A step then could finalize what a closing state's finalizers still use.
+  if (closing::isClosing(L)) return;
   // Lua takes a step's size in kilobytes; the rest waits for the next one.
   Step s{static_cast<int>(std::min<std::size_t>(a->unstepped >> 10, INT_MAX)), 0};
   a->unstepped &= 1023;

@@ -17,6 +17,7 @@ extern "C" {
 
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
+#include "jx/script/closing.h"
 
 namespace jx {
 
@@ -24,9 +25,6 @@ namespace {
 
 // An error value that is neither a string nor a number still gets a text.
 const char* const kNonTextError = "(error object is a %s value)";
-
-// The registry key of the mark a closing universe leaves in its state.
-const char kClosingKey = 0;
 
 // The count hook runs every so many VM instructions, at most this many:
 // seldom enough that reading the clock costs nothing to speak of.
@@ -191,6 +189,8 @@ Universe::Universe(std::string folder)
   mLuaState = luaL_newstate();
   if (!mLuaState) jx::error("Cannot create the Lua state");
   try {
+    // Before any other userdata: its finalizer runs last at closing.
+    closing::open(mLuaState);
     // Before any thread exists: a new coroutine takes its creator's hook.
     lua_pushlightuserdata(mLuaState, const_cast<char*>(&kUniverseKey));
     lua_pushlightuserdata(mLuaState, this);
@@ -198,13 +198,14 @@ Universe::Universe(std::string folder)
     lua_sethook(mLuaState, _watchHook, LUA_MASKCOUNT, kHookInstructions);
     luaL_openlibs(mLuaState);
     loadLuaBindings(mLuaState);
+    closing::guard(mLuaState);
     lua_register(mLuaState, "jxerrorfunc", debugFileAndLine);
     setLuaPath(mFolder + "?.lua");
     StackGuard guard(mLuaState);
     require(mLuaState, "core.main");
   } catch (...) {
     // No universe results, so nothing else would close the state.
-    lua_close(mLuaState);
+    closing::close(mLuaState);
     mLuaState = nullptr;
     throw;
   }
@@ -215,21 +216,12 @@ Universe::~Universe() {
   // they send back to a universe on its way out is refused, and the shell's
   // globals ask isClosing.
   mClosing = true;
-  lua_pushlightuserdata(mLuaState, const_cast<char*>(&kClosingKey));
-  lua_pushboolean(mLuaState, 1);
-  lua_rawset(mLuaState, LUA_REGISTRYINDEX);
   // First, so that collected script objects release their nodes and meshes
   // while the lists below still exist.
-  lua_close(mLuaState);
+  closing::close(mLuaState);
 }
 
-bool Universe::isClosing(lua_State* L) {
-  lua_pushlightuserdata(L, const_cast<char*>(&kClosingKey));
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  const bool closing = lua_toboolean(L, -1) != 0;
-  lua_pop(L, 1);
-  return closing;
-}
+bool Universe::isClosing(lua_State* L) { return closing::isClosing(L); }
 
 void Universe::setLuaPath(std::string pattern) {
   lua_State* L = mLuaState;

@@ -37,8 +37,9 @@ public:
      Throws std::runtime_error (Lua's message) when that require fails. */
   explicit Universe(std::string folder);
   /* Closes the Lua state first, so script objects let go of what they hold.
-     Their finalizers still run script code then: from here on the universe
-     is closing (isClosing) and refuses the commands sent to it. */
+     Their finalizers still run script code then (closing.h says how that
+     stays safe): from here on the universe is closing (isClosing) and
+     refuses the commands sent to it. */
   ~Universe();
   Universe(const Universe&) = delete;
   Universe& operator=(const Universe&) = delete;

@@ -126,8 +126,9 @@ const char* const kTheirs =
    as one step that Undo takes back, and one console line says so; the error
    then names the line of the tab that holds the failing call. A file with
    the same bytes changes nothing and says nothing. A tab with edits of its
-   own keeps them: after No in the question about its unsaved edits, the
-   file runs as it is. */
+   own keeps them: after No in the question about its unsaved edits, or Yes
+   and then No to writing over the other program's file, the file runs as it
+   is, and one console line says that what runs is not the tab. */
 TEST_F(EditorTest, ALoadOfAnUnmodifiedTabRunsTheFileChangedOnDiskAsTheTabShowsIt) {
   QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
   ASSERT_NE(console, nullptr);
@@ -136,15 +137,18 @@ TEST_F(EditorTest, ALoadOfAnUnmodifiedTabRunsTheFileChangedOnDiskAsTheTabShowsIt
     const char* name;
     bool activeBefore;  // else made active after the change, which loads it
     bool edited;
+    bool saveFirst;  // Yes to saving the edits, then No to writing over the file
     void (*other)(const QString&);
     bool taken;
   } rows[] = {
-      {"reload after a change", true, false, nullptr, true},
-      {"load after a change", false, false, nullptr, true},
-      {"reload, unchanged", true, false, leaveIt, false},
-      {"reload, the same bytes written again", true, false, touchIt, false},
-      {"load, the same bytes written again", false, false, touchIt, false},
-      {"reload of an edited tab", true, true, nullptr, false},
+      {"reload after a change", true, false, false, nullptr, true},
+      {"load after a change", false, false, false, nullptr, true},
+      {"reload, unchanged", true, false, false, leaveIt, false},
+      {"reload, the same bytes written again", true, false, false, touchIt, false},
+      {"load, the same bytes written again", false, false, false, touchIt, false},
+      {"reload of an edited tab", true, true, false, nullptr, false},
+      {"reload of an edited tab, its save declined", true, true, true, nullptr, false},
+      {"reload of an edited tab, its file unchanged", true, true, false, leaveIt, false},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -174,19 +178,24 @@ TEST_F(EditorTest, ALoadOfAnUnmodifiedTabRunsTheFileChangedOnDiskAsTheTabShowsIt
     apptest::CerrCapture cerr;
     {
       Dialogs d;
+      if (row.saveFirst) d.press(QMessageBox::Yes);
       d.press(QMessageBox::No);
       if (row.activeBefore)
         act("actionReload")->trigger();
       else
         w().makeCurrentScriptActive();
-      EXPECT_EQ(d.log(), row.edited ? "box: Loading unsaved script / The active script is not saved, save it now? "
-                                      "(If not then the last saved version will be reloaded instead.)\n"
-                                    : "")
+      const QString unsavedBox =
+          "box: Loading unsaved script / The active script is not saved, save it now? "
+          "(If not then the last saved version will be reloaded instead.)\n";
+      EXPECT_EQ(d.log(), row.edited ? unsavedBox + (row.saveFirst ? askedText(p) : QString()) : QString())
           << at << ": " << d.log().toStdString();
     }
     ASSERT_EQ(active(), e) << at;
     const QString said = console->text().mid(before);
-    const QString taking = p + " was changed on disk: its tab now shows the file's text, which is what runs.\n";
+    const QString taking = p + " was changed on disk: its tab now shows the text on disk, which is what runs.\n";
+    const QString running = p +
+                            " was changed on disk since this tab last read or wrote it: what runs is the text on "
+                            "disk, not the tab with its edits.\n";
     if (row.taken) {
       EXPECT_EQ(e->text().toStdString(), kTheirs) << at;
       EXPECT_FALSE(unsaved(e)) << at;
@@ -201,7 +210,13 @@ TEST_F(EditorTest, ALoadOfAnUnmodifiedTabRunsTheFileChangedOnDiskAsTheTabShowsIt
     } else {
       EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
       EXPECT_EQ(unsaved(e), row.edited) << at;
-      EXPECT_FALSE(said.contains("changed on disk")) << at << ": " << said.toStdString();
+      if (row.edited && !row.other) {
+        EXPECT_EQ(said.count("changed on disk"), 1) << at << ": " << said.toStdString();
+        EXPECT_EQ(said.count(running), 1) << at << ": " << said.toStdString();
+        EXPECT_EQ(bytesOf(p).toStdString(), kTheirs) << at;
+      } else {
+        EXPECT_FALSE(said.contains("changed on disk")) << at << ": " << said.toStdString();
+      }
       if (!row.edited) {
         EXPECT_EQ(cerr.text(), "") << at;
         EXPECT_EQ(state(), MainWindow::STATE_LOADED) << at;

@@ -28,6 +28,7 @@
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/script/universe.h"
+#include "support/fileconditions.h"
 
 namespace {
 
@@ -157,6 +158,25 @@ TEST_F(ExporterTest, FailuresLeaveTheReason) {
   // The plain exporter starts in the working directory with no error.
   EXPECT_EQ(Exporter(nullptr).dir().absolutePath(), QDir::current().absolutePath());
   EXPECT_TRUE(Exporter(nullptr).error().isEmpty());
+}
+
+/* A frame past the process's file-size limit fails with the system's
+   reason, and the program goes on: the limit's signal would end it with
+   every unsaved tab. */
+TEST_F(ExporterTest, AFileSizeLimitFailsTheFrameNotTheProgram) {
+  addNode(jx::Mesh::Primitives::Sphere());
+  Exporter exporter = Exporter::ExportFrameToObj(mUniverse.get());
+  exporter.setDir(QDir(mDir.path()));
+  bool ran = true;
+  {
+    jxtest::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.set());
+    ran = exporter.run(0, 1);
+  }
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(exporter.detail().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << exporter.detail().toStdString();
+  // The limit gone, the same frame is written.
+  EXPECT_TRUE(exporter.run(0, 1)) << exporter.detail().toStdString();
 }
 
 /* A node that would write a non-finite number refuses the whole frame:

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "jexa/app/app_fixture.h"
 #include "jexa/reference/reference_support.h"
+#include "support/fileconditions.h"
 
 using reftest::bytesOf;
 using reftest::docRefFile;
@@ -185,6 +188,25 @@ TEST_F(ReferenceSlot, ABrokenTemplateIsOneLineAndTheOldPageStays) {
   }
   EXPECT_EQ(QDir(QFileInfo(pagePath()).absolutePath()).entryList(QDir::Files).size(), 1);  // no leftovers
   EXPECT_NE(state(), MainWindow::STATE_ERROR);
+}
+
+/* A page past the process's file-size limit is not built, the old one
+   stays, and the window goes on: the limit's signal would end it with
+   every unsaved tab. */
+TEST_F(ReferenceSlot, AFileSizeLimitLeavesTheOldPageAndTheWindow) {
+  ASSERT_TRUE(writeBytes(pagePath(), "old page"));
+  const QDir folder(QFileInfo(pagePath()).absolutePath());
+  const QStringList files = folder.entryList(QDir::Files);
+  std::string said;
+  {
+    jxtest::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.set());
+    said = build();
+  }
+  EXPECT_EQ(said, "Reference not built: " + std::string(std::strerror(EFBIG)) + "\n");
+  EXPECT_EQ(bytesOf(pagePath()), QByteArray("old page"));
+  EXPECT_EQ(folder.entryList(QDir::Files), files);  // no leftovers
+  EXPECT_EQ(build(), "");
 }
 
 TEST_F(ReferenceSlot, AScriptsOwnHostileListGivesASafePage) {

@@ -224,6 +224,24 @@ TEST_F(ViewRender, PreviewDrawsARefinedMeshAndPutsTheMeshBack) {
   EXPECT_NEAR(coarse, count(frame(), grey, grey, grey, 6), coarse / 20);
 }
 
+/* The preview is held to the limit of the script's subdivision: a mesh
+   whose preview would pass it is refused before a copy is made, the
+   refusal reported once over the frames, and the rest is drawn. */
+TEST_F(ViewRender, PreviewPastTheSubdivisionLimitIsRefusedOnce) {
+  // 187,504 faces, out of sight: three passes would make 12,000,256.
+  boost::shared_ptr<jx::Mesh> large = jx::Mesh::Primitives::Cylinder(46876);
+  boost::shared_ptr<jx::MeshNode> node = add(large, jx::Mat4().setTranslate(0, 50, 0));
+  add(cube(255, 0, 0));
+  view->setSubdivs3();
+  CerrCapture errors;
+  frame();
+  const QImage img = frame();
+  EXPECT_EQ(1, errors.count("Error: Mesh: Subdivision would make more than 12 million faces!"));
+  EXPECT_TRUE(near(img.pixel(SIZE / 2, SIZE / 2), 255, 0, 0));
+  EXPECT_EQ(large.get(), node->mMesh.get());
+  EXPECT_EQ(187504, large->_impl()->fn);
+}
+
 // This test must run before anything in the process loads the texture.
 TEST_F(ViewRender, FailingDrawIsReportedOnceAndTheFrameGoesOn) {
   boost::shared_ptr<jx::Mesh> first = cube(255, 0, 0), second = cube(0, 255, 0);

@@ -323,14 +323,36 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
        "Turtle: pop without a matching push"},
       {"profile without length", [](Turtle& t) { t.beginCrossSection(); t.yaw(1); },
        [](Turtle& t) { t.endCrossSection(); }, "Turtle: cross-section has no length"},
-      {"profile through NaN", [](Turtle& t) { t.beginCrossSection(); t.move(std::nan("")); },
-       [](Turtle& t) { t.endCrossSection(); }, "Turtle: recorded values are not finite"},
-      {"tube through infinity", [](Turtle& t) { t.beginCylinder(); t.move(INF); },
-       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
-      {"infinite stiffness", [](Turtle& t) { t.beginCylinder(); t.move(1).setStiffness(1, INF); },
-       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
-      {"infinite scale", [](Turtle& t) { t.beginCylinder(); t.move(1).setScale(INF); },
-       [](Turtle& t) { t.endCylinder(); }, "Turtle: recorded values are not finite"},
+      // A number that is not finite is refused by the command it is given
+      // to, naming the command and the value; so are a move and a relative
+      // frame that would carry the position past the largest double.
+      {"profile through NaN", [](Turtle& t) { t.beginCrossSection(); }, [](Turtle& t) { t.move(std::nan("")); },
+       "move: nan is not a finite distance"},
+      {"tube through infinity", [](Turtle& t) { t.beginCylinder(); }, [](Turtle& t) { t.move(INF); },
+       "move: inf is not a finite distance"},
+      {"two moves past the largest double", [](Turtle& t) { t.beginCylinder(); t.move(1e308); },
+       [](Turtle& t) { t.move(1e308); }, "move: (0, 0, inf) is not a finite position"},
+      {"backwards past the largest double",
+       [](Turtle& t) { t.setFrame(Vec3(0, -1e308, 0), Vec3(0, -1, 0), Vec3(0, 0, 1)); },
+       [](Turtle& t) { t.move(std::numeric_limits<double>::max()); }, "move: (0, -inf, 0) is not a finite position"},
+      {"relative frame past the largest double",
+       [](Turtle& t) { t.setFrame(Vec3(1e308, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)); },
+       [](Turtle& t) { t.setFrameRel(Vec3(0, 0, 1e308), Vec3(0, 0, 1), Vec3(0, 1, 0)); },
+       "set_frame_rel: (inf, 0, 0) is not a finite position"},
+      {"infinite roll", [](Turtle& t) { t.move(1); }, [](Turtle& t) { t.roll(INF); }, "roll: inf is not a finite angle"},
+      {"pitch by NaN", [](Turtle& t) { t.move(1); }, [](Turtle& t) { t.pitch(std::nan("")); },
+       "pitch: nan is not a finite angle"},
+      {"yaw by -infinity", [](Turtle& t) { t.move(1); }, [](Turtle& t) { t.yaw(-INF); },
+       "yaw: -inf is not a finite angle"},
+      {"infinite outgoing stiffness", [](Turtle& t) { t.beginCylinder(); t.move(1).setStiffness(0.2, 0.3); },
+       [](Turtle& t) { t.setStiffness(1, INF); }, "set_stiffness: inf is not a finite outgoing stiffness"},
+      {"incoming stiffness NaN", [](Turtle& t) { t.beginCylinder(); t.move(1); },
+       [](Turtle& t) { t.setStiffness(std::nan(""), 1); }, "set_stiffness: nan is not a finite incoming stiffness"},
+      {"infinite scale", [](Turtle& t) { t.beginCylinder(); t.move(1).setScale(2); },
+       [](Turtle& t) { t.setScale(INF); }, "set_scale: inf is not a finite scale"},
+      // Not positive, so it would have gone unrecorded without a word.
+      {"scale NaN", [](Turtle& t) { t.setScale(3); }, [](Turtle& t) { t.setScale(std::nan("")); },
+       "set_scale: nan is not a finite scale"},
       // Finite values are refused for their size, also where what is made of
       // them would not be finite.
       {"chord beyond single precision", [](Turtle& t) { t.beginCylinder(); t.move(1e300); },
@@ -378,9 +400,13 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
       r.refused(t);
     } catch (const char* text) {
       thrown = text;
+    } catch (const std::runtime_error& e) {
+      thrown = e.what();
     }
     EXPECT_EQ(thrown, r.text) << r.what;
     const Turtle::TurtleState& after = Access::state(t);
+    EXPECT_EQ(after.mFrame, before.mFrame) << r.what;
+    EXPECT_EQ(after.mStiffness, before.mStiffness) << r.what;
     EXPECT_EQ(after.mFrames.size(), before.mFrames.size()) << r.what;
     EXPECT_EQ(after.mDivisions, before.mDivisions) << r.what;
     EXPECT_EQ(after.mScales, before.mScales) << r.what;
@@ -395,6 +421,16 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
     EXPECT_EQ(t.getNumGC(), 1) << r.what;
     jxtest::expectClosedTubes(*t.getMesh(), 1, r.what);
   }
+}
+
+/* The largest finite moves are moves like any other, and the directions
+   read out there are those of the frame. */
+TEST(Turtle, FarMovesKeepTheirDirections) {
+  Turtle t;
+  t.move(8e307).move(8e307);
+  EXPECT_EQ(Vec3(0, 0, 1.6e308), t.getPosition());
+  EXPECT_EQ(Vec3(0, 0, 1), t.getHeading());
+  EXPECT_EQ(Vec3(0, 1, 0), t.getUp());
 }
 
 /* Tubes as wide as the turtle takes: every face and vertex normal is

@@ -65,19 +65,22 @@ struct Row {
   std::string code;
   Count count;     // its elements, read from M
   long figure;     // bytes an element, as costlimits.h states them
+  long vertexFigure = 0;  // and bytes a vertex of M, where the limit counts both
 };
 
 /* What a command did: its error text ("" for none), its peak of native
-   memory beyond what was held before it, the elements it built, the bytes
-   of their storage, seconds. */
+   memory beyond what was held before it, the elements it built and the
+   vertices and faces of M, the bytes of storage M gained, seconds, and the
+   native memory held once it has run beyond what was held before it. */
 struct Outcome {
   char error[256];
   long long peak;
   long elements;
+  long vertices;
   long long storage;
   double seconds;
-  long vertices, faces;
-  long long held;  // native memory held once the code has run, beyond what was before
+  long faces;
+  long long held;
 };
 
 std::string run(lua_State* L, const std::string& code) {
@@ -88,6 +91,14 @@ std::string run(lua_State* L, const std::string& code) {
   return text;
 }
 
+/* The bytes of the storage of the mesh in the global M; 0 without one. */
+long long storageOfM(lua_State* L) {
+  luabind::object m = luabind::globals(L)["M"];
+  if (luabind::type(m) != LUA_TUSERDATA) return 0;
+  const jx::MeshImpl& built = *luabind::object_cast<boost::shared_ptr<jx::Mesh> >(m)->_impl();
+  return static_cast<long long>(built.vert.size() * sizeof(jx::VertexImpl) + built.face.size() * sizeof(jx::FaceImpl));
+}
+
 /* Runs the row in a fresh universe of the staged core scripts. */
 Outcome measure(const Row& r) {
   Outcome o = {};
@@ -95,6 +106,7 @@ Outcome measure(const Row& r) {
   jx::Universe u(bin + "/");
   lua_State* L = u.luaState();
   std::string error = run(L, r.setup);
+  const long long held = error.empty() ? storageOfM(L) : 0;
   if (error.empty()) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     const auto start = std::chrono::steady_clock::now();
@@ -110,8 +122,7 @@ Outcome measure(const Row& r) {
     o.elements = r.count(built);
     o.vertices = built.vn;
     o.faces = built.fn;
-    o.storage = static_cast<long long>(built.vert.size() * sizeof(jx::VertexImpl) +
-                                       built.face.size() * sizeof(jx::FaceImpl));
+    o.storage = storageOfM(L) - held;
   }
   return o;
 }
@@ -155,22 +166,52 @@ bool measureCapped(const Row& r, long long capBytes, Outcome& o, std::string& wh
 
 double mib(long long bytes) { return bytes / 1048576.0; }
 
+/* An OBJ file of n separate triangles, each with corners of its own (the
+   most vertices a subdivision can make a face), for as long as it lives. */
+class SeparateTriangles {
+public:
+  explicit SeparateTriangles(long n)
+      : mPath((std::filesystem::temp_directory_path() /
+               ("jexa_separate_" + std::to_string(getpid()) + "_" + std::to_string(n) + ".obj"))
+                  .string()) {
+    FILE* f = std::fopen(mPath.c_str(), "w");
+    if (!f) return;
+    for (long i = 0; i < n; ++i) std::fprintf(f, "v %ld 0 0\nv %ld 1 0\nv %ld 0 1\nf -3 -2 -1\n", i, i, i);
+    std::fclose(f);
+  }
+  ~SeparateTriangles() { std::remove(mPath.c_str()); }
+  /* Lua that loads them into M. */
+  std::string load() const { return "M = jx.mesh.load('" + mPath + "')"; }
+
+private:
+  std::string mPath;
+};
+
 /* What a command holds whatever its size: the input of a subdivision, a
    walker's tables, the universe's own. */
 const long long kFixed = 1 << 20;
 
 /* Each limited command at a modest size: its peak per element is within the
-   figure its limit was derived from. The peak holds the result, so it is at
-   least the result's storage (which shows that the count sees it). */
+   figure its limit was derived from (for subdivision, its figure a face and
+   a vertex). The peak holds the result, so it is at least the storage the
+   result gained (which shows that the count sees it). */
 TEST(CostFigures, EachLimitedCommandCostsAtMostItsFigure) {
+  // Split once they make one and a half vertices a face; after five passes
+  // most of the edges are shared, and they come near a closed mesh.
+  const SeparateTriangles once(20000), fiveTimes(100);
   const std::string checkerboard = std::string("N = 40 M = iso(N, ") + kCheckerboard + ")";
   const std::string tube =
       "T = jx.turtle() T:begin_cylinder() for i = 1, 4 do T:move(1):add_point(1500) end T:move(1) T:end_cylinder(1500)";
   const Row rows[] = {
       {"cylinder(n)", "", "M = cylinder(100000)", cylinderSegments, kConeBytesPerSegment},
       {"cone(r1, 0, n)", "", "M = cone(1, 0, 100000)", pointedSegments, kConeBytesPerSegment},
-      {"subdivide(n)", "", "M = cube() M:subdivide(7)", faces, kSubdivisionBytesPerFace},
-      {"smooth_subdivide(n)", "", "M = sphere() M:smooth_subdivide(4)", faces, kSubdivisionBytesPerFace},
+      {"subdivide(n)", "", "M = cube() M:subdivide(7)", faces, kSubdivisionBytesPerFace, kSubdivisionBytesPerVertex},
+      {"smooth_subdivide(n)", "", "M = sphere() M:smooth_subdivide(4)", faces, kSubdivisionBytesPerFace,
+       kSubdivisionBytesPerVertex},
+      {"subdivide(1), separate triangles", once.load(), "M:subdivide(1)", faces, kSubdivisionBytesPerFace,
+       kSubdivisionBytesPerVertex},
+      {"smooth_subdivide(5), separate triangles", fiveTimes.load(), "M:smooth_subdivide(5)", faces,
+       kSubdivisionBytesPerFace, kSubdivisionBytesPerVertex},
       {"iso(n, f), a checkerboard of signs", "", checkerboard, faces, kIsoBytesPerFace},
       {"iso(n, f), noise", "", "M = iso(40, function(x, y, z) return noise(37 * x, 37 * y, 37 * z) end)", faces,
        kIsoBytesPerFace},
@@ -184,8 +225,11 @@ TEST(CostFigures, EachLimitedCommandCostsAtMostItsFigure) {
     ASSERT_STREQ(o.error, "") << r.what;
     ASSERT_GT(o.elements, 0) << r.what;
     const double perElement = double(o.peak) / o.elements;
-    std::printf("%-36s %9ld elements  %7.1f bytes each (figure %ld)\n", r.what, o.elements, perElement, r.figure);
-    EXPECT_LE(o.peak, r.figure * o.elements + kFixed) << r.what << ": " << perElement << " bytes each";
+    const long long bound = r.figure * o.elements + r.vertexFigure * o.vertices;
+    std::printf("%-40s %9ld elements  %7.1f bytes each (figure %ld", r.what, o.elements, perElement, r.figure);
+    if (r.vertexFigure) std::printf(" and %ld a vertex: %.1f", r.vertexFigure, double(bound) / o.elements);
+    std::printf(")\n");
+    EXPECT_LE(o.peak, bound + kFixed) << r.what << ": " << perElement << " bytes each";
     EXPECT_GE(o.peak, o.storage) << r.what;
   }
 }
@@ -205,6 +249,9 @@ TEST(CostFigures, IsoSamplesCostTheirEightBytes) {
    builds: what it holds at its peak is no more than what any command holds. */
 TEST(CostFigures, RefusalsComeBeforeTheCost) {
   const std::string past = std::to_string(kMaxConeSegments + 1);
+  // Five passes: 10,952,704 faces, within their limit, and 6,000,456
+  // vertices, past theirs.
+  const SeparateTriangles separate(10696);
   // At this scale a ring of the unit circle is 180 points. Each tube
   // 2,000,341 vertices, within the limit; together past it.
   const std::string twoTubes =
@@ -223,6 +270,8 @@ TEST(CostFigures, RefusalsComeBeforeTheCost) {
        "c-string: 'Mesh: Subdivision would make more than 12 million faces!'"},
       {{"smooth_subdivide(n)", "M = cylinder(2930)", "M:smooth_subdivide(5)", faces, 0},
        "c-string: 'Mesh: Subdivision would make more than 12 million faces!'"},
+      {{"subdivide(n), separate triangles", separate.load(), "M:subdivide(5)", faces, 0},
+       "c-string: 'Mesh: Subdivision would make more than 6 million vertices!'"},
       {{"iso(n, f)", "", "M = iso(" + std::to_string(kMaxIsoGrid + 1) + ", function() return 1 end)", faces, 0},
        "c-string: 'Iso: Grid too large (at most 200)!'"},
       // 22,224 rings of 180 points and the cap: 321 past the limit.
@@ -555,6 +604,22 @@ TEST_F(AtTheLimit, Subdivide) {
 TEST_F(AtTheLimit, SmoothSubdivide) {
   check({"smooth_subdivide(n)", "M = cylinder(2929)", "M:smooth_subdivide(5)", faces, 0}, kMaxSubdivisionFaces, "",
         11997184);
+}
+
+// Separate triangles at the vertex limit. Five passes over 10,695 make
+// 10,951,680 faces and 5,999,895 vertices: nearly every byte the limits
+// allow. One pass over a million makes 4 million faces and 6 million
+// vertices, with the million already held.
+TEST_F(AtTheLimit, SubdivideSeparateTriangles) {
+  const SeparateTriangles separate(10695);
+  check({"subdivide(n), separate triangles", separate.load(), "M:subdivide(5)", vertices, 0},
+        kMaxSubdivisionVertices, "", 5999895);
+}
+
+TEST_F(AtTheLimit, SmoothSubdivideAMillionSeparateTriangles) {
+  const SeparateTriangles separate(1000000);
+  check({"smooth_subdivide(n), separate triangles", separate.load(), "M:smooth_subdivide(1)", vertices, 0},
+        kMaxSubdivisionVertices, "", 6000000);
 }
 
 // The largest grid, of signs that would make 31 million faces: refused once

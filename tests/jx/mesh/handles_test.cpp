@@ -185,6 +185,30 @@ TEST(MeshHandles, NonFinitePositionsAreRefused) {
   EXPECT_EQ(Vec3(1e308, -std::numeric_limits<double>::max(), 5e-324), v->getPos());
 }
 
+/* A texture coordinate that is NaN or infinite, either one, is refused as
+   a position is; the vertex keeps its own. Finite extremes pass. */
+TEST(MeshHandles, NonFiniteTextureCoordinatesAreRefused) {
+  MeshP m = Mesh::Primitives::Cube();
+  VP v = m->selectRandomVertex();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double u, v;
+    const char* text;
+  } rows[] = {
+      {std::nan(""), 0, "vertex: (nan, 0) is not a finite texture coordinate"},
+      {inf, 1, "vertex: (inf, 1) is not a finite texture coordinate"},
+      {0.25, -inf, "vertex: (0.25, -inf) is not a finite texture coordinate"},
+      {-std::nan(""), inf, "vertex: (nan, inf) is not a finite texture coordinate"},
+  };
+  v->setUV(0.5, 0.75);
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.text, jxtest::runtimeRefusal([&] { v->setUV(r.u, r.v); })) << r.text;
+    EXPECT_EQ(vcg::Point2d(0.5, 0.75), v->_element()->cT().P()) << r.text;
+  }
+  v->setUV(1e308, -std::numeric_limits<double>::max());
+  EXPECT_EQ(vcg::Point2d(1e308, -std::numeric_limits<double>::max()), v->_element()->cT().P());
+}
+
 TEST(MeshHandles, NormalsFromStoredFaceNormalsAndCorners) {
   // Vertex 0 is used by two faces whose stored normals are set by hand.
   MeshP m = jxtest::build({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(5, 5, 5)},

@@ -1,6 +1,7 @@
 #include "jx/mesh/meshtest.h"
 
 #include "jx/mesh/face.h"
+#include "jx/mesh/meshlimits.h"
 #include "jx/mesh/vertex.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,80 @@ TEST(MeshSubdivide, MidpointAveragesColoursAndTextureCoordinates) {
   ASSERT_GE(mid12, 0);
   EXPECT_EQ(vcg::Color4b(127, 255, 127, 255), s.vert[mid12].C());
   EXPECT_EQ(vcg::Point2d(0.5, 0.25), s.vert[mid12].T().P());
+}
+
+/* n separate triangles, each with corners of its own. */
+MeshP separateTriangles(int n) {
+  std::vector<Vec3> positions;
+  std::vector<int> corners;
+  for (int i = 0; i < n; ++i) {
+    for (const Vec3& p : {Vec3(i, 0, 0), Vec3(i, 1, 0), Vec3(i, 0, 1)}) {
+      corners.push_back(static_cast<int>(positions.size()));
+      positions.push_back(p);
+    }
+  }
+  return jxtest::build(positions, corners);
+}
+
+/* The subdivision limit is decided from counts, before anything is made:
+   each pass makes four faces of one and a vertex of every edge. A closed
+   mesh has half a vertex a face, separate triangles split five times
+   more: at the largest of each within the limits, and one more. */
+TEST(MeshSubdivide, TheLimitCountsTheFacesAndTheVerticesToBeMade) {
+  const struct {
+    const char* what;
+    MeshP mesh;
+    const char* refusal;
+  } rows[] = {
+      // 11,997,184 faces, 5,998,594 vertices.
+      {"closed, at the limit", Mesh::Primitives::Cylinder(2929), nullptr},
+      // 12,001,280 faces.
+      {"closed, past it", Mesh::Primitives::Cylinder(2930), jx::kTooManySubdivisionFaces},
+      // 10,951,680 faces, 5,999,895 vertices.
+      {"separate triangles, at the limit", separateTriangles(10695), nullptr},
+      // 10,952,704 faces, 6,000,456 vertices.
+      {"separate triangles, past it", separateTriangles(10696), jx::kTooManySubdivisionVertices},
+  };
+  for (const auto& r : rows) {
+    const size_t vertices = impl(r.mesh).vert.size(), faces = impl(r.mesh).face.size();
+    std::string thrown;
+    try {
+      EXPECT_EQ(5, jx::subdivisionPasses(*r.mesh, 5)) << r.what;
+    } catch (const char* text) {
+      thrown = text;
+    }
+    EXPECT_EQ(r.refusal ? r.refusal : "", thrown) << r.what;
+    EXPECT_EQ(vertices, impl(r.mesh).vert.size()) << r.what;
+    EXPECT_EQ(faces, impl(r.mesh).face.size()) << r.what;
+  }
+}
+
+/* Texture coordinates whose sums overflow: both rules give each new
+   vertex the midpoint of its edge's ends, finite. The new vertices come
+   in edge order: corners 0-1, 1-2, 2-0. */
+TEST(MeshSubdivide, MidpointsOfFarTextureCoordinatesAreFinite) {
+  for (bool smooth : {false, true}) {
+    Mesh::MeshBuilder b;
+    b.addVertex(0, 0, 0);
+    b.addVertex(2, 0, 0);
+    b.addVertex(0, 2, 0);
+    b.addVertexUV(1e308, -1e308);
+    b.addVertexUV(1.5e308, 1e308);
+    b.addVertexUV(-1e308, 1.7e308);
+    b.addFace(0, 1, 2);
+    MeshP m = b.createMesh();
+    if (smooth)
+      m->smoothSubdivide(1);
+    else
+      m->subdivide(1);
+    MeshImpl& s = impl(m);
+    ASSERT_EQ(6, s.vn);
+    const vcg::Point2d expected[] = {{1.25e308, 0}, {2.5e307, 1.35e308}, {0, 3.5e307}};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_DOUBLE_EQ(expected[k][0], s.vert[3 + k].T().P()[0]) << k << (smooth ? " smooth" : "");
+      EXPECT_DOUBLE_EQ(expected[k][1], s.vert[3 + k].T().P()[1]) << k << (smooth ? " smooth" : "");
+    }
+  }
 }
 
 TEST(MeshSubdivide, ButterflyOnAnOpenGrid) {

@@ -89,6 +89,21 @@ TEST_F(Elements, NonFinitePositionsAreRefused) {
   });
 }
 
+/* A texture coordinate that is NaN or infinite is refused in the words of
+   a position, in either spelling; finite extremes are coordinates like any
+   other. */
+TEST_F(Elements, NonFiniteTextureCoordinatesAreRefused) {
+  jxtest::checkCases(L, {
+    {"local v = cube():select_random_vertex() local ok, e = pcall(function() v:set_uv(0/0, 0) end) return ok, e",
+     "false std::runtime_error: 'vertex: (nan, 0) is not a finite texture coordinate'", false},
+    {"local v = cube():select_random_vertex() local ok, e = pcall(function() v:setUV(math.huge, 1) end) return ok, e",
+     "false std::runtime_error: 'vertex: (inf, 1) is not a finite texture coordinate'", false},
+    {"local v = cube():select_random_vertex() local ok, e = pcall(function() v:set_uv(0.5, -math.huge) end) return ok, e",
+     "false std::runtime_error: 'vertex: (0.5, -inf) is not a finite texture coordinate'", false},
+    {"local v = cube():select_random_vertex() return pcall(function() v:set_uv(1e308, -1e308) end)", "true", false},
+  });
+}
+
 TEST_F(Elements, Face) {
   jxtest::checkCases(L, {
     {"local f = cube():select_random_face() local a, b = f:v(0), f:getV(0)\n"

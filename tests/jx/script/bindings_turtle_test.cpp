@@ -108,11 +108,9 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
     {"local t = jx.turtle() t:begin_cross_section() local ok, e = pcall(function() t:endCrossSection() end)\n"
      "t:move(1):yaw(2) return e, t:end_cross_section()",
      "c-string: 'Turtle: cross-section has no length' 1", false},
-    {"local t = jx.turtle() t:begin_cylinder() t:move(0/0)\n"
-     "local ok, e = pcall(function() t:endCylinder(3) end)\n"
-     "t:set_frame(vec3(0,0,0), vec3(0,0,1), vec3(0,1,0)) t:begin_cylinder() t:move(1) t:end_cylinder()\n"
-     "return e, t:getNumGC()",
-     "c-string: 'Turtle: recorded values are not finite' 1", false},
+    {"local t = jx.turtle() t:begin_cylinder() local ok, e = pcall(function() t:move(0/0) end)\n"
+     "t:move(1) t:end_cylinder() return e, t:getNumGC(), t:get_position()",
+     "std::runtime_error: 'move: nan is not a finite distance' 1 vec3(0,0,1)", false},
     {"local t = jx.turtle() t:set_scale(1e160) t:begin_cylinder() t:move(1)\n"
      "local ok, e = pcall(function() t:end_cylinder() end)\n"
      "t:set_scale(1) t:begin_cylinder() t:move(1) t:end_cylinder() t:mesh()\n"
@@ -122,6 +120,38 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
      "local ok, e = pcall(function() t:end_cylinder() end) return e, t:getNumGC()",
      "c-string: 'Turtle: recorded values are too large' 0", false},
   });
+}
+
+/* A number that is not finite is refused by the command it is given to,
+   in either spelling, naming the command and the value; so is a move that
+   would carry the turtle past the largest number. The turtle stays where
+   it was, so its position never reads as NaN or infinite. */
+TEST_F(TurtleScript, NumbersThatAreNotFiniteAreRefusedByTheirCommand) {
+  struct Row {
+    const char* before;  // run first, unrefused
+    const char* call;
+    const char* error;
+  } rows[] = {
+      {"", "t:move(0/0)", "move: nan is not a finite distance"},
+      {"", "t:move(math.huge)", "move: inf is not a finite distance"},
+      {"t:move(1e308)", "t:move(1e308)", "move: (0, 0, inf) is not a finite position"},
+      {"", "t:roll(math.huge)", "roll: inf is not a finite angle"},
+      {"", "t:pitch(0/0)", "pitch: nan is not a finite angle"},
+      {"", "t:yaw(-math.huge)", "yaw: -inf is not a finite angle"},
+      {"", "t:set_scale(0/0)", "set_scale: nan is not a finite scale"},
+      {"", "t:setScale(math.huge)", "set_scale: inf is not a finite scale"},
+      {"", "t:set_stiffness(0/0, 1)", "set_stiffness: nan is not a finite incoming stiffness"},
+      {"", "t:setStiffness(1, -math.huge)", "set_stiffness: -inf is not a finite outgoing stiffness"},
+      {"t:move(1e308)", "t:set_frame_rel(vec3(0, 0, 1e308), vec3(0, 0, 1), vec3(0, 1, 0))",
+       "set_frame_rel: (0, 0, inf) is not a finite position"},
+  };
+  for (const Row& r : rows) {
+    const std::string code = std::string("local t = jx.turtle() t:begin_cylinder() ") + r.before +
+                             "\nlocal p = t:get_position() local ok, e = pcall(function() " + r.call +
+                             " end)\nreturn e, t:get_position() == p, t:get_heading(), t:get_up()";
+    EXPECT_EQ(jxtest::runLua(L, code), std::string("std::runtime_error: '") + r.error + "' true vec3(0,0,1) vec3(0,1,0)")
+        << r.call;
+  }
 }
 
 /* Ring counts, profile numbers, indices and modes arrive as script numbers:

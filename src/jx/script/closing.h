@@ -1,0 +1,53 @@
+#ifndef JX_SCRIPT_CLOSING_H
+#define JX_SCRIPT_CLOSING_H
+
+/* Closing a universe's Lua state while scripts' finalizers still run.
+
+   Lua 5.1's lua_close takes every userdata with a __gc for finalization at
+   once, newest first, luabind's own records (class records, function
+   objects, its registries) among them, and runs them one after the other.
+   A script's finalizer run then may still make and use script objects, so
+   those records must outlive every script finalizer:
+
+   - their finalizers wait while the state closes; the state's oldest
+     userdata, made before any other, is finalized last of all and runs
+     them then;
+   - nothing may run the collector before that, as a cycle would finalize
+     everything still waiting at once, the last finalizer among it: a
+     script's requests (collectgarbage, a copy of it, the native memory
+     account) do nothing while closing, and the heap may grow by at most
+     half its size, short of the growth at which Lua's own pacing would
+     step the collector inside a finalizer (it lets a finalizer double the
+     heap first). A finalizer that asks for more fails with Lua's "not
+     enough memory".
+
+   The last finalizer then lets go of the scripts' globals and loaded
+   modules and collects, so that what finalizers made while closing is
+   finalized too and releases its native memory, and only then destroys
+   luabind's records. */
+
+struct lua_State;
+
+namespace jx {
+namespace closing {
+
+/* First thing on a new state, before any other userdata exists (before
+   luaL_openlibs): the finalizer that runs last when close closes it. */
+void open(lua_State* L);
+
+/* Once the libraries and the script interface are registered: makes
+   collectgarbage a function that does nothing while closing and otherwise
+   does what Lua's does, and makes luabind's records wait for the last
+   finalizer when the state is closed by close. */
+void guard(lua_State* L);
+
+/* Closes L (lua_close) with scripts' finalizers running safely. */
+void close(lua_State* L);
+
+/* Whether L, or the state of the thread L, is inside close. */
+bool isClosing(lua_State* L);
+
+}  // namespace closing
+}  // namespace jx
+
+#endif

@@ -1,0 +1,177 @@
+// Script finalizers that run while their universe is deleted, when Lua
+// finalizes everything at once, luabind's own records too: they may make
+// and use script objects as in any collection, and cannot end the program.
+
+#include "host_support.h"
+
+#include <string>
+#include <vector>
+
+#include "bindings_lua.h"
+#include "jx/script/bindings.h"
+#include "jx/script/closing.h"
+
+namespace {
+
+using hosttest::HostTest;
+
+// note(text): what the finalizers did, in turn.
+std::vector<std::string> gNotes;
+
+int noteFn(lua_State* L) {
+  gNotes.push_back(luaL_checkstring(L, 1));
+  return 0;
+}
+
+typedef std::vector<std::string> Notes;
+
+/* A body run by a finalizer, with self the object finalized: store(self, x)
+   keeps x in that object, kept(self) gives it back. after runs once the
+   object, M.keep.it, is made (what its module makes later). What the body
+   notes in an ordinary collection and at the universe's deletion. */
+struct Finalizer {
+  const char* what;
+  const char* body;
+  const char* after;
+  Notes collected;
+  Notes closing;
+};
+
+const char* const kVector = " local v = vec3(1, 2, 3) note(tostring(v.x + v.y + v.z))";
+
+const Finalizer kFinalizers[] = {
+    {"collect, then a vector", "collectgarbage()", "", {"6"}, {"6"}},
+    {"a copy of collectgarbage the script took", "cg() cg('step', 100000)", "", {"6"}, {"6"}},
+    {"a step, then a vector", "collectgarbage('step', 100000)", "", {"6"}, {"6"}},
+    {"restart with steps that finish a cycle, then tables",
+     "collectgarbage('setstepmul', 1000000) collectgarbage('restart') for i = 1, 100 do local t = {i} end", "", {"6"},
+     {"6"}},
+    {"collect, then a matrix", "collectgarbage() note(tostring(mat4() == mat4()))", "", {"true", "6"}, {"true", "6"}},
+    {"collect, then a mesh",
+     "collectgarbage() local n = 0 for v in cube():select_all_vertices().all do n = n + 1 end note(tostring(n))", "",
+     {"8", "6"}, {"8", "6"}},
+    {"collect, then a mesh kept", "collectgarbage() store(self, cube())", "", {"6"}, {"6"}},
+    {"a large mesh the bindings charge to the collector", "local c = cylinder(10000)", "", {"6"}, {"6"}},
+    // What a finalizer makes and keeps while closing is finalized too.
+    {"a proxy made and kept",
+     "local q = newproxy(true) getmetatable(q).__gc = function() note('kept proxy') end store(self, q)", "", {"6"},
+     {"6", "kept proxy"}},
+    // lua_close finalizes newest first: the class record before the object.
+    {"a class defined after the object", "note(tostring(Late() ~= nil))", "class 'Late' function Late:__init() end",
+     {"true", "6"}, {"true", "6"}},
+    // The walk is newer: it is finalized first, and then at its end.
+    {"a walk finalized before", "note(tostring(kept(self)()))", "store(M.keep.it, cube():select_all_vertices().all)",
+     {"nil", "6"}, {"nil", "6"}},
+    // Three heaps' worth: while closing no collection may run, so the heap
+    // stops growing at half its size again, and so does the finalizer (how
+    // much is left then is not known: no vector after it).
+    {"allocating three times the heap",
+     "local ok, e = pcall(function() local t = {}\n"
+     "  for i = 1, collectgarbage('count') * 3 / 64 do t[i] = string.rep('x', 65536) .. i end end)\n"
+     "note(ok and 'allocated' or e) do return end",
+     "", {"allocated"}, {"not enough memory"}},
+};
+
+/* Where the finalizer's object comes from: a proxy with a __gc, or an
+   instance of a script class with a __finalize. */
+struct Holder {
+  const char* what;
+  const char* make;
+  const char* store;
+  const char* kept;
+};
+
+const Holder kHolders[] = {
+    {"a proxy's __gc", "local p = newproxy(true) getmetatable(p).__gc = finalize M.keep.it = p",
+     "getmetatable(self).kept = x", "getmetatable(self).kept"},
+    {"a class's __finalize", "M.keep.it = Keeper()", "self.kept = x", "self.kept"},
+};
+
+std::string moduleText(const Holder& h, const Finalizer& f) {
+  return std::string("local M = {keep = {}}\n"
+                     "local cg, note, vec3 = collectgarbage, note, vec3\n"
+                     "local function store(self, x) ") +
+         h.store + " end\nlocal function kept(self) return " + h.kept + " end\nlocal function finalize(self) " +
+         f.body + kVector +
+         " end\n"
+         "class 'Keeper'\n"
+         "function Keeper:__init() end\n"
+         "function Keeper:__finalize() finalize(self) end\n"
+         "function M.setup() " +
+         h.make + "\n" + f.after +
+         " end\n"
+         "function M.update(dt) end\n"
+         "return M\n";
+}
+
+TEST_F(HostTest, FinalizersMakeScriptObjectsWhileTheUniverseIsDeleted) {
+  for (const Holder& h : kHolders) {
+    for (const Finalizer& f : kFinalizers) {
+      SCOPED_TRACE(std::string(h.what) + ", " + f.what);
+      for (bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "at deletion" : "in an ordinary collection");
+        universe.reset(new jx::Universe(folder.path() + "/"));
+        lua_register(L(), "note", noteFn);
+        module("fz", moduleText(h, f));
+        universe->loadScript("fz");
+        gNotes.clear();
+        if (!closing) {
+          universe->runScript("package.loaded.fz.keep = nil collectgarbage()");
+          EXPECT_EQ(gNotes, f.collected);
+          gNotes.clear();
+        }
+        universe.reset();
+        if (closing) {
+          EXPECT_EQ(gNotes, f.closing);
+        }
+      }
+    }
+  }
+}
+
+/* Lua's own file handles are older than the script interface: lua_close
+   finalizes them after luabind's records. */
+TEST_F(HostTest, AFileHandlesFinalizerMakesAVectorWhileTheUniverseIsDeleted) {
+  lua_register(L(), "note", noteFn);
+  universe->runScript("local note, vec3 = note, vec3\n"
+                      "getmetatable(io.stdout).__gc = function(f) local v = vec3(1, 2, 3) note(tostring(v.z)) end");
+  gNotes.clear();
+  universe.reset();
+  EXPECT_EQ(gNotes, Notes({"3", "3", "3"}));  // stdin, stdout, stderr
+}
+
+/* Outside closing, collectgarbage answers as Lua's own: the same calls in a
+   state with Lua's and in one with the guarded one give the same results,
+   and the same errors. */
+TEST(CollectGarbage, AnswersAsLuasOwnWhenNotClosing) {
+  const char* const calls[] = {
+      "collectgarbage('setpause', 150)",     "collectgarbage('setpause', 200)",
+      "collectgarbage('setstepmul', 300)",   "collectgarbage('setstepmul', 200)",
+      "collectgarbage('stop')",              "collectgarbage('restart')",
+      "collectgarbage()",                    "collectgarbage(nil)",
+      "collectgarbage('collect')",           "collectgarbage('collect', 5)",
+      "collectgarbage('step', 1000000)",     "select('#', collectgarbage('count'))",
+      "type(collectgarbage('count'))",       "collectgarbage('bogus')",
+      "collectgarbage('step', 'x')",         "collectgarbage(1)",
+      "collectgarbage({})",                  "pcall(collectgarbage, 'bogus')",
+  };
+  lua_State* lua = luaL_newstate();
+  lua_State* guarded = luaL_newstate();
+  for (lua_State* s : {lua, guarded}) {
+    luaL_openlibs(s);
+    jx::loadLuaBindings(s);
+    lua_getglobal(s, "collectgarbage");
+    lua_setglobal(s, "luas");
+  }
+  jx::closing::guard(guarded);
+  EXPECT_EQ(jxtest::runLua(guarded, "return luas ~= collectgarbage"), "true");
+  for (const char* call : calls)
+    EXPECT_EQ(jxtest::runLua(guarded, std::string("return ") + call), jxtest::runLua(lua, std::string("return ") + call))
+        << call;
+  // The count, asked of both without an allocation in between.
+  EXPECT_EQ(jxtest::runLua(guarded, "return luas('count') == collectgarbage('count')"), "true");
+  lua_close(lua);
+  lua_close(guarded);
+}
+
+}  // namespace
