@@ -76,27 +76,31 @@ struct LoadStep {
 // vertex (a cloud), 228 a face (many faces on few vertices).
 constexpr LoadStep kMakingTheMesh = {280, 240, 0, 0, 0, 0};
 
-// Reading PLY: the file, three times over while a copy with its index lists
-// rewritten is made for the importer; a header's tables, up to 33 bytes a
+// Reading PLY: the file, three times over while it is rewritten with index
+// lists the importer reads (twice while the importer's copy of it is made,
+// which it reads in place of the file); a header's tables, up to 33 bytes a
 // byte of its lines (rows of skipped lines just past a doubling); the
 // import mesh (64 bytes a vertex, 120 a face) with the arrays beside it.
 constexpr LoadStep kPlyReading = {100, 140, 0, 0, 3, 36};
 // Reading STL: a text file's facets, 36 bytes each, in a table that may
-// have just doubled (1.3 bytes a byte of the file); the import mesh and the
-// arrays, of three vertices a facet.
+// have just doubled (1.3 bytes a byte of the file), or a binary file and
+// the importer's copy of it; the import mesh and the arrays, of three
+// vertices a facet.
 constexpr LoadStep kStlReading = {100, 140, 0, 0, 3, 0};
-// Reading OFF: the file; the import mesh and the arrays, and the importer's
-// table of the diagonals of quads (48 bytes a quad).
-constexpr LoadStep kOffReading = {100, 160, 0, 0, 1, 0};
+// Reading OFF: the file and the importer's copy of it; the import mesh and
+// the arrays, and the importer's table of the diagonals of quads (48 bytes
+// a quad).
+constexpr LoadStep kOffReading = {100, 160, 0, 0, 2, 0};
 // Reading a plain OBJ file directly: the file, and arrays sized by its counts.
 constexpr LoadStep kObjReadingDirectly = {15, 15, 0, 0, 1, 0};
 // Reading OBJ through the importer: its table of faces just past a
 // doubling, 88 bytes a face and three small blocks (with the import mesh's
 // face, 336 bytes a face as counted, and 60 more where the allocator rounds
 // the small blocks up); its texture coordinates (8 bytes) and normals (12)
-// just past a doubling; colours in comments (1.5 bytes a byte); before it,
-// the file and the check's tables.
-constexpr LoadStep kObjImporting = {110, 400, 24, 36, 2, 0};
+// just past a doubling; colours in comments (1.5 bytes a byte) beside the
+// copy of the file that it reads; before it, the file and the check's
+// tables, then the file and the copy.
+constexpr LoadStep kObjImporting = {110, 400, 24, 36, 3, 0};
 // Reading VMI: the file, a memory image, beside the import mesh and the arrays.
 constexpr LoadStep kVmiReading = {100, 140, 0, 0, 1, 0};
 

@@ -10,16 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include <boost/filesystem/path.hpp>
 
@@ -207,47 +203,6 @@ std::string cannotOpen(const std::string& name, const std::string& why) {
   return "cannot open the file \"" + jx::triedPath(name) + "\" (" + why + ")";
 }
 
-/* A copy of a file's bytes without the check's cuts, in a temporary file
-   removed with this: the importers read files by name only. */
-class CleanedCopy {
-public:
-  CleanedCopy(const std::string& data, const std::vector<std::pair<std::size_t, std::size_t> >& cuts) {
-    std::error_code error;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(error);
-    if (error) return;
-    std::string path = (dir / "jexa-mesh-XXXXXX").string();
-    int fd = ::mkstemp(&path[0]);
-    if (fd < 0) return;
-    bool ok = true;
-    std::size_t from = 0;
-    auto put = [&](std::size_t to) {
-      while (ok && from < to) {
-        ssize_t n = ::write(fd, data.data() + from, to - from);
-        ok = n > 0;
-        if (ok) from += static_cast<std::size_t>(n);
-      }
-    };
-    for (const auto& cut : cuts) {
-      put(cut.first);
-      from = cut.second;
-    }
-    put(data.size());
-    ok = ::close(fd) == 0 && ok;
-    if (ok) mPath = path;
-    else std::remove(path.c_str());
-  }
-  ~CleanedCopy() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
-  }
-  /* Empty when the copy could not be written. */
-  const std::string& path() const { return mPath; }
-
-private:
-  CleanedCopy(const CleanedCopy&) = delete;
-  CleanedCopy& operator=(const CleanedCopy&) = delete;
-  std::string mPath;
-};
-
 /* The facets of a text STL, each with three vertices of its own. */
 void addFacets(_FloatMeshImpl& m, const std::vector<float>& corners) {
   const std::size_t facets = corners.size() / 9;
@@ -345,11 +300,12 @@ void reserveCounted(_FloatMeshImpl& m, const _Counts& counts) {
 /* Reads the file into out, through the direct readers where they may read
    it (direct tells whether they did) or the library's importers. Returns
    why it could not, or an empty string; notes tells what was skipped and
-   what the importer itself dropped. The importers are given the file that
-   was opened and checked, never the name again: that might name another
-   file by now. A file that would take more than a load may use is refused
-   by its size before it is read, and by the counts its check finds before
-   anything is sized by them. */
+   what the importer itself dropped. The importers are given a private
+   copy of the bytes that were read and checked, never the name again: that
+   might name another file by now, and the file might hold other bytes. A
+   file that would take more than a load may use is refused by its size
+   before it is read, and by the counts its check finds before anything is
+   sized by them. */
 std::string importFile(const std::string& name, bool directReaders, _ReadMesh& out, _CheckNotes& notes,
                        bool& direct) {
   direct = false;
@@ -369,7 +325,14 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
     return cost.refusal();
   }
   cost.setFileBytes(static_cast<long long>(data.size()));
-  const std::string opened = file.openedName();
+  std::unique_ptr<_PrivateCopy> copy;
+  // Made once the checks are done, and the file's bytes then let go.
+  auto copyFor = [&](const _PrivateCopy::Cuts& cuts) {
+    copy.reset(new _PrivateCopy(data, cuts));
+    std::string().swap(data);
+    return copy->name().empty() ? "cannot make the copy that the importer reads (" + copy->why() + ")"
+                                : std::string();
+  };
   std::vector<float> texCoords;  // from the OBJ check, two a vertex
   _FloatMeshImpl m;
   _Counts counts;
@@ -396,19 +359,15 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       std::string nonFinite;
       if (!(problem = _checkPlyBody(data, header, nonFinite, counts)).empty()) return problem;
       if (!(problem = cost.refusal(counts)).empty()) return problem;
-      const bool plain = _plyPlainIndices(data, header, notes);
-      const bool turned = _plyLittleEndian(data, header, notes);
-      std::unique_ptr<CleanedCopy> copy;
-      if (!notes.cuts.empty() || plain || turned) {
-        copy.reset(new CleanedCopy(data, notes.cuts));
-        if (copy->path().empty()) return "cannot write the cleaned copy that the importer reads";
-      }
+      _plyPlainIndices(data, header, notes);
+      _plyLittleEndian(data, header, notes);
+      problem = copyFor(notes.cuts);
       // A row for each skipped header line, not wanted once the copy is made.
       std::vector<std::pair<std::size_t, std::size_t> >().swap(notes.cuts);
-      std::string().swap(data);
+      if (!problem.empty()) return problem;
       reserveCounted(m, counts);
       vcg::tri::io::PlyInfo info;
-      r = ImporterPLY::Open(m, copy ? copy->path().c_str() : opened.c_str(), info);
+      r = ImporterPLY::Open(m, copy->name().c_str(), info);
       if (ImporterPLY::ErrorCritical(r)) return ImporterPLY::ErrorMsg(r);
       if (!nonFinite.empty()) return nonFinite;
       clearUnreadChannels(header, m);
@@ -432,17 +391,17 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       }
       if (!(problem = _checkBinaryStl(data, counts)).empty()) return problem;
       if (!(problem = cost.refusal(counts)).empty()) return problem;
-      std::string().swap(data);
-      r = ImporterSTL::OpenBinary(m, opened.c_str(), mask);
+      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      r = ImporterSTL::OpenBinary(m, copy->name().c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);
       break;
     }
     case OFF: {
       if (!(problem = _checkOff(data, counts)).empty()) return problem;
       if (!(problem = cost.refusal(counts)).empty()) return problem;
-      std::string().swap(data);
+      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
       reserveCounted(m, counts);
-      r = ImporterOFF::Open(m, opened.c_str(), mask);
+      r = ImporterOFF::Open(m, copy->name().c_str(), mask);
       // The importer keeps the diagonals it gave quads in a table of its
       // own until its next file: emptied now.
       std::vector<_FloatVertexImpl*> none;
@@ -465,17 +424,17 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       // the library's importer would, in place of its last four characters.
       std::string objName = name.size() < 4 ? "./" + name : name;
       if (!(problem = _checkObj(data, objName, notes, texCoords, cost.bytesLeft(counts))).empty()) return problem;
-      std::string().swap(data);
+      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
       ObjAttributes attributes(m);
       ImporterOBJ::Info info;
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
       // The texture coordinates are the check's: the importer keeps them
       // only with one a vertex, and then the last corner's. With its mask
       // not zero, Open does not count the file again.
-      ImporterOBJ::LoadMask(opened.c_str(), info);
+      ImporterOBJ::LoadMask(copy->name().c_str(), info);
       info.mask &= ~(vcg::tri::io::Mask::IOM_VERTTEXCOORD | vcg::tri::io::Mask::IOM_WEDGTEXCOORD);
       info.mask |= vcg::tri::io::Mask::IOM_VERTCOORD;
-      r = ImporterOBJ::Open(m, opened.c_str(), info);
+      r = ImporterOBJ::Open(m, copy->name().c_str(), info);
       if (ImporterOBJ::ErrorCritical(r)) return ImporterOBJ::ErrorMsg(r);
       break;
     }

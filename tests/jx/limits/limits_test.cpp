@@ -33,6 +33,7 @@
 #include "support/bytes.h"
 #include "jx/common/costlimits.h"
 #include "jx/mesh/mesh.h"
+#include "jx/mesh/meshfile.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/script/universe.h"
 #include "support/meshfiles.h"
@@ -41,6 +42,9 @@
 namespace {
 
 using namespace jx::limits;
+
+// A load's private copy of its file is held with the heap.
+const bool kCopiesCounted = (jx::_privateCopyHeld = jxtest::holdBesides, true);
 
 typedef long (*Count)(const jx::MeshImpl&);
 
@@ -449,7 +453,7 @@ TEST_F(LoadFiles, EachLoadCostsAtMostItsFigures) {
       {"cloud.obj", kObjImporting, objFile(points, objColours)},
       {"texture_lines.obj", kObjImporting, objTriangle + repeated("vt 0 0\n", pastDoubling)},
       {"normal_lines.obj", kObjImporting, objTriangle + repeated("vn 0 0 1\n", pastDoubling)},
-      {"colour_comments.obj", kObjImporting, objTriangle + repeated("#MRGB " + repeated("ff00ff00", 60) + "\n", 1 << 12)},
+      {"colour_comments.obj", kObjImporting, objTriangle + repeated("#MRGB " + repeated("ff00ff00", 64) + "\n", (1 << 12) + 1)},
       {"grid.vmi", kVmiReading, vmiFile(tri, mDir + "/source.vmi")},
       {"dense.vmi", kVmiReading, vmiFile(many, mDir + "/source.vmi")},
       {"cloud.vmi", kVmiReading, vmiFile(points, mDir + "/source.vmi")},

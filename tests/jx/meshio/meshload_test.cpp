@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -531,7 +533,8 @@ TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
    test instead of ending it or the machine: no request of more than 64 MB
    is granted in the child, and a child still running after half a minute
    is killed. Gives what the load printed and the wall-clock seconds it took,
-   or finished false. */
+   or finished false. inChild runs in the child before the load, meanwhile
+   in the test while the child loads (given the child's id). */
 struct ChildLoad {
   bool finished = false;
   std::string output;
@@ -539,7 +542,8 @@ struct ChildLoad {
   size_t vertices = 0;
 };
 
-ChildLoad loadInChild(const std::string& name) {
+ChildLoad loadInChild(const std::string& name, const std::function<void()>& inChild = nullptr,
+                      const std::function<void(pid_t)>& meanwhile = nullptr) {
   ChildLoad result;
   int fds[2];
   if (::pipe(fds) != 0) return result;
@@ -547,6 +551,7 @@ ChildLoad loadInChild(const std::string& name) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
+    if (inChild) inChild();
     std::ostringstream captured;
     std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
     const auto start = std::chrono::steady_clock::now();
@@ -570,6 +575,7 @@ ChildLoad loadInChild(const std::string& name) {
     ::close(fds[0]);
     return result;
   }
+  if (meanwhile) meanwhile(pid);
   std::string report;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
@@ -633,6 +639,75 @@ TEST_F(MeshLoad, NamesOfNoRegularFileAreRefusedAtOnce) {
     EXPECT_EQ(0u, child.vertices);
     EXPECT_LT(child.seconds, 1.0);
   }
+}
+
+/* A file of /proc says that it is empty and cannot seek to its end. The
+   importers, which open a file again by a name and ask for its size, are
+   given a copy of the bytes that the check read, so such a file loads as
+   it reads, at once: the OBJ importer's count of it looped for ever. The
+   child's thread name stands in /proc/self/comm (15 bytes at most); the
+   child's map of its memory is a mesh file of no format. */
+TEST_F(MeshLoad, FilesOfProcLoadAsTheyRead) {
+  for (const char* name : {"maps.obj", "maps.off", "maps.ply", "maps.stl"})
+    ASSERT_EQ(0, ::symlink("/proc/self/maps", name));
+  for (const char* name : {"comm.obj", "comm.off"}) ASSERT_EQ(0, ::symlink("/proc/self/comm", name));
+  const struct {
+    const char* name;
+    const char* comm;
+    size_t vertices;
+    std::string output;  // the start of its one line, if any
+  } cases[] = {
+      // The texture coordinate sends it to the importer.
+      {"comm.obj", "v 0 0 0\nvt 1 0", 1, ""},
+      {"comm.off", "OFF\n1 0 0\n0 0 0", 1, ""},
+      {"maps.obj", nullptr, 0, "Warning: could not load mesh file \"maps.obj\": No vertex found\n"},
+      {"maps.off", nullptr, 0, "Warning: could not load mesh file \"maps.off\": not an OFF file\n"},
+      {"maps.ply", nullptr, 0, "Warning: could not load mesh file \"maps.ply\": not a PLY file\n"},
+      {"maps.stl", nullptr, 0, "Warning: mesh file \"maps.stl\": skipped "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildLoad child = loadInChild(c.name, [&] {
+      if (c.comm) ::prctl(PR_SET_NAME, c.comm, 0, 0, 0);
+    });
+    if (!child.finished) {
+      ADD_FAILURE() << "the load did not return";
+      continue;
+    }
+    EXPECT_EQ(c.vertices, child.vertices);
+    EXPECT_EQ(c.output, child.output.substr(0, c.output.size()));
+    EXPECT_EQ(c.output.empty() ? 0 : 1, std::count(child.output.begin(), child.output.end(), '\n')) << child.output;
+    EXPECT_LT(child.seconds, 5.0);
+  }
+}
+
+/* The importers read the bytes that the check read, not what the file
+   holds by the time they open it: lines added to the file once it has been
+   read are not loaded (they were, and past the counts that the load was
+   let through by). The test adds them as soon as the load has read the
+   file, while it checks the many comments after the triangle. */
+TEST_F(MeshLoad, TheImportersReadTheBytesThatWereChecked) {
+  std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n";
+  for (int i = 0; i < (1 << 22); ++i) text += "# a\n";
+  write("growing.obj", text);
+  std::string added;
+  for (int i = 0; i < 1000; ++i) added += "v 2 2 2\n";
+  added += "f 4 5 6\n";
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, "growing.obj", IN_ACCESS), 0);
+  bool grown = false;
+  const ChildLoad child = loadInChild("growing.obj", nullptr, [&](pid_t) {
+    pollfd p = {watch, POLLIN, 0};
+    if (::poll(&p, 1, 30000) != 1) return;
+    std::ofstream("growing.obj", std::ios::binary | std::ios::app) << added;
+    grown = true;
+  });
+  ::close(watch);
+  ASSERT_TRUE(grown);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(3u, child.vertices);
+  EXPECT_EQ("", child.output);
 }
 
 TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
@@ -1512,28 +1587,37 @@ TEST_F(MeshLoad, StlLayoutIsNotFooledByItsFirstBytes) {
   EXPECT_TRUE(m->_impl()->vert[1].P() == vcg::Point3d(2, 2, 0));  // read as numbers, not as text
 }
 
-/* The reader of a PLY file with skipped header lines is given a copy
-   without them, in the temporary folder; nothing of it stays behind, and
-   where it cannot be written the file is refused. */
-TEST_F(MeshLoad, CleanedCopiesAreRemoved) {
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old ? old : "";
-  boost::filesystem::create_directory("tmp");
-  setenv("TMPDIR", (mDir + "/tmp").c_str(), 1);
-  std::string file = kTetraPly;
-  write("old.ply", file.insert(file.find("comment"), "Created by Sculptor\n"));
-  EXPECT_EQ(4u, faces(load("old.ply")));
-  EXPECT_TRUE(boost::filesystem::is_empty("tmp"));
-  setenv("TMPDIR", (mDir + "/missing").c_str(), 1);
-  EXPECT_EQ(0u, faces(load("old.ply")));
-  expectWarning("old.ply");
-  if (old) setenv("TMPDIR", saved.c_str(), 1);
-  else unsetenv("TMPDIR");
-}
-
 size_t openDescriptors() {
   return static_cast<size_t>(std::distance(boost::filesystem::directory_iterator("/proc/self/fd"),
                                            boost::filesystem::directory_iterator()));
+}
+
+/* The importers read a copy in memory of what was checked (of a PLY file
+   with skipped header lines, a copy without them): nothing is written to
+   the temporary folder, a load works where there is none, and the copy
+   goes with the load. */
+TEST_F(MeshLoad, ImportersCopiesStayInMemory) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  boost::filesystem::create_directory("tmp");
+  std::string file = kTetraPly;
+  write("old.ply", file.insert(file.find("comment"), "Created by Sculptor\n"));
+  write("quad.obj", kQuadObj);
+  write("tetra.off", kTetraOff);
+  write("cube.stl", binaryCubeStl());
+  const size_t before = openDescriptors();
+  for (const char* tmp : {"/tmp", "/missing"}) {
+    setenv("TMPDIR", (mDir + tmp).c_str(), 1);
+    EXPECT_EQ(4u, faces(load("old.ply"))) << tmp;
+    EXPECT_EQ(2u, faces(load("quad.obj"))) << tmp;
+    EXPECT_EQ(4u, faces(load("tetra.off"))) << tmp;
+    EXPECT_EQ(12u, faces(load("cube.stl"))) << tmp;
+    EXPECT_EQ("", mOutput);
+  }
+  EXPECT_TRUE(boost::filesystem::is_empty("tmp"));
+  EXPECT_EQ(before, openDescriptors());
+  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 /* A file that a reader gives up on halfway must not leave it open: a
