@@ -542,6 +542,10 @@ TEST_F(LoadFiles, RefusalsComeBeforeTheCost) {
   } rows[] = {
       {"big.ply", "", 2LL << 30, false,
        "a file of 2147483648 bytes would take at least 6.00 GiB to load, more than the 3 GiB a load may use"},
+      // A header of 42 million lines, whose rows the header check would keep.
+      {"header.ply", "ply\nformat ascii 1.0\n" + repeated("x\n", 42000000), 0, true,
+       "a file of 84000021 bytes, 84000021 of them its header, would take at least 3.05 GiB to load, more than the 3 "
+       "GiB a load may use"},
       {"vertices.ply", plyHead + "element vertex 12000000\nproperty uchar q\nend_header\n" + std::string(12000000, 0), 0,
        true,
        "with 12000000 vertices and 0 faces would take about 3.13 GiB to load, more than the 3 GiB a load may use"},
