@@ -125,7 +125,7 @@ add("mesh", {
   { "select_random_vertex", "m:select_random_vertex(): a handle of a vertex drawn at random" },
   { "selectRandomFace", "m:selectRandomFace(): a handle of a face drawn at random" },
   { "select_random_face", "m:select_random_face(): a handle of a face drawn at random" },
-  { "jx.mesh.load", "jx.mesh.load(name): the mesh of a PLY, STL, OFF, OBJ or VMI file; empty when it cannot be read" },
+  { "jx.mesh.load", "jx.mesh.load(name): the mesh of a PLY, STL, OFF, OBJ or VMI file; empty, with a warning, when it cannot be read or would take more than 3 GiB to load: 280 bytes a vertex and 240 a face (an STL facet has three vertices of its own), up to 400 a face while an OBJ file with texture coordinates or normals is read; a binary PLY of 8 million faces loads" },
   { "jx.mesh.primitives", "the primitive factories as functions of a class: jx.mesh.primitives.cube() and so on" },
   { "jx.mesh.primitives.cube", "jx.mesh.primitives.cube(): the same as cube()" },
   { "jx.mesh.primitives.tetrahedron", "jx.mesh.primitives.tetrahedron(): the same as tetrahedron()" },

@@ -56,6 +56,61 @@ constexpr int kMaxTubeRings = 100000;
 constexpr long kTubeBytesPerVertex = 800;
 constexpr long kMaxTubeVertices = 4000000;
 
+// jx.mesh.load. A load is refused, before anything is sized by what its
+// file counts, when one of its two steps would hold more than kCommandBytes:
+// reading the file (held whole in memory while it is checked, the checks'
+// and the importer's tables, the import mesh and the arrays it is copied
+// into), then making the mesh (the mesh and its adjacency, from those
+// arrays). A step's figures are the bytes it holds at its peak for each
+// vertex, face (a polygon's triangles), texture coordinate line and normal
+// line (OBJ) that the file counts, and for each byte of the file and of a
+// PLY header, at the worst of the step's parts.
+struct LoadStep {
+  long vertex, face, texCoord, normal, fileByte, headerByte;
+};
+
+// Making the mesh, from every format: a vertex of 224 bytes and its 35 in
+// the arrays, a face of 120 and its 12 there, and the adjacency tables: 12
+// bytes a vertex, and 96 a face where an edge of three faces sends the
+// rebuild to the library's (24 where none does). Measured: 263 bytes a
+// vertex (a cloud), 228 a face (many faces on few vertices).
+constexpr LoadStep kMakingTheMesh = {280, 240, 0, 0, 0, 0};
+
+// Reading PLY: the file, three times over while it is rewritten with index
+// lists the importer reads (twice while the importer's copy of it is made,
+// which it reads in place of the file); a header's tables, up to 33 bytes a
+// byte of its lines (rows of skipped lines just past a doubling); the
+// import mesh (64 bytes a vertex, 120 a face) with the arrays beside it.
+constexpr LoadStep kPlyReading = {100, 140, 0, 0, 3, 36};
+// Reading STL: a text file's facets, 36 bytes each, in a table that may
+// have just doubled (1.3 bytes a byte of the file), or a binary file and
+// the importer's copy of it; the import mesh and the arrays, of three
+// vertices a facet.
+constexpr LoadStep kStlReading = {100, 140, 0, 0, 3, 0};
+// Reading OFF: the file and the importer's copy of it; the import mesh and
+// the arrays, and the importer's table of the diagonals of quads (48 bytes
+// a quad).
+constexpr LoadStep kOffReading = {100, 160, 0, 0, 2, 0};
+// Reading a plain OBJ file directly: the file, and arrays sized by its counts.
+constexpr LoadStep kObjReadingDirectly = {15, 15, 0, 0, 1, 0};
+// Reading OBJ through the importer: its table of faces just past a
+// doubling, 88 bytes a face and three small blocks (with the import mesh's
+// face, 336 bytes a face as counted, and 60 more where the allocator rounds
+// the small blocks up); its texture coordinates (8 bytes) and normals (12)
+// just past a doubling; colours in comments (1.5 bytes a byte) beside the
+// copy of the file that it reads; before it, the file and the check's
+// tables, then the file and the copy.
+constexpr LoadStep kObjImporting = {110, 400, 24, 36, 3, 0};
+// Reading VMI: the file, a memory image, beside the import mesh and the arrays.
+constexpr LoadStep kVmiReading = {100, 140, 0, 0, 1, 0};
+
+/* The bytes a step of a load holds for a file with these counts. */
+constexpr long long loadStepBytes(const LoadStep& s, long long fileBytes, long long headerBytes, long long vertices,
+                                  long long faces, long long texCoords = 0, long long normals = 0) {
+  return s.vertex * vertices + s.face * faces + s.texCoord * texCoords + s.normal * normals +
+         s.fileByte * fileBytes + s.headerByte * headerBytes;
+}
+
 // frac_sum, turbulence: past this the frequency of the last term overflows.
 constexpr int kMaxOctaves = 1024;
 
@@ -67,6 +122,11 @@ static_assert(kMaxSubdivisionFaces * kSubdivisionBytesPerFace +
               "subdivision limit");
 static_assert(kMaxIsoFaces * kIsoBytesPerFace <= kCommandBytes, "iso limit");
 static_assert(kMaxTubeVertices * kTubeBytesPerVertex <= kCommandBytes, "tube limit");
+// A binary PLY of 8 million faces on 4 million vertices (25 bytes for each
+// pair of faces and their vertex) still loads.
+static_assert(loadStepBytes(kMakingTheMesh, 0, 0, 4000000, 8000000) <= kCommandBytes, "a large mesh still loads");
+static_assert(loadStepBytes(kPlyReading, 12LL * 4000000 + 13LL * 8000000, 0, 4000000, 8000000) <= kCommandBytes,
+              "a large PLY file still loads");
 
 }  // namespace limits
 }  // namespace jx

@@ -32,6 +32,17 @@ struct _CheckNotes {
   std::size_t facesDropped = 0;
 };
 
+/* What a file holds by its own counts, which the import is sized by: its
+   vertices, the faces of its polygons once split into triangles (those
+   with a repeated corner included), and an OBJ file's texture coordinate
+   and normal lines. */
+struct _Counts {
+  long long vertices = 0;
+  long long faces = 0;
+  long long texCoords = 0;
+  long long normals = 0;
+};
+
 /* A PLY header as the check reads it, which is how the importer reads it. */
 struct _PlyProperty {
   enum Type { NONE, CHAR, SHORT, INT, UCHAR, USHORT, UINT, FLOAT, DOUBLE };
@@ -81,9 +92,16 @@ extern const char* const kCountsDoNotFit;
    refuses on it after the importer has read the file, whose own refusals
    come first, unless a colour is among them; then the body's check
    refuses the file itself. A number that the importer cannot read, or a
-   colour byte out of range, is refused with its line and text. */
+   colour byte out of range, is refused with its line and text. The body's
+   check also gives the file's counts. */
 std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHeader& header);
-std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite);
+std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite,
+                          _Counts& counts);
+/* Where a PLY body begins, as the header check will find it: after the
+   line whose first word is end_header (the whole file when none is; 0 for
+   a file that is not PLY). The header check keeps something of every line
+   before it. */
+std::size_t _plyHeaderEnd(const std::string& data);
 /* The importer cannot turn round the bytes of a double in a big-endian
    body (it reads them as they stand, or stops at an assertion). For a body
    with doubles that the check has accepted, this rewrites data (and the
@@ -102,15 +120,22 @@ bool _plyPlainIndices(std::string& data, _PlyHeader& header, _CheckNotes& notes)
    reads, that is
    not finite once stored in a float, and a finite colour component that
    the importer cannot store as the byte it stands for. */
-std::string _checkOff(const std::string& data);
+/* The OFF check also gives the file's counts. */
+std::string _checkOff(const std::string& data, _Counts& counts);
 /* The OBJ check also gives the texture coordinate that each vertex keeps,
    two a vertex, or none when no corner names one: the first that one of
    its corners names, in the order of the faces (a note says where corners
    name different ones). The library's importer keeps them only from files
    of as many as there are vertices, and then the last corner's, so it is
-   not given them. */
+   not given them. A material library that the file names is refused when
+   it is larger than materialBytes: the check reads it whole. */
 std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes,
-                      std::vector<float>& vertexTexCoords);
+                      std::vector<float>& vertexTexCoords, std::size_t materialBytes);
+/* The counts of an OBJ file, at least what any of its readers sizes its
+   tables by, in one quick pass: vertex lines as the importer counts them,
+   texture coordinate and normal lines, and the fan of every face line with
+   all the corners of its continuation lines. */
+_Counts _countObj(const std::string& data);
 
 /* An STL file's layout from its size and its first bytes (at most
    kStlHeadSize are looked at): binary is set when it is binary. Returns why
@@ -124,14 +149,15 @@ std::string _stlLayout(const unsigned char* head, std::size_t headSize, unsigned
    only, its normal's included, or the file is refused. */
 std::string _readTextStl(const std::string& data, std::vector<float>& corners, _CheckNotes& notes);
 /* The numbers of a binary STL whose layout _stlLayout has accepted: every
-   facet's normal and corners must be finite. */
-std::string _checkBinaryStl(const std::string& data);
+   facet's normal and corners must be finite. Also gives its counts. */
+std::string _checkBinaryStl(const std::string& data, _Counts& counts);
 
 /* A VMI file is a memory image: besides checking every length and count,
    this clears the image's adjacency pointers (rebuilt after import in any
    case) so that their relocation stays well defined, and refuses a vertex
-   whose position, normal or texture coordinate is not finite. */
-std::string _prepareVmi(std::string& data);
+   whose position, normal or texture coordinate is not finite; and gives
+   the image's counts. */
+std::string _prepareVmi(std::string& data, _Counts& counts);
 
 }  // namespace jx
 

@@ -8,11 +8,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "jx/mesh/meshcheck_detail.h"
 #include "jx/mesh/meshfile.h"
+#include "jx/mesh/meshlimits.h"
 
 namespace jx {
 
@@ -137,19 +139,21 @@ std::string checkMaterialData(const std::string& data, const std::string& name) 
   return std::string();
 }
 
-std::string checkMaterialFile(const std::string& name) {
+std::string checkMaterialFile(const std::string& name, std::size_t most) {
   _RegularFile file(name);
   if (file.kind() || file.error() == EISDIR) return "material library \"" + name + "\" is not a file";
   // A library that is missing, or cannot be read, is no fault.
   std::string data;
-  if (!file.isOpen() || !file.readAll(data)) return std::string();
+  if (!file.isOpen()) return std::string();
+  if (!file.readAll(data, most))
+    return file.error() == EFBIG ? _materialLibraryRefusal(name, file.size(), most) : std::string();
   return checkMaterialData(data, name);
 }
 
 }  // namespace
 
 std::string _checkObj(const std::string& data, const std::string& fileName, _CheckNotes& notes,
-                      std::vector<float>& vertexTexCoords) {
+                      std::vector<float>& vertexTexCoords, std::size_t materialBytes) {
   if (data.find('\0') != std::string::npos) return "zero byte in a text file";
   // The importer's first pass counts vertices and faces line by line.
   long long maskVertices = 0, maskFaces = 0, maskTexCoords = 0, maskNormals = 0;
@@ -328,14 +332,14 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
         ++triangles;
       }
     } else if (h == "mtllib" && t.size() > 1) {
-      std::string problem = checkMaterialFile(t.size() == 2 ? t[1] : line.substr(7));
+      std::string problem = checkMaterialFile(t.size() == 2 ? t[1] : line.substr(7), materialBytes);
       if (!problem.empty()) return problem;
     } else if (h == "usemtl" && t.size() > 1 && !useMaterial) {
       // Without a library of its own the importer reads the one named like
       // the file, at once: lines after this one may never be read.
       useMaterial = true;
       if (fileName.size() >= 4) {
-        std::string problem = checkMaterialFile(fileName.substr(0, fileName.size() - 4) + ".mtl");
+        std::string problem = checkMaterialFile(fileName.substr(0, fileName.size() - 4) + ".mtl", materialBytes);
         if (!problem.empty()) return problem;
       }
     }
@@ -370,6 +374,56 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
                             (others == 1 ? std::string("1 vertex") : std::to_string(others) + " vertices") +
                             " whose corners name different ones");
   return std::string();
+}
+
+_Counts _countObj(const std::string& data) {
+  _Counts counts;
+  const char* p = data.data();
+  const char* const end = p + data.size();
+  auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  // Whether the line goes on in the next one, and whether the line it
+  // belongs to is a face line; that line's words so far, its head's too.
+  bool continued = false, face = false;
+  long long words = 0;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* b = p;
+    const char* e = nl ? nl : end;
+    p = nl ? nl + 1 : end;
+    // The importer's counting pass sizes its vertices by these lines.
+    if (e - b > 2 && b[0] == 'v' && (b[1] == ' ' || b[1] == '\t')) ++counts.vertices;
+    // As the importer's reader joins lines: a carriage return is taken off
+    // the first line only, so a later one that ends in one ends the line.
+    if (!continued && e != b && e[-1] == '\r') --e;
+    const bool more = e != b && e[-1] == '\\';
+    if (more) --e;
+    // A line that goes on is taken for a face line, a texture coordinate
+    // and a normal all at once: where the reader joins lines it may drop a
+    // character, and so change the first word.
+    if (!continued) {
+      const char* h = b;
+      while (h != e && separator(*h)) ++h;
+      const char* he = h;
+      while (he != e && !separator(*he)) ++he;
+      const std::string head(h, he);
+      face = more || head == "f" || head == "q";
+      counts.texCoords += more || head == "vt";
+      counts.normals += more || head == "vn";
+      words = 0;
+    }
+    // Words that run on where the lines join are counted once on each:
+    // never fewer than the joined line has.
+    for (const char* q = b; face && q != e;) {
+      while (q != e && separator(*q)) ++q;
+      if (q == e) break;
+      ++words;
+      while (q != e && !separator(*q)) ++q;
+    }
+    continued = more;
+    if (!more && face && words > 3) counts.faces += words - 3;
+  }
+  if (continued && face && words > 3) counts.faces += words - 3;
+  return counts;
 }
 
 }  // namespace jx

@@ -57,7 +57,8 @@ bool byteToken(const std::string& s) {
 
 }  // namespace
 
-std::string _checkOff(const std::string& data) {
+std::string _checkOff(const std::string& data, _Counts& counts) {
+  counts = _Counts();
   // The importer's tokens end at a zero byte; a text file has none.
   if (data.find('\0') != std::string::npos) return "zero byte in a text file";
   OffLines lines(data);
@@ -82,6 +83,7 @@ std::string _checkOff(const std::string& data) {
   // three corners: a character and a separator each.
   const long long perVertex = (normal ? 6 : 3) + (texCoord ? 2 : 0);
   if (nv * perVertex + nf * 4 > (static_cast<long long>(data.size()) + 1) / 2) return kCountsDoNotFit;
+  counts.vertices = nv;
 
   // Walk the vertices token by token as the importer does; every token it
   // reads must be there, or it stops after allocating by the counts.
@@ -144,6 +146,7 @@ std::string _checkOff(const std::string& data) {
     if (tokens.empty()) return "face data ends early";
     long long corners = atoiValue(tokens[0]);
     if (corners < 3) return "face with fewer than 3 corners";
+    counts.faces += corners - 2;
     k = 1;
     for (long long j = 0; j < corners; ++j) {
       std::string t;

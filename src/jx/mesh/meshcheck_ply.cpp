@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -82,9 +83,10 @@ void markMeasures(Elem& e) {
     return p && !p->list && p->type == Prop::UCHAR;
   };
   const bool bytes = vertex && byte("red"), diffuseBytes = vertex && byte("diffuse_red");
+  // Names met so far: a header of many properties is looked through once.
+  std::unordered_set<std::string> seen;
   for (Prop& p : e.props) {
-    auto sameName = [&p](const Prop& q) { return q.name == p.name; };
-    if (p.list || std::find_if(&e.props[0], &p, sameName) != &p) continue;
+    if (!seen.insert(p.name).second || p.list) continue;
     for (const char* c : {"red", "green", "blue", "alpha"})
       if (p.type == Prop::UCHAR && ((bytes && p.name == c) || (diffuseBytes && p.name == std::string("diffuse_") + c)))
         p.byteColour = true;
@@ -141,7 +143,8 @@ public:
         mElement(0),
         mIndex(0),
         mByteNotFinite(false),
-        mPlaced(false) {}
+        mPlaced(false),
+        mFaces(0) {}
 
   /* While walking, turns round the bytes of every binary number (list
      lengths included) in turned, the data itself, once each is read. */
@@ -169,6 +172,8 @@ public:
   }
 
   const std::string& nonFinite() const { return mNonFinite; }
+  /* The triangles of the index lists walked, a fan of every face. */
+  long long faces() const { return mFaces; }
   /* Whether a number that the importer turns into a byte is not finite. */
   bool byteNotFinite() const { return mByteNotFinite; }
 
@@ -203,6 +208,7 @@ private:
     if (n < 0) return "a negative list length";
     if (p.role == Prop::INDICES && (n < 3 || n > kMaxCorners)) return "a face with fewer than 3 or more than 255 corners";
     if (p.role == Prop::COLOURS && n > kMaxColours) return "an over-long colour list";
+    if (p.role == Prop::INDICES) mFaces += n - 2;
     return std::string();
   }
 
@@ -354,6 +360,7 @@ private:
   bool mByteNotFinite;
   // Whether the walk's fault names its place itself.
   bool mPlaced;
+  long long mFaces;
 };
 
 /* Whether the elements fit the bytes of a body of size room, each record
@@ -410,6 +417,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
   elems.clear();
   std::vector<std::string> comments;
   std::vector<size_t> skipped;
+  std::unordered_set<std::string> elementNames;
   for (;;) {
     if (!nextLine(line)) return "header without end_header";
     std::vector<std::string> t = splitOn(line, seps);
@@ -442,8 +450,7 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
       long long n;
       if (t.size() < 3 || !intToken(t[2], n) || n < 0 || n > INT_MAX || t[2][0] == '-' || t[2][0] == '+')
         return "malformed element line";
-      for (const Elem& e : elems)
-        if (e.name == t[1]) return "element \"" + t[1] + "\" given twice";
+      if (!elementNames.insert(t[1]).second) return "element \"" + t[1] + "\" given twice";
       elems.push_back(Elem{t[1], n, std::vector<Prop>()});
       continue;
     }
@@ -509,10 +516,32 @@ std::string _checkPlyHeader(const std::string& data, _CheckNotes& notes, _PlyHea
   return std::string();
 }
 
-std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite) {
+std::size_t _plyHeaderEnd(const std::string& data) {
+  // A file that is not PLY is refused at its first line.
+  if (data.compare(0, 3, "ply") != 0 || data.find('\n') == std::string::npos) return 0;
+  for (std::size_t pos = 0; pos < data.size();) {
+    const std::size_t nl = data.find('\n', pos);
+    if (nl == std::string::npos) break;
+    // The first word, split off as the header check splits its lines.
+    std::size_t from = pos;
+    while (from < nl && std::strchr(" \t\r", data[from]) && data[from]) ++from;
+    std::size_t to = from;
+    while (to < nl && !(data[to] && std::strchr(" \t\r", data[to]))) ++to;
+    pos = nl + 1;
+    if (data.compare(from, to - from, "end_header") == 0) return pos;
+  }
+  return data.size();
+}
+
+std::string _checkPlyBody(const std::string& data, const _PlyHeader& header, std::string& nonFinite,
+                          _Counts& counts) {
   PlyBody body(data, header.body, header.format);
   const std::string problem = body.walk(header.elements, header.vertexCount);
   nonFinite = body.nonFinite();
+  counts = _Counts();
+  for (const Elem& e : header.elements)
+    if (e.name == "vertex") counts.vertices = e.count;
+  counts.faces = body.faces();
   if (problem.empty() && body.byteNotFinite()) return nonFinite;
   return problem;
 }

@@ -190,10 +190,15 @@ std::string _readTextStl(const std::string& data, std::vector<float>& corners, _
   return std::string();
 }
 
-std::string _checkBinaryStl(const std::string& data) {
+std::string _checkBinaryStl(const std::string& data, _Counts& counts) {
+  counts = _Counts();
   const unsigned char* b = reinterpret_cast<const unsigned char*>(data.data());
   if (data.size() < kLabelSize + 4) return std::string();
   const std::uint32_t facets = le32(b + kLabelSize);
+  // The importer makes every facet its header counts, each with three
+  // vertices of its own.
+  counts.faces = facets;
+  counts.vertices = 3 * counts.faces;
   const std::size_t kFacetSize = 50;
   const std::size_t whole = std::min<std::size_t>(facets, (data.size() - kLabelSize - 4) / kFacetSize);
   for (std::size_t i = 0; i < whole; ++i) {

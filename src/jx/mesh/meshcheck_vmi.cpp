@@ -68,7 +68,7 @@ size_t offsetIn(const T& object, const P& member) {
 
 }  // namespace
 
-std::string _prepareVmi(std::string& data) {
+std::string _prepareVmi(std::string& data, _Counts& counts) {
   typedef _FloatVertexImpl V;
   typedef _FloatFaceImpl F;
   if (data.size() >= 0xffffffffu) return "file too large";
@@ -124,6 +124,8 @@ std::string _prepareVmi(std::string& data) {
     if (n != 0) return "image with attributes";
   }
 
+  counts.vertices = vertSize;
+  counts.faces = faceSize;
   // Corners must point into the old vertex array, one whole vertex apart.
   V v;
   F f;

@@ -1,4 +1,5 @@
-/* Opening mesh files and material libraries: regular files only. */
+/* Opening mesh files and material libraries: regular files only; and the
+   copies of what was read that the importers open. */
 
 #include "jx/mesh/meshfile.h"
 
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,18 +59,33 @@ std::string _RegularFile::why() const {
   return std::strerror(mError);
 }
 
-bool _RegularFile::readAll(std::string& data) {
+long long _RegularFile::size() const {
   struct stat st;
-  if (mFd < 0 || ::fstat(mFd, &st) != 0) {
+  if (mFd < 0 || ::fstat(mFd, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool _RegularFile::readAll(std::string& data, std::size_t most) {
+  const long long size = this->size();
+  if (size < 0) {
     mError = mFd < 0 ? EBADF : errno;
+    return false;
+  }
+  if (static_cast<unsigned long long>(size) > most) {
+    mError = EFBIG;
     return false;
   }
   // One byte beyond the size, so that the read that finds the end needs no
   // larger buffer (and no copy of the whole file into it).
-  _reserveLarge(data, static_cast<std::size_t>(st.st_size) + 1);
-  data.resize(static_cast<std::size_t>(st.st_size) + 1);
+  _reserveLarge(data, static_cast<std::size_t>(size) + 1);
+  data.resize(static_cast<std::size_t>(size) + 1);
   std::size_t got = 0;
   for (;;) {
+    if (got > most) {
+      data.clear();
+      mError = EFBIG;
+      return false;
+    }
     if (got == data.size()) data.resize(got + 65536);
     const ssize_t n = ::read(mFd, &data[got], data.size() - got);
     if (n < 0 && errno == EINTR) continue;
@@ -81,6 +98,46 @@ bool _RegularFile::readAll(std::string& data) {
   }
 }
 
-std::string _RegularFile::openedName() const { return "/proc/self/fd/" + std::to_string(mFd); }
+void (*_privateCopyHeld)(long long bytes) = nullptr;
+
+_PrivateCopy::_PrivateCopy(const std::string& data, const Cuts& cuts) : mFd(-1), mError(0), mBytes(0) {
+  const int fd = ::memfd_create("jexa-mesh", MFD_CLOEXEC);
+  if (fd < 0) {
+    mError = errno;
+    return;
+  }
+  std::size_t from = 0;
+  auto put = [&](std::size_t to) {
+    while (!mError && from < to) {
+      const ssize_t n = ::write(fd, data.data() + from, to - from);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) mError = n < 0 ? errno : EIO;
+      else {
+        from += static_cast<std::size_t>(n);
+        mBytes += n;
+      }
+    }
+  };
+  for (const auto& cut : cuts) {
+    put(cut.first);
+    from = cut.second;
+  }
+  put(data.size());
+  if (mError) {
+    ::close(fd);
+    return;
+  }
+  mFd = fd;
+  if (_privateCopyHeld) _privateCopyHeld(mBytes);
+}
+
+_PrivateCopy::~_PrivateCopy() {
+  if (mFd < 0) return;
+  ::close(mFd);
+  if (_privateCopyHeld) _privateCopyHeld(-mBytes);
+}
+
+// Opening it anew starts a reader of its own at its first byte.
+std::string _PrivateCopy::name() const { return mFd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(mFd); }
 
 }  // namespace jx

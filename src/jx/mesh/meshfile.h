@@ -6,7 +6,11 @@
    for ever, and a device such as /dev/zero would be read until memory runs
    out; a folder reads as nothing. */
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jx {
 
@@ -30,11 +34,12 @@ public:
      file but a named pipe". */
   std::string why() const;
 
-  /* The whole file into data; false (with error() set) when a read fails. */
-  bool readAll(std::string& data);
-  /* A name that opens this same file, whatever the name given now names:
-     for readers that take names only. */
-  std::string openedName() const;
+  /* The file's size as it stands now, or -1 when it is not open. */
+  long long size() const;
+  /* The whole file into data; false (with error() set) when a read fails,
+     or (with EFBIG) when the file holds more than most bytes: it may have
+     grown since its size was looked at, and is not read past them. */
+  bool readAll(std::string& data, std::size_t most);
 
 private:
   _RegularFile(const _RegularFile&) = delete;
@@ -43,6 +48,37 @@ private:
   int mError;
   const char* mKind;
 };
+
+/* Bytes that were read and checked, less the cuts ([first, second) ranges
+   of them, in order), copied into memory of this process that a name
+   opens: for the importers, which take names only and open them afresh.
+   They read what was checked, not what the file holds by the time they
+   open it (it may have grown past what the load was let through by, or
+   lines the check refused may stand there now), and a file of /proc, which
+   cannot seek to its end, reads as any file. */
+class _PrivateCopy {
+public:
+  typedef std::vector<std::pair<std::size_t, std::size_t> > Cuts;
+  explicit _PrivateCopy(const std::string& data, const Cuts& cuts = Cuts());
+  ~_PrivateCopy();
+
+  /* The name that opens the copy; empty when it could not be made. */
+  std::string name() const;
+  /* Why it could not be made, in words. */
+  std::string why() const { return std::strerror(mError); }
+
+private:
+  _PrivateCopy(const _PrivateCopy&) = delete;
+  _PrivateCopy& operator=(const _PrivateCopy&) = delete;
+  int mFd;
+  int mError;
+  long long mBytes;
+};
+
+/* Told of the bytes that private copies come to hold (and, negative, give
+   back) when it is set: they are no heap, and a count of what a load holds
+   must take them in. */
+extern void (*_privateCopyHeld)(long long bytes);
 
 }  // namespace jx
 

@@ -2,7 +2,13 @@
 #define JX_MESH_MESHLIMITS_H
 
 /* The share of the cost limits (jx/common/costlimits.h) that needs to look
-   into a mesh. */
+   into a mesh, or into a mesh file. */
+
+#include <cstddef>
+#include <string>
+
+#include "jx/common/costlimits.h"
+#include "jx/mesh/meshcheck.h"
 
 namespace jx {
 
@@ -21,6 +27,44 @@ extern const char* const kTooManySubdivisionVertices;
    half a vertex a new face in a closed mesh, one and a half in separate
    triangles). Counted in storage slots, deleted ones too. */
 int subdivisionPasses(const Mesh& m, int n);
+
+/* What the load of a mesh file would hold at its peak: that of the dearer
+   of its steps, reading the file by the figures of its format and route,
+   and making the mesh; from what is known of the file so far: its bytes,
+   then those of a PLY header, then the counts that its check finds. */
+class _LoadCost {
+public:
+  explicit _LoadCost(const limits::LoadStep& reading) : mReading(&reading) {}
+
+  void setFileBytes(long long n) { mFileBytes = n; }
+  void setHeaderBytes(long long n) { mHeaderBytes = n; }
+  /* The file is read by a route of other figures from here on. */
+  void setReading(const limits::LoadStep& reading) { mReading = &reading; }
+
+  /* The bytes at the peak of a load of this file with these counts. */
+  double bytes(const _Counts& counts) const;
+  /* Why the file is refused, with these counts or by its bytes alone, when
+     it would take more than limits::kCommandBytes; else an empty string. */
+  std::string refusal(const _Counts& counts) const;
+  std::string refusal() const { return refusal(_Counts()); }
+  /* The most bytes that a file read by this route may have. */
+  std::size_t mostFileBytes() const;
+  /* The most faces that may come with these vertices (-1 when none may). */
+  long long mostFaces(long long vertices) const;
+  /* The bytes left beside this file with these counts while it is read,
+     for a file that a check reads whole besides (an OBJ file's material
+     library). */
+  std::size_t bytesLeft(const _Counts& counts) const;
+
+private:
+  double stepBytes(const limits::LoadStep& step, const _Counts& counts) const;
+
+  const limits::LoadStep* mReading;
+  long long mFileBytes = 0, mHeaderBytes = 0;
+};
+
+/* Why a material library of size bytes is refused when at most `left` are. */
+std::string _materialLibraryRefusal(const std::string& name, long long size, std::size_t left);
 
 }  // namespace jx
 

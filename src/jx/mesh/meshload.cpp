@@ -4,32 +4,31 @@
 #include "jx/mesh/meshload.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include <boost/filesystem/path.hpp>
 
 #include "vcg/complex/algorithms/update/topology.h"
 #include "wrap/io_trimesh/import.h"
 
+#include "jx/common/costlimits.h"
 #include "jx/common/path.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshcheck.h"
 #include "jx/mesh/meshfile.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshlimits.h"
 #include "jx/mesh/meshread.h"
 #include "jx/mesh/meshstorage.h"
 
@@ -204,47 +203,6 @@ std::string cannotOpen(const std::string& name, const std::string& why) {
   return "cannot open the file \"" + jx::triedPath(name) + "\" (" + why + ")";
 }
 
-/* A copy of a file's bytes without the check's cuts, in a temporary file
-   removed with this: the importers read files by name only. */
-class CleanedCopy {
-public:
-  CleanedCopy(const std::string& data, const std::vector<std::pair<std::size_t, std::size_t> >& cuts) {
-    std::error_code error;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(error);
-    if (error) return;
-    std::string path = (dir / "jexa-mesh-XXXXXX").string();
-    int fd = ::mkstemp(&path[0]);
-    if (fd < 0) return;
-    bool ok = true;
-    std::size_t from = 0;
-    auto put = [&](std::size_t to) {
-      while (ok && from < to) {
-        ssize_t n = ::write(fd, data.data() + from, to - from);
-        ok = n > 0;
-        if (ok) from += static_cast<std::size_t>(n);
-      }
-    };
-    for (const auto& cut : cuts) {
-      put(cut.first);
-      from = cut.second;
-    }
-    put(data.size());
-    ok = ::close(fd) == 0 && ok;
-    if (ok) mPath = path;
-    else std::remove(path.c_str());
-  }
-  ~CleanedCopy() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
-  }
-  /* Empty when the copy could not be written. */
-  const std::string& path() const { return mPath; }
-
-private:
-  CleanedCopy(const CleanedCopy&) = delete;
-  CleanedCopy& operator=(const CleanedCopy&) = delete;
-  std::string mPath;
-};
-
 /* The facets of a text STL, each with three vertices of its own. */
 void addFacets(_FloatMeshImpl& m, const std::vector<float>& corners) {
   const std::size_t facets = corners.size() / 9;
@@ -318,12 +276,36 @@ void arraysOf(const _FloatMeshImpl& source, _ReadMesh& out) {
   }
 }
 
+/* The figures of reading a file of this format, through the direct
+   readers where they may read it. */
+const limits::LoadStep& readingOf(Format format, bool directReaders) {
+  switch (format) {
+    case PLY: return limits::kPlyReading;
+    case STL: return limits::kStlReading;
+    case OFF: return limits::kOffReading;
+    case OBJ: return directReaders ? limits::kObjReadingDirectly : limits::kObjImporting;
+    default: return limits::kVmiReading;
+  }
+}
+
+/* Room in the import mesh for the counted elements before the importer
+   adds them: it adds a polygon's triangles one polygon at a time, and a
+   vector grown that way may come to hold three times its elements while it
+   moves. */
+void reserveCounted(_FloatMeshImpl& m, const _Counts& counts) {
+  m.vert.reserve(static_cast<std::size_t>(counts.vertices));
+  m.face.reserve(static_cast<std::size_t>(counts.faces));
+}
+
 /* Reads the file into out, through the direct readers where they may read
    it (direct tells whether they did) or the library's importers. Returns
    why it could not, or an empty string; notes tells what was skipped and
-   what the importer itself dropped. The importers are given the file that
-   was opened and checked, never the name again: that might name another
-   file by now. */
+   what the importer itself dropped. The importers are given a private
+   copy of the bytes that were read and checked, never the name again: that
+   might name another file by now, and the file might hold other bytes. A
+   file that would take more than a load may use is refused by its size
+   before it is read, and by the counts its check finds before anything is
+   sized by them. */
 std::string importFile(const std::string& name, bool directReaders, _ReadMesh& out, _CheckNotes& notes,
                        bool& direct) {
   direct = false;
@@ -331,35 +313,61 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
   if (format == UNKNOWN) return "no importer for this file name";
   _RegularFile file(name);
   if (!file.isOpen()) return cannotOpen(name, file.why());
+  _LoadCost cost(readingOf(format, directReaders));
+  cost.setFileBytes(file.size());
+  std::string problem = cost.refusal();
+  if (!problem.empty()) return problem;
   std::string data;
-  if (!file.readAll(data)) return cannotOpen(name, std::strerror(file.error()));
-  const std::string opened = file.openedName();
+  if (!file.readAll(data, cost.mostFileBytes())) {
+    if (file.error() != EFBIG) return cannotOpen(name, std::strerror(file.error()));
+    // It has grown since its size was looked at.
+    cost.setFileBytes(std::max(file.size(), static_cast<long long>(cost.mostFileBytes()) + 1));
+    return cost.refusal();
+  }
+  cost.setFileBytes(static_cast<long long>(data.size()));
+  std::unique_ptr<_PrivateCopy> copy;
+  // Made once the checks are done, and the file's bytes then let go.
+  auto copyFor = [&](const _PrivateCopy::Cuts& cuts) {
+    copy.reset(new _PrivateCopy(data, cuts));
+    std::string().swap(data);
+    return copy->name().empty() ? "cannot make the copy that the importer reads (" + copy->why() + ")"
+                                : std::string();
+  };
   std::vector<float> texCoords;  // from the OBJ check, two a vertex
   _FloatMeshImpl m;
-  std::string problem;
+  _Counts counts;
   int mask = 0;
   int r = 0;
   switch (format) {
     case PLY: {
+      cost.setHeaderBytes(static_cast<long long>(_plyHeaderEnd(data)));
+      if (!(problem = cost.refusal()).empty()) return problem;
       _PlyHeader header;
       if (!(problem = _checkPlyHeader(data, notes, header)).empty()) return problem;
-      if (directReaders && notes.cuts.empty() && _readPlainPly(data, header, out)) {
+      // The header's counts, the faces' as if every one were a triangle.
+      for (const _PlyElement& e : header.elements) {
+        if (e.name == "vertex") counts.vertices = e.count;
+        if (e.name == "face") counts.faces = e.count;
+      }
+      if (!(problem = cost.refusal(counts)).empty()) return problem;
+      if (directReaders && notes.cuts.empty() &&
+          _readPlainPly(data, header, cost.mostFaces(counts.vertices), out)) {
         direct = true;
         return std::string();
       }
       out = _ReadMesh();
       std::string nonFinite;
-      if (!(problem = _checkPlyBody(data, header, nonFinite)).empty()) return problem;
-      const bool plain = _plyPlainIndices(data, header, notes);
-      const bool turned = _plyLittleEndian(data, header, notes);
-      std::unique_ptr<CleanedCopy> copy;
-      if (!notes.cuts.empty() || plain || turned) {
-        copy.reset(new CleanedCopy(data, notes.cuts));
-        if (copy->path().empty()) return "cannot write the cleaned copy that the importer reads";
-      }
-      std::string().swap(data);
+      if (!(problem = _checkPlyBody(data, header, nonFinite, counts)).empty()) return problem;
+      if (!(problem = cost.refusal(counts)).empty()) return problem;
+      _plyPlainIndices(data, header, notes);
+      _plyLittleEndian(data, header, notes);
+      problem = copyFor(notes.cuts);
+      // A row for each skipped header line, not wanted once the copy is made.
+      std::vector<std::pair<std::size_t, std::size_t> >().swap(notes.cuts);
+      if (!problem.empty()) return problem;
+      reserveCounted(m, counts);
       vcg::tri::io::PlyInfo info;
-      r = ImporterPLY::Open(m, copy ? copy->path().c_str() : opened.c_str(), info);
+      r = ImporterPLY::Open(m, copy->name().c_str(), info);
       if (ImporterPLY::ErrorCritical(r)) return ImporterPLY::ErrorMsg(r);
       if (!nonFinite.empty()) return nonFinite;
       clearUnreadChannels(header, m);
@@ -374,49 +382,65 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
         std::vector<float> corners;
         if (!(problem = _readTextStl(data, corners, notes)).empty()) return problem;
         std::string().swap(data);
+        // Three vertices of its own a facet.
+        counts.faces = static_cast<long long>(corners.size() / 9);
+        counts.vertices = 3 * counts.faces;
+        if (!(problem = cost.refusal(counts)).empty()) return problem;
         addFacets(m, corners);
         break;
       }
-      if (!(problem = _checkBinaryStl(data)).empty()) return problem;
-      std::string().swap(data);
-      r = ImporterSTL::OpenBinary(m, opened.c_str(), mask);
+      if (!(problem = _checkBinaryStl(data, counts)).empty()) return problem;
+      if (!(problem = cost.refusal(counts)).empty()) return problem;
+      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      r = ImporterSTL::OpenBinary(m, copy->name().c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);
       break;
     }
     case OFF: {
-      if (!(problem = _checkOff(data)).empty()) return problem;
-      std::string().swap(data);
-      r = ImporterOFF::Open(m, opened.c_str(), mask);
+      if (!(problem = _checkOff(data, counts)).empty()) return problem;
+      if (!(problem = cost.refusal(counts)).empty()) return problem;
+      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      reserveCounted(m, counts);
+      r = ImporterOFF::Open(m, copy->name().c_str(), mask);
+      // The importer keeps the diagonals it gave quads in a table of its
+      // own until its next file: emptied now.
+      std::vector<_FloatVertexImpl*> none;
+      vcg::tri::BitQuad<_FloatMeshImpl>::QuadTriangulate(none);
       if (r != 0) return ImporterOFF::ErrorMsg(r);
       break;
     }
     case OBJ: {
       if (data.empty()) return "empty file";
-      if (directReaders && _readPlainObj(data, out)) {
+      counts = _countObj(data);
+      if (!(problem = cost.refusal(counts)).empty()) return problem;
+      if (directReaders && _readPlainObj(data, counts, out)) {
         direct = true;
         return std::string();
       }
       out = _ReadMesh();
+      cost.setReading(limits::kObjImporting);
+      if (!(problem = cost.refusal(counts)).empty()) return problem;
       // The check looks for a material library named like the file, as
       // the library's importer would, in place of its last four characters.
       std::string objName = name.size() < 4 ? "./" + name : name;
-      if (!(problem = _checkObj(data, objName, notes, texCoords)).empty()) return problem;
-      std::string().swap(data);
+      if (!(problem = _checkObj(data, objName, notes, texCoords, cost.bytesLeft(counts))).empty()) return problem;
+      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
       ObjAttributes attributes(m);
       ImporterOBJ::Info info;
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
       // The texture coordinates are the check's: the importer keeps them
       // only with one a vertex, and then the last corner's. With its mask
       // not zero, Open does not count the file again.
-      ImporterOBJ::LoadMask(opened.c_str(), info);
+      ImporterOBJ::LoadMask(copy->name().c_str(), info);
       info.mask &= ~(vcg::tri::io::Mask::IOM_VERTTEXCOORD | vcg::tri::io::Mask::IOM_WEDGTEXCOORD);
       info.mask |= vcg::tri::io::Mask::IOM_VERTCOORD;
-      r = ImporterOBJ::Open(m, opened.c_str(), info);
+      r = ImporterOBJ::Open(m, copy->name().c_str(), info);
       if (ImporterOBJ::ErrorCritical(r)) return ImporterOBJ::ErrorMsg(r);
       break;
     }
     case VMI: {
-      if (!(problem = _prepareVmi(data)).empty()) return problem;
+      if (!(problem = _prepareVmi(data, counts)).empty()) return problem;
+      if (!(problem = cost.refusal(counts)).empty()) return problem;
       r = ImporterVMI::ReadFromMem(m, mask, &data[0]);
       if (r != 0) return ImporterVMI::ErrorMsg(r);
       break;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "jx/mesh/meshcheck.h"
@@ -115,11 +116,10 @@ bool vertexLayout(const _PlyElement& e, VertexLayout& l) {
   // s, t, texture_u, texture_v
   const Prop* tex[4] = {};
   std::size_t texAt[4] = {};
+  std::unordered_set<std::string> names;
   for (std::size_t i = 0; i < e.props.size(); ++i) {
     const Prop& p = e.props[i];
-    if (p.list) return false;
-    for (std::size_t j = 0; j < i; ++j)
-      if (e.props[j].name == p.name) return false;
+    if (p.list || !names.insert(p.name).second) return false;
     if (p.name.compare(0, 8, "diffuse_") == 0 || p.name == "intensity") return false;
     for (int k = X; k <= BLUE; ++k)
       if (p.name == kNames[k]) {
@@ -182,6 +182,25 @@ bool faceLayout(const _PlyElement& e, FaceLayout& l) {
     }
   }
   return l.list != 0;
+}
+
+/* The triangles of the fans of the faces of a body from at, whose lists
+   have counts of the integer type Count: false where a face's count is not
+   3 to 255 or its record runs past the end. */
+template <class Count>
+bool countFaces(const Body& body, std::size_t at, std::size_t nf, std::size_t indexSize, const FaceLayout& fl,
+                std::size_t& triangles) {
+  triangles = 0;
+  for (std::size_t j = 0; j < nf; ++j) {
+    if (!body.has(at, fl.before + sizeof(Count))) return false;
+    at += fl.before;
+    const long long n = body.get<Count>(at);
+    at += sizeof(Count);
+    if (n < 3 || n > 255 || !body.has(at, indexSize * static_cast<std::size_t>(n) + fl.after)) return false;
+    at += indexSize * static_cast<std::size_t>(n) + fl.after;
+    triangles += static_cast<std::size_t>(n) - 2;
+  }
+  return true;
 }
 
 /* The faces of a body from at, their lists of Count and Index integers:
@@ -300,7 +319,7 @@ long cornerToken(const char* b, const char* e, long count) {
 
 }  // namespace
 
-bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh& out) {
+bool _readPlainPly(const std::string& data, const _PlyHeader& header, long long mostFaces, _ReadMesh& out) {
   if (header.format != 1 && header.format != 2) return false;
   if (header.elements.size() != 2 || header.elements[0].name != "vertex" || header.elements[1].name != "face")
     return false;
@@ -341,12 +360,18 @@ bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh&
   if (!finite) return false;
 
   // The face count is bounded by the smallest face record before it sizes
-  // anything.
+  // anything, and the faces' triangles are counted: a file of more than
+  // mostFaces is the library's to refuse.
   const std::size_t nf = static_cast<std::size_t>(faces.count);
   const Prop& list = *fl.list;
   const std::size_t leastFace = fl.before + Prop::kSize[list.countType] + 3 * Prop::kSize[list.type] + fl.after;
   if (nf > (data.size() - at) / leastFace) return false;
-  _reserveLarge(out.corners, 3 * nf);
+  std::size_t triangles = 0;
+  const bool counted = withIntType(list.countType, [&](auto count) {
+    return countFaces<decltype(count)>(body, at, nf, Prop::kSize[list.type], fl, triangles);
+  });
+  if (!counted || mostFaces < 0 || triangles > static_cast<unsigned long long>(mostFaces)) return false;
+  _reserveLarge(out.corners, 3 * triangles);
   return withIntType(list.countType, [&](auto count) {
     return withIntType(list.type, [&](auto index) {
       return readFaces<decltype(count), decltype(index)>(body, at, nf, nv, fl, out);
@@ -354,7 +379,7 @@ bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh&
   });
 }
 
-bool _readPlainObj(const std::string& data, _ReadMesh& out) {
+bool _readPlainObj(const std::string& data, const _Counts& counts, _ReadMesh& out) {
   // atof reads the locale's decimal point.
   const std::lconv* locale = std::localeconv();
   if (data.empty() || !locale || std::strcmp(locale->decimal_point, ".") != 0) return false;
@@ -363,6 +388,8 @@ bool _readPlainObj(const std::string& data, _ReadMesh& out) {
   const char* const end = p + data.size();
   std::vector<std::uint32_t> corner;
   long vertices = 0;
+  _reserveLarge(out.positions, 3 * static_cast<std::size_t>(counts.vertices));
+  _reserveLarge(out.corners, 3 * static_cast<std::size_t>(counts.faces));
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* e = nl ? nl : end;

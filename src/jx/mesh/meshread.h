@@ -18,6 +18,7 @@
 namespace jx {
 
 class MeshImpl;
+struct _Counts;
 struct _PlyHeader;
 
 /* A mesh as arrays: what the conversion takes from an import mesh. */
@@ -32,12 +33,14 @@ struct _ReadMesh {
 
 /* A binary PLY file whose header the structure check has accepted without
    cuts: one vertex element, then one face element with a list of indices
-   and no other list. */
-bool _readPlainPly(const std::string& data, const _PlyHeader& header, _ReadMesh& out);
+   and no other list, whose polygons split into at most mostFaces
+   triangles. */
+bool _readPlainPly(const std::string& data, const _PlyHeader& header, long long mostFaces, _ReadMesh& out);
 
 /* An OBJ file of "v" lines (position only) and "f" lines of plain indices,
-   with comments, blank lines and group, object and smoothing lines. */
-bool _readPlainObj(const std::string& data, _ReadMesh& out);
+   with comments, blank lines and group, object and smoothing lines, whose
+   counts (by _countObj) its arrays are sized by. */
+bool _readPlainObj(const std::string& data, const _Counts& counts, _ReadMesh& out);
 
 /* Fills an empty storage: every vertex (missing normals and texture
    coordinates zero, missing colours white, alpha always 255), every face,

@@ -15,14 +15,18 @@ std::atomic<std::size_t> gNow(0), gPeak(0);
 // Room for the size that keeps the block aligned for any type.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-void* take(std::size_t n) {
-  void* p = std::malloc(n + kHeader);
-  if (!p) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = n;
+void add(std::size_t n) {
   const std::size_t now = gNow.fetch_add(n) + n;
   std::size_t peak = gPeak.load();
   while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
   }
+}
+
+void* take(std::size_t n) {
+  void* p = std::malloc(n + kHeader);
+  if (!p) throw std::bad_alloc();
+  *static_cast<std::size_t*>(p) = n;
+  add(n);
   return static_cast<char*>(p) + kHeader;
 }
 
@@ -38,6 +42,10 @@ void give(void* q) {
 namespace jxtest {
 
 std::size_t heapNow() { return gNow.load(); }
+void holdBesides(long long bytes) {
+  if (bytes < 0) gNow.fetch_sub(static_cast<std::size_t>(-bytes));
+  else add(static_cast<std::size_t>(bytes));
+}
 std::size_t heapPeak() { return gPeak.load(); }
 void resetHeapPeak() { gPeak.store(gNow.load()); }
 

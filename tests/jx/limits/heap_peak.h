@@ -11,6 +11,9 @@
 namespace jxtest {
 
 std::size_t heapNow();
+/* Memory held besides the heap (bytes > 0) or given back (bytes < 0),
+   counted with it: a load's private copy of its file. */
+void holdBesides(long long bytes);
 /* The high mark since the last call of resetHeapPeak. */
 std::size_t heapPeak();
 void resetHeapPeak();

@@ -1,37 +1,50 @@
 /* What the cost limits of jx/common/costlimits.h stand on. Each command
    that has a limit is run at a modest size and its peak of native memory per
    element built is held against the figure beside its limit: a command that
-   comes to cost more fails here, and its limit must come down. The rows of
-   AtTheLimit run each command at its limit in a child process whose data
-   segment is capped at 4 GiB; they take gigabytes and up to half a minute
-   each, so they form the entry test_limits_long (label long), which make
-   test leaves out: `ctest -L long` in the build folder runs them. */
+   comes to cost more fails here, and its limit must come down. Mesh loads
+   are held so against the figures of their steps, file by file. The rows
+   of AtTheLimit and LoadAtTheLimit run each command at its limit in a
+   child process whose data segment is capped at 4 GiB; they take gigabytes
+   and up to half a minute each, so they form the entry test_limits_long
+   (label long), which make test leaves out: `ctest -L long` in the build
+   folder runs them. */
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
 #include "heap_peak.h"
+#include "support/bytes.h"
 #include "jx/common/costlimits.h"
 #include "jx/mesh/mesh.h"
+#include "jx/mesh/meshfile.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/script/universe.h"
+#include "support/meshfiles.h"
 #include "support/sanitizers.h"
 
 namespace {
 
 using namespace jx::limits;
+
+// A load's private copy of its file is held with the heap.
+const bool kCopiesCounted = (jx::_privateCopyHeld = jxtest::holdBesides, true);
 
 typedef long (*Count)(const jx::MeshImpl&);
 
@@ -61,7 +74,8 @@ struct Row {
 
 /* What a command did: its error text ("" for none), its peak of native
    memory beyond what was held before it, the elements it built and the
-   vertices of M, the bytes of storage M gained, seconds. */
+   vertices and faces of M, the bytes of storage M gained, seconds, and the
+   native memory held once it has run beyond what was held before it. */
 struct Outcome {
   char error[256];
   long long peak;
@@ -69,6 +83,8 @@ struct Outcome {
   long vertices;
   long long storage;
   double seconds;
+  long faces;
+  long long held;
 };
 
 std::string run(lua_State* L, const std::string& code) {
@@ -98,7 +114,9 @@ Outcome measure(const Row& r) {
   if (error.empty()) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     const auto start = std::chrono::steady_clock::now();
+    const long long before = static_cast<long long>(jxtest::heapNow());
     o.peak = static_cast<long long>(jxtest::peakOf([&] { error = run(L, r.code); }));
+    o.held = static_cast<long long>(jxtest::heapNow()) - before;
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   std::snprintf(o.error, sizeof o.error, "%s", error.c_str());
@@ -107,6 +125,7 @@ Outcome measure(const Row& r) {
     const jx::MeshImpl& built = *luabind::object_cast<boost::shared_ptr<jx::Mesh> >(m)->_impl();
     o.elements = r.count(built);
     o.vertices = built.vn;
+    o.faces = built.fn;
     o.storage = storageOfM(L) - held;
   }
   return o;
@@ -273,6 +292,293 @@ TEST(CostFigures, RefusalsComeBeforeTheCost) {
   }
 }
 
+/* Mesh files in a folder of their own, removed with it. */
+class LoadFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/jexa-limits-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    mDir = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(mDir); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const std::string path = mDir + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  /* jx.mesh.load of the file, measured, with what it printed. */
+  Outcome load(const std::string& path, std::string& printed) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    const Outcome o = measure({"load", "", "M = jx.mesh.load('" + path + "')", faces, 0});
+    std::cout.rdbuf(old);
+    printed = captured.str();
+    return o;
+  }
+
+  std::string mDir;
+};
+
+/* The bytes of a PLY file's header, up to the body. */
+long long plyHeader(const std::string& content) {
+  const size_t end = content.find("end_header\n");
+  return end == std::string::npos ? 0 : static_cast<long long>(end + 11);
+}
+
+std::string repeated(const std::string& line, int n) {
+  std::string s;
+  s.reserve(line.size() * n);
+  for (int i = 0; i < n; ++i) s += line;
+  return s;
+}
+
+/* A grid of n cells a side as polygons, its vertices and triangles laid out
+   otherwise where a row needs it. */
+jxtest::Grid grid(int n, jxtest::Grid::Kind kind = jxtest::Grid::TRIANGLES) { return jxtest::Grid(n, kind); }
+
+/* Vertices only. */
+jxtest::Grid cloud(int n) {
+  jxtest::Grid g(n, jxtest::Grid::TRIANGLES);
+  g.polys.clear();
+  return g;
+}
+
+/* Triangles among the first `among` vertices of a small grid, every triple
+   of them, cut to the first `most` (or all): many faces on few vertices,
+   each edge shared by many of them, which the library's adjacency rebuild
+   takes. */
+jxtest::Grid dense(int among, size_t most = 0) {
+  jxtest::Grid g(9, jxtest::Grid::TRIANGLES);
+  g.polys.clear();
+  for (int a = 0; a < among; ++a)
+    for (int b = a + 1; b < among; ++b)
+      for (int c = b + 1; c < among; ++c)
+        if (most == 0 || g.polys.size() < most) g.polys.push_back({a, b, c});
+  return g;
+}
+
+/* Lines of the text that begin with head and a blank. */
+long long linesOf(const std::string& text, const std::string& head) {
+  long long n = 0;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, head.size() + 1, head + " ") == 0) ++n;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return n;
+}
+
+/* Each format's loads, in the layouts that cost each step of theirs most
+   per vertex (a cloud), per face (faces on few vertices, whose shared edges
+   the library's adjacency rebuild takes; polygons; an importer's table just
+   past a doubling) and per byte (lines that are neither, at a doubling of
+   their table; a PLY header of many lines), besides plain ones: what each
+   held at its peak is within what its dearer step's figures give. */
+TEST_F(LoadFiles, EachLoadCostsAtMostItsFigures) {
+  using jxtest::Grid;
+  using jxtest::ObjLayout;
+  using jxtest::PlyLayout;
+  PlyLayout plain;
+  PlyLayout rewritten;  // uint indices and a list the importer passes over
+  rewritten.indexType = "uint";
+  rewritten.faceList = true;
+  PlyLayout attributes;
+  attributes.format = "binary_big_endian";
+  attributes.normals = attributes.colours = attributes.vertexExtras = true;
+  attributes.texture = "s t";
+  PlyLayout ascii = attributes;
+  ascii.format = "ascii";
+  ObjLayout objPlain, objTexture, objColours;
+  objTexture.texture = objTexture.normals = true;
+  objColours.colours = true;
+  // Just past a doubling of a table of a row a line.
+  const int pastDoubling = (1 << 19) + 1;
+  const std::string vertices3 = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+  const std::string triangle = "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                               "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  std::string properties;
+  for (int i = 0; i < (1 << 16) + 1; ++i) properties += "property uchar q" + std::to_string(i) + "\n";
+  const std::string objTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string facet = "facet normal 0 0 1 outer loop vertex 0 0 0 vertex 1 0 0 vertex 0 1 0 endloop endfacet\n";
+  const Grid quads = grid(200, Grid::QUADS);
+  const Grid mixed = grid(200, Grid::MIXED);
+  const Grid tri = grid(200);
+  const Grid points = cloud(400);
+  const Grid many = dense(100);
+  // 2^17 + 1 faces: the OBJ importer's table of faces has just doubled.
+  const Grid doubled = dense(100, (1 << 17) + 1);
+  Grid manyQuads = many;
+  for (std::vector<int>& q : manyQuads.polys) q.push_back((q[2] + 1) % 100 == q[0] ? 99 : (q[2] + 1) % 100);
+  // Triangles, then one quad: an importer that adds a polygon's faces as it
+  // meets them has just outgrown the room of the faces counted so far.
+  Grid quadLast = many;
+  quadLast.polys.back().push_back(0);
+  quadLast.polys.back()[0] = 97;
+  struct Case {
+    const char* name;
+    const LoadStep& reading;
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {"plain.ply", kPlyReading, plyFile(tri, plain)},
+      {"mixed.ply", kPlyReading, plyFile(mixed, plain)},
+      {"rewritten_quads.ply", kPlyReading, plyFile(quads, rewritten)},
+      {"attributes.ply", kPlyReading, plyFile(mixed, attributes)},
+      {"ascii.ply", kPlyReading, plyFile(mixed, ascii)},
+      {"dense.ply", kPlyReading, plyFile(many, plain)},
+      {"dense_rewritten.ply", kPlyReading, plyFile(many, rewritten)},
+      {"quad_last.ply", kPlyReading, plyFile(quadLast, rewritten)},
+      {"cloud.ply", kPlyReading, plyFile(points, attributes)},
+      {"skipped_lines.ply", kPlyReading, "ply\nformat ascii 1.0\n" + repeated("x\n", pastDoubling) + vertices3 + triangle},
+      {"comments.ply", kPlyReading, "ply\nformat ascii 1.0\n" + repeated("comment\n", pastDoubling) + vertices3 + triangle},
+      {"properties.ply", kPlyReading, "ply\nformat ascii 1.0\n" + vertices3 + "element extra 0\n" + properties + triangle},
+      {"binary.stl", kStlReading, stlFile(mixed, true)},
+      {"text.stl", kStlReading, stlFile(mixed, false)},
+      {"facets.stl", kStlReading, "solid x\n" + repeated(facet, (1 << 15) + 1) + "endsolid x\n"},
+      {"outside_facets.stl", kStlReading, "solid x\n" + repeated("x\n", pastDoubling) + facet + "endsolid x\n"},
+      {"grid.off", kOffReading, offFile(tri)},
+      {"quads.off", kOffReading, offFile(quads)},
+      {"mixed.off", kOffReading, offFile(mixed)},
+      {"dense.off", kOffReading, offFile(many)},
+      {"dense_quads.off", kOffReading, offFile(manyQuads)},
+      {"quad_last.off", kOffReading, offFile(quadLast)},
+      {"cloud.off", kOffReading, offFile(points)},
+      {"comments.off", kOffReading, "OFF\n3 1 0\n" + repeated("#\n", pastDoubling) + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"},
+      {"plain.obj", kObjReadingDirectly, objFile(tri, objPlain)},
+      {"quads.obj", kObjReadingDirectly, objFile(quads, objPlain)},
+      {"dense.obj", kObjReadingDirectly, objFile(many, objPlain)},
+      {"texture.obj", kObjImporting, objFile(mixed, objTexture)},
+      {"dense_texture.obj", kObjImporting, objFile(doubled, objTexture)},
+      {"cloud.obj", kObjImporting, objFile(points, objColours)},
+      {"texture_lines.obj", kObjImporting, objTriangle + repeated("vt 0 0\n", pastDoubling)},
+      {"normal_lines.obj", kObjImporting, objTriangle + repeated("vn 0 0 1\n", pastDoubling)},
+      {"colour_comments.obj", kObjImporting, objTriangle + repeated("#MRGB " + repeated("ff00ff00", 64) + "\n", (1 << 12) + 1)},
+      {"grid.vmi", kVmiReading, vmiFile(tri, mDir + "/source.vmi")},
+      {"dense.vmi", kVmiReading, vmiFile(many, mDir + "/source.vmi")},
+      {"cloud.vmi", kVmiReading, vmiFile(points, mDir + "/source.vmi")},
+  };
+  for (const Case& c : cases) {
+    std::string printed;
+    const Outcome o = load(write(c.name, c.content), printed);
+    ASSERT_STREQ(o.error, "") << c.name;
+    EXPECT_GT(o.vertices, 0) << c.name << ": " << printed;
+    const std::string name = c.name;
+    const long long bytes = static_cast<long long>(c.content.size());
+    const long long header = name.find(".ply") != std::string::npos ? plyHeader(c.content) : 0;
+    const bool obj = name.find(".obj") != std::string::npos;
+    const long long texCoords = obj ? linesOf(c.content, "vt") : 0, normals = obj ? linesOf(c.content, "vn") : 0;
+    const long long reading = loadStepBytes(c.reading, bytes, header, o.vertices, o.faces, texCoords, normals);
+    const long long making = loadStepBytes(kMakingTheMesh, bytes, header, o.vertices, o.faces);
+    const long long bound = std::max(reading, making);
+    std::printf("%-20s %7ld vertices %7ld faces %9lld bytes: peak %5.1f MiB, %5.1f%% of the %5.1f MiB of its %s\n",
+                c.name, o.vertices, o.faces, bytes, mib(o.peak), 100.0 * o.peak / bound, mib(bound),
+                reading > making ? "reading" : "mesh");
+    EXPECT_LE(o.peak, bound + kFixed) << c.name;
+    EXPECT_GE(o.peak, o.storage) << c.name;
+  }
+}
+
+/* Once the mesh it made is gone, a load holds nothing: no importer keeps a
+   table of the file it read. And a PLY header's skipped lines cost nothing
+   once the mesh is being made: their rows served the importer's copy. */
+TEST_F(LoadFiles, WhatALoadHoldsAfterItsStep) {
+  const jxtest::Grid quads = grid(200, jxtest::Grid::QUADS);
+  jxtest::PlyLayout rewritten;
+  rewritten.indexType = "uint";
+  for (const std::string& name : {std::string("quads.off"), std::string("quads.ply")}) {
+    const std::string path = write(name, name == "quads.off" ? offFile(quads) : plyFile(quads, rewritten));
+    const Outcome o = measure({"load", "", "M = jx.mesh.load('" + path + "') M = nil collectgarbage()", faces, 0});
+    ASSERT_STREQ(o.error, "") << name;
+    EXPECT_GT(o.peak, 10 * kFixed) << name;
+    EXPECT_LE(o.held, kFixed) << name;
+  }
+  // Many faces on few vertices, whose mesh costs more than reading them.
+  const jxtest::Grid many = dense(100);
+  const std::string body = plyFile(many, rewritten);
+  const size_t format = body.find('\n') + 1;
+  std::string output[2];
+  const Outcome plain = load(write("plain.ply", body), output[0]);
+  const Outcome skipped =
+      load(write("skipped.ply", body.substr(0, format) + repeated("x\n", (1 << 16) + 1) + body.substr(format)), output[1]);
+  EXPECT_NE(output[1].find("skipped 65537 header lines"), std::string::npos) << output[1];
+  EXPECT_EQ(skipped.faces, plain.faces);
+  EXPECT_LE(skipped.peak, plain.peak + kFixed);
+}
+
+/* A polygon line of n corners over the first three vertices ("f 1 2 3 2 3
+   ..." for OBJ, "n 0 1 2 1 2 ..." for OFF): n - 2 faces of two bytes a
+   corner. */
+std::string polygonLine(const char* head, int n, int first) {
+  std::string line = head;
+  for (int k = 0; k < n; ++k) line += " " + std::to_string(first + (k == 0 ? 0 : 1 + (k + 1) % 2));
+  return line + "\n";
+}
+
+/* Just past its limit a load is refused, naming the limit, before anything
+   is sized by what the file counts: it holds no more than the file's bytes,
+   and nothing of a file refused by its size, which is never read. */
+TEST_F(LoadFiles, RefusalsComeBeforeTheCost) {
+  const std::string plyHead = "ply\nformat binary_little_endian 1.0\n";
+  // 255 vertices, and polygons of 255 corners of one-byte indices: 253
+  // faces a record of 256 bytes.
+  jxtest::Bytes polygons;
+  polygons.text(plyHead + "element vertex 255\nproperty float x\nproperty float y\nproperty float z\n"
+                "element face 54000\nproperty list uchar uchar vertex_indices\nend_header\n");
+  for (int i = 0; i < 255; ++i) polygons.put(float(i % 16)).put(float(i / 16)).put(float(i % 7));
+  std::string record(1, char(255));
+  for (int k = 0; k < 255; ++k) record += char(k);
+  polygons.text(repeated(record, 54000));
+  const std::string triangleVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  jxtest::Bytes facets;  // the header of a binary STL of 3.2 million facets, all zeros
+  facets.text(std::string(80, ' ')).put<uint32_t>(3200000);
+  const std::string mtl = mDir + "/big.mtl";
+  struct Refusal {
+    const char* name;
+    std::string content;
+    long long size;  // the file's size, zeros past its content
+    bool read;       // whether the load reads it
+    std::string warning;
+  } rows[] = {
+      {"big.ply", "", 2LL << 30, false,
+       "a file of 2147483648 bytes would take at least 6.00 GiB to load, more than the 3 GiB a load may use"},
+      // A header of 42 million lines, whose rows the header check would keep.
+      {"header.ply", "ply\nformat ascii 1.0\n" + repeated("x\n", 42000000), 0, true,
+       "a file of 84000021 bytes, 84000021 of them its header, would take at least 3.05 GiB to load, more than the 3 "
+       "GiB a load may use"},
+      {"vertices.ply", plyHead + "element vertex 12000000\nproperty uchar q\nend_header\n" + std::string(12000000, 0), 0,
+       true,
+       "with 12000000 vertices and 0 faces would take about 3.13 GiB to load, more than the 3 GiB a load may use"},
+      {"polygons.ply", polygons.s, 0, true,
+       "with 255 vertices and 13662000 faces would take about 3.05 GiB to load, more than the 3 GiB a load may use"},
+      {"polygons.obj", triangleVertices + repeated(polygonLine("f", 255, 1), 56000), 0, true,
+       "with 3 vertices and 14168000 faces would take about 3.17 GiB to load, more than the 3 GiB a load may use"},
+      {"polygons.off", "OFF\n3 56000 0\n0 0 0\n1 0 0\n0 1 0\n" + repeated(polygonLine("255", 255, 0), 56000), 0, true,
+       "with 3 vertices and 14168000 faces would take about 3.17 GiB to load, more than the 3 GiB a load may use"},
+      {"facets.stl", facets.s, 84 + 50LL * 3200000, true,
+       "with 9600000 vertices and 3200000 faces would take about 3.22 GiB to load, more than the 3 GiB a load may use"},
+      {"material.obj", "mtllib " + mtl + "\n" + triangleVertices + "f 1 2 3\n", 0, true,
+       "material library \"" + mtl + "\" of 4294967296 bytes would take more than the "},
+  };
+  {
+    std::ofstream(mtl, std::ios::binary);
+    std::filesystem::resize_file(mtl, 4LL << 30);
+  }
+  for (const Refusal& r : rows) {
+    const std::string path = write(r.name, r.content);
+    if (r.size > 0) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(r.size));
+    const long long bytes = static_cast<long long>(std::filesystem::file_size(path));
+    std::string printed;
+    const Outcome o = load(path, printed);
+    EXPECT_STREQ(o.error, "") << r.name;
+    EXPECT_EQ(o.vertices, 0) << r.name;
+    EXPECT_EQ(printed.rfind("Warning: could not load mesh file \"" + path + "\": ", 0), 0u) << printed;
+    EXPECT_NE(printed.find(r.warning), std::string::npos) << r.name << ": " << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_LE(o.peak, (r.read ? bytes : 0) + kFixed) << r.name;
+  }
+}
+
 class AtTheLimit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -336,6 +642,159 @@ TEST_F(AtTheLimit, Tube) {
   check({"end_cylinder(n), t:mesh()", "T = jx.turtle() T:begin_cylinder() T:move(1):add_point(100000) T:move(1)",
          "T:end_cylinder(99998) M = T:mesh()", vertices, 0},
         kMaxTubeVertices, "", 3999981);
+}
+
+/* Large mesh files written as they are made, without holding them, in a
+   folder of their own. */
+class LoadAtTheLimit : public AtTheLimit {
+ protected:
+  void SetUp() override {
+    AtTheLimit::SetUp();
+    char folder[] = "/tmp/jexa-limits-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    mDir = folder;
+  }
+  void TearDown() override {
+    if (!mDir.empty()) std::filesystem::remove_all(mDir);
+  }
+
+  /* Loads the file in a child capped at 4 GiB: it must give all its faces. */
+  void checkLoad(const std::string& what, const std::string& path, long long count) {
+    check({what.c_str(), "", "M = jx.mesh.load('" + path + "')", faces, 0}, static_cast<long>(count), "",
+          static_cast<long>(count));
+  }
+
+  std::string mDir;
+};
+
+/* The largest grid whose binary PLY file (float positions, triangles of
+   int indices) stays within the limit: about 8.5 million faces. */
+TEST_F(LoadAtTheLimit, BinaryPly) {
+  const std::string head = "ply\nformat binary_little_endian 1.0\nelement vertex %lld\nproperty float x\n"
+                           "property float y\nproperty float z\nelement face %lld\n"
+                           "property list uchar int vertex_indices\nend_header\n";
+  auto header = [&](long long v, long long f) {
+    char text[512];
+    std::snprintf(text, sizeof text, head.c_str(), v, f);
+    return std::string(text);
+  };
+  long long n = 3000, v = 0, f = 0;
+  for (;; --n) {
+    v = (n + 1) * (n + 1);
+    f = 2 * n * n;
+    const std::string h = header(v, f);
+    const long long bytes = static_cast<long long>(h.size()) + 12 * v + 13 * f;
+    const long long h_bytes = static_cast<long long>(h.size());
+    if (std::max(loadStepBytes(kPlyReading, bytes, h_bytes, v, f), loadStepBytes(kMakingTheMesh, 0, 0, v, f)) <=
+        kCommandBytes)
+      break;
+  }
+  const std::string path = mDir + "/grid.ply";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << header(v, f);
+    jxtest::Bytes row;
+    for (long long j = 0; j <= n; ++j, out << row.s, row.s.clear())
+      for (long long i = 0; i <= n; ++i) row.put(float(i)).put(float(j)).put(float((i * 7 + j * 3) % 5) * 0.1f);
+    for (long long j = 0; j < n; ++j, out << row.s, row.s.clear())
+      for (long long i = 0; i < n; ++i) {
+        const int a = static_cast<int>(j * (n + 1) + i), b = a + 1, c = a + static_cast<int>(n) + 2, d = c - 1;
+        row.put<unsigned char>(3).put(a).put(b).put(c).put<unsigned char>(3).put(a).put(c).put(d);
+      }
+  }
+  checkLoad("jx.mesh.load, a binary PLY grid", path, f);
+}
+
+/* The largest binary PLY file of triangles among few vertices, every
+   triple of them, that stays within the limit: its dearest layout per face
+   (every edge is shared by many faces, which the library's adjacency
+   rebuild takes), about 13 million faces. */
+TEST_F(LoadAtTheLimit, BinaryPlyOfTriples) {
+  long long n = 500, f = 0;
+  for (;; --n) {
+    f = n * (n - 1) * (n - 2) / 6;
+    if (std::max(loadStepBytes(kPlyReading, 300 + 12 * n + 13 * f, 300, n, f),
+                 loadStepBytes(kMakingTheMesh, 0, 0, n, f)) <= kCommandBytes)
+      break;
+  }
+  const std::string path = mDir + "/triples.ply";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << n
+        << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << f
+        << "\nproperty list uchar int vertex_indices\nend_header\n";
+    jxtest::Bytes b;
+    for (long long i = 0; i < n; ++i) b.put(float(i % 23)).put(float(i / 23)).put(float(i % 5));
+    for (int a = 0; a < n; ++a, out << b.s, b.s.clear())
+      for (int c1 = a + 1; c1 < n; ++c1)
+        for (int c2 = c1 + 1; c2 < n; ++c2) b.put<unsigned char>(3).put(a).put(c1).put(c2);
+  }
+  checkLoad("jx.mesh.load, a binary PLY of triples", path, f);
+}
+
+/* The largest binary STL of facets side by side that stays within the
+   limit: about 3 million facets, three vertices each. */
+TEST_F(LoadAtTheLimit, BinaryStl) {
+  long long f = kCommandBytes / (3 * kMakingTheMesh.vertex + kMakingTheMesh.face);
+  while (loadStepBytes(kStlReading, 84 + 50 * f, 0, 3 * f, f) > kCommandBytes) --f;
+  const std::string path = mDir + "/facets.stl";
+  {
+    std::ofstream out(path, std::ios::binary);
+    jxtest::Bytes b;
+    b.text(std::string(80, ' ')).put(static_cast<uint32_t>(f));
+    for (long long k = 0; k < f; ++k) {
+      const float x = float(k % 2000), y = float(k / 2000);
+      b.put(0.f).put(0.f).put(1.f);
+      b.put(x).put(y).put(0.f).put(x + 1).put(y).put(0.f).put(x).put(y + 1).put(0.f).put<uint16_t>(0);
+      if (b.s.size() > (1 << 20)) {
+        out << b.s;
+        b.s.clear();
+      }
+    }
+    out << b.s;
+  }
+  checkLoad("jx.mesh.load, a binary STL", path, f);
+}
+
+/* The largest OBJ file that its importer reads (corners with texture
+   coordinates) of triangles among few vertices, every triple of them: its
+   dearest layout per face, about 7 million faces. */
+TEST_F(LoadAtTheLimit, ObjThroughTheImporter) {
+  auto digits = [](long long x) { return static_cast<long long>(std::to_string(x).size()); };
+  auto vertexLine = [](long long i) { return "v " + std::to_string(i % 19) + " " + std::to_string(i / 19) + " 0\n"; };
+  auto texLine = [](long long i) { return "vt " + std::to_string(i % 2) + " " + std::to_string(i / 2 % 2) + "\n"; };
+  // The file's bytes and faces for n vertices, counted without writing it.
+  auto measureFile = [&](long long n, long long& bytes, long long& faces) {
+    bytes = faces = 0;
+    std::vector<long long> corner(n + 1);
+    for (long long i = 1; i <= n; ++i) {
+      bytes += static_cast<long long>(vertexLine(i).size() + texLine(i).size());
+      corner[i] = 2 * digits(i) + 2;  // " i/i"
+    }
+    for (long long a = 1; a <= n; ++a)
+      for (long long b = a + 1; b <= n; ++b)
+        for (long long c = b + 1; c <= n; ++c, ++faces) bytes += 2 + corner[a] + corner[b] + corner[c];
+  };
+  long long n = 400, bytes = 0, faces = 0;
+  for (;; --n) {
+    measureFile(n, bytes, faces);
+    if (std::max(loadStepBytes(kObjImporting, bytes, 0, n, faces, n, 0),
+                 loadStepBytes(kMakingTheMesh, 0, 0, n, faces)) <= kCommandBytes)
+      break;
+  }
+  const std::string path = mDir + "/triples.obj";
+  {
+    std::ofstream out(path, std::ios::binary);
+    std::string text;
+    for (long long i = 1; i <= n; ++i) text += vertexLine(i) + texLine(i);
+    for (long long a = 1; a <= n; ++a, out << text, text.clear())
+      for (long long b = a + 1; b <= n; ++b)
+        for (long long c = b + 1; c <= n; ++c)
+          text += "f " + std::to_string(a) + "/" + std::to_string(a) + " " + std::to_string(b) + "/" +
+                  std::to_string(b) + " " + std::to_string(c) + "/" + std::to_string(c) + "\n";
+  }
+  ASSERT_EQ(static_cast<long long>(std::filesystem::file_size(path)), bytes);
+  checkLoad("jx.mesh.load, an OBJ file of triples", path, faces);
 }
 
 }  // namespace

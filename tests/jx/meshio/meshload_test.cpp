@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -37,6 +40,7 @@
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshcheck.h"
+#include "jx/mesh/meshfile.h"
 #include "jx/mesh/meshload.h"
 #include "jx/mesh/meshread.h"
 #include "allocwatch.h"
@@ -529,7 +533,8 @@ TEST_F(MeshLoad, AFileNotOpenedIsNamedByThePathTried) {
    test instead of ending it or the machine: no request of more than 64 MB
    is granted in the child, and a child still running after half a minute
    is killed. Gives what the load printed and the wall-clock seconds it took,
-   or finished false. */
+   or finished false. inChild runs in the child before the load, meanwhile
+   in the test while the child loads (given the child's id). */
 struct ChildLoad {
   bool finished = false;
   std::string output;
@@ -537,7 +542,8 @@ struct ChildLoad {
   size_t vertices = 0;
 };
 
-ChildLoad loadInChild(const std::string& name) {
+ChildLoad loadInChild(const std::string& name, const std::function<void()>& inChild = nullptr,
+                      const std::function<void(pid_t)>& meanwhile = nullptr) {
   ChildLoad result;
   int fds[2];
   if (::pipe(fds) != 0) return result;
@@ -545,6 +551,7 @@ ChildLoad loadInChild(const std::string& name) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
+    if (inChild) inChild();
     std::ostringstream captured;
     std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
     const auto start = std::chrono::steady_clock::now();
@@ -568,6 +575,7 @@ ChildLoad loadInChild(const std::string& name) {
     ::close(fds[0]);
     return result;
   }
+  if (meanwhile) meanwhile(pid);
   std::string report;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
@@ -631,6 +639,75 @@ TEST_F(MeshLoad, NamesOfNoRegularFileAreRefusedAtOnce) {
     EXPECT_EQ(0u, child.vertices);
     EXPECT_LT(child.seconds, 1.0);
   }
+}
+
+/* A file of /proc says that it is empty and cannot seek to its end. The
+   importers, which open a file again by a name and ask for its size, are
+   given a copy of the bytes that the check read, so such a file loads as
+   it reads, at once: the OBJ importer's count of it looped for ever. The
+   child's thread name stands in /proc/self/comm (15 bytes at most); the
+   child's map of its memory is a mesh file of no format. */
+TEST_F(MeshLoad, FilesOfProcLoadAsTheyRead) {
+  for (const char* name : {"maps.obj", "maps.off", "maps.ply", "maps.stl"})
+    ASSERT_EQ(0, ::symlink("/proc/self/maps", name));
+  for (const char* name : {"comm.obj", "comm.off"}) ASSERT_EQ(0, ::symlink("/proc/self/comm", name));
+  const struct {
+    const char* name;
+    const char* comm;
+    size_t vertices;
+    std::string output;  // the start of its one line, if any
+  } cases[] = {
+      // The texture coordinate sends it to the importer.
+      {"comm.obj", "v 0 0 0\nvt 1 0", 1, ""},
+      {"comm.off", "OFF\n1 0 0\n0 0 0", 1, ""},
+      {"maps.obj", nullptr, 0, "Warning: could not load mesh file \"maps.obj\": No vertex found\n"},
+      {"maps.off", nullptr, 0, "Warning: could not load mesh file \"maps.off\": not an OFF file\n"},
+      {"maps.ply", nullptr, 0, "Warning: could not load mesh file \"maps.ply\": not a PLY file\n"},
+      {"maps.stl", nullptr, 0, "Warning: mesh file \"maps.stl\": skipped "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildLoad child = loadInChild(c.name, [&] {
+      if (c.comm) ::prctl(PR_SET_NAME, c.comm, 0, 0, 0);
+    });
+    if (!child.finished) {
+      ADD_FAILURE() << "the load did not return";
+      continue;
+    }
+    EXPECT_EQ(c.vertices, child.vertices);
+    EXPECT_EQ(c.output, child.output.substr(0, c.output.size()));
+    EXPECT_EQ(c.output.empty() ? 0 : 1, std::count(child.output.begin(), child.output.end(), '\n')) << child.output;
+    EXPECT_LT(child.seconds, 5.0);
+  }
+}
+
+/* The importers read the bytes that the check read, not what the file
+   holds by the time they open it: lines added to the file once it has been
+   read are not loaded (they were, and past the counts that the load was
+   let through by). The test adds them as soon as the load has read the
+   file, while it checks the many comments after the triangle. */
+TEST_F(MeshLoad, TheImportersReadTheBytesThatWereChecked) {
+  std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n";
+  for (int i = 0; i < (1 << 22); ++i) text += "# a\n";
+  write("growing.obj", text);
+  std::string added;
+  for (int i = 0; i < 1000; ++i) added += "v 2 2 2\n";
+  added += "f 4 5 6\n";
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, "growing.obj", IN_ACCESS), 0);
+  bool grown = false;
+  const ChildLoad child = loadInChild("growing.obj", nullptr, [&](pid_t) {
+    pollfd p = {watch, POLLIN, 0};
+    if (::poll(&p, 1, 30000) != 1) return;
+    std::ofstream("growing.obj", std::ios::binary | std::ios::app) << added;
+    grown = true;
+  });
+  ::close(watch);
+  ASSERT_TRUE(grown);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(3u, child.vertices);
+  EXPECT_EQ("", child.output);
 }
 
 TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {
@@ -1301,7 +1378,7 @@ TEST_F(MeshLoad, DirectReaderBoundsTheFaceCountByTheBody) {
   bool read;
   {
     jxtest::AllocWatch watch(64 * data.size());
-    read = jx::_readPlainPly(data, header, out);
+    read = jx::_readPlainPly(data, header, 1LL << 40, out);
     EXPECT_LE(watch.total(), 64 * data.size()) << "largest request " << watch.largest();
   }
   EXPECT_FALSE(read);
@@ -1510,28 +1587,37 @@ TEST_F(MeshLoad, StlLayoutIsNotFooledByItsFirstBytes) {
   EXPECT_TRUE(m->_impl()->vert[1].P() == vcg::Point3d(2, 2, 0));  // read as numbers, not as text
 }
 
-/* The reader of a PLY file with skipped header lines is given a copy
-   without them, in the temporary folder; nothing of it stays behind, and
-   where it cannot be written the file is refused. */
-TEST_F(MeshLoad, CleanedCopiesAreRemoved) {
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old ? old : "";
-  boost::filesystem::create_directory("tmp");
-  setenv("TMPDIR", (mDir + "/tmp").c_str(), 1);
-  std::string file = kTetraPly;
-  write("old.ply", file.insert(file.find("comment"), "Created by Sculptor\n"));
-  EXPECT_EQ(4u, faces(load("old.ply")));
-  EXPECT_TRUE(boost::filesystem::is_empty("tmp"));
-  setenv("TMPDIR", (mDir + "/missing").c_str(), 1);
-  EXPECT_EQ(0u, faces(load("old.ply")));
-  expectWarning("old.ply");
-  if (old) setenv("TMPDIR", saved.c_str(), 1);
-  else unsetenv("TMPDIR");
-}
-
 size_t openDescriptors() {
   return static_cast<size_t>(std::distance(boost::filesystem::directory_iterator("/proc/self/fd"),
                                            boost::filesystem::directory_iterator()));
+}
+
+/* The importers read a copy in memory of what was checked (of a PLY file
+   with skipped header lines, a copy without them): nothing is written to
+   the temporary folder, a load works where there is none, and the copy
+   goes with the load. */
+TEST_F(MeshLoad, ImportersCopiesStayInMemory) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  boost::filesystem::create_directory("tmp");
+  std::string file = kTetraPly;
+  write("old.ply", file.insert(file.find("comment"), "Created by Sculptor\n"));
+  write("quad.obj", kQuadObj);
+  write("tetra.off", kTetraOff);
+  write("cube.stl", binaryCubeStl());
+  const size_t before = openDescriptors();
+  for (const char* tmp : {"/tmp", "/missing"}) {
+    setenv("TMPDIR", (mDir + tmp).c_str(), 1);
+    EXPECT_EQ(4u, faces(load("old.ply"))) << tmp;
+    EXPECT_EQ(2u, faces(load("quad.obj"))) << tmp;
+    EXPECT_EQ(4u, faces(load("tetra.off"))) << tmp;
+    EXPECT_EQ(12u, faces(load("cube.stl"))) << tmp;
+    EXPECT_EQ("", mOutput);
+  }
+  EXPECT_TRUE(boost::filesystem::is_empty("tmp"));
+  EXPECT_EQ(before, openDescriptors());
+  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 /* A file that a reader gives up on halfway must not leave it open: a
@@ -1648,6 +1734,127 @@ TEST_F(MeshLoad, DamagedFilesNeverBreakTheLoader) {
         ASSERT_TRUE(std::isfinite(v.P()[k]) && std::isfinite(v.N()[k]) && std::isfinite(v.T().P()[k % 2]))
             << "round " << round;
   }
+}
+
+/* The quick count of an OBJ file, which a load is refused by before any
+   reader sizes a table, is never below what a reader makes: vertex lines as
+   the importer counts them; a face line's fan, its corners on continuation
+   lines too; a continued line taken for a face, a texture coordinate and a
+   normal at once, since the join may change its first word. */
+TEST_F(MeshLoad, ObjCountsAreAtLeastWhatTheReadersMake) {
+  const std::string square = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    long long vertices, faces, texCoords, normals;
+  } cases[] = {
+      {"a quad", square + "f 1 2 4 3\n", 4, 2, 0, 0},
+      {"a zero-based quad", square + "q 0 1 3 2\n", 4, 2, 0, 0},
+      {"corners with texture coordinates and normals", square + "vt 0 0\nvt 1 0\nvn 0 0 1\nf 1/1/1 2/2/1 3/1/1\r\n",
+       4, 1, 2, 1},
+      {"blanks before the first word", square + " \tf 1 2 3\n", 4, 1, 0, 0},
+      {"a first word that only begins with f", square + "fo 1 2 3\n", 4, 0, 0, 0},
+      {"vertex lines as counted", "v\t0 0 0\nv 1\nvx 0 0 0\nv\n" + square.substr(8) + "f 1 3 4\n", 5, 1, 0, 0},
+      {"a face going on in the next line", square + "f 1 2\\\n 4 3\n", 4, 2, 1, 1},
+      {"a line going on into a face", square + "\\\nf 1 2 3\n", 4, 1, 1, 1},
+      {"a join that drops the first word", square + "g\\\nf 1 2 3\r\n", 4, 2, 1, 1},
+      {"a comment going on", square + "# a\\\nf 1 2 3\n", 4, 3, 1, 1},
+      {"a carriage return ending a continuation", square + "f 1\\\n2\\\r\nf 2 3 4\n", 4, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const jx::_Counts counts = jx::_countObj(c.text);
+    EXPECT_EQ(c.vertices, counts.vertices);
+    EXPECT_EQ(c.faces, counts.faces);
+    EXPECT_EQ(c.texCoords, counts.texCoords);
+    EXPECT_EQ(c.normals, counts.normals);
+    write("counted.obj", c.text);
+    for (bool directReaders : {true, false}) {
+      shared_ptr<Mesh> m = load("counted.obj", directReaders);
+      EXPECT_LE(static_cast<long long>(vertices(m)), counts.vertices) << mOutput;
+      EXPECT_LE(static_cast<long long>(faces(m)), counts.faces) << mOutput;
+    }
+  }
+  // And every OBJ file of the fuzzers' corpus.
+  for (const auto& entry : boost::filesystem::directory_iterator(std::string(JEXA_FUZZ_CORPUS) + "/obj")) {
+    std::ifstream in(entry.path().string().c_str(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const jx::_Counts counts = jx::_countObj(text);
+    write("corpus.obj", text);
+    shared_ptr<Mesh> m = load("corpus.obj", false);
+    EXPECT_LE(static_cast<long long>(vertices(m)), counts.vertices) << entry.path();
+    EXPECT_LE(static_cast<long long>(faces(m)), counts.faces) << entry.path();
+  }
+}
+
+/* A PLY header of many elements and properties is looked through once:
+   each name is checked against those before it by a table, not by a walk
+   over them (which took minutes at these sizes). An ASCII file goes the
+   importer's way; a binary one of vertex and face elements only is read
+   directly. CPU time, so a busy machine does not count. */
+TEST_F(MeshLoad, AHeaderOfManyLinesIsReadInLinearTime) {
+  const int n = 100000;
+  std::string properties, elements, values;
+  for (int i = 0; i < n; ++i) {
+    properties += "property uchar q" + std::to_string(i) + "\n";
+    elements += "element e" + std::to_string(i) + " 0\nproperty char a\n";
+  }
+  const std::string vertices = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n" + properties;
+  const std::string face = "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+  for (int i = 0; i < n; ++i) values += " 0";
+  const std::string ascii = "ply\nformat ascii 1.0\n" + vertices + elements + face + "0 0 0" + values + "\n1 0 0" +
+                            values + "\n0 1 0" + values + "\n3 0 1 2\n";
+  Bytes binary;
+  binary.text("ply\nformat binary_little_endian 1.0\n" + vertices + face);
+  for (int i = 0; i < 3; ++i) binary.put(float(i == 1)).put(float(i == 2)).put(0.f).text(std::string(n, '\0'));
+  binary.put<uint8_t>(3).put<int32_t>(0).put<int32_t>(1).put<int32_t>(2);
+  for (const auto& file : {std::make_pair("ascii.ply", ascii), std::make_pair("binary.ply", binary.s)}) {
+    SCOPED_TRACE(file.first);
+    write(file.first, file.second);
+    const std::clock_t start = std::clock();
+    shared_ptr<Mesh> m = load(file.first);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(1u, faces(m)) << mOutput;
+    EXPECT_LT(seconds, 20);
+  }
+}
+
+/* A file is read no further than the bytes a load may hold, though it
+   grows while it is read: a file of /proc says its size is 0 and holds
+   more. */
+TEST_F(MeshLoad, AFileIsReadNoFurtherThanItMayBe) {
+  write("hundred.ply", std::string(100, 'x'));
+  for (const std::size_t most : {99, 100}) {
+    jx::_RegularFile file("hundred.ply");
+    std::string data;
+    EXPECT_EQ(most == 100, file.readAll(data, most)) << most;
+    EXPECT_EQ(most == 100 ? 0 : EFBIG, file.error()) << most;
+  }
+  jx::_RegularFile grown("/proc/self/maps");
+  ASSERT_TRUE(grown.isOpen());
+  ASSERT_EQ(0, grown.size());
+  std::string data;
+  EXPECT_FALSE(grown.readAll(data, 16));
+  EXPECT_EQ(EFBIG, grown.error());
+  jx::_RegularFile whole("/proc/self/maps");
+  EXPECT_TRUE(whole.readAll(data, 1 << 30));
+  EXPECT_GT(data.size(), 16u);
+}
+
+/* Where a PLY header ends, which its bytes are counted by before the
+   header check keeps a row of each of its lines: after the line whose
+   first word is end_header; nowhere in a file that is not PLY, which the
+   check refuses at its first line. */
+TEST_F(MeshLoad, APlyHeaderEndsAtItsEndHeaderLine) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"ply\nformat ascii 1.0\nend_header\nbody", 32},
+      {"ply\ncomment end_header\n\t end_header x\nbody", 38},
+      {"ply\nend_headers\nend_header", 26},
+      {"ply\nformat ascii 1.0\n", 21},
+      {"not ply\nend_header\n", 0},
+      {"ply", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.second, jx::_plyHeaderEnd(c.first)) << c.first;
 }
 
 }  // namespace
