@@ -1,5 +1,6 @@
 /* One tick of the play timer: Universe::update of a script that moves 1,000
-   nodes, then the graph's transform propagation. Then a script that builds
+   nodes, then the graph's transform propagation, with the watch on long
+   calls and without it, and a tight loop of Lua instructions alike. Then a script that builds
    ten small tubes with a new turtle every tick and puts their mesh on its
    node, with the collector told of the native memory behind the turtles and
    meshes (as scripts run), not told (as before it was), and not told but
@@ -36,11 +37,20 @@ const char* kScript =
     "end\n"
     "return bench_nodes\n";
 
-void BM_UniverseUpdate1000Nodes(benchmark::State& state) {
+// As the window watches its calls (asked after 5 s, never answered here),
+// or with no watch at all.
+enum Watch { kWatched, kNotWatched };
+
+void watch(jx::Universe& u, Watch w) {
+  if (w == kWatched) u.setLongCallHandler([](const std::string&, double) { return false; }, 5);
+}
+
+void BM_UniverseUpdate1000Nodes(benchmark::State& state, Watch w) {
   const bench::TempFolder dir;
   std::ofstream(dir.file("bench_nodes.lua").c_str()) << kScript;
   try {
     jx::Universe u(bench::programFolder());
+    watch(u, w);
     u.setLuaPath(dir.path() + "/?.lua");
     u.loadScript("bench_nodes");
     for (auto _ : state) u.update(0.01);
@@ -49,7 +59,22 @@ void BM_UniverseUpdate1000Nodes(benchmark::State& state) {
     state.SkipWithError(e.what());
   }
 }
-BENCHMARK(BM_UniverseUpdate1000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UniverseUpdate1000Nodes, watched, kWatched)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UniverseUpdate1000Nodes, not_watched, kNotWatched)->Unit(benchmark::kMillisecond);
+
+/* A tight Lua loop as one command: what the watch costs each VM
+   instruction. */
+void BM_TightLoop(benchmark::State& state, Watch w) {
+  try {
+    jx::Universe u(bench::programFolder());
+    watch(u, w);
+    for (auto _ : state) u.runScript("local x = 0 for i = 1, 5e6 do x = x + i end");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK_CAPTURE(BM_TightLoop, watched, kWatched)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TightLoop, not_watched, kNotWatched)->Unit(benchmark::kMillisecond);
 
 // Ten small tubes from a new turtle, each pushed and popped: about a
 // megabyte of mesh.

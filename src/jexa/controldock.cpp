@@ -75,7 +75,20 @@ void ControlDock::_fit(bool placing) {
   }
 
   int bottom = INT_MAX;
-  if (const QScreen* s = screen()) bottom = s->availableGeometry().bottom();
+  if (const QScreen* s = screen()) {
+    const QRect avail = s->availableGeometry();
+    if (placing) {
+      // On the screen however much of the window is off it: as wide as it
+      // can be there, with room below for the rows if the screen has it.
+      w = std::min(w, avail.width() - frame.width());
+      const int tall = std::min(wantHeight, avail.height() - frame.height());
+      const QRect f = frameGeometry();
+      const int x = std::max(avail.left(), std::min(f.left(), avail.right() + 1 - w - frame.width()));
+      const int y = std::max(avail.top(), std::min(f.top(), avail.bottom() + 1 - tall - frame.height()));
+      if (x != f.left() || y != f.top()) move(x, y);
+    }
+    bottom = avail.bottom();
+  }
   if (area.contains(frameGeometry().topLeft())) bottom = std::min(bottom, area.bottom());
   const int room = bottom + 1 - frameGeometry().top() - frame.height();
   int h = std::min(wantHeight, room);

@@ -219,11 +219,15 @@ void MainWindow::newWindow() {
 }
 
 void MainWindow::quit() {
+  if (mAskingToStop) return _stopToQuit(QUIT_EXIT);
   if (_maySaveUnsavedEditors()) QCoreApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (_maySaveUnsavedEditors())
+  if (mAskingToStop) {
+    event->ignore();
+    _stopToQuit(QUIT_CLOSE);
+  } else if (_maySaveUnsavedEditors())
     event->accept();
   else
     event->ignore();
@@ -276,6 +280,7 @@ void MainWindow::setBackgroundSkyColour() {
 }
 
 void MainWindow::resetToFactorySettings() {
+  if (_refusedWhileAsking(true)) return;
   QMessageBox::StandardButton answer = QMessageBox::question(
       this, QStringLiteral("Reset To Factory Settings"),
       QStringLiteral("Resetting to Factory Settings. This will close Jexa. (You will need to restart manually.) "
@@ -412,6 +417,14 @@ void MainWindow::_stopPlaying() {
 }
 
 void MainWindow::togglePlay(bool on) {
+  if (mAskingToStop) {
+    // The button shows what plays; without a signal, or it comes back here.
+    QAction* action = findChild<QAction*>(QStringLiteral("actionPlay"));
+    const QSignalBlocker quiet(action);
+    action->setChecked(!on);
+    _refusedWhileAsking(true);
+    return;
+  }
   if (on) {
     play();
     // Refused in the failed state: the button must not show playing.
@@ -423,7 +436,7 @@ void MainWindow::togglePlay(bool on) {
 }
 
 void MainWindow::play() {
-  if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR) return;
+  if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR || _refusedWhileAsking(true)) return;
   // With no script to step, a running timer would only make Play look busy.
   if (!mActiveScriptEditor) {
     std::cout << _noActiveScriptText().toUtf8().constData() << "\n" << std::flush;
@@ -442,7 +455,7 @@ void MainWindow::play() {
 }
 
 void MainWindow::pause() {
-  if (mPlayState == STATE_ERROR) return;
+  if (mPlayState == STATE_ERROR || _refusedWhileAsking(true)) return;
   if (mPlayTimer) mPlayTimer->stop();
   mPlayState = STATE_PAUSED;
 }
@@ -527,7 +540,28 @@ bool MainWindow::_askToStopLongCall(const std::string& function, double seconds)
   QPushButton* wait = box.addButton(tr("Wait"), QMessageBox::RejectRole);
   box.setDefaultButton(stop);
   box.setEscapeButton(wait);
+  mStopButton = stop;
   box.exec();
+  mStopButton = nullptr;
+  if (mQuitAfterStop != NO_QUIT) {
+    // After the call has ended: the stop unwinds it before the event loop
+    // runs again.
+    QTimer::singleShot(0, this, [this] {
+      const QuitAfterStop how = mQuitAfterStop;
+      mQuitAfterStop = NO_QUIT;
+      if (how == QUIT_EXIT)
+        quit();
+      else
+        close();
+    });
+    return true;
+  }
   // A box closed without an answer lets the script go on, and asks again.
   return box.clickedButton() == stop;
+}
+
+void MainWindow::_stopToQuit(QuitAfterStop how) {
+  // The first way asked for wins; asked again, nothing more to do.
+  if (mQuitAfterStop == NO_QUIT) mQuitAfterStop = how;
+  if (mStopButton) mStopButton->click();
 }

@@ -30,6 +30,7 @@
 class ConsoleWidget;
 class JXLexer;
 class JXView;
+class QAbstractButton;
 class QCloseEvent;
 class QDialog;
 class QDockWidget;
@@ -66,6 +67,8 @@ class MainWindow : public QMainWindow {
     double low;
     double high;
     double value;
+    // The position last sent to the script.
+    int sent = 0;
   };
 
   explicit MainWindow(QWidget* parent = nullptr);
@@ -161,6 +164,10 @@ class MainWindow : public QMainWindow {
   // True while that question is open; with say, also tells the user on
   // std::cerr that what was asked for is left undone.
   bool _refusedWhileAsking(bool say) const;
+  // Quitting while the question is open answers it with Stop; once the call
+  // has ended, the window closes (or the program exits) as it would have.
+  enum QuitAfterStop { NO_QUIT, QUIT_CLOSE, QUIT_EXIT };
+  void _stopToQuit(QuitAfterStop how);
 
   // Marks the tab of editor unsaved, if its editor is changed.
   void _markUnsaved(QWidget* editor);
@@ -224,8 +231,10 @@ class MainWindow : public QMainWindow {
   // commands reach it there until the next load, whatever the tab is
   // saved as meanwhile.
   ScriptModule mLoadedModule;
-  // The question whether to stop a long call is open.
+  // The question whether to stop a long call is open; its Stop button.
   bool mAskingToStop;
+  QAbstractButton* mStopButton = nullptr;
+  QuitAfterStop mQuitAfterStop = NO_QUIT;
   PlayState mPlayState;
   PlayState mPreviousPlayState;
   QTimer* mPlayTimer;

@@ -157,20 +157,28 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
     for (QWidget* part : std::initializer_list<QWidget*>{nameLabel, slider, valueLabel}) part->show();
     static_cast<ControlDock*>(w->mControlDock)->fitRows();
   }
-  w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value});
+  w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value, slider->value()});
   slider->setValue(toPosition(scale * value));
 }
 
 void MainWindow::paramSliderValueChanged(int position) {
   QSlider* slider = qobject_cast<QSlider*>(sender());
   if (!slider || !mSliderVariables.contains(slider)) return;
-  const BoundVariable b = mSliderVariables.value(slider);
+  BoundVariable& b = mSliderVariables[slider];
+  if (_refusedWhileAsking(true)) {
+    // Back to what the script has, without sending it again.
+    const QSignalBlocker quiet(slider);
+    slider->setValue(b.sent);
+    return;
+  }
+  b.sent = position;
   const double x = position / b.scale;
   mSliderValueLabels.value(slider)->setNum(x);
   runScript(sliderCommand(mLoadedModule.name, b.name, x));
 }
 
 void MainWindow::resetSlidersToDefaults() {
+  if (_refusedWhileAsking(true)) return;
   const QList<QSlider*> sliders = mSliderVariables.keys();
   for (QSlider* slider : sliders) {
     const BoundVariable b = mSliderVariables.value(slider);

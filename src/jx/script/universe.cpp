@@ -1,12 +1,18 @@
 #include "jx/script/universe.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
+
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -26,15 +32,17 @@ namespace {
 // An error value that is neither a string nor a number still gets a text.
 const char* const kNonTextError = "(error object is a %s value)";
 
-// The count hook runs every so many VM instructions, at most this many:
-// seldom enough that reading the clock costs nothing to speak of.
-const int kHookInstructions = 1000;
-// Within a call the count follows the time between hooks: doubled while
-// they come quicker than the first, cut to one instruction when they come
-// slower than the second, so that a loop of slow native commands is looked
-// at after each of them, not after a thousand.
-const std::chrono::microseconds kQuickHooks(500);
-const std::chrono::milliseconds kSlowHooks(20);
+/* A count hook costs the VM a decrement at every instruction, however
+   seldom it runs (a quarter of a tight loop's time): no thread has the
+   watch's hook while a call is within its patience. A timer's signal sets
+   it on the thread that runs the call's Lua code when the patience is up,
+   and again every kRehook after, should the script have taken it off.
+   Scripts run on one thread of the program at a time. */
+const std::chrono::milliseconds kRehook(20);
+// The thread the signal sets the hook on: the call's state, or the
+// coroutine it has resumed. Null between calls.
+std::atomic<lua_State*> gRunning{nullptr};
+static_assert(std::atomic<lua_State*>::is_always_lock_free, "read in a signal handler");
 
 // The registry key of the universe that owns a state, for the hook.
 const char kUniverseKey = 0;
@@ -142,21 +150,69 @@ std::string rawString(lua_State* L, int t, int i) {
 
 }  // namespace
 
+// The program's one timer for the watch, made at the first watched call;
+// its signal goes to the thread that made it. Where the system gives none,
+// the hook stays on at a count and reads the clock (the cost it saves).
+timer_t gTimer;
+enum { ALARM_UNTRIED, ALARM_MADE, ALARM_NONE } gAlarm = ALARM_UNTRIED;
+const int kFallbackInstructions = 1000;
+
+timespec toTimespec(std::chrono::nanoseconds d) {
+  timespec t;
+  t.tv_sec = static_cast<time_t>(d.count() / 1000000000);
+  t.tv_nsec = static_cast<long>(d.count() % 1000000000);
+  return t;
+}
+
+// Zero first disarms the timer.
+void setAlarm(std::chrono::nanoseconds first, std::chrono::nanoseconds every) {
+  if (gAlarm != ALARM_MADE) return;
+  itimerspec t;
+  t.it_value = toTimespec(first);
+  t.it_interval = toTimespec(every);
+  timer_settime(gTimer, 0, &t, nullptr);
+}
+
+// Coroutine states as coroutine.status names them.
+const char* const kCoroutineStates[] = {"running", "suspended", "normal", "dead"};
+enum { CO_RUNNING, CO_SUSPENDED, CO_NORMAL, CO_DEAD };
+
+int coroutineState(lua_State* L, lua_State* co) {
+  if (L == co) return CO_RUNNING;
+  switch (lua_status(co)) {
+    case LUA_YIELD:
+      return CO_SUSPENDED;
+    case 0: {
+      lua_Debug ar;
+      if (lua_getstack(co, 0, &ar) > 0) return CO_NORMAL;  // it resumed another
+      return lua_gettop(co) == 0 ? CO_DEAD : CO_SUSPENDED;  // or not begun
+    }
+    default:
+      return CO_DEAD;
+  }
+}
+
+}  // namespace
+
 /* One call into the scripts, from the shell's side: while the outermost
-   one runs, the hook measures it. */
+   one runs, the timer measures it. Also the routes by which a script runs
+   Lua code on another thread or takes hooks off, made to keep the watch. */
 class Universe::CallWatch {
 public:
   CallWatch(Universe& u, const char* function) : mU(u), mOuter(mU.mCallDepth++ == 0) {
     if (!mOuter) return;
     mU.mStopping = false;
+    mPrevious = gRunning.exchange(mU.mLuaState);
     restart(function);
-    // Again at every call, as a script may have taken it off with
-    // debug.sethook; from one instruction, as the first hooks measure.
-    mU.mLastHook = mU.mCallStart;
-    lua_sethook(mU.mLuaState, _watchHook, LUA_MASKCOUNT, 1);
   }
   ~CallWatch() {
-    if (--mU.mCallDepth == 0) mU.mStopping = false;
+    --mU.mCallDepth;
+    if (!mOuter) return;
+    mU.mStopping = false;
+    setAlarm(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
+    gRunning.store(mPrevious);
+    // The stop's hook, or one the last signal set: not into the next call.
+    unhook(mU.mLuaState);
   }
   CallWatch(const CallWatch&) = delete;
   CallWatch& operator=(const CallWatch&) = delete;
@@ -167,12 +223,165 @@ public:
     mU.mCallFunction = function;
     mU.mCallStart = std::chrono::steady_clock::now();
     mU.mAskAt = mU.mCallStart + mU.mPatience;
+    mU._armWatch(mU.mPatience);
+  }
+
+  static Universe* of(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kUniverseKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    Universe* u = static_cast<Universe*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return u;
+  }
+
+  static void unhook(lua_State* L) {
+    if (lua_gethook(L) == _watchHook) lua_sethook(L, nullptr, 0, 0);
+  }
+
+  // Nothing is due on L: the hook comes off it (or counts on, timerless).
+  static void rest(lua_State* L) {
+    if (gAlarm == ALARM_MADE)
+      unhook(L);
+    else
+      lua_sethook(L, _watchHook, LUA_MASKCOUNT, kFallbackInstructions);
+  }
+
+  static void onAlarm(int) {
+    // lua_sethook is the one Lua call safe here.
+    if (lua_State* L = gRunning.load(std::memory_order_relaxed)) lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
+  }
+
+  static bool makeAlarm() {
+    if (gAlarm != ALARM_UNTRIED) return gAlarm == ALARM_MADE;
+    gAlarm = ALARM_NONE;
+    // A real-time signal nobody else in the program handles.
+    for (int sig = SIGRTMIN + 2; sig <= SIGRTMAX; ++sig) {
+      struct sigaction old;
+      if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+      struct sigaction sa = {};
+      sa.sa_handler = onAlarm;
+      sigemptyset(&sa.sa_mask);
+      sa.sa_flags = SA_RESTART;  // the native command it lands in goes on
+      if (sigaction(sig, &sa, nullptr) != 0) return false;
+      sigevent ev = {};
+      ev.sigev_notify = SIGEV_THREAD_ID;
+      ev.sigev_signo = sig;
+      ev.sigev_notify_thread_id = static_cast<pid_t>(syscall(SYS_gettid));
+      if (timer_create(CLOCK_MONOTONIC, &ev, &gTimer) != 0) {
+        sigaction(sig, &old, nullptr);
+        return false;
+      }
+      gAlarm = ALARM_MADE;
+      return true;
+    }
+    return false;
+  }
+
+  /* coroutine.resume and the functions of coroutine.wrap as Lua's own, but
+     the signal meanwhile sets the hook on the coroutine, which a stopping
+     call's hook is on from the start. */
+  static int resumeFrom(lua_State* L, lua_State* co, int narg) {
+    const int state = coroutineState(L, co);
+    if (!lua_checkstack(co, narg)) luaL_error(L, "too many arguments to resume");
+    if (state != CO_SUSPENDED) {
+      lua_pushfstring(L, "cannot resume %s coroutine", kCoroutineStates[state]);
+      return -1;
+    }
+    lua_xmove(L, co, narg);
+    lua_setlevel(L, co);
+    Universe* u = of(L);
+    if (u && u->mStopping) lua_sethook(co, _watchHook, LUA_MASKCOUNT, 1);
+    lua_State* resumer = gRunning.load();
+    if (resumer) gRunning.store(co);
+    const int status = lua_resume(co, narg);
+    if (resumer) gRunning.store(resumer);
+    if (status != 0 && status != LUA_YIELD) {
+      lua_xmove(co, L, 1);
+      return -1;
+    }
+    const int nres = lua_gettop(co);
+    if (!lua_checkstack(L, nres + 1)) luaL_error(L, "too many results to resume");
+    lua_xmove(co, L, nres);
+    return nres;
+  }
+
+  static int resume(lua_State* L) {
+    lua_State* co = lua_tothread(L, 1);
+    luaL_argcheck(L, co, 1, "coroutine expected");
+    const int r = resumeFrom(L, co, lua_gettop(L) - 1);
+    if (r < 0) {
+      lua_pushboolean(L, 0);
+      lua_insert(L, -2);
+      return 2;
+    }
+    lua_pushboolean(L, 1);
+    lua_insert(L, -(r + 1));
+    return r + 1;
+  }
+
+  static int wrapped(lua_State* L) {
+    const int r = resumeFrom(L, lua_tothread(L, lua_upvalueindex(1)), lua_gettop(L));
+    if (r >= 0) return r;
+    if (lua_isstring(L, -1)) {  // where the wrapped function was called
+      luaL_where(L, 1);
+      lua_insert(L, -2);
+      lua_concat(L, 2);
+    }
+    return lua_error(L);
+  }
+
+  static int wrap(lua_State* L) {
+    luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
+    lua_State* co = lua_newthread(L);
+    lua_pushvalue(L, 1);
+    lua_xmove(L, co, 1);
+    lua_pushcclosure(L, wrapped, 1);
+    return 1;
+  }
+
+  /* debug.sethook, but a stopping call's hook stays: a pcall or a message
+     handler that takes it off would let the call go on. */
+  static int setHook(lua_State* L) {
+    lua_State* target = lua_isthread(L, 1) ? lua_tothread(L, 1) : L;
+    Universe* u = of(L);
+    if (u && u->mStopping && lua_gethook(target) == _watchHook) return 0;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+  }
+
+  // In the state's libraries, in place of Lua's own.
+  static void install(lua_State* L) {
+    StackGuard guard(L);
+    lua_getglobal(L, "coroutine");
+    lua_pushcfunction(L, resume);
+    lua_setfield(L, -2, "resume");
+    lua_pushcfunction(L, wrap);
+    lua_setfield(L, -2, "wrap");
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "sethook");
+    lua_pushcclosure(L, setHook, 1);
+    lua_setfield(L, -2, "sethook");
   }
 
 private:
   Universe& mU;
   const bool mOuter;
+  lua_State* mPrevious = nullptr;
 };
+
+void Universe::_armWatch(std::chrono::steady_clock::duration first) {
+  if (!mLongCallHandler) {
+    setAlarm(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
+    return;
+  }
+  if (CallWatch::makeAlarm())
+    setAlarm(std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(first), std::chrono::nanoseconds(1)),
+             kRehook);
+  else
+    lua_sethook(mLuaState, _watchHook, LUA_MASKCOUNT, kFallbackInstructions);
+}
 
 Universe::Universe(std::string folder)
     : mLuaState(nullptr),
@@ -191,12 +400,11 @@ Universe::Universe(std::string folder)
   try {
     // Before any other userdata: its finalizer runs last at closing.
     closing::open(mLuaState);
-    // Before any thread exists: a new coroutine takes its creator's hook.
     lua_pushlightuserdata(mLuaState, const_cast<char*>(&kUniverseKey));
     lua_pushlightuserdata(mLuaState, this);
     lua_rawset(mLuaState, LUA_REGISTRYINDEX);
-    lua_sethook(mLuaState, _watchHook, LUA_MASKCOUNT, kHookInstructions);
     luaL_openlibs(mLuaState);
+    CallWatch::install(mLuaState);
     loadLuaBindings(mLuaState);
     closing::guard(mLuaState);
     lua_register(mLuaState, "jxerrorfunc", debugFileAndLine);
@@ -425,19 +633,20 @@ void Universe::setLongCallHandler(LongCallHandler handler, double patience) {
 }
 
 bool Universe::_stopsHere(lua_State* L) {
-  const int count = lua_gethookcount(L);
   if (mCallDepth == 0) {
-    // Between calls (a coroutine resumed later, say): the usual pace.
-    if (count != kHookInstructions) lua_sethook(L, _watchHook, LUA_MASKCOUNT, kHookInstructions);
+    // Between calls (a coroutine left hooked, resumed later, say).
+    CallWatch::unhook(L);
     return false;
   }
   if (mStopping) return true;
   const auto now = std::chrono::steady_clock::now();
-  const auto since = now - mLastHook;
-  mLastHook = now;
-  const int pace = since > kSlowHooks ? 1 : since < kQuickHooks ? std::min(2 * count, kHookInstructions) : count;
-  if (pace != count) lua_sethook(L, _watchHook, LUA_MASKCOUNT, pace);
-  if (!mLongCallHandler || now < mAskAt) return false;
+  if (!mLongCallHandler || now < mAskAt) {
+    // A thread still hooked from before a Wait, or the timerless count.
+    CallWatch::rest(L);
+    return false;
+  }
+  // No signal while the question is open: the box runs the event loop.
+  setAlarm(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
   const double seconds = std::chrono::duration<double>(now - mCallStart).count();
   bool stop = false;
   try {
@@ -445,23 +654,26 @@ bool Universe::_stopsHere(lua_State* L) {
   } catch (...) {
     // A handler that cannot answer lets the call go on.
   }
+  const auto answered = std::chrono::steady_clock::now();
   if (!stop) {
-    mLastHook = std::chrono::steady_clock::now();
-    mAskAt = mLastHook + mPatience;
+    mAskAt = answered + mPatience;
+    _armWatch(mPatience);
+    CallWatch::rest(L);
     return false;
   }
+  // The time the call has run when it ends, the answer's wait included.
   char text[160];
-  std::snprintf(text, sizeof text, "%s was stopped after running for %.0f seconds", mCallFunction, seconds);
+  std::snprintf(text, sizeof text, "%s was stopped after running for %.0f seconds", mCallFunction,
+                std::chrono::duration<double>(answered - mCallStart).count());
   mStopMessage = text;
   mStopping = true;
+  // Set again on whatever thread runs, should a script take it off.
+  _armWatch(kRehook);
   return true;
 }
 
 void Universe::_watchHook(lua_State* L, lua_Debug*) {
-  lua_pushlightuserdata(L, const_cast<char*>(&kUniverseKey));
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  Universe* u = static_cast<Universe*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
+  Universe* u = CallWatch::of(L);
   if (!u || !u->_stopsHere(L)) return;
   // Until the call has returned, every instruction raises it again, so a
   // pcall in the script catches it only for as long as one instruction.

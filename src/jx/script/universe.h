@@ -108,11 +108,14 @@ public:
 
 private:
   class CallWatch;
-  /* The count hook of every thread of the state: asks the handler, and
-     raises the stop. */
+  /* The count hook, set on the thread that runs when the call's patience
+     is up: asks the handler, and raises the stop. */
   static void _watchHook(lua_State* L, lua_Debug* ar);
   /* True when the running call is to end here; mStopMessage says why. */
   bool _stopsHere(lua_State* L);
+  /* The timer's signal comes first after first, then now and then until
+     disarmed; none without a handler. */
+  void _armWatch(std::chrono::steady_clock::duration first);
 
   void _pushSelf();
   void _setGlobalUniverse();
@@ -138,7 +141,6 @@ private:
   const char* mCallFunction;
   std::chrono::steady_clock::time_point mCallStart;
   std::chrono::steady_clock::time_point mAskAt;
-  std::chrono::steady_clock::time_point mLastHook;
   bool mStopping;
   std::string mStopMessage;
 };

@@ -235,6 +235,95 @@ TEST_F(LongCallWindowTest, NothingReachesTheUniverseWhileTheQuestionIsOpen) {
   EXPECT_FALSE(console()->text().contains("command ran"));
 }
 
+/* The routes a user (or an assistive tool, which modality does not block)
+   still has while the box is open: Play, Pause, Reset of the sliders, a
+   slider moved, closing a tab, a factory reset. Each is refused with the
+   console's sentence and leaves things as they were: the Play button
+   unpressed, the slider back where the script has it, every tab there. */
+TEST_F(LongCallWindowTest, OtherRoutesAreRefusedWhileTheQuestionIsOpen) {
+  activeScript("tuned",
+               "local M = {}\n"
+               "function M.setup() add_slider{var='x', value=0.5, low=0, high=1} end\n"
+               "function M.update(dt) if not M.looped then M.looped = true " LONG_LOOP " end end\n"
+               "return M\n");
+  ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+  QSlider* slider = MainWindowTestAccess::controlDock(w())->findChild<QSlider*>();
+  ASSERT_NE(slider, nullptr);
+  slider->setValue(70);
+  QString said;
+  int tabs = 0;
+  StopQuestion q{StopQuestion::STOP};
+  q.whileOpen = [&] {
+    const int before = console()->text().size();
+    tabs = mEditors->count();
+    act("actionPlay")->trigger();
+    EXPECT_FALSE(act("actionPlay")->isChecked());
+    w().play();
+    w().pause();
+    w().resetSlidersToDefaults();
+    slider->setValue(20);
+    EXPECT_EQ(slider->value(), 70);
+    w().closeFile();
+    w().resetToFactorySettings();
+    EXPECT_EQ(mEditors->count(), tabs);
+    said = console()->text().mid(before);
+  };
+  act("actionStep")->trigger();
+  ASSERT_EQ(q.texts.size(), 1);
+  EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
+  const QString refusal = QStringLiteral("The script is still running: answer whether to stop it first.\n");
+  EXPECT_EQ(said.count(refusal), 8) << said.toStdString();
+  EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+  EXPECT_EQ(mEditors->count(), tabs);
+  EXPECT_FALSE(timer() && timer()->isActive());
+  EXPECT_EQ(slider->value(), 70);
+}
+
+/* Quitting while the box is open (the window's close, File > Exit) counts
+   as Stop: the call ends first, then the window goes as it otherwise
+   would, asking about unsaved tabs; with none, it closes. */
+TEST_F(LongCallWindowTest, QuittingWhileTheQuestionIsOpenStopsFirst) {
+  const struct {
+    const char* name;
+    bool exit;  // File > Exit, else the window's close
+    bool unsaved;
+  } cases[] = {{"close, unsaved", false, true}, {"exit, unsaved", true, true}, {"close", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    activeScript("loop", kLoopsOnce);
+    ASSERT_NE(universe(), nullptr);
+    if (c.unsaved) {
+      auto* notes = qobject_cast<QsciScintilla*>(openScript("notes", "x = 1\n"));
+      notes->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    }
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    StopQuestion q{StopQuestion::WAIT};
+    bool stoppedFirst = false;
+    q.whileOpen = [&] {
+      if (c.exit)
+        act("actionExit")->trigger();
+      else
+        w().close();
+    };
+    act("actionStep")->trigger();
+    EXPECT_EQ(state(), MainWindow::STATE_ERROR);
+    EXPECT_EQ(universe(), nullptr);
+    stoppedFirst = console()->text().contains("update() was stopped") && q.others.isEmpty();
+    EXPECT_TRUE(stoppedFirst) << console()->text().toStdString();
+    if (c.unsaved) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !q.others.isEmpty(); }, 10000));
+      EXPECT_EQ(q.others, QStringList{"Unsaved scripts"});
+      EXPECT_TRUE(w().isVisible());  // the question was cancelled
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !w().isVisible(); }, 10000));
+    }
+    EXPECT_EQ(q.texts.size(), 1);
+  }
+}
+
 /* Each call into the script is asked about under its own name: setup as
    the script loads, a console command, a slider's command (here through a
    module that runs code when its fields are set). A stop ends each as its

@@ -299,6 +299,35 @@ TEST_F(SliderTest, TheDockFirstStandsInTheWindowBelowTheBars) {
   }
 }
 
+/* A window partly off the screen, or small and off it: the dock still
+   stands whole on the screen, 300 px wide at least, and shows its rows. */
+TEST_F(SliderTest, TheDockStaysOnTheScreenWhereTheWindowDoesNot) {
+  const QRect screen = w().screen()->availableGeometry();
+  const struct {
+    const char* name;
+    QRect window;
+  } cases[] = {
+      {"off the right", QRect(screen.right() - 250, 60, 1024, 768)},
+      {"off the top", QRect(120, screen.top() - 500, 1024, 768)},
+      {"off the bottom", QRect(120, screen.bottom() - 150, 1024, 768)},
+      {"small, off the left", QRect(screen.left() - 200, 60, 320, 400)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshWindow();
+    showWindow(c.window);
+    load("dk", "add_slider{var='n', value=10, low=3, high=64}\nadd_slider{var='x', value=0.5, low=0, high=1}");
+    ASSERT_NE(universe(), nullptr) << console().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+    QCoreApplication::processEvents();
+    const QRect d = dock()->frameGeometry();
+    EXPECT_TRUE(screen.contains(d)) << d.x() << "," << d.y() << " " << d.width() << "x" << d.height();
+    EXPECT_GE(dock()->width(), 300);
+    ASSERT_NE(rowsArea(), nullptr);
+    EXPECT_EQ(rowsArea()->verticalScrollBar()->maximum(), 0) << "two rows do not fit";
+  }
+}
+
 /* Sixty sliders: the dock grows down to the bottom of the window's central
    area and no further, stays on the screen, and its rows scroll, so that
    the last can be reached. It used to grow past the screen's bottom (1459

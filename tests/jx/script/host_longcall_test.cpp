@@ -127,6 +127,21 @@ TEST_F(LongCallTest, NoScriptOutrunsAStop) {
       {"coroutine under pcall", "",
        "local t0 = os.clock()\nwhile os.clock() - t0 < 20 do pcall(coroutine.wrap(function() " + loop +
            " end)) end"},
+      {"hooks taken off first", "", "debug.sethook() " + loop},
+      {"a hook of its own first", "", "debug.sethook(function() end, '', 1e9) " + loop},
+      {"hooks taken off in a coroutine", "", "coroutine.wrap(function() debug.sethook() " + loop + " end)()"},
+      {"a coroutine's hook taken off before", "M.co = coroutine.create(function() " + loop + " end)",
+       "debug.sethook(M.co) coroutine.resume(M.co)"},
+      {"message handler takes the hook off", "",
+       "local t0 = os.clock()\nwhile os.clock() - t0 < 20 do xpcall(function() " + loop +
+           " end, debug.sethook) end"},
+      {"message handler loops", "", "xpcall(error, function() " + loop + " end)"},
+      {"message handler is the loop", "",
+       "local function spin() " + loop + " end\nlocal t0 = os.clock()\nwhile os.clock() - t0 < 20 do "
+                                          "xpcall(spin, spin) end"},
+      {"metamethod", "", "local t = setmetatable({}, {__add = function() " + loop + " end}) t = t + 1"},
+      {"gsub callback", "", "string.gsub('a', 'a', function() " + loop + " end)"},
+      {"sort comparator", "", "table.sort({3, 2, 1}, function(a, b) " + loop + " return a < b end)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +171,35 @@ TEST_F(LongCallTest, WaitAsksAgainLater) {
   EXPECT_GE(asked[0].seconds, 0.1);
   EXPECT_GE(asked[1].seconds, asked[0].seconds + 0.1);
   EXPECT_GE(asked[2].seconds, asked[1].seconds + 0.1);
+}
+
+/* The stop's message says how long the call ran in all, the time the
+   answers took included; each question says how long it had run then. */
+TEST_F(LongCallTest, TheStopSaysTheWholeTime) {
+  int question = 0;
+  universe->setLongCallHandler(
+      [&](const std::string&, double seconds) {
+        asked.push_back({"", seconds});
+        // Wait after half a second, Stop after two.
+        const double think = ++question == 1 ? 0.5 : 2.0;
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < think) {
+        }
+        return question > 1;
+      },
+      0.1);
+  loadWithUpdate(kLongLoop);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string text = thrown([&] { universe->update(0.01); });
+  const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_GE(asked[1].seconds, asked[0].seconds + 0.5 + 0.1);
+  const std::string said = "update() was stopped after running for ";
+  const size_t at = text.find(said);
+  ASSERT_NE(at, std::string::npos) << text;
+  const int seconds = std::stoi(text.substr(at + said.size()));
+  EXPECT_GE(seconds, 2) << text;
+  EXPECT_LE(seconds, ran + 0.5) << text;
 }
 
 /* Calls that return in time are never asked about, however long they run
