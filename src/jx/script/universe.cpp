@@ -148,8 +148,6 @@ std::string rawString(lua_State* L, int t, int i) {
   return text;
 }
 
-}  // namespace
-
 // The program's one timer for the watch, made at the first watched call;
 // its signal goes to the thread that made it. Where the system gives none,
 // the hook stays on at a count and reads the clock (the cost it saves).
@@ -264,9 +262,9 @@ public:
       sa.sa_flags = SA_RESTART;  // the native command it lands in goes on
       if (sigaction(sig, &sa, nullptr) != 0) return false;
       sigevent ev = {};
-      ev.sigev_notify = SIGEV_THREAD_ID;
+      ev.sigev_notify = SIGEV_THREAD_ID;  // glibc 2.36 names no field for the thread
       ev.sigev_signo = sig;
-      ev.sigev_notify_thread_id = static_cast<pid_t>(syscall(SYS_gettid));
+      ev._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
       if (timer_create(CLOCK_MONOTONIC, &ev, &gTimer) != 0) {
         sigaction(sig, &old, nullptr);
         return false;
@@ -289,12 +287,15 @@ public:
     }
     lua_xmove(L, co, narg);
     lua_setlevel(L, co);
+    // A stopping call's hook is on every thread that runs: on the resumer
+    // too when the stop came in the coroutine.
     Universe* u = of(L);
     if (u && u->mStopping) lua_sethook(co, _watchHook, LUA_MASKCOUNT, 1);
     lua_State* resumer = gRunning.load();
     if (resumer) gRunning.store(co);
     const int status = lua_resume(co, narg);
     if (resumer) gRunning.store(resumer);
+    if (u && u->mStopping) lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
     if (status != 0 && status != LUA_YIELD) {
       lua_xmove(co, L, 1);
       return -1;
@@ -351,9 +352,35 @@ public:
     return lua_gettop(L);
   }
 
+  /* xpcall, but a stopping call's message handler is passed over: Lua runs
+     the handler of an error raised in a hook with hooks off, so its loop
+     would never end. */
+  static int handler(lua_State* L) {
+    Universe* u = of(L);
+    if (u && u->mStopping) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+  }
+
+  static int xpcall(lua_State* L) {
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    // Lua's own answer to a handler that is no function stays.
+    if (lua_isfunction(L, 2)) lua_pushcclosure(L, handler, 1);
+    lua_insert(L, 1);
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    lua_pushboolean(L, status == 0);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+  }
+
   // In the state's libraries, in place of Lua's own.
   static void install(lua_State* L) {
     StackGuard guard(L);
+    lua_pushcfunction(L, xpcall);
+    lua_setglobal(L, "xpcall");
     lua_getglobal(L, "coroutine");
     lua_pushcfunction(L, resume);
     lua_setfield(L, -2, "resume");

@@ -151,9 +151,12 @@ TEST_F(LongCallTest, NoScriptOutrunsAStop) {
     module("lc", "local M = {}\nfunction M.setup()\n" + c.setup + "\nend\nfunction M.update(dt)\n" + c.update +
                      "\nend\nreturn M\n");
     universe->loadScript("lc");
+    const auto start = std::chrono::steady_clock::now();
     const std::string text = thrown([&] { universe->update(0.01); });
     EXPECT_NE(text.find("update() was stopped"), std::string::npos) << text;
     EXPECT_EQ(asked.size(), 1u);
+    // Stopped, not ended by the loop's own time.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     // The next call runs at the usual pace and to its end.
     universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
     EXPECT_EQ(eval("done"), "100000");
