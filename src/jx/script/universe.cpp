@@ -367,8 +367,10 @@ public:
   static int xpcall(lua_State* L) {
     luaL_checkany(L, 2);
     lua_settop(L, 2);
-    // Lua's own answer to a handler that is no function stays.
-    if (lua_isfunction(L, 2)) lua_pushcclosure(L, handler, 1);
+    // A native handler runs no Lua loop of its own, and sees the frames as
+    // Lua's xpcall leaves them; Lua's own answer to a handler that is no
+    // function stays.
+    if (lua_isfunction(L, 2) && !lua_iscfunction(L, 2)) lua_pushcclosure(L, handler, 1);
     lua_insert(L, 1);
     const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
     lua_pushboolean(L, status == 0);

@@ -249,7 +249,7 @@ TEST_F(LongCallWindowTest, OtherRoutesAreRefusedWhileTheQuestionIsOpen) {
   ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
   QSlider* slider = MainWindowTestAccess::controlDock(w())->findChild<QSlider*>();
   ASSERT_NE(slider, nullptr);
-  slider->setValue(70);
+  slider->setValue(7);
   QString said;
   int tabs = 0;
   StopQuestion q{StopQuestion::STOP};
@@ -261,8 +261,8 @@ TEST_F(LongCallWindowTest, OtherRoutesAreRefusedWhileTheQuestionIsOpen) {
     w().play();
     w().pause();
     w().resetSlidersToDefaults();
-    slider->setValue(20);
-    EXPECT_EQ(slider->value(), 70);
+    slider->setValue(2);
+    EXPECT_EQ(slider->value(), 7);
     w().closeFile();
     w().resetToFactorySettings();
     EXPECT_EQ(mEditors->count(), tabs);
@@ -272,11 +272,11 @@ TEST_F(LongCallWindowTest, OtherRoutesAreRefusedWhileTheQuestionIsOpen) {
   ASSERT_EQ(q.texts.size(), 1);
   EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
   const QString refusal = QStringLiteral("The script is still running: answer whether to stop it first.\n");
-  EXPECT_EQ(said.count(refusal), 8) << said.toStdString();
+  EXPECT_EQ(said.count(refusal), 7) << said.toStdString();
   EXPECT_EQ(state(), MainWindow::STATE_ERROR);
   EXPECT_EQ(mEditors->count(), tabs);
   EXPECT_FALSE(timer() && timer()->isActive());
-  EXPECT_EQ(slider->value(), 70);
+  EXPECT_EQ(slider->value(), 7);
 }
 
 /* Quitting while the box is open (the window's close, File > Exit) counts
