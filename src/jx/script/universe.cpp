@@ -18,6 +18,7 @@ extern "C" {
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 
@@ -156,7 +157,10 @@ public:
     lua_sethook(mU.mLuaState, _watchHook, LUA_MASKCOUNT, 1);
   }
   ~CallWatch() {
-    if (--mU.mCallDepth == 0) mU.mStopping = false;
+    if (--mU.mCallDepth != 0) return;
+    mU.mStopping = false;
+    // Out of every script frame: a safe point to pay the collector.
+    if (mU.mNative && mU.mNative->due) bindings::payNative(mU.mLuaState);
   }
   CallWatch(const CallWatch&) = delete;
   CallWatch& operator=(const CallWatch&) = delete;
@@ -183,7 +187,8 @@ Universe::Universe(std::string folder)
       mPatience(std::chrono::seconds(5)),  // no handler: nobody is asked
       mCallDepth(0),
       mCallFunction(""),
-      mStopping(false) {
+      mStopping(false),
+      mNative(nullptr) {
   // One generator for the native random functions and Lua's math.random.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   mLuaState = luaL_newstate();
@@ -198,6 +203,8 @@ Universe::Universe(std::string folder)
     lua_sethook(mLuaState, _watchHook, LUA_MASKCOUNT, kHookInstructions);
     luaL_openlibs(mLuaState);
     loadLuaBindings(mLuaState);
+    mNative = bindings::nativeAccount(mLuaState);
+    if (mNative) mNative->wake = _nativeDue;
     closing::guard(mLuaState);
     lua_register(mLuaState, "jxerrorfunc", debugFileAndLine);
     setLuaPath(mFolder + "?.lua");
@@ -462,7 +469,11 @@ void Universe::_watchHook(lua_State* L, lua_Debug*) {
   lua_rawget(L, LUA_REGISTRYINDEX);
   Universe* u = static_cast<Universe*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  if (!u || !u->_stopsHere(L)) return;
+  if (!u) return;
+  // Between two instructions, and never inside a finaliser (Lua calls no
+  // hook there): where the collector may be stepped.
+  if (u->mNative && u->mNative->due) bindings::payNative(L);
+  if (!u->_stopsHere(L)) return;
   // Until the call has returned, every instruction raises it again, so a
   // pcall in the script catches it only for as long as one instruction.
   lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
@@ -473,6 +484,11 @@ void Universe::_watchHook(lua_State* L, lua_Debug*) {
   lua_pushstring(L, u->mStopMessage.c_str());
   lua_concat(L, 2);
   lua_error(L);
+}
+
+void Universe::_nativeDue(lua_State* L) {
+  // The thread that charged pays at its next instruction.
+  lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
 }
 
 int Universe::debugFileAndLine(lua_State* L) {
