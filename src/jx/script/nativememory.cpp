@@ -15,21 +15,6 @@ namespace {
 // The registry key of the account: this variable's address.
 char accountKey;
 
-struct Account {
-  std::size_t sinceCycle;  // charged since the last cycle the steps finished
-  std::size_t allowance;   // let pass unstepped after it
-  std::size_t unstepped;   // charged past the allowance, not yet stepped for
-  bool on;
-};
-
-Account* account(lua_State* L) {
-  lua_pushlightuserdata(L, &accountKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  Account* a = static_cast<Account*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return a;
-}
-
 struct Step {
   int kilobytes;
   int finished;
@@ -45,26 +30,42 @@ int stepFn(lua_State* L) {
 
 void openNativeAccount(lua_State* L) {
   lua_pushlightuserdata(L, &accountKey);
-  Account* a = static_cast<Account*>(lua_newuserdata(L, sizeof(Account)));
-  *a = Account{0, kNativeAllowance, 0, true};
+  NativeAccount* a = static_cast<NativeAccount*>(lua_newuserdata(L, sizeof(NativeAccount)));
+  *a = NativeAccount{0, kNativeAllowance, 0, false, true, nullptr};
   lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+NativeAccount* nativeAccount(lua_State* L) {
+  lua_pushlightuserdata(L, &accountKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  NativeAccount* a = static_cast<NativeAccount*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return a;
+}
+
 void chargeNative(lua_State* L, std::size_t bytes) {
-  Account* a = account(L);
+  NativeAccount* a = nativeAccount(L);
   if (!a || !a->on) return;
   const std::size_t before = a->sinceCycle;
   a->sinceCycle += bytes;
   if (a->sinceCycle <= a->allowance) return;
   a->unstepped += a->sinceCycle - std::max(before, a->allowance);
-  if (a->unstepped < kNativeStepBytes) return;
+  if (a->unstepped < kNativeStepBytes || a->due) return;
+  a->due = true;
+  if (a->wake) a->wake(L);
+}
+
+void payNative(lua_State* L) {
+  NativeAccount* a = nativeAccount(L);
+  if (!a || !a->due) return;
   // A step then could finalize what a closing state's finalizers still use.
   if (closing::isClosing(L)) return;
+  a->due = false;
   // Lua takes a step's size in kilobytes; the rest waits for the next one.
   Step s{static_cast<int>(std::min<std::size_t>(a->unstepped >> 10, INT_MAX)), 0};
   a->unstepped &= 1023;
   // The step may run finalisers, a script's among them (newproxy), and an
-  // error there must not unwind through the native frames that charged.
+  // error there must not unwind into the script or the caller.
   if (lua_cpcall(L, stepFn, &s) != 0) lua_pop(L, 1);
   if (s.finished) {
     a->sinceCycle = 0;
@@ -74,7 +75,7 @@ void chargeNative(lua_State* L, std::size_t bytes) {
 }
 
 void setNativePacing(lua_State* L, bool on) {
-  if (Account* a = account(L)) a->on = on;
+  if (NativeAccount* a = nativeAccount(L)) a->on = on;
 }
 
 }  // namespace bindings

@@ -6,8 +6,8 @@
    vertices, so a script that makes one every tick fills memory long before
    the collector thinks a cycle is due. The bindings therefore charge the
    native bytes behind what they hand out, and what an operation adds to an
-   object a script holds, to the state's account; the account steps the
-   collector as though the Lua heap had grown by as much:
+   object a script holds, to the state's account; the account has the
+   collector stepped as though the Lua heap had grown by as much:
 
    - after a cycle it lets an allowance pass unstepped, the larger of
      kNativeAllowance and the Lua heap then (the pause Lua keeps for its own
@@ -16,6 +16,14 @@
      as many bytes of work;
    - a cycle those steps finish clears the account: what it left alive has
      been paid for, and only what is handed out afterwards counts.
+
+   A charge never steps the collector itself: a binding may run inside a
+   script's finaliser, and a step taken there can finish a cycle under the
+   finaliser's feet, freeing what luabind is still using. It only marks the
+   steps due and wakes the state's owner, who pays them at a safe point
+   (the universe: at the script's next instruction, from its count hook,
+   which Lua never calls inside a finaliser, and at the end of each call
+   into the scripts).
 
    An object is charged once, when it is made or grows: a node that takes a
    mesh from a script adds nothing. Objects of a small, fixed size (handles,
@@ -33,14 +41,32 @@ namespace bindings {
 constexpr std::size_t kNativeAllowance = std::size_t(4) << 20;
 constexpr std::size_t kNativeStepBytes = std::size_t(64) << 10;
 
+struct NativeAccount {
+  std::size_t sinceCycle;  // charged since the last cycle the steps finished
+  std::size_t allowance;   // let pass unstepped after it
+  std::size_t unstepped;   // charged past the allowance, not yet stepped for
+  bool due;                // unstepped has reached a step
+  bool on;
+  void (*wake)(lua_State* L);  // told when steps fall due, if set
+};
+
 /* Gives L its account (loadLuaBindings does). */
 void openNativeAccount(lua_State* L);
 
-/* Charges bytes of native memory to L's account and steps the collector
-   when they are due. A state without an account is left alone. Runs the
-   collector in protected mode: an error a script's finaliser raises there
-   is dropped, never carried through the native frames of the caller. */
+/* L's account, or null for a state without one. */
+NativeAccount* nativeAccount(lua_State* L);
+
+/* Charges bytes of native memory to L's account; when steps fall due, calls
+   its wake with L, the thread that charged. A state without an account is
+   left alone. */
 void chargeNative(lua_State* L, std::size_t bytes);
+
+/* Steps the collector for what is due on L's account, if anything. Only at
+   a safe point: never from a binding, which may run in a finaliser. Does
+   nothing while the state closes. Runs the collector in protected mode: an
+   error a script's finaliser raises there is dropped, never carried into
+   the script or the caller. */
+void payNative(lua_State* L);
 
 /* What an object grew by: after minus before, nothing when it shrank. */
 inline void chargeGrowth(lua_State* L, std::size_t before, std::size_t after) {

@@ -24,6 +24,7 @@ extern "C" {
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
+#include "jx/script/nativememory.h"
 
 namespace jx {
 
@@ -207,6 +208,8 @@ public:
     --mU.mCallDepth;
     if (!mOuter) return;
     mU.mStopping = false;
+    // Out of every script frame: a safe point to pay the collector.
+    if (mU.mNative && mU.mNative->due) bindings::payNative(mU.mLuaState);
     setAlarm(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
     gRunning.store(mPrevious);
     // The stop's hook, or one the last signal set: not into the next call.
@@ -421,7 +424,8 @@ Universe::Universe(std::string folder)
       mPatience(std::chrono::seconds(5)),  // no handler: nobody is asked
       mCallDepth(0),
       mCallFunction(""),
-      mStopping(false) {
+      mStopping(false),
+      mNative(nullptr) {
   // One generator for the native random functions and Lua's math.random.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   mLuaState = luaL_newstate();
@@ -435,6 +439,8 @@ Universe::Universe(std::string folder)
     luaL_openlibs(mLuaState);
     CallWatch::install(mLuaState);
     loadLuaBindings(mLuaState);
+    mNative = bindings::nativeAccount(mLuaState);
+    if (mNative) mNative->wake = _nativeDue;
     closing::guard(mLuaState);
     lua_register(mLuaState, "jxerrorfunc", debugFileAndLine);
     setLuaPath(mFolder + "?.lua");
@@ -703,7 +709,12 @@ bool Universe::_stopsHere(lua_State* L) {
 
 void Universe::_watchHook(lua_State* L, lua_Debug*) {
   Universe* u = CallWatch::of(L);
-  if (!u || !u->_stopsHere(L)) return;
+  if (!u) return;
+  // Between two instructions, and never inside a finaliser (Lua calls no
+  // hook there): where the collector may be stepped. Due steps set the
+  // hook; with nothing else due it comes off again below.
+  if (u->mNative && u->mNative->due) bindings::payNative(L);
+  if (!u->_stopsHere(L)) return;
   // Until the call has returned, every instruction raises it again, so a
   // pcall in the script catches it only for as long as one instruction.
   lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
@@ -714,6 +725,11 @@ void Universe::_watchHook(lua_State* L, lua_Debug*) {
   lua_pushstring(L, u->mStopMessage.c_str());
   lua_concat(L, 2);
   lua_error(L);
+}
+
+void Universe::_nativeDue(lua_State* L) {
+  // The thread that charged pays at its next instruction.
+  lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
 }
 
 int Universe::debugFileAndLine(lua_State* L) {

@@ -19,6 +19,10 @@ struct lua_State;
 
 namespace jx {
 
+namespace bindings {
+struct NativeAccount;
+}
+
 class Mesh;
 
 /* The script host and root of the scene: owns the Lua state with the script
@@ -111,6 +115,8 @@ private:
   /* The count hook, set on the thread that runs when the call's patience
      is up: asks the handler, and raises the stop. */
   static void _watchHook(lua_State* L, lua_Debug* ar);
+  /* The native memory account's wake: steps of the collector fell due. */
+  static void _nativeDue(lua_State* L);
   /* True when the running call is to end here; mStopMessage says why. */
   bool _stopsHere(lua_State* L);
   /* The timer's signal comes first after first, then now and then until
@@ -143,6 +149,9 @@ private:
   std::chrono::steady_clock::time_point mAskAt;
   bool mStopping;
   std::string mStopMessage;
+  // The collector's account of native memory, paid at the hook and after
+  // each call.
+  bindings::NativeAccount* mNative;
 };
 
 /* "universe " and the universe's address. */

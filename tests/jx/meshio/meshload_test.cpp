@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -686,28 +685,26 @@ TEST_F(MeshLoad, FilesOfProcLoadAsTheyRead) {
    read are not loaded (they were, and past the counts that the load was
    let through by). The test adds them as soon as the load has read the
    file, while it checks the many comments after the triangle. */
-TEST_F(MeshLoad, TheImportersReadTheBytesThatWereChecked) {
-  std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n";
-  for (int i = 0; i < (1 << 22); ++i) text += "# a\n";
-  write("growing.obj", text);
+// Appends to the file being loaded once its checked bytes are held: the
+// moment between the check and the importer, where another program's write
+// once reached the importer unchecked.
+void growAfterTheCheck(long long bytes) {
+  if (bytes <= 0) return;
   std::string added;
   for (int i = 0; i < 1000; ++i) added += "v 2 2 2\n";
-  added += "f 4 5 6\n";
-  const int watch = ::inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, "growing.obj", IN_ACCESS), 0);
-  bool grown = false;
-  const ChildLoad child = loadInChild("growing.obj", nullptr, [&](pid_t) {
-    pollfd p = {watch, POLLIN, 0};
-    if (::poll(&p, 1, 30000) != 1) return;
-    std::ofstream("growing.obj", std::ios::binary | std::ios::app) << added;
-    grown = true;
-  });
-  ::close(watch);
-  ASSERT_TRUE(grown);
+  std::ofstream("growing.obj", std::ios::binary | std::ios::app) << added << "f 4 5 6\n";
+}
+
+TEST_F(MeshLoad, TheImportersReadTheBytesThatWereChecked) {
+  // Normals send the file through the importer, not the direct reader.
+  write("growing.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n");
+  const ChildLoad child = loadInChild("growing.obj", [] { jx::_privateCopyHeld = growAfterTheCheck; });
   ASSERT_TRUE(child.finished);
   EXPECT_EQ(3u, child.vertices);
   EXPECT_EQ("", child.output);
+  struct stat grown;
+  ASSERT_EQ(0, ::stat("growing.obj", &grown));
+  EXPECT_GT(grown.st_size, 8000);
 }
 
 TEST_F(MeshLoad, MalformedFilesGiveEmptyOrCleanedMeshes) {

@@ -141,9 +141,9 @@ TEST_F(NativeMemoryTest, EveryKindOfObjectScriptsMakeIsCollectedInPace) {
   }
 }
 
-/* The collector runs inside a binding that charges: a finaliser's error
-   there must be dropped, not unwound through the binding's native frames
-   into the script. */
+/* The collector is stepped for the spheres' charges between the script's
+   instructions: a finaliser's error there must be dropped, not raised into
+   the script. */
 TEST_F(NativeMemoryTest, AFinalisersErrorDuringAChargedStepStaysOutOfTheScript) {
   module("finaliser",
          "local m = {}\n"
@@ -158,6 +158,29 @@ TEST_F(NativeMemoryTest, AFinalisersErrorDuringAChargedStepStaysOutOfTheScript) 
   universe->loadScript("finaliser");
   EXPECT_NO_THROW(universe->update(0.01));
   EXPECT_EQ("true", eval("finalised"));
+}
+
+/* Script finalisers that make meshes, many of them each tick: the
+   collector must never be stepped from inside a finaliser. Lua 5.1 lets a
+   finaliser's step run a cycle inside the one that runs the finaliser, and
+   what is made then escapes the collector (the sanitizer build reports the
+   meshes leaked) or is freed while luabind still uses it (seen on reload,
+   which deletes the universe). */
+TEST_F(NativeMemoryTest, FinalisersThatMakeMeshesNeverStepTheCollector) {
+  module("makers",
+         "local m = {}\n"
+         "function m.setup() end\n"
+         "function m.update(dt)\n"
+         "  for i = 1, 20 do\n"
+         "    local p = newproxy(true)\n"
+         "    getmetatable(p).__gc = function() made = (made or 0) + 1 local s = sphere() end\n"
+         "  end\n"
+         "end\n"
+         "return m\n");
+  universe->loadScript("makers");
+  for (int tick = 0; tick < 100; ++tick) ASSERT_NO_THROW(universe->update(0.01));
+  EXPECT_NE("nil", eval("made"));
+  universe.reset();
 }
 
 }  // namespace
