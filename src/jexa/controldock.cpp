@@ -75,8 +75,9 @@ void ControlDock::_fit(bool placing) {
   }
 
   int bottom = INT_MAX;
+  QRect avail;
   if (const QScreen* s = screen()) {
-    const QRect avail = s->availableGeometry();
+    avail = s->availableGeometry();
     if (placing) {
       // On the screen however much of the window is off it: as wide as it
       // can be there, with room below for the rows if the screen has it.
@@ -93,5 +94,14 @@ void ControlDock::_fit(bool placing) {
   const int room = bottom + 1 - frameGeometry().top() - frame.height();
   int h = std::min(wantHeight, room);
   if (!placing) h = std::max(h, height());
+  // No shorter than its button and a row can be: where that passes the
+  // screen's bottom (a window low on the screen, the dock placed before
+  // its rows came), it moves up to stand on the screen.
+  h = std::max(h, std::max(minimumHeight(), minimumSizeHint().height()));
+  if (avail.isValid()) {
+    const QRect f = frameGeometry();
+    const int top = std::max(avail.top(), std::min(f.top(), avail.bottom() + 1 - h - frame.height()));
+    if (top != f.top()) move(f.left(), top);
+  }
   resize(w, h);
 }

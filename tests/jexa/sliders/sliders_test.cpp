@@ -312,6 +312,8 @@ TEST_F(SliderTest, TheDockStaysOnTheScreenWhereTheWindowDoesNot) {
       {"off the right", QRect(screen.right() - 250, 60, 1024, 768), true},
       {"off the top", QRect(120, screen.top() - 500, 1024, 768), false},
       {"small, off the left", QRect(screen.left() - 200, 60, 320, 400), true},
+      {"near the bottom", QRect(120, screen.bottom() - 120, 1024, 768), false},
+      {"off the bottom", QRect(120, screen.bottom() - 40, 1024, 768), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
