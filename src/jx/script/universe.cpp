@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,15 +36,31 @@ const char* const kNonTextError = "(error object is a %s value)";
 
 /* A count hook costs the VM a decrement at every instruction, however
    seldom it runs (a quarter of a tight loop's time): no thread has the
-   watch's hook while a call is within its patience. A timer's signal sets
-   it on the thread that runs the call's Lua code when the patience is up,
-   and again every kRehook after, should the script have taken it off.
+   watch's hook while a call is within its patience. A timer's signal,
+   every kTick while calls are made, sets it on the thread that runs the
+   call's Lua code once the call's time is up, and at every tick after,
+   should the script have taken it off. Setting a timer is a system call,
+   dearer than a whole call of a script that does little: calls only mark
+   their time, and the timer stops itself after kIdleTicks without a call.
    Scripts run on one thread of the program at a time. */
-const std::chrono::milliseconds kRehook(20);
+const std::chrono::milliseconds kTick(20);
+const int kIdleTicks = 50;
+const std::chrono::milliseconds kRehook = kTick;
 // The thread the signal sets the hook on: the call's state, or the
 // coroutine it has resumed. Null between calls.
 std::atomic<lua_State*> gRunning{nullptr};
 static_assert(std::atomic<lua_State*>::is_always_lock_free, "read in a signal handler");
+// When the running call's time is up, in nanoseconds of the monotonic
+// clock (steady_clock's); kNever while nobody is to be asked.
+const long long kNever = LLONG_MAX;
+std::atomic<long long> gDueAt{kNever};
+static_assert(std::atomic<long long>::is_always_lock_free, "read in a signal handler");
+// Calls begun, for the timer to see that calls are still made; whether it
+// runs.
+std::atomic<unsigned> gCalls{0};
+std::atomic<bool> gTicking{false};
+// Universes that exist; the timer stops with the last.
+int gUniverses = 0;
 
 // The registry key of the universe that owns a state, for the hook.
 const char kUniverseKey = 0;
@@ -163,13 +180,27 @@ timespec toTimespec(std::chrono::nanoseconds d) {
   return t;
 }
 
-// Zero first disarms the timer.
-void setAlarm(std::chrono::nanoseconds first, std::chrono::nanoseconds every) {
+// Every kTick, or (off) never. timer_settime may be called in a signal
+// handler.
+void setAlarm(bool on) {
   if (gAlarm != ALARM_MADE) return;
   itimerspec t;
-  t.it_value = toTimespec(first);
-  t.it_interval = toTimespec(every);
+  t.it_value = toTimespec(on ? kTick : std::chrono::nanoseconds(0));
+  t.it_interval = t.it_value;
   timer_settime(gTimer, 0, &t, nullptr);
+}
+
+long long sinceEpoch(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// The running call is to be looked at from at on; the timer runs.
+void dueAt(std::chrono::steady_clock::time_point at) {
+  gDueAt.store(sinceEpoch(at));
+  if (!gTicking.load()) {
+    gTicking.store(true);
+    setAlarm(true);
+  }
 }
 
 // Coroutine states as coroutine.status names them.
@@ -201,7 +232,10 @@ public:
   CallWatch(Universe& u, const char* function) : mU(u), mOuter(mU.mCallDepth++ == 0) {
     if (!mOuter) return;
     mU.mStopping = false;
+    // Running before its time is set: a timer that sees it stops not.
     mPrevious = gRunning.exchange(mU.mLuaState);
+    mPreviousDue = gDueAt.load();
+    gCalls.fetch_add(1);
     restart(function);
   }
   ~CallWatch() {
@@ -210,7 +244,7 @@ public:
     mU.mStopping = false;
     // Out of every script frame: a safe point to pay the collector.
     if (mU.mNative && mU.mNative->due) bindings::payNative(mU.mLuaState);
-    setAlarm(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
+    gDueAt.store(mPreviousDue);
     gRunning.store(mPrevious);
     // The stop's hook, or one the last signal set: not into the next call.
     unhook(mU.mLuaState);
@@ -248,8 +282,23 @@ public:
   }
 
   static void onAlarm(int) {
+    static unsigned seen = 0;
+    static int idle = 0;
+    const unsigned calls = gCalls.load();
+    lua_State* L = gRunning.load();
+    if (calls != seen || L) {
+      seen = calls;
+      idle = 0;
+    } else if (++idle >= kIdleTicks) {
+      gTicking.store(false);
+      setAlarm(false);
+      return;
+    }
+    if (!L) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
     // lua_sethook is the one Lua call safe here.
-    if (lua_State* L = gRunning.load(std::memory_order_relaxed)) lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
+    if (now.tv_sec * 1000000000LL + now.tv_nsec >= gDueAt.load()) lua_sethook(L, _watchHook, LUA_MASKCOUNT, 1);
   }
 
   static bool makeAlarm() {
@@ -401,16 +450,16 @@ private:
   Universe& mU;
   const bool mOuter;
   lua_State* mPrevious = nullptr;
+  long long mPreviousDue = kNever;
 };
 
 void Universe::_armWatch(std::chrono::steady_clock::duration first) {
   if (!mLongCallHandler) {
-    setAlarm(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
+    gDueAt.store(kNever);
     return;
   }
   if (CallWatch::makeAlarm())
-    setAlarm(std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(first), std::chrono::nanoseconds(1)),
-             kRehook);
+    dueAt(std::chrono::steady_clock::now() + first);
   else
     lua_sethook(mLuaState, _watchHook, LUA_MASKCOUNT, kFallbackInstructions);
 }
@@ -452,6 +501,7 @@ Universe::Universe(std::string folder)
     mLuaState = nullptr;
     throw;
   }
+  ++gUniverses;
 }
 
 Universe::~Universe() {
@@ -462,6 +512,12 @@ Universe::~Universe() {
   // First, so that collected script objects release their nodes and meshes
   // while the lists below still exist.
   closing::close(mLuaState);
+  // With no state left to look at, no signal either: none lands in what
+  // the program does on its way out.
+  if (--gUniverses == 0) {
+    gTicking.store(false);
+    setAlarm(false);
+  }
 }
 
 bool Universe::isClosing(lua_State* L) { return closing::isClosing(L); }
@@ -680,8 +736,8 @@ bool Universe::_stopsHere(lua_State* L) {
     CallWatch::rest(L);
     return false;
   }
-  // No signal while the question is open: the box runs the event loop.
-  setAlarm(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
+  // No hook while the question is open: the box runs the event loop.
+  gDueAt.store(kNever);
   const double seconds = std::chrono::duration<double>(now - mCallStart).count();
   bool stop = false;
   try {

@@ -119,8 +119,8 @@ private:
   static void _nativeDue(lua_State* L);
   /* True when the running call is to end here; mStopMessage says why. */
   bool _stopsHere(lua_State* L);
-  /* The timer's signal comes first after first, then now and then until
-     disarmed; none without a handler. */
+  /* The running call is looked at by the timer's signal once first has
+     passed, and at every tick after; never without a handler. */
   void _armWatch(std::chrono::steady_clock::duration first);
 
   void _pushSelf();

@@ -327,7 +327,9 @@ TEST_F(SliderTest, TheDockStaysOnTheScreenWhereTheWindowDoesNot) {
     EXPECT_TRUE(screen.contains(d)) << d.x() << "," << d.y() << " " << d.width() << "x" << d.height();
     EXPECT_GE(dock()->width(), 300);
     ASSERT_NE(rowsArea(), nullptr);
-    if (c.room) EXPECT_EQ(rowsArea()->verticalScrollBar()->maximum(), 0) << "two rows do not fit";
+    if (c.room) {
+      EXPECT_EQ(rowsArea()->verticalScrollBar()->maximum(), 0) << "two rows do not fit";
+    }
   }
 }
 
