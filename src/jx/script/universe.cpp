@@ -430,9 +430,57 @@ public:
     return lua_gettop(L);
   }
 
+  /* A script's finaliser, as the __gc of a proxy: Lua calls it with hooks
+     off, so a loop in it could never be asked about; it runs in a
+     coroutine of its own, which the hook reaches. Its error is raised
+     again, as Lua's own call would have let it go, but a stop's: the
+     call it stops ends at its next instruction. */
+  static int finalise(lua_State* L) {
+    lua_State* co = lua_newthread(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_xmove(L, co, 1);
+    lua_pushvalue(L, 1);
+    Universe* u = of(L);
+    if (u) ++u->mFinalising;
+    const int r = resumeFrom(L, co, 1);
+    if (u) --u->mFinalising;
+    if (r < 0 && !(u && u->mStopping)) return lua_error(L);
+    return 0;
+  }
+
+  // t[k] = v for a proxy's metatable: a script's __gc comes in wrapped.
+  static int gcField(lua_State* L) {
+    lua_settop(L, 3);
+    if (lua_type(L, 2) == LUA_TSTRING && std::string(lua_tostring(L, 2)) == "__gc" && lua_isfunction(L, 3) &&
+        !lua_iscfunction(L, 3)) {
+      lua_pushcclosure(L, finalise, 1);
+    }
+    lua_rawset(L, 1);
+    return 0;
+  }
+
+  // newproxy, whose fresh metatable takes a __gc through gcField.
+  static int newProxy(lua_State* L) {
+    const bool fresh = lua_toboolean(L, 1) && lua_isboolean(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    if (fresh && lua_getmetatable(L, -1)) {
+      lua_newtable(L);
+      lua_pushcfunction(L, gcField);
+      lua_setfield(L, -2, "__newindex");
+      lua_setmetatable(L, -2);
+      lua_pop(L, 1);
+    }
+    return 1;
+  }
+
   // In the state's libraries, in place of Lua's own.
   static void install(lua_State* L) {
     StackGuard guard(L);
+    lua_getglobal(L, "newproxy");
+    lua_pushcclosure(L, newProxy, 1);
+    lua_setglobal(L, "newproxy");
     lua_pushcfunction(L, xpcall);
     lua_setglobal(L, "xpcall");
     lua_getglobal(L, "coroutine");
@@ -474,7 +522,8 @@ Universe::Universe(std::string folder)
       mCallDepth(0),
       mCallFunction(""),
       mStopping(false),
-      mNative(nullptr) {
+      mNative(nullptr),
+      mFinalising(0) {
   // One generator for the native random functions and Lua's math.random.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   mLuaState = luaL_newstate();
@@ -766,10 +815,11 @@ bool Universe::_stopsHere(lua_State* L) {
 void Universe::_watchHook(lua_State* L, lua_Debug*) {
   Universe* u = CallWatch::of(L);
   if (!u) return;
-  // Between two instructions, and never inside a finaliser (Lua calls no
-  // hook there): where the collector may be stepped. Due steps set the
-  // hook; with nothing else due it comes off again below.
-  if (u->mNative && u->mNative->due) bindings::payNative(L);
+  // Between two instructions, outside every finaliser (Lua calls no hook
+  // in one, and a script's runs in a coroutine that finalise counts): where
+  // the collector may be stepped. Due steps set the hook; with nothing else
+  // due it comes off again below.
+  if (u->mNative && u->mNative->due && u->mFinalising == 0) bindings::payNative(L);
   if (!u->_stopsHere(L)) return;
   // Until the call has returned, every instruction raises it again, so a
   // pcall in the script catches it only for as long as one instruction.

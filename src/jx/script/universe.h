@@ -152,6 +152,8 @@ private:
   // The collector's account of native memory, paid at the hook and after
   // each call.
   bindings::NativeAccount* mNative;
+  // Scripts' finalisers running now: the collector is not stepped in them.
+  int mFinalising;
 };
 
 /* "universe " and the universe's address. */

@@ -142,6 +142,12 @@ TEST_F(LongCallTest, NoScriptOutrunsAStop) {
       {"metamethod", "", "local t = setmetatable({}, {__add = function() " + loop + " end}) t = t + 1"},
       {"gsub callback", "", "string.gsub('a', 'a', function() " + loop + " end)"},
       {"sort comparator", "", "table.sort({3, 2, 1}, function(a, b) " + loop + " return a < b end)"},
+      // Lua calls a finaliser with hooks off.
+      {"finaliser", "",
+       "local p = newproxy(true) getmetatable(p).__gc = function() " + loop + " end p = nil collectgarbage()"},
+      {"finaliser of a proxy sharing a metatable", "M.p = newproxy(true)",
+       "local q = newproxy(M.p) getmetatable(q).__gc = function() " + loop +
+           " end q = nil M.p = nil collectgarbage()"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
