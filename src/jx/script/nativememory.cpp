@@ -31,7 +31,7 @@ int stepFn(lua_State* L) {
 void openNativeAccount(lua_State* L) {
   lua_pushlightuserdata(L, &accountKey);
   NativeAccount* a = static_cast<NativeAccount*>(lua_newuserdata(L, sizeof(NativeAccount)));
-  *a = NativeAccount{0, kNativeAllowance, 0, false, true, nullptr};
+  *a = NativeAccount{0, kNativeAllowance, 0, true, nullptr};
   lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
@@ -49,18 +49,16 @@ void chargeNative(lua_State* L, std::size_t bytes) {
   const std::size_t before = a->sinceCycle;
   a->sinceCycle += bytes;
   if (a->sinceCycle <= a->allowance) return;
+  const bool wasDue = a->due();
   a->unstepped += a->sinceCycle - std::max(before, a->allowance);
-  if (a->unstepped < kNativeStepBytes || a->due) return;
-  a->due = true;
-  if (a->wake) a->wake(L);
+  if (a->due() && !wasDue && a->wake) a->wake(L);
 }
 
 void payNative(lua_State* L) {
   NativeAccount* a = nativeAccount(L);
-  if (!a || !a->due) return;
+  if (!a || !a->due()) return;
   // A step then could finalize what a closing state's finalizers still use.
   if (closing::isClosing(L)) return;
-  a->due = false;
   // Lua takes a step's size in kilobytes; the rest waits for the next one.
   Step s{static_cast<int>(std::min<std::size_t>(a->unstepped >> 10, INT_MAX)), 0};
   a->unstepped &= 1023;

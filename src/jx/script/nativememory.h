@@ -45,9 +45,11 @@ struct NativeAccount {
   std::size_t sinceCycle;  // charged since the last cycle the steps finished
   std::size_t allowance;   // let pass unstepped after it
   std::size_t unstepped;   // charged past the allowance, not yet stepped for
-  bool due;                // unstepped has reached a step
   bool on;
   void (*wake)(lua_State* L);  // told when steps fall due, if set
+
+  // Whether a step is due: unstepped has reached one.
+  bool due() const { return unstepped >= kNativeStepBytes; }
 };
 
 /* Gives L its account (loadLuaBindings does). */

@@ -243,7 +243,7 @@ public:
     if (!mOuter) return;
     mU.mStopping = false;
     // Out of every script frame: a safe point to pay the collector.
-    if (mU.mNative && mU.mNative->due) bindings::payNative(mU.mLuaState);
+    if (mU.mNative && mU.mNative->due()) bindings::payNative(mU.mLuaState);
     gDueAt.store(mPreviousDue);
     gRunning.store(mPrevious);
     // The stop's hook, or one the last signal set: not into the next call.
@@ -258,7 +258,7 @@ public:
     mU.mCallFunction = function;
     mU.mCallStart = std::chrono::steady_clock::now();
     mU.mAskAt = mU.mCallStart + mU.mPatience;
-    mU._armWatch(mU.mPatience);
+    mU._armWatch(mU.mAskAt);
   }
 
   static Universe* of(lua_State* L) {
@@ -501,13 +501,13 @@ private:
   long long mPreviousDue = kNever;
 };
 
-void Universe::_armWatch(std::chrono::steady_clock::duration first) {
+void Universe::_armWatch(std::chrono::steady_clock::time_point at) {
   if (!mLongCallHandler) {
     gDueAt.store(kNever);
     return;
   }
   if (CallWatch::makeAlarm())
-    dueAt(std::chrono::steady_clock::now() + first);
+    dueAt(at);
   else
     lua_sethook(mLuaState, _watchHook, LUA_MASKCOUNT, kFallbackInstructions);
 }
@@ -797,7 +797,7 @@ bool Universe::_stopsHere(lua_State* L) {
   const auto answered = std::chrono::steady_clock::now();
   if (!stop) {
     mAskAt = answered + mPatience;
-    _armWatch(mPatience);
+    _armWatch(mAskAt);
     CallWatch::rest(L);
     return false;
   }
@@ -808,7 +808,7 @@ bool Universe::_stopsHere(lua_State* L) {
   mStopMessage = text;
   mStopping = true;
   // Set again on whatever thread runs, should a script take it off.
-  _armWatch(kRehook);
+  _armWatch(answered + kRehook);
   return true;
 }
 
@@ -819,7 +819,7 @@ void Universe::_watchHook(lua_State* L, lua_Debug*) {
   // in one, and a script's runs in a coroutine that finalise counts): where
   // the collector may be stepped. Due steps set the hook; with nothing else
   // due it comes off again below.
-  if (u->mNative && u->mNative->due && u->mFinalising == 0) bindings::payNative(L);
+  if (u->mNative && u->mNative->due() && u->mFinalising == 0) bindings::payNative(L);
   if (!u->_stopsHere(L)) return;
   // Until the call has returned, every instruction raises it again, so a
   // pcall in the script catches it only for as long as one instruction.

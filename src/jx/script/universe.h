@@ -119,9 +119,9 @@ private:
   static void _nativeDue(lua_State* L);
   /* True when the running call is to end here; mStopMessage says why. */
   bool _stopsHere(lua_State* L);
-  /* The running call is looked at by the timer's signal once first has
+  /* The running call is looked at by the timer's signal once at has
      passed, and at every tick after; never without a handler. */
-  void _armWatch(std::chrono::steady_clock::duration first);
+  void _armWatch(std::chrono::steady_clock::time_point at);
 
   void _pushSelf();
   void _setGlobalUniverse();
