@@ -436,6 +436,14 @@ public:
      again, as Lua's own call would have let it go, but a stop's: the
      call it stops ends at its next instruction. */
   static int finalise(lua_State* L) {
+    // Outside a watched call no hook would come: called as Lua would, with
+    // nothing more to allocate (a closing state bounds what finalisers may).
+    if (!gRunning.load() || closing::isClosing(L)) {
+      lua_pushvalue(L, lua_upvalueindex(1));
+      lua_insert(L, 1);
+      lua_call(L, lua_gettop(L) - 1, 0);
+      return 0;
+    }
     lua_State* co = lua_newthread(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_xmove(L, co, 1);
