@@ -45,7 +45,6 @@ const char* const kNonTextError = "(error object is a %s value)";
    Scripts run on one thread of the program at a time. */
 const std::chrono::milliseconds kTick(20);
 const int kIdleTicks = 50;
-const std::chrono::milliseconds kRehook = kTick;
 // The thread the signal sets the hook on: the call's state, or the
 // coroutine it has resumed. Null between calls.
 std::atomic<lua_State*> gRunning{nullptr};
@@ -815,8 +814,9 @@ bool Universe::_stopsHere(lua_State* L) {
                 std::chrono::duration<double>(answered - mCallStart).count());
   mStopMessage = text;
   mStopping = true;
-  // Set again on whatever thread runs, should a script take it off.
-  _armWatch(answered + kRehook);
+  // Set again at every tick on whatever thread runs, should a script take
+  // it off.
+  _armWatch(answered);
   return true;
 }
 
