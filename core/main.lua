@@ -9,6 +9,10 @@
 -- "vec3", "jx.node"), methods and properties by their own name under the
 -- category of their class ("set_translate" under "mat4"), functions kept in
 -- a class by their full path ("jx.mesh.load").
+--
+-- The figures the rows give (limits, sizes, counts) and what they promise a
+-- first model are held to the code by tests/jx/script/reference_rows_test.cpp:
+-- a row that names a figure anew gets its check there.
 
 local commands = {}
 
