@@ -27,7 +27,8 @@ const char* const TOO_LARGE = "Turtle: recorded values are too large";
 // Beyond this the squared lengths and cross products a tube is built from
 // overflow (the curve subdivision then runs to its depth cap everywhere).
 const double LARGEST = 1e150;
-const std::string TOO_MANY_RINGS = "Turtle: at most " + limits::figureText(limits::kMaxTubeRings) + " rings per segment";
+const std::string TOO_MANY_RINGS =
+    "Turtle: at most " + limits::figureText(limits::kMaxTubeRings) + " rings per segment";
 // A segment of no rings would leave its end to the next segment's rings.
 const char* const NO_RINGS = "Turtle: at least 1 ring per segment";
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -309,11 +308,11 @@ TEST_F(ReferenceRows, IsoFacesLookTowardPositiveValues) {
   EXPECT_EQ(p.lo[0], -1);
   expectRowsSay("primitives", {"iso"}, "so the surface stops one step, 2 / (n - 1), short of 1");
 
+  auto faces = [&](int n) {
+    return lastMesh("jxu:add_mesh(iso(" + std::to_string(n) + ", function(x, y, z) return y + 0.5 end))")->_impl()->fn;
+  };
   int smallest = 0;
-  while (smallest < 10 && lastMesh("jxu:add_mesh(iso(" + std::to_string(smallest) + ", function(x, y, z) return y + 0.5 end))")
-             ->_impl()
-             ->fn == 0)
-    ++smallest;
+  while (smallest < 10 && faces(smallest) == 0) ++smallest;
   expectRowsSay("primitives", {"iso"}, "(below " + std::to_string(smallest) + " the mesh is empty)");
   EXPECT_EQ(jxtest::runLua(L, "return iso(-1, function() return 1 end)").substr(0, 7), "error: ");
 }
@@ -340,7 +339,8 @@ TEST_F(ReferenceRows, TubesAreOpenAtTheirStartAndCappedAtTheirEnd) {
   int fan = 0;
   for (const jx::FaceImpl& f : impl.face) fan += f.cV(2) == &impl.vert[t.getEndCap(0)];
   EXPECT_EQ(fan, firstRingPoints(impl));
-  expectRowsSay("turtle", {"beginCylinder", "begin_cylinder"}, "the tube is open at this end, end_cylinder caps the other");
+  expectRowsSay("turtle", {"beginCylinder", "begin_cylinder"},
+                "the tube is open at this end, end_cylinder caps the other");
   expectRowsSay("turtle", {"endCylinder", "end_cylinder"},
                 "open at its start and capped at its end by a flat fan round a centre vertex");
 }
@@ -443,7 +443,8 @@ TEST_F(ReferenceRows, StiffnessShapesProfilesToo) {
     double most = 0;
     const MeshP m = t.getMesh();
     for (const jx::VertexImpl& v : m->_impl()->vert)
-      if (std::fabs(v.cP()[2]) < 1e-9) most = std::max(most, std::fabs(std::max(std::fabs(v.cP()[0]), std::fabs(v.cP()[1])) - 1));
+      if (std::fabs(v.cP()[2]) < 1e-9)
+        most = std::max(most, std::fabs(std::max(std::fabs(v.cP()[0]), std::fabs(v.cP()[1])) - 1));
     return most;
   };
   EXPECT_LT(squareOut(0), 1e-12);
