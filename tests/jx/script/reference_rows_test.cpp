@@ -453,25 +453,30 @@ TEST_F(ReferenceRows, StiffnessShapesProfilesToo) {
                 "of tubes and of profiles alike: 0, 0 at a profile's points makes its edges straight");
 }
 
-/* The tube limit counts every ring, the first too, and the cap's centre:
-   at scale 1 a ring is 20 points, and 200,000 rings of them are the limit
-   itself, so one vertex more is refused though the rings after the first,
-   or the rings without the cap, would pass. */
+/* The tube limit counts every ring, the first too, and the cap's centre: a
+   tube whose rings are the limit itself, one vertex more with the cap, is
+   refused, though its rings after the first, or its rings without the cap,
+   would pass. The turtle's plain circle of 8 points at any scale keeps the
+   half a million rings cheap to count; the count is the same for every
+   profile. */
 TEST_F(ReferenceRows, TheTubeLimitCountsTheFirstRingAndTheCap) {
-  const int points = [] {
+  const int circle = 2;
+  const int points = [&] {
     Turtle t;
+    t.setCrossSectionMode(circle);
     t.beginCylinder();
     t.move(1).endCylinder(1);
     return firstRingPoints(*t.getMesh()->_impl());
   }();
-  ASSERT_EQ(limits::kMaxTubeVertices % points, 0) << "pick another scale";
+  ASSERT_EQ(limits::kMaxTubeVertices % points, 0);
   const long rings = limits::kMaxTubeVertices / points;  // the first included
-  ASSERT_LE(rings - 1, 2L * limits::kMaxTubeRings);
-  auto tube = [](long after) {
+  auto tube = [&](long after) {
     Turtle t;
+    t.setCrossSectionMode(circle);
     t.beginCylinder();
-    t.move(1).addPoint(static_cast<int>(after / 2)).move(1);
-    return jxtest::refusal([&] { t.endCylinder(static_cast<int>(after - after / 2)); });
+    for (; after > limits::kMaxTubeRings; after -= limits::kMaxTubeRings) t.move(1).addPoint(limits::kMaxTubeRings);
+    t.move(1);
+    return jxtest::refusal([&] { t.endCylinder(static_cast<int>(after)); });
   };
   EXPECT_EQ(tube(rings - 1), jx::gc::kTooManyTubeVertices);
   EXPECT_EQ(tube(rings - 2), "");
