@@ -9,6 +9,10 @@
 -- "vec3", "jx.node"), methods and properties by their own name under the
 -- category of their class ("set_translate" under "mat4"), functions kept in
 -- a class by their full path ("jx.mesh.load").
+--
+-- The figures the rows give (limits, sizes, counts) and what they promise a
+-- first model are held to the code by tests/jx/script/reference_rows_test.cpp:
+-- a row that names a figure anew gets its check there.
 
 local commands = {}
 
@@ -85,9 +89,9 @@ add("quat", {
 add("universe", {
   { "jxu", "the universe the script runs in, also the field jxu of every loaded module" },
   { "jx.universe", "the class of jxu; scripts cannot make one" },
-  { "add", "jxu:add(n): adds a node or meshnode to the scene" },
-  { "addMesh", "jxu:addMesh(m): adds the mesh to the scene in a new meshnode" },
-  { "add_mesh", "jxu:add_mesh(m): adds the mesh to the scene in a new meshnode" },
+  { "add", "jxu:add(n): adds a node or meshnode to the scene; returns nothing" },
+  { "addMesh", "jxu:addMesh(m): adds the mesh to the scene in a new meshnode; returns nothing, so to move the mesh or give it a parent, make the node yourself: local n = jx.meshnode(m) jxu:add(n)" },
+  { "add_mesh", "jxu:add_mesh(m): adds the mesh to the scene in a new meshnode; returns nothing, so to move the mesh or give it a parent, make the node yourself: local n = jx.meshnode(m) jxu:add(n)" },
   { "makeChildOf", "jxu:makeChildOf(parent, child): places child in parent's frame; both must have been added. Of several parents, the one added last counts; a node cannot be its own ancestor" },
   { "make_child_of", "jxu:make_child_of(parent, child): places child in parent's frame; both must have been added. Of several parents, the one added last counts; a node cannot be its own ancestor" },
   { "time", "jxu:time(): the simulated time in seconds" },
@@ -138,19 +142,19 @@ add("mesh", {
 })
 
 add("primitives", {
-  { "cube", "cube(): a new cube mesh" },
-  { "tetrahedron", "tetrahedron(): a new tetrahedron mesh" },
-  { "octahedron", "octahedron(): a new octahedron mesh" },
-  { "dodecahedron", "dodecahedron(): a new dodecahedron mesh" },
-  { "icosahedron", "icosahedron(): a new icosahedron mesh" },
-  { "sphere", "sphere(): a new unit sphere mesh" },
-  { "cone", "cone(r1, r2, n): a new cone mesh from radius r1 at the bottom to r2 at the top, n segments round (at most 2400000: 9.6 million faces)" },
-  { "cylinder", "cylinder(n): a new cylinder mesh, n segments round (at most 2400000: 9.6 million faces)" },
-  { "iso", "iso(n, f): the surface where f(x, y, z) is 0, sampled n times along each axis of [-1, 1]; n at most 200, the surface at most 4 million faces" },
+  { "cube", "cube(): a new cube centred on the origin, from -1 to 1 on each axis (side 2); 8 vertices, 12 faces" },
+  { "tetrahedron", "tetrahedron(): a new regular tetrahedron on four corners of cube(): from -1 to 1 on each axis, circumradius 1.732; 4 vertices, 4 faces" },
+  { "octahedron", "octahedron(): a new regular octahedron, a corner 1 out along each axis either way: from -1 to 1 on each axis, circumradius 1; 6 vertices, 8 faces" },
+  { "dodecahedron", "dodecahedron(): a new regular dodecahedron centred on the origin, from -1.009 to 1.009 on each axis, circumradius 1.08; each pentagon is five triangles round a vertex at its centre: 32 vertices, 60 faces" },
+  { "icosahedron", "icosahedron(): a new regular icosahedron centred on the origin, from -0.952 to 0.952 on each axis, circumradius 1.119; 12 vertices, 20 faces" },
+  { "sphere", "sphere(): a new sphere of radius 1 centred on the origin; 642 vertices, 1280 faces" },
+  { "cone", "cone(r1, r2, n): a new cone standing along y from -1 to 1 (height 2), radius r1 at the bottom (y = -1) and r2 at the top (y = 1), closed by flat caps; a radius of 0 makes a point there (not both); n segments round, a whole number from 2 to 2400000 (9.6 million faces)" },
+  { "cylinder", "cylinder(n): a new cylinder of radius 1 standing along y from -1 to 1 (height 2), closed by flat caps: cone(1, 1, n); n segments round, a whole number from 2 to 2400000 (9.6 million faces)" },
+  { "iso", "iso(n, f): the surface where f(x, y, z) is 0, f called at n points along each axis from -1 to 1 (n^3 calls); its faces look toward positive f, so write f negative inside: x*x + y*y + z*z - 0.25 is a ball of radius 0.5, and the usual metaball form, positive inside, comes out inside out (return its negation); the last sample on each axis takes no part, so the surface stops one step, 2 / (n - 1), short of 1; n a whole number from 0 to 200 (below 3 the mesh is empty), the surface at most 4 million faces" },
 })
 
 add("turtle", {
-  { "jx.turtle", "jx.turtle(): a new turtle at the origin, heading +z with up +y; it records points and sweeps them into tubes" },
+  { "jx.turtle", "jx.turtle(): a new turtle at the origin, heading +z with up +y; it records points and sweeps them into tubes, whose profile is the unit circle (radius 1) times the scale unless set_cross_section picks another" },
   { "move", "t:move(d): moves d along the heading; an error for a d not finite or a move that takes the position past the largest number; returns t" },
   { "roll", "t:roll(a): turns a radians about the heading; an error for an angle not finite; returns t" },
   { "pitch", "t:pitch(a): turns a radians about the local x axis; an error for an angle not finite; returns t" },
@@ -159,12 +163,12 @@ add("turtle", {
   { "set_frame", "t:set_frame(position, heading, up): places the turtle (vec3 each); only directions count: the heading is made unit, the up perpendicular to it and unit; an error for a heading or up of no length, an up parallel to the heading or a value not finite; returns t" },
   { "setFrameRel", "t:setFrameRel(position, heading, up): places the turtle relative to its current frame, the vectors taken and refused as by set_frame; an error too where the position would pass the largest number; returns t" },
   { "set_frame_rel", "t:set_frame_rel(position, heading, up): places the turtle relative to its current frame, the vectors taken and refused as by set_frame; an error too where the position would pass the largest number; returns t" },
-  { "setStiffness", "t:setStiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6); an error for a value not finite; returns t" },
-  { "set_stiffness", "t:set_stiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6); an error for a value not finite; returns t" },
-  { "setScale", "t:setScale(s): the profile's scale at the next point (only positive values are recorded); an error for an s not finite; returns t" },
-  { "set_scale", "t:set_scale(s): the profile's scale at the next point (only positive values are recorded); an error for an s not finite; returns t" },
-  { "setCrossSection", "t:setCrossSection(i): the profile at the next point, 0 the unit circle, else as end_cross_section gave it; an error for a number that is not a profile's; returns t" },
-  { "set_cross_section", "t:set_cross_section(i): the profile at the next point, 0 the unit circle, else as end_cross_section gave it; an error for a number that is not a profile's; returns t" },
+  { "setStiffness", "t:setStiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6), of tubes and of profiles alike: 0, 0 at a profile's points makes its edges straight; an error for a value not finite; returns t" },
+  { "set_stiffness", "t:set_stiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6), of tubes and of profiles alike: 0, 0 at a profile's points makes its edges straight; an error for a value not finite; returns t" },
+  { "setScale", "t:setScale(s): the profile's scale at the next point (only positive values are recorded); between the points where scales were set it changes smoothly, after the last it holds; rings are sampled to a fixed fineness, so their point count follows the size: the unit circle has 8 points at scale 0.1 or less, 20 at 1, 68 at 10; an error for an s not finite; returns t" },
+  { "set_scale", "t:set_scale(s): the profile's scale at the next point (only positive values are recorded); between the points where scales were set it changes smoothly, after the last it holds; rings are sampled to a fixed fineness, so their point count follows the size: the unit circle has 8 points at scale 0.1 or less, 20 at 1, 68 at 10; an error for an s not finite; returns t" },
+  { "setCrossSection", "t:setCrossSection(i): the profile at the next point, 0 the unit circle, else as end_cross_section gave it; the tube blends from each point where a profile was set to the next (the points between take no part) and holds the last, so to keep a profile along a stretch, set it again at the stretch's end; an error for a number that is not a profile's; returns t" },
+  { "set_cross_section", "t:set_cross_section(i): the profile at the next point, 0 the unit circle, else as end_cross_section gave it; the tube blends from each point where a profile was set to the next (the points between take no part) and holds the last, so to keep a profile along a stretch, set it again at the stretch's end; an error for a number that is not a profile's; returns t" },
   { "setCarrierMode", "t:setCarrierMode(m): m a whole number; 1 (default) sweeps along smooth curves, any other along straight lines" },
   { "set_carrier_mode", "t:set_carrier_mode(m): m a whole number; 1 (default) sweeps along smooth curves, any other along straight lines" },
   { "pushState", "t:pushState(): saves frame, settings and recording, for branches; returns t" },
@@ -175,12 +179,12 @@ add("turtle", {
   { "begin_cross_section", "t:begin_cross_section(): starts a profile and records the turtle's frame as its first point, so place the turtle there first; each t:add_point() until end_cross_section records one more (its position, and its heading as the curve's direction there; the ring count plays no part); go counter-clockwise around the origin in the xy plane (clockwise turns normals in); profiles share the recording with tubes, so record them before begin_cylinder; returns nothing" },
   { "endCrossSection", "t:endCrossSection(): records the turtle's frame as the last point, closes the curve back to the first and returns the profile's number for set_cross_section (1, 2, ... in order; 0 is the unit circle); refused for a profile without length. Eight points round a circle: set_frame to the first, begin_cross_section, set_frame and add_point for the six between, set_frame to the last, end_cross_section" },
   { "end_cross_section", "t:end_cross_section(): records the turtle's frame as the last point, closes the curve back to the first and returns the profile's number for set_cross_section (1, 2, ... in order; 0 is the unit circle); refused for a profile without length. Eight points round a circle: set_frame to the first, begin_cross_section, set_frame and add_point for the six between, set_frame to the last, end_cross_section" },
-  { "beginCylinder", "t:beginCylinder(): starts a tube at the turtle's frame" },
-  { "begin_cylinder", "t:begin_cylinder(): starts a tube at the turtle's frame" },
+  { "beginCylinder", "t:beginCylinder(): starts a tube at the turtle's frame, its first point and ring; the tube is open at this end, end_cylinder caps the other" },
+  { "begin_cylinder", "t:begin_cylinder(): starts a tube at the turtle's frame, its first point and ring; the tube is open at this end, end_cylinder caps the other" },
   { "addPoint", "t:addPoint() or (n): records a point, n rings (a whole number from 1 to 100000, default 5) before it; returns t" },
   { "add_point", "t:add_point() or (n): records a point, n rings (a whole number from 1 to 100000, default 5) before it; returns t" },
-  { "endCylinder", "t:endCylinder() or (n): records the last point, n rings (a whole number from 1 to 100000, default 5) before it, and builds the tube; refused past 4 million vertices (rings times the points of each)" },
-  { "end_cylinder", "t:end_cylinder() or (n): records the last point, n rings (a whole number from 1 to 100000, default 5) before it, and builds the tube; refused past 4 million vertices (rings times the points of each)" },
+  { "endCylinder", "t:endCylinder() or (n): records the last point, n rings (a whole number from 1 to 100000, default 5) before it, and builds the tube, open at its start and capped at its end by a flat fan round a centre vertex; refused past 4 million vertices: every ring, the first included, times its points, and the cap's centre" },
+  { "end_cylinder", "t:end_cylinder() or (n): records the last point, n rings (a whole number from 1 to 100000, default 5) before it, and builds the tube, open at its start and capped at its end by a flat fan round a centre vertex; refused past 4 million vertices: every ring, the first included, times its points, and the cap's centre" },
   { "getPosition", "t:getPosition(): the turtle's position" },
   { "get_position", "t:get_position(): the turtle's position" },
   { "getHeading", "t:getHeading(): the direction the turtle moves in" },
@@ -189,11 +193,11 @@ add("turtle", {
   { "get_up", "t:get_up(): the turtle's up direction" },
   { "getFrame", "t:getFrame(): a copy of the turtle's frame (columns x axis, up, heading, position)" },
   { "get_frame", "t:get_frame(): a copy of the turtle's frame (columns x axis, up, heading, position)" },
-  { "getMesh", "t:getMesh(): all tubes in one new mesh; t:getMesh(i): tube i alone (empty when there is none); refused past 4 million vertices in all" },
+  { "getMesh", "t:getMesh(): all tubes in one new mesh; t:getMesh(i): tube i alone, counting from 0 (empty when there is none); refused past 4 million vertices in all" },
   { "mesh", "t:mesh(): all tubes in one new mesh; refused past 4 million vertices in all" },
-  { "getNumGC", "t:getNumGC(): the number of tubes built" },
-  { "getNumEndCaps", "t:getNumEndCaps(): the number of end caps known from the last getMesh" },
-  { "getEndCap", "t:getEndCap(i): the index of tube i's end-cap vertex in the last mesh made, or -1" },
+  { "getNumGC", "t:getNumGC(): the number of tubes built; this name only" },
+  { "getNumEndCaps", "t:getNumEndCaps(): the number of end caps known from the last getMesh; this name only" },
+  { "getEndCap", "t:getEndCap(i): the index of tube i's end-cap vertex in the last mesh made, tubes counting from 0, or -1; this name only" },
 })
 
 add("vertex", {

@@ -4,13 +4,17 @@
 /* How much one script command may build. A command whose cost grows with an
    argument refuses, before it allocates, a value beyond these: a slip such as
    subdivide(20) or cylinder(1e9) must end in a script error, not in a machine
-   out of memory. The rows of core/main.lua name the same figures.
+   out of memory. Refusals write their figures from these constants, and
+   the rows of core/main.lua, which name them for the command reference, are
+   held to them by tests/jx/script/reference_rows_test.cpp.
 
    Each limit comes from the bytes that what the command builds takes at its
    peak, per element, as tests/jx/limits measures them (the figure stands
    beside the limit; the test fails when a command costs more than its
    figure). At its limit every command holds at most kCommandBytes, which
    leaves room for the Lua heap and the rest of the program within 4 GiB. */
+
+#include <string>
 
 namespace jx {
 namespace limits {
@@ -113,6 +117,12 @@ constexpr long long loadStepBytes(const LoadStep& s, long long fileBytes, long l
 
 // frac_sum, turbulence: past this the frequency of the last term overflows.
 constexpr int kMaxOctaves = 1024;
+
+/* A figure as refusals write it: "4 million" for a whole number of
+   millions, else its digits. */
+inline std::string figureText(long long n) {
+  return n >= 1000000 && n % 1000000 == 0 ? std::to_string(n / 1000000) + " million" : std::to_string(n);
+}
 
 static_assert(kMaxConeSegments * kConeBytesPerSegment <= kCommandBytes, "cone limit");
 static_assert(kMaxConeSegments >= 1000000, "a million-segment cone still builds");

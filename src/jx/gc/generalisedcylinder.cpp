@@ -47,8 +47,8 @@ void addTriangle(Mesh::MeshBuilder& builder, int a, int b, int c) {
 
 }  // namespace
 
-static_assert(limits::kMaxTubeVertices == 4000000, "the text below names the limit");
-const char* const kTooManyTubeVertices = "Turtle: the tubes would make more than 4 million vertices";
+const std::string kTooManyTubeVertices =
+    "Turtle: the tubes would make more than " + limits::figureText(limits::kMaxTubeVertices) + " vertices";
 
 /* A ring as placed: its first vertex index, its profile and the profile's
    closed length. */
@@ -216,7 +216,7 @@ int GeneralisedCylinder::createMesh(Mesh::MeshBuilder& builder) const {
   // The turtle counts its tubes before it builds them; this holds the
   // limit for any other caller, ring by ring.
   eachRing([&](double t) {
-    if (builder.getNumVertices() > limits::kMaxTubeVertices) throw kTooManyTubeVertices;
+    if (builder.getNumVertices() > limits::kMaxTubeVertices) throw kTooManyTubeVertices.c_str();
     Ring b = makeRing(t, tmax, builder);
     stitch(a, b, builder);
     a.first = b.first;

@@ -7,6 +7,7 @@
    outlive the cylinder. For n frames t runs over [0, n - 1]. */
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,8 @@
 namespace jx {
 namespace gc {
 
-/* Thrown when tubes would pass limits::kMaxTubeVertices. */
-extern const char* const kTooManyTubeVertices;
+/* Thrown, as a plain string, when tubes would pass limits::kMaxTubeVertices. */
+extern const std::string kTooManyTubeVertices;
 
 class GeneralisedCylinder {
 public:

@@ -27,8 +27,8 @@ const char* const TOO_LARGE = "Turtle: recorded values are too large";
 // Beyond this the squared lengths and cross products a tube is built from
 // overflow (the curve subdivision then runs to its depth cap everywhere).
 const double LARGEST = 1e150;
-static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
-const char* const TOO_MANY_RINGS = "Turtle: at most 100000 rings per segment";
+const std::string TOO_MANY_RINGS =
+    "Turtle: at most " + limits::figureText(limits::kMaxTubeRings) + " rings per segment";
 // A segment of no rings would leave its end to the next segment's rings.
 const char* const NO_RINGS = "Turtle: at least 1 ring per segment";
 
@@ -302,7 +302,7 @@ void Turtle::_recordPoint(int n) {
 
 Turtle& Turtle::addPoint(int n) {
   if (n < 1) throw NO_RINGS;
-  if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS;
+  if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS.c_str();
   _recordPoint(n);
   return *this;
 }
@@ -337,7 +337,7 @@ void Turtle::endCylinder() { endCylinder(5); }
 void Turtle::endCylinder(int n) {
   if (mState.mFrames.empty()) throw "Turtle: a cylinder needs at least two points";
   if (n < 1) throw NO_RINGS;
-  if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS;
+  if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS.c_str();
   // Everything is worked out on a copy and built aside, so that a refusal
   // leaves the turtle as it was.
   TurtleState s = mState;
@@ -402,7 +402,7 @@ void Turtle::endCylinder(int n) {
   // too large to build is refused by the call that asked for it, not by a
   // later t:mesh().
   const long vertices = cylinder->countVertices(limits::kMaxTubeVertices);
-  if (vertices > limits::kMaxTubeVertices) throw kTooManyTubeVertices;
+  if (vertices > limits::kMaxTubeVertices) throw kTooManyTubeVertices.c_str();
 
   const size_t built = cylinderBytes(s, mCurves, lastCurve);
   reserveOne(mEndCaps);
@@ -456,7 +456,7 @@ int Turtle::endCrossSection() {
 boost::shared_ptr<Mesh> Turtle::getMesh() {
   long vertices = 0;
   for (long v : mTubeVertices) vertices += v;
-  if (vertices > limits::kMaxTubeVertices) throw kTooManyTubeVertices;
+  if (vertices > limits::kMaxTubeVertices) throw kTooManyTubeVertices.c_str();
   // The caps change only once the mesh is made: a refusal leaves them.
   std::vector<int32_t> caps;
   caps.reserve(mCylinders.size());

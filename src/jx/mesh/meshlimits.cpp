@@ -9,10 +9,10 @@
 
 namespace jx {
 
-static_assert(limits::kMaxSubdivisionFaces == 12000000, "the text below names the limit");
-const char* const kTooManySubdivisionFaces = "Mesh: Subdivision would make more than 12 million faces!";
-static_assert(limits::kMaxSubdivisionVertices == 6000000, "the text below names the limit");
-const char* const kTooManySubdivisionVertices = "Mesh: Subdivision would make more than 6 million vertices!";
+const std::string kTooManySubdivisionFaces =
+    "Mesh: Subdivision would make more than " + limits::figureText(limits::kMaxSubdivisionFaces) + " faces!";
+const std::string kTooManySubdivisionVertices =
+    "Mesh: Subdivision would make more than " + limits::figureText(limits::kMaxSubdivisionVertices) + " vertices!";
 
 namespace {
 
@@ -25,8 +25,8 @@ const char* passed(long long faces, long long deadFaces, long long vertices, lon
     vertices += edges;
     edges = 2 * edges + 3 * faces;
     faces *= 4;
-    if (deadFaces + faces > limits::kMaxSubdivisionFaces) return kTooManySubdivisionFaces;
-    if (vertices > limits::kMaxSubdivisionVertices) return kTooManySubdivisionVertices;
+    if (deadFaces + faces > limits::kMaxSubdivisionFaces) return kTooManySubdivisionFaces.c_str();
+    if (vertices > limits::kMaxSubdivisionVertices) return kTooManySubdivisionVertices.c_str();
   }
   return nullptr;
 }
@@ -51,8 +51,8 @@ int subdivisionPasses(const Mesh& mesh, int n) {
 
 namespace {
 
-static_assert(limits::kCommandBytes == 3LL << 30, "the texts below name the limit");
-const char* const kLoadLimit = "the 3 GiB a load may use";
+static_assert(limits::kCommandBytes % (1LL << 30) == 0, "the text below writes the limit in whole GiB");
+const std::string kLoadLimit = "the " + std::to_string(limits::kCommandBytes >> 30) + " GiB a load may use";
 
 const double kBudget = static_cast<double>(limits::kCommandBytes);
 

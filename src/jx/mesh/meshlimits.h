@@ -14,8 +14,8 @@ namespace jx {
 
 class Mesh;
 
-extern const char* const kTooManySubdivisionFaces;
-extern const char* const kTooManySubdivisionVertices;
+extern const std::string kTooManySubdivisionFaces;
+extern const std::string kTooManySubdivisionVertices;
 
 /* The passes of subdivide or smoothSubdivide to run when a script asks for
    n, or the view previews n: n itself, at most 1 on a mesh without faces

@@ -34,11 +34,12 @@ namespace {
 typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
 typedef std::unique_ptr<Mesh> MeshPtr;
 
-static_assert(limits::kMaxConeSegments == 2400000 && limits::kMaxIsoGrid == 200 && limits::kMaxIsoFaces == 4000000,
-              "the texts below name the limits");
-const char* const kTooManyConeSegments = "Cone: Too many segments (at most 2400000)!";
-const char* const kIsoGridTooLarge = "Iso: Grid too large (at most 200)!";
-const char* const kIsoTooManyFaces = "Iso: The surface would make more than 4 million faces!";
+// Refusals, thrown as plain strings like the mesh operators' failures.
+const std::string kTooManyConeSegments =
+    "Cone: Too many segments (at most " + limits::figureText(limits::kMaxConeSegments) + ")!";
+const std::string kIsoGridTooLarge = "Iso: Grid too large (at most " + limits::figureText(limits::kMaxIsoGrid) + ")!";
+const std::string kIsoTooManyFaces =
+    "Iso: The surface would make more than " + limits::figureText(limits::kMaxIsoFaces) + " faces!";
 
 /* Puts the vertices from index first on onto the unit sphere. */
 void project(MeshImpl& m, size_t first) {
@@ -149,7 +150,7 @@ public:
           extractor.ProcessCell(vcg::Point3i(i, j, k), vcg::Point3i(i + 1, j + 1, k + 1));
           // f decides how much surface there is: a cell adds at most 12
           // faces, so the check after each one holds the limit.
-          if (mesh.fn > limits::kMaxIsoFaces) throw kIsoTooManyFaces;
+          if (mesh.fn > limits::kMaxIsoFaces) throw kIsoTooManyFaces.c_str();
         }
       NextYSlice();
     }
@@ -266,7 +267,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
   if (n < 0) throw "Cone: Negative number of segments!";
   // One segment would give faces that use a ring vertex twice.
   if (n == 1) throw "Cone: A single segment makes no solid!";
-  if (n > limits::kMaxConeSegments) throw kTooManyConeSegments;
+  if (n > limits::kMaxConeSegments) throw kTooManyConeSegments.c_str();
   MeshPtr m(new Mesh);
   cone(*m->_impl(), r1, r2, 2.0, n);
   return sync(m.release());
@@ -276,7 +277,7 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cylinder(int n) { return Cone(1, 1, n)
 
 boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
   if (n < 0) throw "Iso: Negative grid size!";
-  if (n > limits::kMaxIsoGrid) throw kIsoGridTooLarge;
+  if (n > limits::kMaxIsoGrid) throw kIsoGridTooLarge.c_str();
   MeshPtr m(new Mesh);
   Volume volume;
   volume.Init(vcg::Point3i(n, n, n), vcg::Box3d(vcg::Point3d(0, 0, 0), vcg::Point3d(n, n, n)));

@@ -20,7 +20,7 @@ namespace {
 using gc::Turtle;
 typedef boost::shared_ptr<Mesh> MeshPtr;
 
-static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit");
+const std::string kNotARingCount = "is not a ring count (from 1 to " + limits::figureText(limits::kMaxTubeRings) + ")";
 
 /* A segment's ring count, from 1 to the limit: a segment of none would
    leave its end to the next segment's rings, and the tube short of the
@@ -28,7 +28,7 @@ static_assert(limits::kMaxTubeRings == 100000, "the text below names the limit")
 int ringCount(lua_State* L, lua_Number n) {
   const int rings = wholeArgument<int>(L, n);
   if (rings < 1 || rings > limits::kMaxTubeRings)
-    refuseNumberArgument(L, n, "is not a ring count (from 1 to 100000)");
+    refuseNumberArgument(L, n, kNotARingCount.c_str());
   return rings;
 }
 

@@ -396,7 +396,7 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
          t.setScale(1000).beginCylinder();
          t.move(1).addPoint(11111).move(1);
        },
-       [](Turtle& t) { t.endCylinder(11112); }, jx::gc::kTooManyTubeVertices},
+       [](Turtle& t) { t.endCylinder(11112); }, jx::gc::kTooManyTubeVertices.c_str()},
   };
   for (const Row& r : rows) {
     Turtle t;

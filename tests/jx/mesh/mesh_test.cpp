@@ -276,11 +276,11 @@ TEST(MeshSubdivide, TheLimitCountsTheFacesAndTheVerticesToBeMade) {
       // 11,997,184 faces, 5,998,594 vertices.
       {"closed, at the limit", Mesh::Primitives::Cylinder(2929), nullptr},
       // 12,001,280 faces.
-      {"closed, past it", Mesh::Primitives::Cylinder(2930), jx::kTooManySubdivisionFaces},
+      {"closed, past it", Mesh::Primitives::Cylinder(2930), jx::kTooManySubdivisionFaces.c_str()},
       // 10,951,680 faces, 5,999,895 vertices.
       {"separate triangles, at the limit", separateTriangles(10695), nullptr},
       // 10,952,704 faces, 6,000,456 vertices.
-      {"separate triangles, past it", separateTriangles(10696), jx::kTooManySubdivisionVertices},
+      {"separate triangles, past it", separateTriangles(10696), jx::kTooManySubdivisionVertices.c_str()},
   };
   for (const auto& r : rows) {
     const size_t vertices = impl(r.mesh).vert.size(), faces = impl(r.mesh).face.size();
