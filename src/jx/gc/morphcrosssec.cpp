@@ -34,6 +34,12 @@ struct Side {
 
   bool done() const { return next >= n; }
 
+  /* Whether the point after the next one, if any, lies nearer to at than
+     the next one does. */
+  bool followingIsNearer(double at) const {
+    return next + 1 < n && std::fabs(pos + fraction(next) - at) < std::fabs(pos - at);
+  }
+
   /* Puts out the next point of the curve and moves on to its segment. */
   void takePoint() {
     points.push_back(c.getControlPoint(next));
@@ -91,7 +97,10 @@ MorphCrossSec::MorphCrossSec(const std::vector<PBezInterpDiv>& curves) {
 void MorphCrossSec::addSegment(const PBezInterpDiv& a, const PBezInterpDiv& b) {
   Side sa(a), sb(b);
   // Every pass puts out one point on each side. A side that has run out of
-  // points is split by the other's until both have.
+  // points is split by the other's until both have. Two points within 0.05
+  // pair only when each is the other's nearest still to come: a point of
+  // one curve left between a pair would come after the other's paired
+  // point and split it there, a second point at that place.
   while (!sa.done() || !sb.done()) {
     if (sa.done()) {
       sa.splitAt(sb.pos);
@@ -99,7 +108,8 @@ void MorphCrossSec::addSegment(const PBezInterpDiv& a, const PBezInterpDiv& b) {
     } else if (sb.done()) {
       sb.splitAt(sa.pos);
       sa.takePoint();
-    } else if (std::fabs(sa.pos - sb.pos) < 0.05) {
+    } else if (std::fabs(sa.pos - sb.pos) < 0.05 && !sa.followingIsNearer(sb.pos) &&
+               !sb.followingIsNearer(sa.pos)) {
       sb.takePoint();
       sa.takePoint();
     } else if (sb.pos > sa.pos) {

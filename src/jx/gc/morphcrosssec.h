@@ -4,7 +4,8 @@
 /* A sequence of closed curves blended along v: v = 0, 1, 2, ... are the
    curves in order. Each neighbouring pair is made point-compatible once, by
    walking both along their normalised arc length, pairing points within
-   0.05 of each other and splitting the other curve where they are not. */
+   0.05 of each other (when each is the other's nearest) and splitting the
+   other curve where they are not. */
 
 #include <utility>
 #include <vector>

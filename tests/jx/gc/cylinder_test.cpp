@@ -108,6 +108,27 @@ TEST(MorphCrossSec, SquareAndRectangleAreMadeCompatible) {
   EXPECT_NEAR(s.getGradient(2).second[0], 0, 1e-9);
 }
 
+/* Two points of the polygon, at about 0.21 and 0.24 of its length, are
+   within 0.05 of the square's corner at a quarter. The nearer pairs with
+   the corner and the other splits the square's first edge where it lies;
+   pairing the first left the second to split the square at the corner
+   itself, a second point there. */
+TEST(MorphCrossSec, PointsPairWithTheNearestWithinReach) {
+  const std::vector<Vec3> polygon = {Vec3(0, 0, 0), Vec3(0.84, 0, 0), Vec3(0.96, 0, 0), Vec3(1, 1, 0),
+                                     Vec3(0, 1, 0)};
+  // The polygon's second point lies at 0.84 of its 3.9608 units.
+  const std::vector<Vec3> square = {Vec3(0, 0, 0), Vec3(4 * 0.84 / 3.9608, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0),
+                                    Vec3(0, 1, 0)};
+  for (bool flip : {false, true}) {
+    MorphCrossSec m = flip ? MorphCrossSec({jxtest::polygon(polygon), jxtest::polygon(SQUARE)})
+                           : MorphCrossSec({jxtest::polygon(SQUARE), jxtest::polygon(polygon)});
+    EXPECT_EQ(m.getCrossSectionInterp(flip ? 0 : 1).getControlPoints(), polygon);
+    const std::vector<Vec3> made = m.getCrossSectionInterp(flip ? 1 : 0).getControlPoints();
+    ASSERT_EQ(made.size(), 5u);
+    for (int k = 0; k < 5; ++k) expectNear(made[k], square[k], 1e-5);
+  }
+}
+
 TEST(MorphCrossSec, CurvesOfDifferentPointCountsAlwaysFinish) {
   // A triangle against a ten-sided polygon: whichever runs out of points
   // first is split until the other has used all of its own.

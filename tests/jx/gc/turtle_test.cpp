@@ -1,9 +1,14 @@
 // The turtle: its motions, what it records, the cylinders and profiles it
 // builds from that, the meshes it hands out and the recordings it refuses.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +20,7 @@
 #include "jx/gc/pbezinterpdiv.h"
 #include "jx/gc/turtle.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/scene/exportmeshnode.h"
 #include "gc_support.h"
 #include "tube_check.h"
 
@@ -735,6 +741,94 @@ TEST(Turtle, MorphFromCircleToStarFollowsTheBlend) {
       EXPECT_LT(nearest, 1e-5) << "ring at " << r.t << ", corner " << corner;
     }
   }
+}
+
+/* A profile of lobes round the origin, drawn as a script would: four
+   points a lobe on r = 1 + 0.3 cos(lobes a), each heading along the
+   curve; 0 lobes is the turtle's circle. Returns the profile's number and
+   leaves the turtle at the origin heading +z. */
+int lobedProfile(Turtle& t, int lobes) {
+  if (lobes == 0) return 0;
+  const int points = 4 * lobes;
+  auto place = [&](int k) {
+    const double a = 2 * PI * k / points, r = 1 + 0.3 * std::cos(lobes * a);
+    const double dr = -0.3 * lobes * std::sin(lobes * a);
+    t.setFrame(Vec3(r * std::cos(a), r * std::sin(a), 0),
+               Vec3(dr * std::cos(a) - r * std::sin(a), dr * std::sin(a) + r * std::cos(a), 0), Vec3(0, 0, 1));
+  };
+  place(0);
+  t.beginCrossSection();
+  for (int k = 1; k + 1 < points; ++k) {
+    place(k);
+    t.addPoint();
+  }
+  place(points - 1);
+  const int id = t.endCrossSection();
+  t.setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  return id;
+}
+
+/* The normals of a mesh as the frame export writes them, untransformed. */
+std::vector<Vec3> exportedNormals(jx::Mesh& mesh) {
+  char folder[] = "/tmp/jxgcXXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const std::string file = std::string(folder) + "/tube.obj";
+  std::vector<Vec3> normals;
+  if (vcg::tri::io::ExporterOBJ_Point3d<jx::MeshImpl>::Save(*mesh._impl(), file.c_str(), Mat4::Identity()) == 0) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string tag;
+      Vec3 n;
+      if (words >> tag >> n[0] >> n[1] >> n[2] && tag == "vn") normals.push_back(n);
+    }
+  }
+  std::remove(file.c_str());
+  rmdir(folder);
+  return normals;
+}
+
+/* A profile that changes at the tube's second point, from the turtle's
+   circle to drawn lobes, back, or between two drawn profiles, there at its
+   end or with a point after it: the blend's rings never put two points at
+   one place (a point of one profile left between a pair of points 0.05
+   apart once split the other profile at its paired point), so no face is
+   degenerate and every normal the export writes is unit. */
+TEST(Turtle, ProfilesBlendWithoutPointsAtOnePlace) {
+  struct Row {
+    int from, to;  // lobes; 0 is the circle
+  } rows[] = {{0, 5}, {0, 7}, {0, 9}, {0, 11}, {0, 13}, {0, 15}, {0, 17}, {5, 0}, {9, 0},
+              {13, 0}, {17, 0}, {13, 7}, {5, 17}, {11, 12}, {17, 16}};
+  // The last ring of a tube that changes at its end takes the second
+  // profile made compatible with the first; one that goes on takes it
+  // made compatible with itself.
+  for (const Row& r : rows)
+    for (bool goesOn : {true, false}) {
+      std::ostringstream what;
+      what << r.from << " lobes to " << r.to << (goesOn ? ", going on" : ", at the end");
+      Turtle t;
+      const int from = lobedProfile(t, r.from), to = lobedProfile(t, r.to);
+      t.setCrossSection(from);
+      t.beginCylinder();
+      t.move(1).setCrossSection(to);
+      if (goesOn) t.addPoint().move(1);
+      t.endCylinder();
+      boost::shared_ptr<jx::Mesh> mesh = t.getMesh();
+      const jx::MeshImpl& m = *mesh->_impl();
+      jxtest::expectClosedTubes(*mesh, 1, what.str().c_str());
+      std::set<std::vector<double> > places;
+      for (const jx::VertexImpl& v : m.vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
+      EXPECT_EQ(static_cast<int>(places.size()), m.vn) << what.str() << ": vertices at one place";
+      int degenerate = 0;
+      for (const jx::FaceImpl& f : m.face)
+        degenerate += ((f.cV(1)->cP() - f.cV(0)->cP()) ^ (f.cV(2)->cP() - f.cV(0)->cP())).Norm() == 0;
+      EXPECT_EQ(degenerate, 0) << what.str() << ": faces of no area";
+      const std::vector<Vec3> normals = exportedNormals(*mesh);
+      ASSERT_EQ(static_cast<int>(normals.size()), m.vn) << what.str();
+      double worst = 0;
+      for (const Vec3& n : normals) worst = std::max(worst, std::fabs(jx::length(n) - 1));
+      EXPECT_LT(worst, 1e-5) << what.str() << ": exported normals not of unit length";
+    }
 }
 
 /* Headings to start from: each axis both ways, exactly, a hair and a
