@@ -1013,6 +1013,48 @@ TEST(Turtle, AHalfTurnOfRollTurnsPositivelyAboutTheHeading) {
   }
 }
 
+/* A half turn by pitch or yaw within one step: the tube goes up, turns on
+   the spot and comes back down. At exactly 180 degrees its first segment
+   lies on one line and turns back along it, and so a hair short of it,
+   where the segment is taken to lie on one line; there the rings once
+   turned with the frames from one end to the other, 36 degrees by the
+   first ring, flattening the tube. Now each is the limit of the turns
+   short of it: every ring stands across the path, the last ones swung
+   round at the turn. */
+TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
+  for (bool yaw : {false, true}) {
+    auto tube = [yaw](Turtle& t, double degrees) {
+      t.beginCylinder();
+      t.move(1);
+      if (yaw)
+        t.yaw(degrees * PI / 180);
+      else
+        t.pitch(degrees * PI / 180);
+      t.addPoint(5).move(1);
+      t.endCylinder(5);
+    };
+    Turtle half;
+    tube(half, 180);
+    const boost::shared_ptr<jx::Mesh> limit = half.getMesh();
+    for (double less : {0.0, 1e-6, 1e-5, 1e-3}) {
+      std::ostringstream what;
+      what << (yaw ? "yaw" : "pitch") << " of 180 less " << less << " degrees";
+      Turtle t;
+      tube(t, 180 - less);
+      for (const RingFrame& r : ringFrames(t)) {
+        EXPECT_LT(std::acos(std::min(1.0, jx::dot(r.normal, r.tangent))), 0.01) << what.str() << ", ring at " << r.t;
+        EXPECT_LT(r.sizeError, 0.01) << what.str() << ", ring at " << r.t;
+      }
+      const boost::shared_ptr<jx::Mesh> m = t.getMesh();
+      ASSERT_EQ(m->_impl()->vn, limit->_impl()->vn) << what.str();
+      double worst = 0;
+      for (int k = 0; k < m->_impl()->vn; ++k)
+        worst = std::max(worst, jx::distance(Vec3(m->_impl()->vert[k].cP()), Vec3(limit->_impl()->vert[k].cP())));
+      EXPECT_LT(worst, 1e-3) << what.str();
+    }
+  }
+}
+
 /* A model and the same model scaled by s, moves and profile alike, make
    the same tube scaled by s, but for the rounding of chords to single
    precision: a loop of pitches, an S-curve and a helix, on the circle of
