@@ -128,28 +128,39 @@ void MorphCrossSec::addSegment(const PBezInterpDiv& a, const PBezInterpDiv& b) {
   mEndGradients.push_back(sb.gradients);
 }
 
-PBezInterpDiv MorphCrossSec::getCrossSectionInterp(double v) const {
+void MorphCrossSec::_blend(double v, std::vector<Vec3>& points, std::vector<Gradient>& gradients) const {
   const int m = static_cast<int>(mStartPoints.size());
-  PBezInterpDiv c;
-  if (m > 0) {
-    const int k = segmentOf(v, m);
-    const double f = toSingle(v - k);
-    if (std::fabs(f) < 0.001) {
-      c.setControlPoints(mStartPoints[k], mStartGradients[k]);
-    } else if (std::fabs(f - 1) < 0.001) {
-      c.setControlPoints(mEndPoints[k], mEndGradients[k]);
-    } else {
-      const size_t n = mStartPoints[k].size();
-      std::vector<Vec3> points(n);
-      std::vector<Gradient> gradients(n);
-      for (size_t i = 0; i < n; ++i) {
-        const Gradient& s = mStartGradients[k][i];
-        const Gradient& e = mEndGradients[k][i];
-        points[i] = mStartPoints[k][i] * (1 - f) + mEndPoints[k][i] * f;
-        gradients[i] = Gradient(s.first * (1 - f) + e.first * f, s.second * (1 - f) + e.second * f);
-      }
-      c.setControlPoints(points, gradients);
+  points.clear();
+  gradients.clear();
+  if (m == 0) return;
+  const int k = segmentOf(v, m);
+  const double f = toSingle(v - k);
+  if (std::fabs(f) < 0.001) {
+    points = mStartPoints[k];
+    gradients = mStartGradients[k];
+  } else if (std::fabs(f - 1) < 0.001) {
+    points = mEndPoints[k];
+    gradients = mEndGradients[k];
+  } else {
+    const size_t n = mStartPoints[k].size();
+    points.resize(n);
+    gradients.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Gradient& s = mStartGradients[k][i];
+      const Gradient& e = mEndGradients[k][i];
+      points[i] = mStartPoints[k][i] * (1 - f) + mEndPoints[k][i] * f;
+      gradients[i] = Gradient(s.first * (1 - f) + e.first * f, s.second * (1 - f) + e.second * f);
     }
+  }
+}
+
+PBezInterpDiv MorphCrossSec::getCrossSectionInterp(double v) const {
+  PBezInterpDiv c;
+  if (!mStartPoints.empty()) {
+    std::vector<Vec3> points;
+    std::vector<Gradient> gradients;
+    _blend(v, points, gradients);
+    c.setControlPoints(points, gradients);
   }
   c.setOpen(false);
   return c;
@@ -159,6 +170,13 @@ std::vector<Vec3> MorphCrossSec::getCrossSection(double v, double scale) const {
   std::unique_ptr<PBezInterpDiv> c(getCrossSectionInterp(v).scale(scale));
   int n = -1;
   return c->getApproxVector(n);
+}
+
+int MorphCrossSec::getCrossSectionSize(double v, double scale) const {
+  std::vector<Vec3> points;
+  std::vector<Gradient> gradients;
+  _blend(v, points, gradients);
+  return PBezInterpDiv::approxSize(points, gradients, false, scale);
 }
 
 Vec3 MorphCrossSec::getPosition(double u, double v) const {

@@ -32,6 +32,8 @@ public:
   double unNormalise(double u, double v) const override;
   /* The blended profile at v, scaled and sampled. */
   std::vector<Vec3> getCrossSection(double v, double scale) const override;
+  /* Counted on the blend's points, without making the curve. */
+  int getCrossSectionSize(double v, double scale) const override;
   ~MorphCrossSec() override {}
 
   /* The closed blend at v; v outside the curves extrapolates. */
@@ -52,6 +54,10 @@ public:
   static PBezInterpDiv addPoint(const PBezInterpDiv& c, int i, float t);
 
 private:
+  /* The points and gradients of the blend at v: a morph segment's start or
+     end lists as they are near its ends, else mixed point by point. */
+  void _blend(double v, std::vector<Vec3>& points, std::vector<Gradient>& gradients) const;
+
   std::vector<std::vector<Vec3> > mStartPoints;
   std::vector<std::vector<Gradient> > mStartGradients;
   std::vector<std::vector<Vec3> > mEndPoints;

@@ -13,6 +13,7 @@
 #include "jx/gc/generalisedcylinder.h"
 #include "jx/gc/interpcrosssec.h"
 #include "jx/gc/lincarrier.h"
+#include "jx/gc/lininterp.h"
 #include "jx/gc/morphcrosssec.h"
 #include "jx/mesh/meshimpl.h"
 #include "gc_support.h"
@@ -51,6 +52,43 @@ TEST(CrossSections, RingsOfCircleAndCurve) {
   for (int k = 0; k < 8; ++k) expectNear(three[k], one[k] * 3);
   EXPECT_FALSE(square.isOpen());
   expectNear(square.getControlPoint(2), Vec3(1, 1, 0));
+}
+
+/* The ring sizes the tube limit is counted by, taken without making the
+   rings, are the sizes of the rings made: every kind of profile at scales
+   from none to large, negative too (a scale curve can dip below zero),
+   and at blends, ends and beyond of a morph. */
+TEST(CrossSections, SizesCountedAreTheRingsMade) {
+  std::vector<Vec3> wobbly, handles;
+  for (int k = 0; k < 7; ++k) {
+    const double a = k * 2 * M_PI / 7, r = 1 + 0.4 * std::sin(3 * a);
+    wobbly.push_back(Vec3(r * std::cos(a), r * std::sin(a), 0));
+    handles.push_back(Vec3(-std::sin(a), std::cos(a), 0.2) * (0.3 * r));
+  }
+  const PBezInterpDiv circle = jxtest::unitCircle(), square = jxtest::polygon(SQUARE),
+                      curve = jxtest::closedCurve(wobbly, handles),
+                      doubled = jxtest::polygon({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)});
+  PBezInterpDiv open = curve;
+  open.setOpen(true);
+  jx::gc::LinInterp<Vec3> polyline(SQUARE);
+  polyline.setOpen(false);
+  const struct {
+    const char* what;
+    std::unique_ptr<jx::gc::CrossSection> section;
+  } rows[] = {
+      {"circle of eight", std::unique_ptr<jx::gc::CrossSection>(new CrossSectionCircular(0.1))},
+      {"curve", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(curve))},
+      {"open curve", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(open))},
+      {"square with a doubled point", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(doubled))},
+      {"polyline", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(polyline))},
+      {"circle, square, curve", std::unique_ptr<jx::gc::CrossSection>(new MorphCrossSec({circle, square, curve}))},
+      {"circle alone", std::unique_ptr<jx::gc::CrossSection>(new MorphCrossSec({circle}))},
+  };
+  for (const auto& r : rows)
+    for (double v : {-0.5, 0.0, 0.0005, 0.3, 0.5, 0.9995, 1.0, 1.7, 2.0, 3.4})
+      for (double scale : {0.0, 1e-4, 0.013, 0.2, 1.0, 3.7, 100.0, 1e4, -0.5})
+        EXPECT_EQ(r.section->getCrossSectionSize(v, scale), static_cast<int>(r.section->getCrossSection(v, scale).size()))
+            << r.what << " at v = " << v << ", scale " << scale;
 }
 
 TEST(MorphCrossSec, ArcLengthAndTheParameterAtALength) {

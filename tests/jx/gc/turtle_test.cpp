@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jx/common/costlimits.h"
 #include "jx/gc/generalisedcylinder.h"
 #include "jx/gc/pbezinterpdiv.h"
 #include "jx/gc/turtle.h"
@@ -816,6 +817,8 @@ TEST(Turtle, ProfilesBlendWithoutPointsAtOnePlace) {
       boost::shared_ptr<jx::Mesh> mesh = t.getMesh();
       const jx::MeshImpl& m = *mesh->_impl();
       jxtest::expectClosedTubes(*mesh, 1, what.str().c_str());
+      // The count the vertex limit is held to is the mesh's.
+      EXPECT_EQ(Access::cylinder(t, 0).countVertices(jx::limits::kMaxTubeVertices), m.vn) << what.str();
       std::set<std::vector<double> > places;
       for (const jx::VertexImpl& v : m.vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
       EXPECT_EQ(static_cast<int>(places.size()), m.vn) << what.str() << ": vertices at one place";
