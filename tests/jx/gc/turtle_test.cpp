@@ -798,8 +798,12 @@ std::vector<Vec3> exportedNormals(jx::Mesh& mesh) {
 TEST(Turtle, ProfilesBlendWithoutPointsAtOnePlace) {
   struct Row {
     int from, to;  // lobes; 0 is the circle
-  } rows[] = {{0, 5}, {0, 7}, {0, 9}, {0, 11}, {0, 13}, {0, 15}, {0, 17}, {5, 0}, {9, 0},
-              {13, 0}, {17, 0}, {13, 7}, {5, 17}, {11, 12}, {17, 16}};
+  };
+  std::vector<Row> rows = {{13, 7}, {5, 17}, {11, 12}, {17, 16}};
+  for (int lobes = 5; lobes <= 17; ++lobes) {
+    rows.push_back({0, lobes});
+    rows.push_back({lobes, 0});
+  }
   // The last ring of a tube that changes at its end takes the second
   // profile made compatible with the first; one that goes on takes it
   // made compatible with itself.
