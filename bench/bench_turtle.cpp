@@ -1,16 +1,28 @@
 /* Sweeping tubes: the turtle's endCylinder and getMesh on a helix of 2,000
    segments of 5 rings (10,001 rings of 20 points), a bare MeshBuilder loop
    over the same rings for comparison, and a script that records ~1,000
-   segments and asks for the mesh (getMesh), run in a Universe. */
+   segments and asks for the mesh (getMesh), run in a Universe. Then a tube
+   of 4,000 segments of the turtle's circle, and one of 500 segments that
+   blends from it into a drawn profile of 52 points (104 or more a ring):
+   the vertex count endCylinder holds against the limit, taken from the
+   rings' sizes, beside the way it was taken before (every ring's profile
+   made, kept here as the reference), alone and with the mesh made after
+   it, and the whole of endCylinder and getMesh. */
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <boost/filesystem.hpp>
 
+#include "jx/common/costlimits.h"
+#include "jx/gc/crinterp.h"
+#include "jx/gc/generalisedcylinder.h"
+#include "jx/gc/morphcrosssec.h"
+#include "jx/gc/pbezcarrier.h"
 #include "jx/gc/turtle.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
@@ -121,6 +133,193 @@ void BM_ScriptTurtle1000Segments(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScriptTurtle1000Segments)->Unit(benchmark::kMillisecond);
+
+const double PI = 3.14159265358979323846;
+
+/* Point k of a profile of 13 lobes round the origin drawn with 52 points,
+   and its heading along the profile. */
+void lobePoint(int k, jx::Vec3& position, jx::Vec3& heading) {
+  const int lobes = 13, points = 4 * lobes;
+  const double a = 2 * PI * k / points, r = 1 + 0.3 * std::cos(lobes * a), dr = -0.3 * lobes * std::sin(lobes * a);
+  position = jx::Vec3(r * std::cos(a), r * std::sin(a), 0);
+  heading = jx::Vec3(dr * std::cos(a) - r * std::sin(a), dr * std::sin(a) + r * std::cos(a), 0);
+}
+
+/* The lobed profile recorded by the turtle; returns its number and puts the
+   turtle back at the origin heading +z. */
+int lobedProfile(jx::gc::Turtle& t) {
+  jx::Vec3 p, h;
+  for (int k = 0; k < 52; ++k) {
+    lobePoint(k, p, h);
+    t.setFrame(p, h, jx::Vec3(0, 0, 1));
+    if (k == 0)
+      t.beginCrossSection();
+    else if (k < 51)
+      t.addPoint();
+  }
+  const int id = t.endCrossSection();
+  t.setFrame(jx::Vec3(0, 0, 0), jx::Vec3(0, 0, 1), jx::Vec3(0, 1, 0));
+  return id;
+}
+
+/* The same profile's curve as endCrossSection makes it. */
+jx::gc::PBezInterpDiv lobedCurve() {
+  jx::gc::Turtle t;
+  std::vector<jx::Mat4> frames;
+  jx::Vec3 p, h;
+  for (int k = 0; k < 52; ++k) {
+    lobePoint(k, p, h);
+    frames.push_back(t.setFrame(p, h, jx::Vec3(0, 0, 1)).getFrame());
+  }
+  std::vector<jx::Vec3> points;
+  std::vector<jx::gc::PBezInterpDiv::Gradient> gradients;
+  jx::gc::PBezCarrier::stiffnessToGrad(frames, std::vector<jx::gc::PBezCarrier::Stiffness>(52, {0.6, 0.6}), points,
+                                       gradients);
+  jx::gc::PBezInterpDiv c(points, gradients);
+  c.setOpen(false);
+  return c;
+}
+
+/* The turtle's unit circle. */
+jx::gc::PBezInterpDiv unitCircle() {
+  const std::vector<jx::Vec3> points = {jx::Vec3(1, 0, 0), jx::Vec3(0, 1, 0), jx::Vec3(-1, 0, 0), jx::Vec3(0, -1, 0)};
+  std::vector<jx::gc::PBezInterpDiv::Gradient> gradients;
+  for (const jx::Vec3& g : {jx::Vec3(0, 0.5, 0), jx::Vec3(-0.5, 0, 0), jx::Vec3(0, -0.5, 0), jx::Vec3(0.5, 0, 0)})
+    gradients.push_back(jx::gc::PBezInterpDiv::Gradient(g, g));
+  jx::gc::PBezInterpDiv c(points, gradients);
+  c.setOpen(false);
+  return c;
+}
+
+/* A helix of so many segments of 5 rings at scale 0.2, of the circle or
+   turning from it into the lobes at its second point, recorded up to, not
+   including, its end. */
+void recordLongTube(jx::gc::Turtle& t, int segments, bool lobed) {
+  const int lobes = lobed ? lobedProfile(t) : 0;
+  t.setScale(0.2);
+  t.beginCylinder();
+  for (int i = 1; i < segments; ++i) {
+    t.move(0.05).yaw(0.02).pitch(0.004);
+    if (i == 1) t.setCrossSection(lobes);
+    t.addPoint();
+  }
+  t.move(0.05);
+}
+
+/* The parts endCylinder makes of that recording, made here the same way,
+   so that the count can be taken both ways on one cylinder. */
+struct LongTube {
+  LongTube(int count, bool lobed) : segments(count) {
+    jx::gc::Turtle t;
+    std::vector<jx::Mat4> frames(1, t.getFrame());
+    for (int i = 1; i <= segments; ++i) frames.push_back(t.move(0.05).yaw(0.02).pitch(0.004).getFrame());
+    std::vector<jx::gc::PBezInterpDiv> profiles(1, unitCircle());
+    profiles.push_back(lobed ? lobedCurve() : unitCircle());
+    profiles.push_back(profiles.back());
+    const double last = segments;
+    carrier.reset(
+        new jx::gc::PBezCarrier(frames, std::vector<jx::gc::PBezCarrier::Stiffness>(frames.size(), {0.6, 0.6})));
+    section.reset(new jx::gc::MorphCrossSec(profiles));
+    scale.reset(new jx::gc::CRInterp<double>(std::vector<double>(2, 0.2)));
+    cylinder.reset(new jx::gc::GeneralisedCylinder(carrier.get(), frames, section.get(), {{0, 0}, {1, 1}, {last, 2}},
+                                                   scale.get(), {{0, 0}, {last, 1}},
+                                                   std::vector<int32_t>(segments, 5)));
+  }
+
+  /* The vertices of every ring's profile as made for the mesh, and the cap:
+     the count as endCylinder took it before. */
+  long countByProfiles() const {
+    auto ring = [this](double at) {
+      return static_cast<long>(section->getCrossSection(cylinder->getCrossSectionV(at),
+                                                        scale->getPosition(cylinder->getScaleV(at)))
+                                   .size());
+    };
+    long n = ring(0) + 1;
+    double at = 0;
+    for (int j = 0; j < segments; ++j)
+      for (int r = 0; r < 5; ++r) n += ring(at += 1.0 / 5);
+    return n;
+  }
+
+  int segments;
+  std::unique_ptr<jx::gc::CarrierCurve> carrier;
+  std::unique_ptr<jx::gc::CrossSection> section;
+  std::unique_ptr<jx::gc::Interpolator<double> > scale;
+  std::unique_ptr<jx::gc::GeneralisedCylinder> cylinder;
+};
+
+void BM_LongTubeCountBySizes(benchmark::State& state) {
+  const LongTube tube(state.range(0), state.range(1));
+  long n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(n = tube.cylinder->countVertices(jx::limits::kMaxTubeVertices));
+  state.counters["vertices"] = n;
+}
+BENCHMARK(BM_LongTubeCountBySizes)
+    ->Args({4000, 0})
+    ->Args({500, 1})
+    ->ArgNames({"segments", "lobed"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LongTubeCountByProfilesReference(benchmark::State& state) {
+  const LongTube tube(state.range(0), state.range(1));
+  long n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(n = tube.countByProfiles());
+  state.counters["vertices"] = n;
+}
+BENCHMARK(BM_LongTubeCountByProfilesReference)
+    ->Args({4000, 0})
+    ->Args({500, 1})
+    ->ArgNames({"segments", "lobed"})
+    ->Unit(benchmark::kMillisecond);
+
+/* The count and the mesh of that cylinder, what endCylinder and getMesh
+   spend on it: with no count (as before the limit was held at
+   endCylinder), with the count by sizes, and with the count by profiles
+   (the reference). */
+void BM_LongTubeCountAndMesh(benchmark::State& state) {
+  const LongTube tube(state.range(0), state.range(1));
+  const int count = state.range(2);
+  long n = 0;
+  for (auto _ : state) {
+    if (count == 1) benchmark::DoNotOptimize(n = tube.cylinder->countVertices(jx::limits::kMaxTubeVertices));
+    if (count == 2) benchmark::DoNotOptimize(n = tube.countByProfiles());
+    jx::Mesh::MeshBuilder b;
+    tube.cylinder->createMesh(b);
+    boost::shared_ptr<jx::Mesh> m = b.createMesh();
+    state.PauseTiming();
+    m.reset();
+    state.ResumeTiming();
+  }
+  state.counters["vertices"] = n;
+}
+BENCHMARK(BM_LongTubeCountAndMesh)
+    ->ArgsProduct({{4000}, {0}, {0, 1, 2}})
+    ->ArgsProduct({{500}, {1}, {0, 1, 2}})
+    ->ArgNames({"segments", "lobed", "count"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LongTubeEndCylinderAndMesh(benchmark::State& state) {
+  long n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<jx::gc::Turtle> t(new jx::gc::Turtle);
+    recordLongTube(*t, state.range(0), state.range(1));
+    state.ResumeTiming();
+    t->endCylinder();
+    boost::shared_ptr<jx::Mesh> m = t->getMesh();
+    state.PauseTiming();
+    n = m->_impl()->vn;
+    m.reset();
+    t.reset();
+    state.ResumeTiming();
+  }
+  state.counters["vertices"] = n;
+}
+BENCHMARK(BM_LongTubeEndCylinderAndMesh)
+    ->Args({4000, 0})
+    ->Args({500, 1})
+    ->ArgNames({"segments", "lobed"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

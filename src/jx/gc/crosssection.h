@@ -21,6 +21,11 @@ public:
   /* The ring at v times scale, in the profile's plane, without repeating
      its first point. */
   virtual std::vector<Vec3> getCrossSection(double v, double scale) const = 0;
+  /* How many points getCrossSection(v, scale) gives; the kinds of profile
+     count them without making them. */
+  virtual int getCrossSectionSize(double v, double scale) const {
+    return static_cast<int>(getCrossSection(v, scale).size());
+  }
   virtual ~CrossSection() {}
 };
 

@@ -18,6 +18,7 @@ public:
   double unNormalise(double u, double v) const override;
   /* Eight points counter-clockwise from (r s, 0, 0), seen from +z. */
   std::vector<Vec3> getCrossSection(double v, double scale) const override;
+  int getCrossSectionSize(double, double) const override { return 8; }
 
 private:
   double mRadius;

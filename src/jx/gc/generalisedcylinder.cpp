@@ -120,8 +120,14 @@ double GeneralisedCylinder::getTotalLengthSquared(const std::vector<Vec3>& ring)
   return l + distance(ring[n - 1], ring[0]);
 }
 
+double GeneralisedCylinder::scaleAt(double t) const { return mScaleInterpolator->getPosition(getScaleV(t)); }
+
 std::vector<Vec3> GeneralisedCylinder::profileAt(double t) const {
-  return mCrossSection->getCrossSection(getCrossSectionV(t), mScaleInterpolator->getPosition(getScaleV(t)));
+  return mCrossSection->getCrossSection(getCrossSectionV(t), scaleAt(t));
+}
+
+long GeneralisedCylinder::ringSize(double t) const {
+  return mCrossSection->getCrossSectionSize(getCrossSectionV(t), scaleAt(t));
 }
 
 GeneralisedCylinder::Ring GeneralisedCylinder::makeRing(double t, double tmax, Mesh::MeshBuilder& builder) const {
@@ -199,9 +205,9 @@ void GeneralisedCylinder::eachRing(F f) const {
 }
 
 long GeneralisedCylinder::countVertices(long limit) const {
-  long n = static_cast<long>(profileAt(0).size()) + 1;  // ring 0 and the cap
+  long n = ringSize(0) + 1;  // ring 0 and the cap
   eachRing([&](double t) {
-    n += static_cast<long>(profileAt(t).size());
+    n += ringSize(t);
     return n <= limit;
   });
   return n;

@@ -49,9 +49,9 @@ public:
      kTooManyTubeVertices, before it adds a ring, once the builder holds
      more than limits::kMaxTubeVertices vertices. */
   int createMesh(Mesh::MeshBuilder& builder) const;
-  /* The vertices createMesh adds: every ring's points and the cap. Each
-     ring's profile is made but nothing is built; the count stops once it
-     passes limit. */
+  /* The vertices createMesh adds: every ring's points and the cap, each
+     ring counted from its profile's size without making its points; the
+     count stops once it passes limit. */
   long countVertices(long limit) const;
   /* The ring's closed length (the name is historical: not its square). */
   double getTotalLengthSquared(const std::vector<Vec3>& ring) const;
@@ -76,7 +76,10 @@ private:
      until f returns false. */
   template <class F>
   void eachRing(F f) const;
+  double scaleAt(double t) const;
   std::vector<Vec3> profileAt(double t) const;
+  /* The number of points of profileAt(t). */
+  long ringSize(double t) const;
   Ring makeRing(double t, double tmax, Mesh::MeshBuilder& builder) const;
   static void stitch(const Ring& a, const Ring& b, Mesh::MeshBuilder& builder);
 

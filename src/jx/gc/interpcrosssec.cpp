@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "jx/gc/pbezinterpdiv.h"
+
 namespace jx {
 namespace gc {
 
@@ -17,6 +19,12 @@ std::vector<Vec3> InterpCrossSec::getCrossSection(double, double scale) const {
   std::unique_ptr<Interpolator<Vec3> > c(mCurve->scale(scale));
   int n = -1;
   return c->getApproxVector(n);
+}
+
+int InterpCrossSec::getCrossSectionSize(double v, double scale) const {
+  // The turtle's curves are counted; any other kind is sampled.
+  if (const PBezInterpDiv* c = dynamic_cast<const PBezInterpDiv*>(mCurve)) return c->getScaledApproxSize(scale);
+  return CrossSection::getCrossSectionSize(v, scale);
 }
 
 }  // namespace gc

@@ -20,6 +20,7 @@ public:
   double unNormalise(double u, double v) const override;
   /* The sampling of the curve scaled by scale. */
   std::vector<Vec3> getCrossSection(double v, double scale) const override;
+  int getCrossSectionSize(double v, double scale) const override;
 
 private:
   const Interpolator<Vec3>* mCurve;

@@ -34,6 +34,12 @@ struct Side {
 
   bool done() const { return next >= n; }
 
+  /* Whether the point after the next one, if any, lies nearer to at than
+     the next one does. */
+  bool followingIsNearer(double at) const {
+    return next + 1 < n && std::fabs(pos + fraction(next) - at) < std::fabs(pos - at);
+  }
+
   /* Puts out the next point of the curve and moves on to its segment. */
   void takePoint() {
     points.push_back(c.getControlPoint(next));
@@ -91,7 +97,10 @@ MorphCrossSec::MorphCrossSec(const std::vector<PBezInterpDiv>& curves) {
 void MorphCrossSec::addSegment(const PBezInterpDiv& a, const PBezInterpDiv& b) {
   Side sa(a), sb(b);
   // Every pass puts out one point on each side. A side that has run out of
-  // points is split by the other's until both have.
+  // points is split by the other's until both have. Two points within 0.05
+  // pair only when each is the other's nearest still to come: a point of
+  // one curve left between a pair would come after the other's paired
+  // point and split it there, a second point at that place.
   while (!sa.done() || !sb.done()) {
     if (sa.done()) {
       sa.splitAt(sb.pos);
@@ -99,7 +108,8 @@ void MorphCrossSec::addSegment(const PBezInterpDiv& a, const PBezInterpDiv& b) {
     } else if (sb.done()) {
       sb.splitAt(sa.pos);
       sa.takePoint();
-    } else if (std::fabs(sa.pos - sb.pos) < 0.05) {
+    } else if (std::fabs(sa.pos - sb.pos) < 0.05 && !sa.followingIsNearer(sb.pos) &&
+               !sb.followingIsNearer(sa.pos)) {
       sb.takePoint();
       sa.takePoint();
     } else if (sb.pos > sa.pos) {
@@ -118,28 +128,39 @@ void MorphCrossSec::addSegment(const PBezInterpDiv& a, const PBezInterpDiv& b) {
   mEndGradients.push_back(sb.gradients);
 }
 
-PBezInterpDiv MorphCrossSec::getCrossSectionInterp(double v) const {
+void MorphCrossSec::_blend(double v, std::vector<Vec3>& points, std::vector<Gradient>& gradients) const {
   const int m = static_cast<int>(mStartPoints.size());
-  PBezInterpDiv c;
-  if (m > 0) {
-    const int k = segmentOf(v, m);
-    const double f = toSingle(v - k);
-    if (std::fabs(f) < 0.001) {
-      c.setControlPoints(mStartPoints[k], mStartGradients[k]);
-    } else if (std::fabs(f - 1) < 0.001) {
-      c.setControlPoints(mEndPoints[k], mEndGradients[k]);
-    } else {
-      const size_t n = mStartPoints[k].size();
-      std::vector<Vec3> points(n);
-      std::vector<Gradient> gradients(n);
-      for (size_t i = 0; i < n; ++i) {
-        const Gradient& s = mStartGradients[k][i];
-        const Gradient& e = mEndGradients[k][i];
-        points[i] = mStartPoints[k][i] * (1 - f) + mEndPoints[k][i] * f;
-        gradients[i] = Gradient(s.first * (1 - f) + e.first * f, s.second * (1 - f) + e.second * f);
-      }
-      c.setControlPoints(points, gradients);
+  points.clear();
+  gradients.clear();
+  if (m == 0) return;
+  const int k = segmentOf(v, m);
+  const double f = toSingle(v - k);
+  if (std::fabs(f) < 0.001) {
+    points = mStartPoints[k];
+    gradients = mStartGradients[k];
+  } else if (std::fabs(f - 1) < 0.001) {
+    points = mEndPoints[k];
+    gradients = mEndGradients[k];
+  } else {
+    const size_t n = mStartPoints[k].size();
+    points.resize(n);
+    gradients.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Gradient& s = mStartGradients[k][i];
+      const Gradient& e = mEndGradients[k][i];
+      points[i] = mStartPoints[k][i] * (1 - f) + mEndPoints[k][i] * f;
+      gradients[i] = Gradient(s.first * (1 - f) + e.first * f, s.second * (1 - f) + e.second * f);
     }
+  }
+}
+
+PBezInterpDiv MorphCrossSec::getCrossSectionInterp(double v) const {
+  PBezInterpDiv c;
+  if (!mStartPoints.empty()) {
+    std::vector<Vec3> points;
+    std::vector<Gradient> gradients;
+    _blend(v, points, gradients);
+    c.setControlPoints(points, gradients);
   }
   c.setOpen(false);
   return c;
@@ -149,6 +170,13 @@ std::vector<Vec3> MorphCrossSec::getCrossSection(double v, double scale) const {
   std::unique_ptr<PBezInterpDiv> c(getCrossSectionInterp(v).scale(scale));
   int n = -1;
   return c->getApproxVector(n);
+}
+
+int MorphCrossSec::getCrossSectionSize(double v, double scale) const {
+  std::vector<Vec3> points;
+  std::vector<Gradient> gradients;
+  _blend(v, points, gradients);
+  return PBezInterpDiv::approxSize(points, gradients, false, scale);
 }
 
 Vec3 MorphCrossSec::getPosition(double u, double v) const {

@@ -4,7 +4,8 @@
 /* A sequence of closed curves blended along v: v = 0, 1, 2, ... are the
    curves in order. Each neighbouring pair is made point-compatible once, by
    walking both along their normalised arc length, pairing points within
-   0.05 of each other and splitting the other curve where they are not. */
+   0.05 of each other (when each is the other's nearest) and splitting the
+   other curve where they are not. */
 
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ public:
   double unNormalise(double u, double v) const override;
   /* The blended profile at v, scaled and sampled. */
   std::vector<Vec3> getCrossSection(double v, double scale) const override;
+  /* Counted on the blend's points, without making the curve. */
+  int getCrossSectionSize(double v, double scale) const override;
   ~MorphCrossSec() override {}
 
   /* The closed blend at v; v outside the curves extrapolates. */
@@ -51,6 +54,10 @@ public:
   static PBezInterpDiv addPoint(const PBezInterpDiv& c, int i, float t);
 
 private:
+  /* The points and gradients of the blend at v: a morph segment's start or
+     end lists as they are near its ends, else mixed point by point. */
+  void _blend(double v, std::vector<Vec3>& points, std::vector<Gradient>& gradients) const;
+
   std::vector<std::vector<Vec3> > mStartPoints;
   std::vector<std::vector<Gradient> > mStartGradients;
   std::vector<std::vector<Vec3> > mEndPoints;

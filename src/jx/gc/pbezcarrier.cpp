@@ -91,6 +91,61 @@ struct Segment {
   Vec3 a1, a2, a3;
 };
 
+/* The up of frame, turned with its heading onto tangent by the shortest
+   arc (a half turn about the up itself where they are opposed). */
+Vec3 upAlong(const Mat4& frame, const Vec3& tangent) {
+  const Vec3 heading = unitDirection(frameHeading(frame));
+  Vec3 up = frame * Vec3(0, 1, 0) - framePosition(frame);
+  const double across = 1 + dot(heading, tangent);
+  if (across > 1e-12) up -= (heading + tangent) * (dot(up, tangent) / across);
+  return up;
+}
+
+/* The rotation that turns x onto the unit tangent and y onto up, made
+   perpendicular to it. */
+Quat ringRotation(const Vec3& tangent, const Vec3& up) {
+  const Vec3 u = unitDirection(up - tangent * dot(tangent, up));
+  return Quat(Mat4().setBasis(tangent, u, cross(tangent, u)));
+}
+
+Vec3 axisOf(const Mat4& frame, int k) {
+  Vec3 e(0, 0, 0);
+  e[k] = 1;
+  return unitDirection(frame * e - framePosition(frame));
+}
+
+/* The axis, across the unit direction d, of the half turn that takes frame
+   a onto frame b: for a half turn about a unit axis n, each axis e of a
+   and its image in b sum to 2 n (n . e), and the longest sum has the most
+   digits. */
+Vec3 halfTurnAxis(const Mat4& a, const Mat4& b, const Vec3& d) {
+  Vec3 best(0, 0, 0);
+  for (int k = 0; k < 3; ++k) {
+    const Vec3 sum = axisOf(a, k) + axisOf(b, k);
+    if (length(sum) > length(best)) best = sum;
+  }
+  for (const Vec3& n : {best, axisOf(a, 0), axisOf(a, 1)}) {
+    const Vec3 across = n - d * dot(d, n);
+    if (length(across) > 1e-6 * length(n)) return unitDirection(across);
+  }
+  return best;
+}
+
+/* The rotation on a segment that lies on one line, at f. Where it turns
+   back along the line, leaving along frame a's heading and arriving along
+   frame b's, it is the limit of tight bends: the start's rotation up to the
+   turn, then that turned by the half turn that takes a onto b. Elsewhere the
+   identity. */
+Quat turningBack(const Mat4& a, const Mat4& b, const Segment& s, double f) {
+  const Vec3 start = s.tangent(0), end = s.tangent(1);
+  const bool alongHeadings = dot(start, frameHeading(a)) > 0 && dot(end, frameHeading(b)) > 0;
+  if (!alongHeadings || !(dot(start, end) < 0)) return Quat();
+  const Vec3 up = upAlong(a, start);
+  if (!(dot(s.tangent(f), start) < 0)) return ringRotation(start, up);
+  const Vec3 n = halfTurnAxis(a, b, start);
+  return ringRotation(start * -1.0, n * (2 * dot(n, up)) - up);
+}
+
 // Double reflection carries a direction along a curve without twisting it
 // about the tangent, exactly on plane curves whatever the number of steps.
 // Elsewhere more steps only spread the twist more faithfully inside a
@@ -179,16 +234,12 @@ Quat PBezCarrier::orient(double t) const {
   if (m <= 0 || static_cast<int>(mInflectionCounts.size()) < m || static_cast<int>(mFrames.size()) <= m)
     return Quat();
   const int i = segmentOf(t, m);
-  if (mInflectionCounts[i] < 0 || mInflectionCounts[i] > 2) return Quat();
+  if (mInflectionCounts[i] > 2) return Quat();
   const Segment s(mInterpolator->getSegmentControlPoints(i));
   const double f = std::min(std::max(t - i, 0.0), 1.0);
-  // The start frame's up, turned with its heading onto the tangent by the
-  // shortest arc (a half turn about the up itself where they are opposed).
+  if (mInflectionCounts[i] < 0) return turningBack(mFrames[i], mFrames[i + 1], s, f);
   Vec3 tangent = s.tangent(0);
-  const Vec3 heading = unitDirection(frameHeading(mFrames[i]));
-  Vec3 up = mFrames[i] * Vec3(0, 1, 0) - framePosition(mFrames[i]);
-  const double across = 1 + dot(heading, tangent);
-  if (across > 1e-12) up -= (heading + tangent) * (dot(up, tangent) / across);
+  Vec3 up = upAlong(mFrames[i], tangent);
   double from = 0;
   for (int k = 1; k <= TRANSPORT_STEPS; ++k) {
     const double to = f * k / TRANSPORT_STEPS;
@@ -200,8 +251,7 @@ Quat PBezCarrier::orient(double t) const {
     tangent = next;
     from = to;
   }
-  up = unitDirection(up - tangent * dot(tangent, up));
-  return Quat(Mat4().setBasis(tangent, up, cross(tangent, up)));
+  return ringRotation(tangent, up);
 }
 
 Quat PBezCarrier::orientDer(double) const { return Quat(); }

@@ -38,8 +38,13 @@ public:
      its heading onto the path's tangent there where the two differ (a
      handle of no length, or one against the heading); the cylinder still
      puts that frame itself at the point and turns the rings between from
-     one recorded frame to the next. The identity on straight and
-     degenerate segments. Everything is made of the frames and the path, so
+     one recorded frame to the next. The identity on straight segments and
+     on others that lie on one line, but for one that turns back along its
+     line, leaving along its start frame's heading and arriving along its
+     end frame's (a half turn in one step): there x lies along the line and
+     y on the start frame's up up to the turn, then both are turned by the
+     half turn that takes the start frame onto the end frame, the limit of
+     ever tighter turns. Everything is made of the frames and the path, so
      frames turned as one give rotations turned the same. */
   Quat orient(double t) const override;
   Quat orientDer(double t) const override;

@@ -60,14 +60,29 @@ void PBezInterp<T>::setControlPoints(const std::vector<T>& points, const std::ve
   mGradients = g;
   mNumControlPoints = n;
   mSegments.reserve(n > 0 ? n - 1 : 0);
-  for (int i = 0; i + 1 < n; ++i)
-    mSegments.push_back(BezInterp<T>(fourPoints(p[i], p[i] + g[i].second, p[i + 1] - g[i + 1].first, p[i + 1])));
+  T q[4];
+  for (int i = 0; i + 1 < n; ++i) {
+    segmentPoints(p, g, i, i + 1, 1, q);
+    mSegments.push_back(BezInterp<T>(fourPoints(q[0], q[1], q[2], q[3])));
+  }
   if (n == 0) {
     mClosingSegment.setControlPoints(std::vector<T>());
     return;
   }
   mFirstPoint = p[0];
-  mClosingSegment.setControlPoints(fourPoints(p[n - 1], p[n - 1] + g[n - 1].second, p[0] - g[0].first, p[0]));
+  segmentPoints(p, g, n - 1, 0, 1, q);
+  mClosingSegment.setControlPoints(fourPoints(q[0], q[1], q[2], q[3]));
+}
+
+// Times 1 every value is itself, so the curve's own segments and its scaled
+// copies' come from the one rule.
+template <class T>
+void PBezInterp<T>::segmentPoints(const std::vector<T>& points, const std::vector<Gradient>& gradients, int i, int j,
+                                  double s, T out[4]) {
+  out[0] = points[i] * s;
+  out[1] = out[0] + gradients[i].second * s;
+  out[3] = points[j] * s;
+  out[2] = out[3] - gradients[j].first * s;
 }
 
 template <class T>

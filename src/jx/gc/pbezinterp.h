@@ -69,6 +69,13 @@ public:
      gradients; in_0 and out_n-1 become zero. The segments are not rebuilt. */
   virtual void smoothGradients();
 
+  /* The four points of the segment from point i to point j (i's next, or
+     0 for the closing segment) of the curve through points with one
+     gradient pair each, all times s: a = P_i s, a + out_i s, b - in_j s,
+     b = P_j s. */
+  static void segmentPoints(const std::vector<T>& points, const std::vector<Gradient>& gradients, int i, int j,
+                            double s, T out[4]);
+
 protected:
   /* The segment that getSegmentInterpolator(i) would copy. */
   const BezInterp<T>& segment(int i) const;

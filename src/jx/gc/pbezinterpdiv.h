@@ -21,6 +21,13 @@ public:
   std::vector<Vec3> getApproxVector(int& n) const override;
   /* Keeps this curve's open flag. */
   PBezInterpDiv* scale(double s) const override;
+
+  /* How many points getApproxVector gives for the curve through points
+     with one gradient pair each, all times s, open or closed; neither the
+     curve nor its points are made. */
+  static int approxSize(const std::vector<Vec3>& points, const std::vector<Gradient>& gradients, bool open, double s);
+  /* The same for scale(s) of this curve. */
+  int getScaledApproxSize(double s) const;
 };
 
 }  // namespace gc

@@ -24,6 +24,9 @@ public:
   /* The same, appended to mPoints without recomputing the tolerance. */
   void bezier(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4);
   void recursive_bezier(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, unsigned depth);
+  /* How many points init would leave in mPoints, without making them;
+     mPoints is left as it is. */
+  int count(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4);
 
   /* The distance tolerance is 0.5 / mApproxScale. */
   double mApproxScale;
@@ -31,6 +34,13 @@ public:
   /* Radians. */
   double mAngleTolerance;
   std::vector<Vec3> mPoints;
+
+private:
+  void _setTolerance();
+  /* The subdivision: accept(p) is called with the midpoint of each piece
+     flat or smooth enough, in curve order. */
+  template <class Accept>
+  void _subdivide(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4, unsigned depth, Accept& accept);
 };
 
 }  // namespace gc

@@ -125,7 +125,9 @@ TEST(PBezCarrier, ShapesAreJudgedAtAnySize) {
       if (r.collinear) continue;
       double a = -9, b = -9;
       EXPECT_EQ(PBezCarrier::findInflectionPointsVec(p, a, b), r.inflections) << r.what << " at " << s;
-      if (r.inflections == 1) EXPECT_NEAR(a, 0.5, 1e-9) << r.what << " at " << s;
+      if (r.inflections == 1) {
+        EXPECT_NEAR(a, 0.5, 1e-9) << r.what << " at " << s;
+      }
     }
 }
 

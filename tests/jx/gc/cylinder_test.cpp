@@ -13,6 +13,7 @@
 #include "jx/gc/generalisedcylinder.h"
 #include "jx/gc/interpcrosssec.h"
 #include "jx/gc/lincarrier.h"
+#include "jx/gc/lininterp.h"
 #include "jx/gc/morphcrosssec.h"
 #include "jx/mesh/meshimpl.h"
 #include "gc_support.h"
@@ -51,6 +52,43 @@ TEST(CrossSections, RingsOfCircleAndCurve) {
   for (int k = 0; k < 8; ++k) expectNear(three[k], one[k] * 3);
   EXPECT_FALSE(square.isOpen());
   expectNear(square.getControlPoint(2), Vec3(1, 1, 0));
+}
+
+/* The ring sizes the tube limit is counted by, taken without making the
+   rings, are the sizes of the rings made: every kind of profile at scales
+   from none to large, negative too (a scale curve can dip below zero),
+   and at blends, ends and beyond of a morph. */
+TEST(CrossSections, SizesCountedAreTheRingsMade) {
+  std::vector<Vec3> wobbly, handles;
+  for (int k = 0; k < 7; ++k) {
+    const double a = k * 2 * M_PI / 7, r = 1 + 0.4 * std::sin(3 * a);
+    wobbly.push_back(Vec3(r * std::cos(a), r * std::sin(a), 0));
+    handles.push_back(Vec3(-std::sin(a), std::cos(a), 0.2) * (0.3 * r));
+  }
+  const PBezInterpDiv circle = jxtest::unitCircle(), square = jxtest::polygon(SQUARE),
+                      curve = jxtest::closedCurve(wobbly, handles),
+                      doubled = jxtest::polygon({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)});
+  PBezInterpDiv open = curve;
+  open.setOpen(true);
+  jx::gc::LinInterp<Vec3> polyline(SQUARE);
+  polyline.setOpen(false);
+  const struct {
+    const char* what;
+    std::unique_ptr<jx::gc::CrossSection> section;
+  } rows[] = {
+      {"circle of eight", std::unique_ptr<jx::gc::CrossSection>(new CrossSectionCircular(0.1))},
+      {"curve", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(curve))},
+      {"open curve", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(open))},
+      {"square with a doubled point", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(doubled))},
+      {"polyline", std::unique_ptr<jx::gc::CrossSection>(new InterpCrossSec(polyline))},
+      {"circle, square, curve", std::unique_ptr<jx::gc::CrossSection>(new MorphCrossSec({circle, square, curve}))},
+      {"circle alone", std::unique_ptr<jx::gc::CrossSection>(new MorphCrossSec({circle}))},
+  };
+  for (const auto& r : rows)
+    for (double v : {-0.5, 0.0, 0.0005, 0.3, 0.5, 0.9995, 1.0, 1.7, 2.0, 3.4})
+      for (double scale : {0.0, 1e-4, 0.013, 0.2, 1.0, 3.7, 100.0, 1e4, -0.5})
+        EXPECT_EQ(r.section->getCrossSectionSize(v, scale), static_cast<int>(r.section->getCrossSection(v, scale).size()))
+            << r.what << " at v = " << v << ", scale " << scale;
 }
 
 TEST(MorphCrossSec, ArcLengthAndTheParameterAtALength) {
@@ -106,6 +144,27 @@ TEST(MorphCrossSec, SquareAndRectangleAreMadeCompatible) {
   const PBezInterpDiv s = m.getCrossSectionInterp(0);
   EXPECT_NEAR(s.getGradient(2).first[0], 0, 1e-9);
   EXPECT_NEAR(s.getGradient(2).second[0], 0, 1e-9);
+}
+
+/* Two points of the polygon, at about 0.21 and 0.24 of its length, are
+   within 0.05 of the square's corner at a quarter. The nearer pairs with
+   the corner and the other splits the square's first edge where it lies;
+   pairing the first left the second to split the square at the corner
+   itself, a second point there. */
+TEST(MorphCrossSec, PointsPairWithTheNearestWithinReach) {
+  const std::vector<Vec3> polygon = {Vec3(0, 0, 0), Vec3(0.84, 0, 0), Vec3(0.96, 0, 0), Vec3(1, 1, 0),
+                                     Vec3(0, 1, 0)};
+  // The polygon's second point lies at 0.84 of its 3.9608 units.
+  const std::vector<Vec3> square = {Vec3(0, 0, 0), Vec3(4 * 0.84 / 3.9608, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0),
+                                    Vec3(0, 1, 0)};
+  for (bool flip : {false, true}) {
+    MorphCrossSec m = flip ? MorphCrossSec({jxtest::polygon(polygon), jxtest::polygon(SQUARE)})
+                           : MorphCrossSec({jxtest::polygon(SQUARE), jxtest::polygon(polygon)});
+    EXPECT_EQ(m.getCrossSectionInterp(flip ? 0 : 1).getControlPoints(), polygon);
+    const std::vector<Vec3> made = m.getCrossSectionInterp(flip ? 1 : 0).getControlPoints();
+    ASSERT_EQ(made.size(), 5u);
+    for (int k = 0; k < 5; ++k) expectNear(made[k], square[k], 1e-5);
+  }
 }
 
 TEST(MorphCrossSec, CurvesOfDifferentPointCountsAlwaysFinish) {

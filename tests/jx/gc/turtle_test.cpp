@@ -1,9 +1,14 @@
 // The turtle: its motions, what it records, the cylinders and profiles it
 // builds from that, the meshes it hands out and the recordings it refuses.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -11,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "jx/common/costlimits.h"
 #include "jx/gc/generalisedcylinder.h"
 #include "jx/gc/pbezinterpdiv.h"
 #include "jx/gc/turtle.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/scene/exportmeshnode.h"
 #include "gc_support.h"
 #include "tube_check.h"
 
@@ -737,6 +744,100 @@ TEST(Turtle, MorphFromCircleToStarFollowsTheBlend) {
   }
 }
 
+/* A profile of lobes round the origin, drawn as a script would: four
+   points a lobe on r = 1 + 0.3 cos(lobes a), each heading along the
+   curve; 0 lobes is the turtle's circle. Returns the profile's number and
+   leaves the turtle at the origin heading +z. */
+int lobedProfile(Turtle& t, int lobes) {
+  if (lobes == 0) return 0;
+  const int points = 4 * lobes;
+  auto place = [&](int k) {
+    const double a = 2 * PI * k / points, r = 1 + 0.3 * std::cos(lobes * a);
+    const double dr = -0.3 * lobes * std::sin(lobes * a);
+    t.setFrame(Vec3(r * std::cos(a), r * std::sin(a), 0),
+               Vec3(dr * std::cos(a) - r * std::sin(a), dr * std::sin(a) + r * std::cos(a), 0), Vec3(0, 0, 1));
+  };
+  place(0);
+  t.beginCrossSection();
+  for (int k = 1; k + 1 < points; ++k) {
+    place(k);
+    t.addPoint();
+  }
+  place(points - 1);
+  const int id = t.endCrossSection();
+  t.setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  return id;
+}
+
+/* The normals of a mesh as the frame export writes them, untransformed. */
+std::vector<Vec3> exportedNormals(jx::Mesh& mesh) {
+  char folder[] = "/tmp/jxgcXXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const std::string file = std::string(folder) + "/tube.obj";
+  std::vector<Vec3> normals;
+  if (vcg::tri::io::ExporterOBJ_Point3d<jx::MeshImpl>::Save(*mesh._impl(), file.c_str(), Mat4::Identity()) == 0) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string tag;
+      Vec3 n;
+      if (words >> tag >> n[0] >> n[1] >> n[2] && tag == "vn") normals.push_back(n);
+    }
+  }
+  std::remove(file.c_str());
+  rmdir(folder);
+  return normals;
+}
+
+/* A profile that changes at the tube's second point, from the turtle's
+   circle to drawn lobes, back, or between two drawn profiles, there at its
+   end or with a point after it: the blend's rings never put two points at
+   one place (a point of one profile left between a pair of points 0.05
+   apart once split the other profile at its paired point), so no face is
+   degenerate and every normal the export writes is unit. */
+TEST(Turtle, ProfilesBlendWithoutPointsAtOnePlace) {
+  struct Row {
+    int from, to;  // lobes; 0 is the circle
+  };
+  std::vector<Row> rows = {{13, 7}, {5, 17}, {11, 12}, {17, 16}};
+  for (int lobes = 5; lobes <= 17; ++lobes) {
+    rows.push_back({0, lobes});
+    rows.push_back({lobes, 0});
+  }
+  // The last ring of a tube that changes at its end takes the second
+  // profile made compatible with the first; one that goes on takes it
+  // made compatible with itself.
+  for (const Row& r : rows)
+    for (bool goesOn : {true, false}) {
+      std::ostringstream what;
+      what << r.from << " lobes to " << r.to << (goesOn ? ", going on" : ", at the end");
+      Turtle t;
+      const int from = lobedProfile(t, r.from), to = lobedProfile(t, r.to);
+      t.setCrossSection(from);
+      t.beginCylinder();
+      t.move(1).setCrossSection(to);
+      if (goesOn) t.addPoint().move(1);
+      t.endCylinder();
+      boost::shared_ptr<jx::Mesh> mesh = t.getMesh();
+      const jx::MeshImpl& m = *mesh->_impl();
+      jxtest::expectClosedTubes(*mesh, 1, what.str().c_str());
+      // The count the vertex limit is held to is the mesh's.
+      EXPECT_EQ(Access::cylinder(t, 0).countVertices(jx::limits::kMaxTubeVertices), m.vn) << what.str();
+      std::set<std::vector<double> > places;
+      for (const jx::VertexImpl& v : m.vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
+      EXPECT_EQ(static_cast<int>(places.size()), m.vn) << what.str() << ": vertices at one place";
+      int degenerate = 0;
+      for (const jx::FaceImpl& f : m.face)
+        degenerate += ((f.cV(1)->cP() - f.cV(0)->cP()) ^ (f.cV(2)->cP() - f.cV(0)->cP())).Norm() == 0;
+      EXPECT_EQ(degenerate, 0) << what.str() << ": faces of no area";
+      const std::vector<Vec3> normals = exportedNormals(*mesh);
+      ASSERT_EQ(static_cast<int>(normals.size()), m.vn) << what.str();
+      double worst = 0;
+      for (const Vec3& n : normals) worst = std::max(worst, std::fabs(jx::length(n) - 1));
+      EXPECT_LT(worst, 1e-5) << what.str() << ": exported normals not of unit length";
+    }
+}
+
 /* Headings to start from: each axis both ways, exactly, a hair and a
    degree off, and points spread over the sphere. */
 std::vector<Vec3> headingsAround() {
@@ -916,6 +1017,48 @@ TEST(Turtle, AHalfTurnOfRollTurnsPositivelyAboutTheHeading) {
     EXPECT_NEAR(twist(rings[0], rings[6]), PI / 2, 1e-9) << scale;
     EXPECT_NEAR(std::fabs(twist(rings[0], rings[12])), PI, 1e-9) << scale;
     for (int k = 1; k <= 6; ++k) EXPECT_GT(twist(rings[k - 1], rings[k]), 0) << scale << ", ring " << k;
+  }
+}
+
+/* A half turn by pitch or yaw within one step: the tube goes up, turns on
+   the spot and comes back down. At exactly 180 degrees its first segment
+   lies on one line and turns back along it, and so a hair short of it,
+   where the segment is taken to lie on one line; there the rings once
+   turned with the frames from one end to the other, 36 degrees by the
+   first ring, flattening the tube. Now each is the limit of the turns
+   short of it: every ring stands across the path, the last ones swung
+   round at the turn. */
+TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
+  for (bool yaw : {false, true}) {
+    auto tube = [yaw](Turtle& t, double degrees) {
+      t.beginCylinder();
+      t.move(1);
+      if (yaw)
+        t.yaw(degrees * PI / 180);
+      else
+        t.pitch(degrees * PI / 180);
+      t.addPoint(5).move(1);
+      t.endCylinder(5);
+    };
+    Turtle half;
+    tube(half, 180);
+    const boost::shared_ptr<jx::Mesh> limit = half.getMesh();
+    for (double less : {0.0, 1e-6, 1e-5, 1e-3}) {
+      std::ostringstream what;
+      what << (yaw ? "yaw" : "pitch") << " of 180 less " << less << " degrees";
+      Turtle t;
+      tube(t, 180 - less);
+      for (const RingFrame& r : ringFrames(t)) {
+        EXPECT_LT(std::acos(std::min(1.0, jx::dot(r.normal, r.tangent))), 0.01) << what.str() << ", ring at " << r.t;
+        EXPECT_LT(r.sizeError, 0.01) << what.str() << ", ring at " << r.t;
+      }
+      const boost::shared_ptr<jx::Mesh> m = t.getMesh();
+      ASSERT_EQ(m->_impl()->vn, limit->_impl()->vn) << what.str();
+      double worst = 0;
+      for (int k = 0; k < m->_impl()->vn; ++k)
+        worst = std::max(worst, jx::distance(Vec3(m->_impl()->vert[k].cP()), Vec3(limit->_impl()->vert[k].cP())));
+      EXPECT_LT(worst, 1e-3) << what.str();
+    }
   }
 }
 
