@@ -69,6 +69,8 @@ class MainWindow : public QMainWindow {
     double value;
     // The position last sent to the script.
     int sent = 0;
+    // The user has moved the slider since its default was sent.
+    bool moved = false;
   };
 
   explicit MainWindow(QWidget* parent = nullptr);
@@ -196,6 +198,11 @@ class MainWindow : public QMainWindow {
   void _stopPlaying();
   // Save, Discard or Cancel for unsaved tabs; true when they may be lost.
   bool _maySaveUnsavedEditors();
+
+  // Sets the slider to its binding's default, as Reset does: the script
+  // receives the exact default and the label shows it; the handle stands
+  // at the nearest position.
+  void _applySliderDefault(QSlider* slider);
 
   // One update of the universe under the shell's guard; false after a
   // failure (reported, universe unloaded, failed state).
