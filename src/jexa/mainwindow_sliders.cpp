@@ -194,39 +194,49 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
   w->_applySliderDefault(slider);
 }
 
-void MainWindow::_applySliderDefault(QSlider* slider) {
-  BoundVariable& b = mSliderVariables[slider];
+// The command may run add_slider (a module's __newindex), which changes
+// the hash of bindings: what follows it finds the binding again.
+
+bool MainWindow::_applySliderDefault(QSlider* slider) {
+  const BoundVariable b = mSliderVariables.value(slider);
+  // The exact default, also where no position shows it.
+  if (!_runCommand(sliderCommand(mLoadedModule.name, b.name, b.value))) return false;
+  mSliderValueLabels.value(slider)->setNum(b.value);
   {
     const QSignalBlocker quiet(slider);
     slider->setValue(nearestPosition(b.scale * b.value));
   }
-  b.sent = slider->value();
-  b.moved = false;
-  // The exact default, also where no position shows it.
-  mSliderValueLabels.value(slider)->setNum(b.value);
-  runScript(sliderCommand(mLoadedModule.name, b.name, b.value));
+  auto bound = mSliderVariables.find(slider);
+  if (bound != mSliderVariables.end()) {
+    bound->sent = slider->value();
+    bound->moved = false;
+  }
+  return true;
 }
 
 void MainWindow::paramSliderValueChanged(int position) {
   QSlider* slider = qobject_cast<QSlider*>(sender());
   if (!slider || !mSliderVariables.contains(slider)) return;
-  BoundVariable& b = mSliderVariables[slider];
-  if (_refusedWhileAsking(true)) {
+  const BoundVariable b = mSliderVariables.value(slider);
+  const double x = position / b.scale;
+  if (!_runCommand(sliderCommand(mLoadedModule.name, b.name, x))) {
     // Back to what the script has, without sending it again.
     const QSignalBlocker quiet(slider);
     slider->setValue(b.sent);
     return;
   }
-  b.sent = position;
-  b.moved = true;
-  const double x = position / b.scale;
   mSliderValueLabels.value(slider)->setNum(x);
-  runScript(sliderCommand(mLoadedModule.name, b.name, x));
+  auto bound = mSliderVariables.find(slider);
+  if (bound != mSliderVariables.end()) {
+    bound->sent = position;
+    bound->moved = true;
+  }
 }
 
 void MainWindow::resetSlidersToDefaults() {
-  if (_refusedWhileAsking(true)) return;
-  for (QSlider* slider : mSliderVariables.keys()) _applySliderDefault(slider);
+  // Refused for one, refused for all.
+  for (QSlider* slider : mSliderVariables.keys())
+    if (!_applySliderDefault(slider)) return;
 }
 
 void MainWindow::resetSliders() {
