@@ -94,6 +94,18 @@ class SliderTest : public WindowTest {
     openScript(module, text.c_str());
     mWindow->makeCurrentScriptActive();
   }
+  // The name of the i-th of many sliders.
+  static std::string many(int i) { return "v" + std::to_string(i); }
+  // A tall window, and sixty sliders v0 to v59 of 0.5 on 0..1 in its dock.
+  void loadSixty(const char* module) {
+    showWindow(QRect(0, 0, 1024, 1100));
+    std::string body;
+    for (int i = 0; i < 60; ++i) body += "add_slider{var='" + many(i) + "', value=0.5, low=0, high=1}\n";
+    load(module, body);
+    ASSERT_NE(universe(), nullptr) << console().toStdString();
+    ASSERT_EQ(sliders().size(), 60);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+  }
 };
 
 TEST_F(SliderTest, SliderFollowsScaleRuleAndSetsModuleField) {
@@ -406,13 +418,7 @@ TEST_F(SliderTest, TheDockStaysOnTheScreenWhereTheWindowDoesNot) {
    the last can be reached. It used to grow past the screen's bottom (1459
    px tall) and never scroll. */
 TEST_F(SliderTest, SixtySlidersStayOnTheScreenAndScroll) {
-  showWindow(QRect(0, 0, 1024, 1100));
-  std::string body;
-  for (int i = 0; i < 60; ++i) body += "add_slider{var='v" + std::to_string(i) + "', value=0.5, low=0, high=1}\n";
-  load("many", body);
-  ASSERT_NE(universe(), nullptr) << console().toStdString();
-  ASSERT_EQ(sliders().size(), 60);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+  ASSERT_NO_FATAL_FAILURE(loadSixty("many"));
   QCoreApplication::processEvents();
 
   const QRect d = dock()->frameGeometry();
@@ -437,12 +443,7 @@ TEST_F(SliderTest, SixtySlidersStayOnTheScreenAndScroll) {
    clicked on its handle) takes the wheel. Over 60 rows it used to move
    every slider the pointer passed, sending each value to the script. */
 TEST_F(SliderTest, TheWheelScrollsTheRowsUntilASliderIsChosen) {
-  showWindow(QRect(0, 0, 1024, 1100));
-  std::string body;
-  for (int i = 0; i < 60; ++i) body += "add_slider{var='v" + std::to_string(i) + "', value=0.5, low=0, high=1}\n";
-  load("wh", body);
-  ASSERT_NE(universe(), nullptr) << console().toStdString();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+  ASSERT_NO_FATAL_FAILURE(loadSixty("wh"));
   dock()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dock()));
   QCoreApplication::processEvents();
@@ -459,23 +460,29 @@ TEST_F(SliderTest, TheWheelScrollsTheRowsUntilASliderIsChosen) {
     QSpontaneKeyEvent::setSpontaneous(&e);
     qApp->notify(under, &e);
   };
-  auto values = [&] {
+  auto positions = [&] {
     std::vector<int> v;
-    for (int i = 0; i < 60; ++i) v.push_back(slider(("v" + std::to_string(i)).c_str())->value());
+    for (int i = 0; i < 60; ++i) v.push_back(slider(many(i).c_str())->value());
     return v;
   };
-  const std::vector<int> before = values();
+  const std::vector<int> before = positions();
   QSlider* first = slider("v1");
   const QPoint over = first->mapToGlobal(first->rect().center());
   for (int i = 0; i < 10; ++i) notchDown(over);
   EXPECT_GT(bar->value(), 0);
-  EXPECT_EQ(values(), before);
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(field("wh", ("v" + std::to_string(i)).c_str()), 0.5) << i;
+  EXPECT_EQ(positions(), before);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(field("wh", many(i).c_str()), 0.5) << i;
 
   // Chosen: clicked on its handle, which moves nothing.
   QSlider* chosen = nullptr;
-  for (QSlider* s : sliders())
-    if (rowsArea()->viewport()->rect().contains(s->mapTo(rowsArea()->viewport(), s->rect().center()))) chosen = s;
+  int index = -1;
+  for (int i = 0; i < 60 && !chosen; ++i) {
+    QSlider* s = slider(many(i).c_str());
+    if (rowsArea()->viewport()->rect().contains(s->mapTo(rowsArea()->viewport(), s->rect().center()))) {
+      chosen = s;
+      index = i;
+    }
+  }
   ASSERT_NE(chosen, nullptr);
   QStyleOptionSlider opt;
   opt.initFrom(chosen);
@@ -490,12 +497,19 @@ TEST_F(SliderTest, TheWheelScrollsTheRowsUntilASliderIsChosen) {
   notchDown(chosen->mapToGlobal(handle.center()));
   EXPECT_NE(chosen->value(), at);
   EXPECT_EQ(bar->value(), scrolled);
-  QLabel* label = nullptr;
-  for (int i = 0; i < 60; ++i)
-    if (slider(("v" + std::to_string(i)).c_str(), &label) == chosen) {
-      EXPECT_DOUBLE_EQ(field("wh", ("v" + std::to_string(i)).c_str()), chosen->value() / 10.0);
-      EXPECT_EQ(label->text(), QString::number(chosen->value() / 10.0));
-    }
+  EXPECT_DOUBLE_EQ(field("wh", many(index).c_str()), chosen->value() / 10.0);
+  EXPECT_EQ(valueText(many(index).c_str()), QString::number(chosen->value() / 10.0));
+
+  // The keyboard chooses the next one; the first one is left as it is.
+  QTest::keyClick(chosen, Qt::Key_Tab);
+  QSlider* next = slider(many(index + 1).c_str());
+  ASSERT_TRUE(next->hasFocus());
+  const int left = chosen->value(), nextAt = next->value();
+  notchDown(next->mapToGlobal(next->rect().center()));
+  EXPECT_NE(next->value(), nextAt);
+  notchDown(chosen->mapToGlobal(handle.center()));
+  EXPECT_EQ(chosen->value(), left);
+  EXPECT_GT(bar->value(), scrolled);
 }
 
 /* Finalizers run while a universe is deleted (here at unload) and may call
