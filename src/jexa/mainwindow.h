@@ -68,7 +68,8 @@ class MainWindow : public QMainWindow {
     double low;
     double high;
     double value;
-    // The position last sent to the script.
+    // Where the script's value stands: the position last sent, or the one
+    // nearest the default.
     int sent = 0;
     // The user has moved the slider since its default was sent.
     bool moved = false;
@@ -208,6 +209,9 @@ class MainWindow : public QMainWindow {
   // at the nearest position. False, and the slider as it was, when the
   // gate refused the command.
   bool _applySliderDefault(QSlider* slider);
+  // The script has the value of position (moved by the user, or else its
+  // default).
+  void _markSliderSent(QSlider* slider, int position, bool moved);
 
   // One update of the universe under the shell's guard; false after a
   // failure (reported, universe unloaded, failed state).

@@ -194,9 +194,6 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
   w->_applySliderDefault(slider);
 }
 
-// The command may run add_slider (a module's __newindex), which changes
-// the hash of bindings: what follows it finds the binding again.
-
 bool MainWindow::_applySliderDefault(QSlider* slider) {
   const BoundVariable b = mSliderVariables.value(slider);
   // The exact default, also where no position shows it.
@@ -206,11 +203,7 @@ bool MainWindow::_applySliderDefault(QSlider* slider) {
     const QSignalBlocker quiet(slider);
     slider->setValue(nearestPosition(b.scale * b.value));
   }
-  auto bound = mSliderVariables.find(slider);
-  if (bound != mSliderVariables.end()) {
-    bound->sent = slider->value();
-    bound->moved = false;
-  }
+  _markSliderSent(slider, slider->value(), false);
   return true;
 }
 
@@ -226,11 +219,16 @@ void MainWindow::paramSliderValueChanged(int position) {
     return;
   }
   mSliderValueLabels.value(slider)->setNum(x);
+  _markSliderSent(slider, position, true);
+}
+
+void MainWindow::_markSliderSent(QSlider* slider, int position, bool moved) {
+  // Found again: the command may have run add_slider (a module's
+  // __newindex), which changes the hash of bindings.
   auto bound = mSliderVariables.find(slider);
-  if (bound != mSliderVariables.end()) {
-    bound->sent = position;
-    bound->moved = true;
-  }
+  if (bound == mSliderVariables.end()) return;
+  bound->sent = position;
+  bound->moved = moved;
 }
 
 void MainWindow::resetSlidersToDefaults() {
