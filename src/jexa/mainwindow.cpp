@@ -81,7 +81,6 @@ MainWindow::MainWindow(QWidget* parent)
       mControlDockShown(false),
       mExportDialog(nullptr),
       mUniverse(nullptr),
-      mAskingToStop(false),
       mPlayState(STATE_PAUSED),
       mPreviousPlayState(STATE_PAUSED),
       mPlayTimer(nullptr),
@@ -219,12 +218,12 @@ void MainWindow::newWindow() {
 }
 
 void MainWindow::quit() {
-  if (mAskingToStop) return _stopToQuit(QUIT_EXIT);
+  if (mGate.isAsking()) return _stopToQuit(QUIT_EXIT);
   if (_maySaveUnsavedEditors()) QCoreApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (mAskingToStop) {
+  if (mGate.isAsking()) {
     event->ignore();
     _stopToQuit(QUIT_CLOSE);
   } else if (_maySaveUnsavedEditors())
@@ -280,7 +279,8 @@ void MainWindow::setBackgroundSkyColour() {
 }
 
 void MainWindow::resetToFactorySettings() {
-  if (_refusedWhileAsking(true)) return;
+  // It ends the program, and the universe with it.
+  if (!mGate.opens(UniverseGate::USER)) return;
   QMessageBox::StandardButton answer = QMessageBox::question(
       this, QStringLiteral("Reset To Factory Settings"),
       QStringLiteral("Resetting to Factory Settings. This will close Jexa. (You will need to restart manually.) "
@@ -308,7 +308,7 @@ void MainWindow::_openInBrowser(const QUrl& url) {
 // Loading and playback -------------------------------------------------------
 
 void MainWindow::makeCurrentScriptActive() {
-  if (_refusedWhileAsking(true)) return;
+  if (!mGate.opens(UniverseGate::USER)) return;
   QWidget* current = mEditors->currentWidget();
   if (current == mActiveScriptEditor) return;
   if (mActiveScriptEditor) {
@@ -322,19 +322,20 @@ void MainWindow::makeCurrentScriptActive() {
   reload();
 }
 
-void MainWindow::reload() {
-  if (_refusedWhileAsking(true)) return;
-  mPreviousPlayState = mPlayState == STATE_ERROR ? STATE_PAUSED : mPlayState;
-  mPlayState = STATE_LOADED;
-  load();
-}
+void MainWindow::reload() { _load(true); }
 
 QString MainWindow::_noActiveScriptText() {
   return tr("There must be an active script in order to run a simulation.");
 }
 
-void MainWindow::load() {
-  if (_refusedWhileAsking(true)) return;
+void MainWindow::load() { _load(false); }
+
+void MainWindow::_load(bool again) {
+  if (!mGate.opens(UniverseGate::USER)) return;
+  if (again) {
+    mPreviousPlayState = mPlayState == STATE_ERROR ? STATE_PAUSED : mPlayState;
+    mPlayState = STATE_LOADED;
+  }
   if (!mActiveScriptEditor) {
     QMessageBox::warning(this, tr("No Active Script"), _noActiveScriptText(), QMessageBox::Ok);
     return;
@@ -404,7 +405,7 @@ void MainWindow::load() {
 }
 
 void MainWindow::unload() {
-  if (!mUniverse || _refusedWhileAsking(false)) return;
+  if (!mUniverse || !mGate.opens(UniverseGate::WINDOW)) return;
   _stopPlaying();
   mView->unsetUniverse();
   delete mUniverse;
@@ -417,26 +418,20 @@ void MainWindow::_stopPlaying() {
 }
 
 void MainWindow::togglePlay(bool on) {
-  if (mAskingToStop) {
-    // The button shows what plays; without a signal, or it comes back here.
-    QAction* action = findChild<QAction*>(QStringLiteral("actionPlay"));
-    const QSignalBlocker quiet(action);
-    action->setChecked(!on);
-    _refusedWhileAsking(true);
-    return;
-  }
-  if (on) {
+  if (on)
     play();
-    // Refused in the failed state: the button must not show playing.
-    if (mPlayState != STATE_PLAYING) findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
-  } else if (mPlayState != STATE_ERROR) {
+  else if (mPlayState != STATE_ERROR)
     pause();
-    findChild<QAction*>(QStringLiteral("actionPlay"))->setChecked(false);
-  }
+  // The button shows what plays, also where Play or Pause was refused (in
+  // the failed state, or at the gate); without a signal, or it comes back
+  // here.
+  QAction* action = findChild<QAction*>(QStringLiteral("actionPlay"));
+  const QSignalBlocker quiet(action);
+  action->setChecked(mPlayState == STATE_PLAYING);
 }
 
 void MainWindow::play() {
-  if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR || _refusedWhileAsking(true)) return;
+  if (mPlayState == STATE_PLAYING || mPlayState == STATE_ERROR || !mGate.opens(UniverseGate::USER)) return;
   // With no script to step, a running timer would only make Play look busy.
   if (!mActiveScriptEditor) {
     std::cout << _noActiveScriptText().toUtf8().constData() << "\n" << std::flush;
@@ -455,7 +450,7 @@ void MainWindow::play() {
 }
 
 void MainWindow::pause() {
-  if (mPlayState == STATE_ERROR || _refusedWhileAsking(true)) return;
+  if (mPlayState == STATE_ERROR || !mGate.opens(UniverseGate::USER)) return;
   if (mPlayTimer) mPlayTimer->stop();
   mPlayState = STATE_PAUSED;
 }
@@ -467,19 +462,20 @@ bool MainWindow::_updateUniverse() {
   return false;
 }
 
-void MainWindow::simulateOneStep() {
-  if (!mUniverse || _refusedWhileAsking(false)) return;
+bool MainWindow::_tick() {
+  if (!mUniverse || !mGate.opens(UniverseGate::WINDOW)) return false;
   _updateUniverse();
-  mView->update();
+  return true;
 }
 
-void MainWindow::simulateOneStepNoViewUpdate() {
-  if (!mUniverse || _refusedWhileAsking(false)) return;
-  _updateUniverse();
+void MainWindow::simulateOneStep() {
+  if (_tick()) mView->update();
 }
+
+void MainWindow::simulateOneStepNoViewUpdate() { _tick(); }
 
 void MainWindow::step() {
-  if (mPlayState == STATE_ERROR || _refusedWhileAsking(true)) return;
+  if (mPlayState == STATE_ERROR || !mGate.opens(UniverseGate::USER)) return;
   if (mPlayTimer) mPlayTimer->stop();
   mPlayState = STATE_STEPPING;
   bool ok = true;
@@ -493,10 +489,12 @@ void MainWindow::step() {
   }
 }
 
-void MainWindow::runScript(QString code) {
+void MainWindow::runScript(QString code) { _runCommand(code); }
+
+bool MainWindow::_runCommand(const QString& code) {
+  if (!mGate.opens(UniverseGate::USER)) return false;
   // UTF-8, as scripts are saved and as the console reads what they print.
   const std::string text = code.toUtf8().toStdString();
-  if (_refusedWhileAsking(true)) return;
   if (mUniverse && mPlayTimer && mPlayTimer->isActive()) {
     mPlayTimer->stop();
     shellGuard([&] { mUniverse->runScript(text); });
@@ -506,26 +504,14 @@ void MainWindow::runScript(QString code) {
   } else {
     shellGuard([&] { mUniverse->runScript(text); });
   }
+  return true;
 }
 
 // Scripts that run long ---------------------------------------------------
 
-bool MainWindow::_refusedWhileAsking(bool say) const {
-  if (!mAskingToStop) return false;
-  // The universe is inside a call: a tick, a command or a new load now
-  // would run the script within itself, or delete it under its own feet.
-  if (say) std::cerr << "The script is still running: answer whether to stop it first.\n";
-  return true;
-}
-
 bool MainWindow::_askToStopLongCall(const std::string& function, double seconds) {
-  // The box runs an event loop of its own; every entry into the universe
-  // looks at this flag meanwhile.
-  mAskingToStop = true;
-  struct Asked {
-    bool& asking;
-    ~Asked() { asking = false; }
-  } asked{mAskingToStop};
+  // The box runs an event loop of its own; the gate is shut meanwhile.
+  const UniverseGate::Question asking(mGate);
   const int whole = qRound(seconds);
   const QString time = whole == 1 ? tr("1 second") : tr("%1 seconds").arg(whole);
   // The export's progress dialog, window-modal, would block a box beside

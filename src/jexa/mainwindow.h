@@ -26,6 +26,7 @@
 
 #include "jexa/scriptmodule.h"
 #include "jexa/settingsrecord.h"
+#include "jexa/universegate.h"
 
 class ConsoleWidget;
 class JXLexer;
@@ -67,8 +68,11 @@ class MainWindow : public QMainWindow {
     double low;
     double high;
     double value;
-    // The position last sent to the script.
+    // Where the script's value stands: the position last sent, or the one
+    // nearest the default.
     int sent = 0;
+    // The user has moved the slider since its default was sent.
+    bool moved = false;
   };
 
   explicit MainWindow(QWidget* parent = nullptr);
@@ -159,11 +163,8 @@ class MainWindow : public QMainWindow {
   void _openInBrowser(const QUrl& url);
   // A call into the universe has run long: asks the user, naming the
   // loaded script and what the call runs; true stops it. Nothing else
-  // reaches the universe while the question is open.
+  // reaches the universe while the question is open (mGate).
   bool _askToStopLongCall(const std::string& function, double seconds);
-  // True while that question is open; with say, also tells the user on
-  // std::cerr that what was asked for is left undone.
-  bool _refusedWhileAsking(bool say) const;
   // Quitting while the question is open answers it with Stop; once the call
   // has ended, the window closes (or the program exits) as it would have.
   enum QuitAfterStop { NO_QUIT, QUIT_CLOSE, QUIT_EXIT };
@@ -194,8 +195,23 @@ class MainWindow : public QMainWindow {
   static QString _noActiveScriptText();
   // The play timer stops and Play shows it.
   void _stopPlaying();
+  // Load and Reload: again keeps the play state to go back to.
+  void _load(bool again);
+  // One tick of the play timer; false when it did not reach the universe.
+  bool _tick();
+  // Runs a command as runScript does; false when the gate refused it.
+  bool _runCommand(const QString& code);
   // Save, Discard or Cancel for unsaved tabs; true when they may be lost.
   bool _maySaveUnsavedEditors();
+
+  // Sets the slider to its binding's default, as Reset does: the script
+  // receives the exact default and the label shows it; the handle stands
+  // at the nearest position. False, and the slider as it was, when the
+  // gate refused the command.
+  bool _applySliderDefault(QSlider* slider);
+  // The script has the value of position (moved by the user, or else its
+  // default).
+  void _markSliderSent(QSlider* slider, int position, bool moved);
 
   // One update of the universe under the shell's guard; false after a
   // failure (reported, universe unloaded, failed state).
@@ -231,8 +247,9 @@ class MainWindow : public QMainWindow {
   // commands reach it there until the next load, whatever the tab is
   // saved as meanwhile.
   ScriptModule mLoadedModule;
-  // The question whether to stop a long call is open; its Stop button.
-  bool mAskingToStop;
+  // Shut while the question whether to stop a long call is open; the
+  // question's Stop button.
+  UniverseGate mGate;
   QAbstractButton* mStopButton = nullptr;
   QuitAfterStop mQuitAfterStop = NO_QUIT;
   PlayState mPlayState;

@@ -419,7 +419,7 @@ void MainWindow::saveAs() {
 
 void MainWindow::closeFile() {
   // The active tab's universe cannot go while it runs; no tab goes meanwhile.
-  if (_refusedWhileAsking(true)) return;
+  if (!mGate.opens(UniverseGate::USER)) return;
   QWidget* editor = mEditors->currentWidget();
   if (!editor) {
     QMessageBox::critical(this, tr("Close"), tr("No selected file to close!"), QMessageBox::Ok);

@@ -23,7 +23,7 @@
 #include "jexa/shellguard.h"
 
 void MainWindow::exportSimulation() {
-  if (_refusedWhileAsking(true)) return;
+  if (!mGate.opens(UniverseGate::USER)) return;
   if (!mUniverse) {
     QMessageBox::critical(this, tr("Export"), tr("There is no simulation to export!"));
     return;

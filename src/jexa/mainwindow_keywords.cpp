@@ -12,7 +12,7 @@
 
 jx::Universe* MainWindow::_beginListUniverse(bool* temporary) {
   *temporary = false;
-  if (_refusedWhileAsking(true)) return nullptr;
+  if (!mGate.opens(UniverseGate::USER)) return nullptr;
   if (mUniverse) return mUniverse;
   if (!shellGuard([this] { mUniverse = new jx::Universe(_universeFolder()); })) {
     mPlayState = STATE_ERROR;

@@ -11,8 +11,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QSignalBlocker>
 #include <QSlider>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
@@ -23,6 +25,7 @@
 #include <luabind/luabind.hpp>
 
 #include "jexa/controldock.h"
+#include "jexa/focuswheelslider.h"
 #include "jexa/mainwindow.h"
 #include "jx/script/universe.h"
 
@@ -52,11 +55,36 @@ int toPosition(double v) {
   return int(v);
 }
 
-double scaleFor(double d) {
-  if (d < 1) return 100;
-  if (d < 10) return 10;
-  if (d < 100) return 100;
-  return 1000;
+// Where a range's end stands, given in positions: on a whole position where
+// it is one up to the rounding of the product (0.29 * 100 is a hair under
+// 29), else cut toward zero, so that the slider stays inside the range.
+int endPosition(double scaled) {
+  const double whole = std::round(scaled);
+  return toPosition(std::fabs(scaled - whole) <= 8 * DBL_EPSILON * std::fabs(scaled) ? whole : scaled);
+}
+
+// Where a value stands, given in positions: the nearest one (the slider
+// keeps it inside its range).
+int nearestPosition(double scaled) { return toPosition(std::round(scaled)); }
+
+/* Positions per unit of a range: 100 under a width of 1, 10 under 10, 100
+   under 100, 1000 above, unless that puts an end outside the integer range
+   (then the largest power of ten below that keeps both) or gives fewer than
+   ten steps (then the smallest above that gives ten, where the integer range
+   has room for them). Either way every slider reaches both its ends. */
+double scaleFor(double low, double high) {
+  const double d = high - low;
+  int exponent = d < 1 ? 2 : d < 10 ? 1 : d < 100 ? 2 : 3;
+  auto scale = [](int e) { return std::pow(10.0, e); };
+  auto fits = [&](int e) {
+    const double s = scale(e);
+    return std::isfinite(s) && low * s >= double(INT_MIN) && high * s <= double(INT_MAX);
+  };
+  auto steps = [&](int e) { return double(endPosition(high * scale(e))) - endPosition(low * scale(e)); };
+  // Finite ends fit at a power of ten well above the smallest double.
+  while (!fits(exponent)) --exponent;
+  while (d > 0 && steps(exponent) < 10 && fits(exponent + 1)) ++exponent;
+  return scale(exponent);
 }
 
 // Reads one field as a finite number; the strict cast throws on any other
@@ -121,8 +149,9 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
   if (slider) {
     const BoundVariable& b = w->mSliderVariables[slider];
     if (b.low == low && b.high == high && b.value == value) {
-      // Unchanged: the position tuned by hand goes to the fresh script.
-      double x = slider->value() / b.scale;
+      // Unchanged: the fresh script gets the value tuned by hand, or the
+      // exact default where the user has not moved the slider since.
+      const double x = b.moved ? slider->value() / b.scale : b.value;
       w->mSliderValueLabels.value(slider)->setNum(x);
       w->runScript(sliderCommand(w->mLoadedModule.name, var, x));
       return;
@@ -134,14 +163,18 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
     std::cerr << "add_slider parameter error (high < low)";
     return;
   }
-  const double scale = scaleFor(d);
+  const double scale = scaleFor(low, high);
   const bool isNew = !slider;
   if (isNew) {
-    slider = new QSlider(Qt::Horizontal);
+    slider = new FocusWheelSlider();
     slider->setMinimumWidth(kSliderMinWidth);
   }
-  slider->setMinimum(toPosition(scale * low));
-  slider->setMaximum(toPosition(scale * high));
+  {
+    // A position the new range moves is not sent: the default follows.
+    const QSignalBlocker quiet(slider);
+    slider->setMinimum(endPosition(scale * low));
+    slider->setMaximum(endPosition(scale * high));
+  }
   if (isNew) {
     QLabel* nameLabel = new QLabel(QString::fromStdString(var));
     QLabel* valueLabel = new QLabel(QStringLiteral("0"));
@@ -157,36 +190,51 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
     for (QWidget* part : std::initializer_list<QWidget*>{nameLabel, slider, valueLabel}) part->show();
     static_cast<ControlDock*>(w->mControlDock)->fitRows();
   }
-  w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value, slider->value()});
-  slider->setValue(toPosition(scale * value));
+  w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value});
+  w->_applySliderDefault(slider);
+}
+
+bool MainWindow::_applySliderDefault(QSlider* slider) {
+  const BoundVariable b = mSliderVariables.value(slider);
+  // The exact default, also where no position shows it.
+  if (!_runCommand(sliderCommand(mLoadedModule.name, b.name, b.value))) return false;
+  mSliderValueLabels.value(slider)->setNum(b.value);
+  {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(nearestPosition(b.scale * b.value));
+  }
+  _markSliderSent(slider, slider->value(), false);
+  return true;
 }
 
 void MainWindow::paramSliderValueChanged(int position) {
   QSlider* slider = qobject_cast<QSlider*>(sender());
   if (!slider || !mSliderVariables.contains(slider)) return;
-  BoundVariable& b = mSliderVariables[slider];
-  if (_refusedWhileAsking(true)) {
+  const BoundVariable b = mSliderVariables.value(slider);
+  const double x = position / b.scale;
+  if (!_runCommand(sliderCommand(mLoadedModule.name, b.name, x))) {
     // Back to what the script has, without sending it again.
     const QSignalBlocker quiet(slider);
     slider->setValue(b.sent);
     return;
   }
-  b.sent = position;
-  const double x = position / b.scale;
   mSliderValueLabels.value(slider)->setNum(x);
-  runScript(sliderCommand(mLoadedModule.name, b.name, x));
+  _markSliderSent(slider, position, true);
+}
+
+void MainWindow::_markSliderSent(QSlider* slider, int position, bool moved) {
+  // Found again: the command may have run add_slider (a module's
+  // __newindex), which changes the hash of bindings.
+  auto bound = mSliderVariables.find(slider);
+  if (bound == mSliderVariables.end()) return;
+  bound->sent = position;
+  bound->moved = moved;
 }
 
 void MainWindow::resetSlidersToDefaults() {
-  if (_refusedWhileAsking(true)) return;
-  const QList<QSlider*> sliders = mSliderVariables.keys();
-  for (QSlider* slider : sliders) {
-    const BoundVariable b = mSliderVariables.value(slider);
-    slider->setValue(toPosition(b.value * b.scale));
-    mSliderValueLabels.value(slider)->setNum(b.value);
-    // The exact default, also where the slider cannot show it.
-    runScript(sliderCommand(mLoadedModule.name, b.name, b.value));
-  }
+  // Refused for one, refused for all.
+  for (QSlider* slider : mSliderVariables.keys())
+    if (!_applySliderDefault(slider)) return;
 }
 
 void MainWindow::resetSliders() {

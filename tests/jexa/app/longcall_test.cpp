@@ -219,6 +219,8 @@ TEST_F(LongCallWindowTest, NothingReachesTheUniverseWhileTheQuestionIsOpen) {
     w().exportSimulation();
     w().buildReference();
     w().unload();
+    act("actionPlay")->trigger();  // Pause, refused: the button still shows playing
+    EXPECT_TRUE(act("actionPlay")->isChecked());
     said = console()->text().mid(before);
     EXPECT_EQ(universe(), during);
   };
@@ -228,7 +230,7 @@ TEST_F(LongCallWindowTest, NothingReachesTheUniverseWhileTheQuestionIsOpen) {
   EXPECT_EQ(q.texts.size(), 1);
   EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
   const QString refusal = QStringLiteral("The script is still running: answer whether to stop it first.\n");
-  EXPECT_EQ(said.count(refusal), 8) << said.toStdString();
+  EXPECT_EQ(said.count(refusal), 9) << said.toStdString();
   ASSERT_TRUE(consoleShows("update() was stopped"));
   QTest::qWait(50);
   EXPECT_EQ(console()->text().count("entered update"), 1) << console()->text().toStdString();

@@ -9,12 +9,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolBar>
 
 #include <lua.hpp>
 
-#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -91,6 +94,18 @@ class SliderTest : public WindowTest {
     openScript(module, text.c_str());
     mWindow->makeCurrentScriptActive();
   }
+  // The name of the i-th of many sliders.
+  static std::string many(int i) { return "v" + std::to_string(i); }
+  // A tall window, and sixty sliders v0 to v59 of 0.5 on 0..1 in its dock.
+  void loadSixty(const char* module) {
+    showWindow(QRect(0, 0, 1024, 1100));
+    std::string body;
+    for (int i = 0; i < 60; ++i) body += "add_slider{var='" + many(i) + "', value=0.5, low=0, high=1}\n";
+    load(module, body);
+    ASSERT_NE(universe(), nullptr) << console().toStdString();
+    ASSERT_EQ(sliders().size(), 60);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+  }
 };
 
 TEST_F(SliderTest, SliderFollowsScaleRuleAndSetsModuleField) {
@@ -132,7 +147,7 @@ TEST_F(SliderTest, ScaleAndRangeTable) {
   } rows[] = {
       {"half", 0, 50, 25},  {"five", 0, 50, 10},    {"fifty", 0, 5000, 100},
       {"big", 0, 500000, 1000}, {"flat", 200, 200, 200}, {"neg", -55, 0, 0},  // cut toward zero
-      {"huge", INT_MIN, INT_MAX, 0},                                        // kept in range
+      {"huge", -1000000000, 1000000000, 0},  // a coarser power of ten keeps both ends
   };
   for (const Row& r : rows) {
     QSlider* s = slider(r.name);
@@ -145,14 +160,79 @@ TEST_F(SliderTest, ScaleAndRangeTable) {
   EXPECT_EQ(field("sc", "half"), 0.25);
 }
 
-TEST_F(SliderTest, DefaultAtRangeStartSendsNothing) {
+/* A default at the range's start arrives as any other: the slider's
+   position does not change, but the script has the default and the label
+   shows it. It used to send nothing and read "0". */
+TEST_F(SliderTest, DefaultAtRangeStartArrives) {
   load("st", "M.y = 42\nadd_slider{var='y', value=1, low=1, high=5}");
   ASSERT_NE(universe(), nullptr) << console().toStdString();
   EXPECT_EQ(slider("y")->value(), 10);
-  EXPECT_EQ(valueText("y"), "0");
-  EXPECT_EQ(field("st", "y"), 42);
+  EXPECT_EQ(valueText("y"), "1");
+  EXPECT_EQ(field("st", "y"), 1);
   slider("y")->setValue(25);
   EXPECT_EQ(field("st", "y"), 2.5);
+}
+
+/* The script's own default reaches it exactly, at load and on a Reload of
+   a slider the user has not moved, and the label shows it; the handle
+   stands at the nearest position. Each slider reaches both ends of its
+   range in at least ten steps, and once moved, Reload sends the moved
+   value. These used to arrive cut to a position (0.35 as 0.3, 2.75 as
+   2.7), clamped to the integer range (5e6 as 2147480, no higher than
+   2.14748e+06), or never (a range under 0.01 had no positions). */
+TEST_F(SliderTest, DefaultsArriveExactlyAndRangesAreReachedWhole) {
+  const struct {
+    const char* var;
+    double value, low, high;
+    const char* label;
+  } rows[] = {
+      {"a", 0.35, 0, 1, "0.35"},
+      {"b", 2.75, 0, 5, "2.75"},
+      {"c", 5e6, 0, 1e7, "5e+06"},
+      {"e", 0.003, 0, 0.005, "0.003"},
+      {"f", 0.1, 0, 0.29, "0.1"},  // 0.29 * 100 is a hair under 29
+  };
+  std::string body;
+  for (const auto& r : rows)
+    body += std::string("add_slider{var='") + r.var + "', value=" + QString::number(r.value, 'g', 17).toStdString() +
+            ", low=" + QString::number(r.low, 'g', 17).toStdString() +
+            ", high=" + QString::number(r.high, 'g', 17).toStdString() + "}\n";
+  load("df", body);
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  auto expectDefaults = [&](const char* when) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(when) + " " + r.var);
+      QSlider* s = slider(r.var);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(field("df", r.var), r.value);
+      EXPECT_EQ(valueText(r.var), r.label);
+      const double perUnit = (s->maximum() - s->minimum()) / (r.high - r.low);
+      EXPECT_LE(std::fabs(s->value() - r.value * perUnit), 0.5) << s->value();
+    }
+  };
+  expectDefaults("at load");
+  mWindow->reload();
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  expectDefaults("reloaded unmoved");
+
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.var);
+    QSlider* s = slider(r.var);
+    EXPECT_GE(s->maximum() - s->minimum(), 10);
+    s->setValue(s->minimum());
+    EXPECT_EQ(field("df", r.var), r.low);
+    s->setValue(s->maximum());
+    EXPECT_EQ(field("df", r.var), r.high);
+    EXPECT_EQ(valueText(r.var), QString::number(r.high));
+  }
+  mWindow->reload();
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  for (const auto& r : rows) EXPECT_EQ(field("df", r.var), r.high) << r.var;
+  dock()->findChild<QPushButton*>()->click();  // Reset: back to the defaults
+  expectDefaults("reset");
+  mWindow->reload();
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  expectDefaults("reset, reloaded");
 }
 
 TEST_F(SliderTest, ResetSendsExactDefaultsRoundedToSixDigits) {
@@ -338,13 +418,7 @@ TEST_F(SliderTest, TheDockStaysOnTheScreenWhereTheWindowDoesNot) {
    the last can be reached. It used to grow past the screen's bottom (1459
    px tall) and never scroll. */
 TEST_F(SliderTest, SixtySlidersStayOnTheScreenAndScroll) {
-  showWindow(QRect(0, 0, 1024, 1100));
-  std::string body;
-  for (int i = 0; i < 60; ++i) body += "add_slider{var='v" + std::to_string(i) + "', value=0.5, low=0, high=1}\n";
-  load("many", body);
-  ASSERT_NE(universe(), nullptr) << console().toStdString();
-  ASSERT_EQ(sliders().size(), 60);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+  ASSERT_NO_FATAL_FAILURE(loadSixty("many"));
   QCoreApplication::processEvents();
 
   const QRect d = dock()->frameGeometry();
@@ -362,6 +436,80 @@ TEST_F(SliderTest, SixtySlidersStayOnTheScreenAndScroll) {
       << "the last row cannot be reached";
   last->setValue(3);
   EXPECT_DOUBLE_EQ(field("many", "v59"), 0.3);
+}
+
+/* The wheel over the rows scrolls them, also where the pointer passes
+   over sliders, and changes no value; a slider the user has chosen (here
+   clicked on its handle) takes the wheel. Over 60 rows it used to move
+   every slider the pointer passed, sending each value to the script. */
+TEST_F(SliderTest, TheWheelScrollsTheRowsUntilASliderIsChosen) {
+  ASSERT_NO_FATAL_FAILURE(loadSixty("wh"));
+  dock()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dock()));
+  QCoreApplication::processEvents();
+  QScrollBar* bar = rowsArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  // A notch down at a point on the screen, delivered as the window system
+  // delivers it: to the widget under the pointer, passed on to its parents
+  // while ignored.
+  auto notchDown = [&](const QPoint& global) {
+    QWidget* under = dock()->childAt(dock()->mapFromGlobal(global));
+    ASSERT_NE(under, nullptr);
+    QWheelEvent e(under->mapFromGlobal(global), global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(under, &e);
+  };
+  auto positions = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < 60; ++i) v.push_back(slider(many(i).c_str())->value());
+    return v;
+  };
+  const std::vector<int> before = positions();
+  QSlider* first = slider("v1");
+  const QPoint over = first->mapToGlobal(first->rect().center());
+  for (int i = 0; i < 10; ++i) notchDown(over);
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(positions(), before);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(field("wh", many(i).c_str()), 0.5) << i;
+
+  // Chosen: clicked on its handle, which moves nothing.
+  QSlider* chosen = nullptr;
+  int index = -1;
+  for (int i = 0; i < 60 && !chosen; ++i) {
+    QSlider* s = slider(many(i).c_str());
+    if (rowsArea()->viewport()->rect().contains(s->mapTo(rowsArea()->viewport(), s->rect().center()))) {
+      chosen = s;
+      index = i;
+    }
+  }
+  ASSERT_NE(chosen, nullptr);
+  QStyleOptionSlider opt;
+  opt.initFrom(chosen);
+  opt.orientation = chosen->orientation();
+  opt.minimum = chosen->minimum();
+  opt.maximum = chosen->maximum();
+  opt.sliderPosition = opt.sliderValue = chosen->value();
+  const QRect handle = chosen->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, chosen);
+  QTest::mouseClick(chosen, Qt::LeftButton, Qt::NoModifier, handle.center());
+  ASSERT_TRUE(chosen->hasFocus());
+  const int at = chosen->value(), scrolled = bar->value();
+  notchDown(chosen->mapToGlobal(handle.center()));
+  EXPECT_NE(chosen->value(), at);
+  EXPECT_EQ(bar->value(), scrolled);
+  EXPECT_DOUBLE_EQ(field("wh", many(index).c_str()), chosen->value() / 10.0);
+  EXPECT_EQ(valueText(many(index).c_str()), QString::number(chosen->value() / 10.0));
+
+  // The keyboard chooses the next one; the first one is left as it is.
+  QTest::keyClick(chosen, Qt::Key_Tab);
+  QSlider* next = slider(many(index + 1).c_str());
+  ASSERT_TRUE(next->hasFocus());
+  const int left = chosen->value(), nextAt = next->value();
+  notchDown(next->mapToGlobal(next->rect().center()));
+  EXPECT_NE(next->value(), nextAt);
+  notchDown(chosen->mapToGlobal(handle.center()));
+  EXPECT_EQ(chosen->value(), left);
+  EXPECT_GT(bar->value(), scrolled);
 }
 
 /* Finalizers run while a universe is deleted (here at unload) and may call
