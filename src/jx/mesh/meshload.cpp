@@ -311,7 +311,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
   direct = false;
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
-  _RegularFile file(name);
+  RegularFile file(name);
   if (!file.isOpen()) return cannotOpen(name, file.why());
   _LoadCost cost(readingOf(format, directReaders));
   cost.setFileBytes(file.size());
@@ -325,10 +325,10 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
     return cost.refusal();
   }
   cost.setFileBytes(static_cast<long long>(data.size()));
-  std::unique_ptr<_PrivateCopy> copy;
+  std::unique_ptr<PrivateCopy> copy;
   // Made once the checks are done, and the file's bytes then let go.
-  auto copyFor = [&](const _PrivateCopy::Cuts& cuts) {
-    copy.reset(new _PrivateCopy(data, cuts));
+  auto copyFor = [&](const PrivateCopy::Cuts& cuts) {
+    copy.reset(new PrivateCopy(data, cuts));
     std::string().swap(data);
     return copy->name().empty() ? "cannot make the copy that the importer reads (" + copy->why() + ")"
                                 : std::string();
@@ -391,7 +391,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       }
       if (!(problem = _checkBinaryStl(data, counts)).empty()) return problem;
       if (!(problem = cost.refusal(counts)).empty()) return problem;
-      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      if (!(problem = copyFor(PrivateCopy::Cuts())).empty()) return problem;
       r = ImporterSTL::OpenBinary(m, copy->name().c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);
       break;
@@ -399,7 +399,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
     case OFF: {
       if (!(problem = _checkOff(data, counts)).empty()) return problem;
       if (!(problem = cost.refusal(counts)).empty()) return problem;
-      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      if (!(problem = copyFor(PrivateCopy::Cuts())).empty()) return problem;
       reserveCounted(m, counts);
       r = ImporterOFF::Open(m, copy->name().c_str(), mask);
       // The importer keeps the diagonals it gave quads in a table of its
@@ -424,7 +424,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       // the library's importer would, in place of its last four characters.
       std::string objName = name.size() < 4 ? "./" + name : name;
       if (!(problem = _checkObj(data, objName, notes, texCoords, cost.bytesLeft(counts))).empty()) return problem;
-      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      if (!(problem = copyFor(PrivateCopy::Cuts())).empty()) return problem;
       ObjAttributes attributes(m);
       ImporterOBJ::Info info;
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
