@@ -3,6 +3,7 @@
 
 #include "jx/mesh/meshfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -100,7 +101,7 @@ bool RegularFile::readAll(std::string& data, std::size_t most) {
 
 void (*_privateCopyHeld)(long long bytes) = nullptr;
 
-PrivateCopy::PrivateCopy(const std::string& data, const Cuts& cuts) : mFd(-1), mError(0), mBytes(0) {
+PrivateCopy::PrivateCopy(const std::string& data, const Cuts& cuts) : mFd(-1), mError(0), mBytes(0), mLetGo(0) {
   // A memory file of its own, opened by its name in /proc/self/fd.
   const int fd = ::memfd_create("jexa-mesh", MFD_CLOEXEC);
   if (fd < 0) {
@@ -135,10 +136,30 @@ PrivateCopy::PrivateCopy(const std::string& data, const Cuts& cuts) : mFd(-1), m
 PrivateCopy::~PrivateCopy() {
   if (mFd < 0) return;
   ::close(mFd);
-  if (_privateCopyHeld) _privateCopyHeld(-mBytes);
+  if (_privateCopyHeld) _privateCopyHeld(-(mBytes - mLetGo));
 }
 
 // Opening it anew starts a reader of its own at its first byte.
 std::string PrivateCopy::name() const { return mFd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(mFd); }
+
+void PrivateCopy::letGoBefore(std::size_t bytes) {
+  if (mFd < 0 || mLetGo >= mBytes) return;
+  static const long long kPage = std::max(1L, ::sysconf(_SC_PAGESIZE));
+  // A system call a megabyte read, not a line.
+  const long long kAtATime = 1 << 20;
+  long long end;
+  if (static_cast<unsigned long long>(bytes) >= static_cast<unsigned long long>(mBytes)) {
+    end = (mBytes + kPage - 1) / kPage * kPage;  // the last page whole
+  } else {
+    end = static_cast<long long>(bytes) / kPage * kPage;
+    if (end - mLetGo < kAtATime) return;
+  }
+  // A hole keeps the copy's size: the reader's end stays where it was. Where
+  // the system makes none, the memory stays held until the copy goes.
+  if (::fallocate(mFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, mLetGo, end - mLetGo) != 0) return;
+  const long long given = std::min(end, mBytes) - mLetGo;
+  mLetGo += given;
+  if (_privateCopyHeld) _privateCopyHeld(-given);
+}
 
 }  // namespace jx

@@ -70,12 +70,20 @@ public:
   /* Why it could not be made, in words. */
   std::string why() const { return std::strerror(mError); }
 
+  /* Gives the memory of the copy's first bytes back to the system: an
+     importer that reads the copy once, from its start, has done with them
+     (they read as zeros from then on). Given back a megabyte or more at a
+     time, in whole pages; everything once bytes reach the copy's end. */
+  void letGoBefore(std::size_t bytes);
+
 private:
   PrivateCopy(const PrivateCopy&) = delete;
   PrivateCopy& operator=(const PrivateCopy&) = delete;
   int mFd;
   int mError;
   long long mBytes;
+  // The bytes from the start that were given back.
+  long long mLetGo;
 };
 
 /* Told of the bytes that private copies come to hold (and, negative, give
