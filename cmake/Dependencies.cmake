@@ -65,9 +65,10 @@ string(REPLACE "${_lb_include}" "${_lb_include}#include <jx/binding/integer_argu
 file(WRITE "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp" "${_lb_policy}")
 configure_file("${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp"
                "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp" COPYONLY)
-# The refusal, with our warnings; part of the luabind library, whose units
-# reach it through the header too.
-add_library(luabind_numbers OBJECT "${CMAKE_SOURCE_DIR}/src/jx/binding/integer_argument.cpp")
+# The refusals, with our warnings; part of the luabind library, whose units
+# reach the number's through the header too.
+file(GLOB _jx_binding_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/jx/binding/*.cpp")
+add_library(luabind_numbers OBJECT ${_jx_binding_srcs})
 target_include_directories(luabind_numbers SYSTEM PRIVATE "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
 target_include_directories(luabind_numbers PRIVATE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(luabind_numbers PRIVATE lua51 Boost::boost)

@@ -1,40 +1,11 @@
 #include "jx/binding/integer_argument.h"
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
-#include <luabind/detail/class_rep.hpp>
-#include <luabind/detail/object_rep.hpp>
-#include <luabind/make_function.hpp>
+#include "jx/binding/refusal.h"
 
 namespace jx {
-
-namespace {
-
-/* The name luabind registered the running function under (a method's or a
-   global's own name, whatever the caller calls it; a constructor's class);
-   else the name Lua's debug information gives the call; else "?". */
-std::string runningFunctionName(lua_State* L) {
-  lua_Debug ar;
-  if (!lua_checkstack(L, 2) || !lua_getstack(L, 0, &ar) || !lua_getinfo(L, "nf", &ar)) return "?";
-  std::string name;
-  if (luabind::detail::is_luabind_function(L, -1) && lua_getupvalue(L, -1, 1)) {
-    if (void* slot = lua_touserdata(L, -1))
-      if (const luabind::detail::function_object* fn = *static_cast<luabind::detail::function_object**>(slot))
-        name = fn->name;
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-  if (name.empty() && ar.name) name = ar.name;
-  // A constructor is every class's "__init": name the class, which its first
-  // argument, the new object, has.
-  if (name == "__init")
-    if (const luabind::detail::object_rep* self = luabind::detail::get_instance(L, 1)) name = self->crep()->name();
-  return name.empty() ? "?" : name;
-}
-
-}  // namespace
 
 void refuseNumberArgument(lua_State* L, lua_Number value, const char* why) {
   char number[64];
@@ -43,7 +14,7 @@ void refuseNumberArgument(lua_State* L, lua_Number value, const char* why) {
     std::snprintf(number, sizeof number, "nan");
   else
     std::snprintf(number, sizeof number, "%.14g", value);
-  throw std::runtime_error(runningFunctionName(L) + ": " + number + " " + why);
+  refuseArgument(L, std::string(number) + " " + why);
 }
 
 void refuseIntegerArgument(lua_State* L, lua_Number value, long long lo, unsigned long long hi) {

@@ -101,10 +101,11 @@ constexpr LoadStep kObjReadingDirectly = {15, 15, 0, 0, 1, 0};
 // doubling, 88 bytes a face and three small blocks (with the import mesh's
 // face, 336 bytes a face as counted, and 60 more where the allocator rounds
 // the small blocks up); its texture coordinates (8 bytes) and normals (12)
-// just past a doubling; colours in comments (1.5 bytes a byte) beside the
-// copy of the file that it reads; before it, the file and the check's
-// tables, then the file and the copy.
-constexpr LoadStep kObjImporting = {110, 400, 24, 36, 3, 0};
+// just past a doubling; colours in comments (1.5 bytes a byte read) beside
+// what it has still to read of the copy of the file, which goes as it is
+// read; before it, the file and the check's tables, then the file and the
+// copy.
+constexpr LoadStep kObjImporting = {110, 400, 24, 36, 2, 0};
 // Reading VMI: the file, a memory image, beside the import mesh and the arrays.
 constexpr LoadStep kVmiReading = {100, 140, 0, 0, 1, 0};
 

@@ -125,7 +125,8 @@ std::string _checkOff(const std::string& data, _Counts& counts);
 /* The OBJ check also gives the texture coordinate that each vertex keeps,
    two a vertex, or none when no corner names one: the first that one of
    its corners names, in the order of the faces (a note says where corners
-   name different ones). The library's importer keeps them only from files
+   name different ones, and where no corner names one of the file's). The
+   library's importer keeps them only from files
    of as many as there are vertices, and then the last corner's, so it is
    not given them. A material library that the file names is refused when
    it is larger than materialBytes: the check reads it whole. */

@@ -140,7 +140,7 @@ std::string checkMaterialData(const std::string& data, const std::string& name) 
 }
 
 std::string checkMaterialFile(const std::string& name, std::size_t most) {
-  _RegularFile file(name);
+  RegularFile file(name);
   if (file.kind() || file.error() == EISDIR) return "material library \"" + name + "\" is not a file";
   // A library that is missing, or cannot be read, is no fault.
   std::string data;
@@ -356,6 +356,12 @@ std::string _checkObj(const std::string& data, const std::string& fileName, _Che
   if (shortFaces)
     notes.skipped.push_back("skipped " + meshcheck::counted(shortFaces, "face line") + " with fewer than three corners");
 
+  // A texture coordinate belongs to the corners that name it: where no
+  // corner names one, the file's are none of its vertices', which is said.
+  if (texCoords > 0 && highestTexCoord < 0)
+    notes.skipped.push_back((texCoords == 1 ? std::string("its texture coordinate is")
+                                            : "its " + std::to_string(texCoords) + " texture coordinates are") +
+                            " named by no face (a corner names one as v/vt or v/vt/vn), so every vertex has (0, 0)");
   // Each vertex keeps the texture coordinate of its first corner that names
   // one; where later corners name others, that is said once for the file.
   if (firstTexCoord.empty()) return std::string();

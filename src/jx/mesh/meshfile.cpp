@@ -3,6 +3,7 @@
 
 #include "jx/mesh/meshfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -28,7 +29,7 @@ const char* kindOf(mode_t mode) {
 
 }  // namespace
 
-_RegularFile::_RegularFile(const std::string& name) : mFd(-1), mError(0), mKind(nullptr) {
+RegularFile::RegularFile(const std::string& name) : mFd(-1), mError(0), mKind(nullptr) {
   // Without O_NONBLOCK the open of a pipe waits for a writer; reads of a
   // regular file do not heed it. O_NOCTTY: a terminal is never made ours.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -50,22 +51,22 @@ _RegularFile::_RegularFile(const std::string& name) : mFd(-1), mError(0), mKind(
   ::close(fd);
 }
 
-_RegularFile::~_RegularFile() {
+RegularFile::~RegularFile() {
   if (mFd >= 0) ::close(mFd);
 }
 
-std::string _RegularFile::why() const {
+std::string RegularFile::why() const {
   if (mKind) return std::string("not a regular file but ") + mKind;
   return std::strerror(mError);
 }
 
-long long _RegularFile::size() const {
+long long RegularFile::size() const {
   struct stat st;
   if (mFd < 0 || ::fstat(mFd, &st) != 0) return -1;
   return static_cast<long long>(st.st_size);
 }
 
-bool _RegularFile::readAll(std::string& data, std::size_t most) {
+bool RegularFile::readAll(std::string& data, std::size_t most) {
   const long long size = this->size();
   if (size < 0) {
     mError = mFd < 0 ? EBADF : errno;
@@ -100,7 +101,8 @@ bool _RegularFile::readAll(std::string& data, std::size_t most) {
 
 void (*_privateCopyHeld)(long long bytes) = nullptr;
 
-_PrivateCopy::_PrivateCopy(const std::string& data, const Cuts& cuts) : mFd(-1), mError(0), mBytes(0) {
+PrivateCopy::PrivateCopy(const std::string& data, const Cuts& cuts) : mFd(-1), mError(0), mBytes(0), mLetGo(0) {
+  // A memory file of its own, opened by its name in /proc/self/fd.
   const int fd = ::memfd_create("jexa-mesh", MFD_CLOEXEC);
   if (fd < 0) {
     mError = errno;
@@ -131,13 +133,33 @@ _PrivateCopy::_PrivateCopy(const std::string& data, const Cuts& cuts) : mFd(-1),
   if (_privateCopyHeld) _privateCopyHeld(mBytes);
 }
 
-_PrivateCopy::~_PrivateCopy() {
+PrivateCopy::~PrivateCopy() {
   if (mFd < 0) return;
   ::close(mFd);
-  if (_privateCopyHeld) _privateCopyHeld(-mBytes);
+  if (_privateCopyHeld) _privateCopyHeld(-(mBytes - mLetGo));
 }
 
 // Opening it anew starts a reader of its own at its first byte.
-std::string _PrivateCopy::name() const { return mFd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(mFd); }
+std::string PrivateCopy::name() const { return mFd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(mFd); }
+
+void PrivateCopy::letGoBefore(std::size_t bytes) {
+  if (mFd < 0 || mLetGo >= mBytes) return;
+  static const long long kPage = std::max(1L, ::sysconf(_SC_PAGESIZE));
+  // A system call a megabyte read, not a line.
+  const long long kAtATime = 1 << 20;
+  long long end;
+  if (static_cast<unsigned long long>(bytes) >= static_cast<unsigned long long>(mBytes)) {
+    end = (mBytes + kPage - 1) / kPage * kPage;  // the last page whole
+  } else {
+    end = static_cast<long long>(bytes) / kPage * kPage;
+    if (end - mLetGo < kAtATime) return;
+  }
+  // A hole keeps the copy's size: the reader's end stays where it was. Where
+  // the system makes none, the memory stays held until the copy goes.
+  if (::fallocate(mFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, mLetGo, end - mLetGo) != 0) return;
+  const long long given = std::min(end, mBytes) - mLetGo;
+  mLetGo += given;
+  if (_privateCopyHeld) _privateCopyHeld(-given);
+}
 
 }  // namespace jx

@@ -14,14 +14,14 @@
 
 namespace jx {
 
-class _RegularFile {
+class RegularFile {
 public:
   /* Opens name for reading without waiting (a pipe's open waits for a
      writer) and keeps it open when what was opened, links followed, is a
      regular file. The kind is that of the opened descriptor, so a name
      that is swapped for a pipe after a look at it is still refused. */
-  explicit _RegularFile(const std::string& name);
-  ~_RegularFile();
+  explicit RegularFile(const std::string& name);
+  ~RegularFile();
 
   bool isOpen() const { return mFd >= 0; }
   /* Why it is not open: the open's error number (EISDIR for a folder), or
@@ -42,37 +42,48 @@ public:
   bool readAll(std::string& data, std::size_t most);
 
 private:
-  _RegularFile(const _RegularFile&) = delete;
-  _RegularFile& operator=(const _RegularFile&) = delete;
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
   int mFd;
   int mError;
   const char* mKind;
 };
 
 /* Bytes that were read and checked, less the cuts ([first, second) ranges
-   of them, in order), copied into memory of this process that a name
-   opens: for the importers, which take names only and open them afresh.
-   They read what was checked, not what the file holds by the time they
-   open it (it may have grown past what the load was let through by, or
-   lines the check refused may stand there now), and a file of /proc, which
-   cannot seek to its end, reads as any file. */
-class _PrivateCopy {
+   of them, in order), copied into memory of this process: for the
+   importers, which take names only and open them afresh. They read what
+   was checked, not what the file holds by the time they open it (it may
+   have grown past what the load was let through by, or lines the check
+   refused may stand there now), and a file of /proc, which cannot seek to
+   its end, reads as any file. The copy is an anonymous memory file, which
+   the importers open by the name /proc/self/fd/<its descriptor>: that
+   opens the same file anew, at its first byte, for as long as this object
+   keeps the descriptor open. */
+class PrivateCopy {
 public:
   typedef std::vector<std::pair<std::size_t, std::size_t> > Cuts;
-  explicit _PrivateCopy(const std::string& data, const Cuts& cuts = Cuts());
-  ~_PrivateCopy();
+  explicit PrivateCopy(const std::string& data, const Cuts& cuts = Cuts());
+  ~PrivateCopy();
 
   /* The name that opens the copy; empty when it could not be made. */
   std::string name() const;
   /* Why it could not be made, in words. */
   std::string why() const { return std::strerror(mError); }
 
+  /* Gives the memory of the copy's first bytes back to the system: an
+     importer that reads the copy once, from its start, has done with them
+     (they read as zeros from then on). Given back a megabyte or more at a
+     time, in whole pages; everything once bytes reach the copy's end. */
+  void letGoBefore(std::size_t bytes);
+
 private:
-  _PrivateCopy(const _PrivateCopy&) = delete;
-  _PrivateCopy& operator=(const _PrivateCopy&) = delete;
+  PrivateCopy(const PrivateCopy&) = delete;
+  PrivateCopy& operator=(const PrivateCopy&) = delete;
   int mFd;
   int mError;
   long long mBytes;
+  // The bytes from the start that were given back.
+  long long mLetGo;
 };
 
 /* Told of the bytes that private copies come to hold (and, negative, give

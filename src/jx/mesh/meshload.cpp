@@ -32,6 +32,43 @@
 #include "jx/mesh/meshread.h"
 #include "jx/mesh/meshstorage.h"
 
+namespace jx {
+namespace {
+
+/* How far the OBJ importer has read the private copy it reads. Its line
+   reader is a static function of the library's, given the stream alone, so
+   the load says here which copy is being read; nothing else is kept beside
+   the object. The importer reads the copy once, from its first byte, and
+   keeps nothing of a line once it has the line's tokens: what it has read
+   goes back to the system as it reads on, and the whole copy once it has
+   read the last line, before it makes its faces. */
+class ObjCopyReading {
+public:
+  explicit ObjCopyReading(PrivateCopy& copy) : mCopy(copy), mRead(0) { sReading = this; }
+  ~ObjCopyReading() { sReading = nullptr; }
+
+  /* The line reader has taken bytes more of the copy being read, if one
+     is; atTheEnd, the last of them. */
+  static void took(std::size_t bytes, bool atTheEnd) {
+    if (!sReading) return;
+    sReading->mRead += bytes;
+    sReading->mCopy.letGoBefore(atTheEnd ? static_cast<std::size_t>(-1) : sReading->mRead);
+  }
+
+private:
+  ObjCopyReading(const ObjCopyReading&) = delete;
+  ObjCopyReading& operator=(const ObjCopyReading&) = delete;
+  PrivateCopy& mCopy;
+  std::size_t mRead;
+  // The one the importer is reading on this thread, if any.
+  static thread_local ObjCopyReading* sReading;
+};
+
+thread_local ObjCopyReading* ObjCopyReading::sReading = nullptr;
+
+}  // namespace
+}  // namespace jx
+
 /* Mends of the library's importers for our import mesh. They must come
    before the importers are first used below. */
 namespace vcg {
@@ -100,19 +137,26 @@ bool ImporterOBJ<jx::_FloatMeshImpl>::GoodObjIndex(int& index, const int maxVal)
      take them off a face count they were never on, and assert.
    It also stays inside the strings where a line continued with a backslash
    ends the file, which the library's does not (the OBJ check refuses such
-   files; material libraries are checked too). */
+   files; material libraries are checked too), and tells how far it has
+   read the copy that the importer reads. */
 template <>
 void ImporterOBJ<jx::_FloatMeshImpl>::TokenizeNextLine(std::ifstream& stream, std::vector<std::string>& tokens,
                                                         std::string& line, std::vector<Color4b>* colVec) {
   if (stream.eof()) return;
   bool countedAsFace = false;
+  // A physical line, with its line feed but the last of the file: the
+  // comments it passes over may make up most of the file.
+  auto getline = [&](std::string& into) {
+    std::getline(stream, into);
+    jx::ObjCopyReading::took(into.size() + !stream.eof(), stream.eof());
+  };
   do {
-    std::getline(stream, line);
+    getline(line);
     countedAsFace = line.size() > 2 && (line[0] == 'f' || line[0] == 'q');
     if (!line.empty() && line.back() == '\r') line.pop_back();
     while (!line.empty() && line.back() == '\\') {
       std::string more;
-      std::getline(stream, more);
+      getline(more);
       // As the library's: where the next line ends in a carriage return,
       // the character before the backslash goes too.
       if (!more.empty() && more.back() == '\r') line.pop_back();
@@ -306,12 +350,12 @@ void reserveCounted(_FloatMeshImpl& m, const _Counts& counts) {
    file that would take more than a load may use is refused by its size
    before it is read, and by the counts its check finds before anything is
    sized by them. */
-std::string importFile(const std::string& name, bool directReaders, _ReadMesh& out, _CheckNotes& notes,
-                       bool& direct) {
+std::string importFile(const std::string& name, bool directReaders, bool copyHeldWhole, _ReadMesh& out,
+                       _CheckNotes& notes, bool& direct) {
   direct = false;
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
-  _RegularFile file(name);
+  RegularFile file(name);
   if (!file.isOpen()) return cannotOpen(name, file.why());
   _LoadCost cost(readingOf(format, directReaders));
   cost.setFileBytes(file.size());
@@ -325,10 +369,10 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
     return cost.refusal();
   }
   cost.setFileBytes(static_cast<long long>(data.size()));
-  std::unique_ptr<_PrivateCopy> copy;
+  std::unique_ptr<PrivateCopy> copy;
   // Made once the checks are done, and the file's bytes then let go.
-  auto copyFor = [&](const _PrivateCopy::Cuts& cuts) {
-    copy.reset(new _PrivateCopy(data, cuts));
+  auto copyFor = [&](const PrivateCopy::Cuts& cuts) {
+    copy.reset(new PrivateCopy(data, cuts));
     std::string().swap(data);
     return copy->name().empty() ? "cannot make the copy that the importer reads (" + copy->why() + ")"
                                 : std::string();
@@ -391,7 +435,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       }
       if (!(problem = _checkBinaryStl(data, counts)).empty()) return problem;
       if (!(problem = cost.refusal(counts)).empty()) return problem;
-      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      if (!(problem = copyFor(PrivateCopy::Cuts())).empty()) return problem;
       r = ImporterSTL::OpenBinary(m, copy->name().c_str(), mask);
       if (r != 0) return ImporterSTL::ErrorMsg(r);
       break;
@@ -399,7 +443,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
     case OFF: {
       if (!(problem = _checkOff(data, counts)).empty()) return problem;
       if (!(problem = cost.refusal(counts)).empty()) return problem;
-      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      if (!(problem = copyFor(PrivateCopy::Cuts())).empty()) return problem;
       reserveCounted(m, counts);
       r = ImporterOFF::Open(m, copy->name().c_str(), mask);
       // The importer keeps the diagonals it gave quads in a table of its
@@ -424,7 +468,7 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       // the library's importer would, in place of its last four characters.
       std::string objName = name.size() < 4 ? "./" + name : name;
       if (!(problem = _checkObj(data, objName, notes, texCoords, cost.bytesLeft(counts))).empty()) return problem;
-      if (!(problem = copyFor(_PrivateCopy::Cuts())).empty()) return problem;
+      if (!(problem = copyFor(PrivateCopy::Cuts())).empty()) return problem;
       ObjAttributes attributes(m);
       ImporterOBJ::Info info;
       info.numVertices = info.numEdges = info.numFaces = info.numTexCoords = info.numNormals = 0;
@@ -434,7 +478,10 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
       ImporterOBJ::LoadMask(copy->name().c_str(), info);
       info.mask &= ~(vcg::tri::io::Mask::IOM_VERTTEXCOORD | vcg::tri::io::Mask::IOM_WEDGTEXCOORD);
       info.mask |= vcg::tri::io::Mask::IOM_VERTCOORD;
-      r = ImporterOBJ::Open(m, copy->name().c_str(), info);
+      {
+        std::unique_ptr<ObjCopyReading> reading(copyHeldWhole ? nullptr : new ObjCopyReading(*copy));
+        r = ImporterOBJ::Open(m, copy->name().c_str(), info);
+      }
       if (ImporterOBJ::ErrorCritical(r)) return ImporterOBJ::ErrorMsg(r);
       break;
     }
@@ -458,14 +505,15 @@ std::string importFile(const std::string& name, bool directReaders, _ReadMesh& o
 
 }  // namespace
 
-boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly) {
+boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly,
+                                  bool copyHeldWhole) {
   boost::shared_ptr<Mesh> mesh(new Mesh);
   std::string problem;
   _CheckNotes notes;
   bool direct = false;
   try {
     _ReadMesh arrays;
-    problem = importFile(name, directReaders, arrays, notes, direct);
+    problem = importFile(name, directReaders, copyHeldWhole, arrays, notes, direct);
     if (problem.empty()) {
       _fillMesh(arrays, *mesh->_impl());
       notes.facesDropped += arrays.facesDropped;

@@ -48,8 +48,11 @@ class Mesh;
 
 /* Mesh::Load, with the direct readers of plain layouts allowed or not (the
    library's importers read every file then); readDirectly, when given,
-   tells whether a direct reader read the file. */
-boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly);
+   tells whether a direct reader read the file. copyHeldWhole keeps the OBJ
+   importer's copy of the file whole until the importer is done, as loads
+   once did: for the benchmark that weighs the two ways, never for use. */
+boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly,
+                                  bool copyHeldWhole = false);
 
 }  // namespace jx
 

@@ -4,6 +4,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include "jx/binding/file_name_argument.h"
 #include "jx/math/mat4.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
@@ -22,7 +23,7 @@ typedef Mesh::Primitives P;
 
 /* Every mesh made for a script, and what a pass adds to one, is charged to
    the collector (nativememory.h). */
-MeshPtr load(const std::string& name, lua_State* L) { return handOut(L, Mesh::Load(name)); }
+MeshPtr load(const std::string& name, lua_State* L) { return handOut(L, Mesh::Load(fileNameArgument(L, name))); }
 MeshPtr clone(const Mesh& m, lua_State* L) { return handOut(L, m.clone()); }
 // Scripts' passes stay within the face limit.
 void subdivide(Mesh& m, int n, lua_State* L) {

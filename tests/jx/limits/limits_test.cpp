@@ -453,7 +453,9 @@ TEST_F(LoadFiles, EachLoadCostsAtMostItsFigures) {
       {"cloud.obj", kObjImporting, objFile(points, objColours)},
       {"texture_lines.obj", kObjImporting, objTriangle + repeated("vt 0 0\n", pastDoubling)},
       {"normal_lines.obj", kObjImporting, objTriangle + repeated("vn 0 0 1\n", pastDoubling)},
-      {"colour_comments.obj", kObjImporting, objTriangle + repeated("#MRGB " + repeated("ff00ff00", 64) + "\n", (1 << 12) + 1)},
+      // Comments that make up the file: the importer's copy goes as it
+      // passes over them, before their colours' table has just doubled.
+      {"colour_comments.obj", kObjImporting, objTriangle + repeated("#MRGB " + repeated("ff00ff00", 64) + "\n", (1 << 14) + 1)},
       {"grid.vmi", kVmiReading, vmiFile(tri, mDir + "/source.vmi")},
       {"dense.vmi", kVmiReading, vmiFile(many, mDir + "/source.vmi")},
       {"cloud.vmi", kVmiReading, vmiFile(points, mDir + "/source.vmi")},
@@ -476,6 +478,34 @@ TEST_F(LoadFiles, EachLoadCostsAtMostItsFigures) {
                 reading > making ? "reading" : "mesh");
     EXPECT_LE(o.peak, bound + kFixed) << c.name;
     EXPECT_GE(o.peak, o.storage) << c.name;
+  }
+}
+
+/* The OBJ importer reads a private copy of the file, which goes back to
+   the system as the importer reads it: with texture coordinates, normals
+   or both, whose importer's tables outweigh the file, a load peaks no
+   higher with the copy's bytes counted than on the heap alone, which is
+   what it held when the importer read the file itself. The copy goes a
+   megabyte at a time. */
+TEST_F(LoadFiles, TheImportersCopyGoesAsItIsRead) {
+  const jxtest::Grid mixed = grid(200, jxtest::Grid::MIXED);
+  for (const int layout : {1, 2, 3}) {
+    jxtest::ObjLayout l;
+    l.texture = (layout & 1) != 0;
+    l.normals = (layout & 2) != 0;
+    const std::string content = objFile(mixed, l);
+    const std::string path = write("grid.obj", content);
+    std::string printed;
+    const Outcome counted = load(path, printed);
+    jx::_privateCopyHeld = nullptr;
+    const Outcome heapAlone = load(path, printed);
+    jx::_privateCopyHeld = jxtest::holdBesides;
+    ASSERT_STREQ(counted.error, "") << printed;
+    ASSERT_GT(counted.faces, 0) << printed;
+    EXPECT_GT(heapAlone.peak, static_cast<long long>(2 * content.size())) << layout;
+    EXPECT_LE(counted.peak, heapAlone.peak + 2 * kFixed)
+        << "texture " << l.texture << ", normals " << l.normals << ": " << mib(counted.peak) << " MiB with the copy, "
+        << mib(heapAlone.peak) << " without, of a file of " << mib(static_cast<long long>(content.size())) << " MiB";
   }
 }
 

@@ -340,10 +340,11 @@ TEST_F(MeshLoad, ObjIndicesOutsideTheFileAreRefused) {
   struct Case {
     const char* faces;
     bool loads;
+    bool namesNone = false;  // no corner names a texture coordinate, as is said
   } cases[] = {
       {"f 1/1/1 2/2/1 3/1/1\n", true},
       {"f -3/-2/-1 -2/-1/-1 -1/-2/-1\n", true},
-      {"f 1// 2// 3//\n", true},  // empty fields name nothing
+      {"f 1// 2// 3//\n", true, true},  // empty fields name nothing
       {"f 1/1/-2147483648 3/2/1 2//1\n", false},
       {"f 1/-2147483648 2/1 3/1\n", false},
       {"f -2147483648 2 3\n", false},
@@ -361,7 +362,10 @@ TEST_F(MeshLoad, ObjIndicesOutsideTheFileAreRefused) {
     write("index.obj", head + c.faces);
     shared_ptr<Mesh> m = load("index.obj");
     if (c.loads) {
-      EXPECT_EQ("", mOutput);
+      EXPECT_EQ(c.namesNone ? "Warning: mesh file \"index.obj\": its 2 texture coordinates are named by no face "
+                              "(a corner names one as v/vt or v/vt/vn), so every vertex has (0, 0)\n"
+                            : "",
+                mOutput);
       EXPECT_EQ(1u, faces(m));
     } else {
       expectWarning("index.obj");
@@ -378,14 +382,18 @@ TEST_F(MeshLoad, ObjIndicesOutsideTheFileAreRefused) {
 /* Texture coordinates named per face corner, as "v/vt" (or "v/vt/vn"):
    each vertex gets the one its corners name; where they name different
    ones, the first corner's in the order of the faces, and one warning for
-   the file. A file of one per vertex loads as it always has. Negative
-   indices count back from the last texture coordinate read, and an index
-   that names none is refused, through both routes. */
+   the file. A file of one per vertex loads as it always has. Where no
+   corner names one, no vertex has one, and the file's are said to be
+   named by no face. Negative indices count back from the last texture
+   coordinate read, and an index that names none is refused, through both
+   routes. */
 TEST_F(MeshLoad, ObjTextureCoordinatesOfFaceCorners) {
   const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
   const std::string square = "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
   const std::vector<float> corners = {0, 0, 1, 0, 1, 1, 0, 1};
   const std::string differ = "kept the first corner's texture coordinate at ";
+  const std::string named = " named by no face (a corner names one as v/vt or v/vt/vn), so every vertex has (0, 0)";
+  const std::vector<float> none(8, 0.0f);
   const struct {
     const char* name;
     std::string file;
@@ -411,6 +419,10 @@ TEST_F(MeshLoad, ObjTextureCoordinatesOfFaceCorners) {
       // A corner without one names none, not the first of the file.
       {"unnamed.obj", quad + "vt 0.25 0.75\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\nf 1/1 2 3/3\nf 1//1 3/3 4/4\n", "",
        {0.25f, 0.75f, 0, 0, 1, 1, 0, 1}},
+      // One a vertex, and faces that name none: no corner has one.
+      {"named_by_none.obj", quad + square + "f 1 2 3\nf 1 3 4\n", "its 4 texture coordinates are" + named, none},
+      {"one_named_by_none.obj", quad + "vt 0.5 0.5\nvn 0 0 1\nf 1//1 2//1 3//1\nf 1//1 3//1 4//1\n",
+       "its texture coordinate is" + named, none},
       {"beyond.obj", quad + "vt 0 0\nvt 1 0\nf 1/1 2/2 3/3\n", "texture coordinate index out of range", {}},
       {"ahead.obj", quad + "vt 0 0\nf 1/-2 2/1 3/1\nvt 1 1\n", "texture coordinate index out of range", {}},
   };
@@ -656,8 +668,8 @@ TEST_F(MeshLoad, FilesOfProcLoadAsTheyRead) {
     size_t vertices;
     std::string output;  // the start of its one line, if any
   } cases[] = {
-      // The texture coordinate sends it to the importer.
-      {"comm.obj", "v 0 0 0\nvt 1 0", 1, ""},
+      // The texture coordinate sends it to the importer; no face names it.
+      {"comm.obj", "v 0 0 0\nvt 1 0", 1, "Warning: mesh file \"comm.obj\": its texture coordinate is named by no face"},
       {"comm.off", "OFF\n1 0 0\n0 0 0", 1, ""},
       {"maps.obj", nullptr, 0, "Warning: could not load mesh file \"maps.obj\": No vertex found\n"},
       {"maps.off", nullptr, 0, "Warning: could not load mesh file \"maps.off\": not an OFF file\n"},
@@ -1822,18 +1834,18 @@ TEST_F(MeshLoad, AHeaderOfManyLinesIsReadInLinearTime) {
 TEST_F(MeshLoad, AFileIsReadNoFurtherThanItMayBe) {
   write("hundred.ply", std::string(100, 'x'));
   for (const std::size_t most : {99, 100}) {
-    jx::_RegularFile file("hundred.ply");
+    jx::RegularFile file("hundred.ply");
     std::string data;
     EXPECT_EQ(most == 100, file.readAll(data, most)) << most;
     EXPECT_EQ(most == 100 ? 0 : EFBIG, file.error()) << most;
   }
-  jx::_RegularFile grown("/proc/self/maps");
+  jx::RegularFile grown("/proc/self/maps");
   ASSERT_TRUE(grown.isOpen());
   ASSERT_EQ(0, grown.size());
   std::string data;
   EXPECT_FALSE(grown.readAll(data, 16));
   EXPECT_EQ(EFBIG, grown.error());
-  jx::_RegularFile whole("/proc/self/maps");
+  jx::RegularFile whole("/proc/self/maps");
   EXPECT_TRUE(whole.readAll(data, 1 << 30));
   EXPECT_GT(data.size(), 16u);
 }

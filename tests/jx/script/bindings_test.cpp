@@ -3,6 +3,10 @@
 // errors, the setters that return their own matrix, nil refused where a mesh
 // is expected, and the error text of every kind of native exception.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -140,6 +144,31 @@ TEST_F(Bindings, MeshAndPrimitives) {
     {"return jx.mesh()", "error: ", true},
     {"return jx.universe()", "error: ", true},
   });
+}
+
+/* A Lua string may hold a NUL byte, where the system ends a file name: a
+   load judged the whole name (the OBJ importer by its suffix) and then
+   opened the file that the part before the byte names. Such a name is
+   refused, naming the command and the file it would have opened; the
+   same file loads by its own name. */
+TEST_F(Bindings, FileNamesHoldingANulByteAreRefused) {
+  char folder[] = "/tmp/jexa-nul-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string a = std::string(folder) + "/a";
+  std::ofstream(a) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  std::ofstream(a + ".obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string refused = "error: std::runtime_error: 'load: the file name \"";
+  const std::string opens = "\" holds a NUL byte, where the system ends a name (it would open \"";
+  const std::string vertices = "local n = 0 for _ in m:select_all_vertices().all do n = n + 1 end return n";
+  jxtest::checkCases(L, {
+    {("return jx.mesh.load('" + a + "\\0b.obj')").c_str(), (refused + a + "\\0b.obj" + opens + a + "\")'").c_str(), false},
+    {("local load = jx.mesh.load return load('" + a + ".obj\\0')").c_str(),
+     (refused + a + ".obj\\0" + opens + a + ".obj\")'").c_str(), false},
+    {("local m = jx.mesh.load('" + a + ".obj') " + vertices).c_str(), "3", false},
+  });
+  std::remove((a + ".obj").c_str());
+  std::remove(a.c_str());
+  rmdir(folder);
 }
 
 /* A cone radius that is NaN or infinite is refused before anything is
