@@ -13,9 +13,12 @@
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -97,18 +100,28 @@ struct Identity {
   uid_t user;
   gid_t group;
   mode_t mode;
+  std::string attributes;  // the names of its extended attributes
 };
 
 inline bool identityOf(const std::string& path, Identity* out) {
   struct stat s;
   if (::stat(path.c_str(), &s) != 0) return false;
-  *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode};
+  char names[1024];
+  const ssize_t n = ::listxattr(path.c_str(), names, sizeof names);
+  *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode,
+          std::string(names, n > 0 ? static_cast<std::size_t>(n) : 0)};
   return true;
 }
 
 inline bool operator==(const Identity& a, const Identity& b) {
   return a.device == b.device && a.inode == b.inode && a.links == b.links && a.user == b.user && a.group == b.group &&
-         a.mode == b.mode;
+         a.mode == b.mode && a.attributes == b.attributes;
+}
+
+/* The same but for the inode: what a file replaced by a new one keeps. */
+inline Identity withoutInode(Identity i) {
+  i.inode = 0;
+  return i;
 }
 
 inline std::string describe(const Identity& i) {
@@ -116,36 +129,62 @@ inline std::string describe(const Identity& i) {
   std::snprintf(text, sizeof text, "inode %llu, %llu links, %u:%u, mode %o", static_cast<unsigned long long>(i.inode),
                 static_cast<unsigned long long>(i.links), static_cast<unsigned>(i.user), static_cast<unsigned>(i.group),
                 static_cast<unsigned>(i.mode));
-  return text;
+  std::string out = text;
+  // The names, each ended by a NUL.
+  for (const char* name = i.attributes.c_str(); name < i.attributes.c_str() + i.attributes.size();
+       name += std::strlen(name) + 1)
+    out += std::string(", ") + name;
+  return out;
 }
 
 inline void PrintTo(const Identity& i, std::ostream* os) { *os << describe(i); }
 
 /* A file in a condition that a save must keep it in: the rows of the tests
-   of writing a file in place. */
+   of writing a file in place, and of saving one. A save replaces a file by
+   a new one that it gives the old one's owner, group and mode, but where
+   that would change what other programs see (writtenInPlace): there it
+   writes the file in place, which keeps its inode too. */
 struct KeptFileCondition {
   const char* name;
   bool rootOnly;
+  bool writtenInPlace;
   // Puts file, in folder, in the condition; from then on the writer works as
   // writer says, or as the test's user when it stays empty.
   void (*setUp)(const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer);
 };
 
 const KeptFileCondition kKeptFileConditions[] = {
-    {"a plain file", false, [](const std::string&, const std::string&, std::unique_ptr<FileSystemUser>*) {}},
-    {"a second hard link", false,
+    {"a plain file", false, false,
+     [](const std::string&, const std::string&, std::unique_ptr<FileSystemUser>*) {}},
+    {"a second hard link", false, true,
      [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>*) {
        ASSERT_EQ(::link(file.c_str(), (folder + "/link.lua").c_str()), 0);
      }},
-    {"another owner", true,
+    // Root can give a new file any owner.
+    {"another owner", true, false,
      [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) {
        ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
      }},
+    // Written by nobody, who may write it and make files beside it, but not
+    // give one to its owner (daemon, user 1).
+    {"an owner this user cannot give", true, true,
+     [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer) {
+       ASSERT_EQ(::chown(file.c_str(), 1, 1), 0);
+       ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+       ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+       writer->reset(new FileSystemUser(nobodyUser(), nobodyGroup()));
+       ASSERT_TRUE(takesNewFiles(folder));
+     }},
+    // An access list or a label: a new file would not have them.
+    {"extended attributes", false, true,
+     [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) {
+       ASSERT_EQ(::setxattr(file.c_str(), "user.jexa.kept", "yes", 3, 0), 0) << std::strerror(errno);
+     }},
     // Root passes a folder's bits: as root, the file is nobody's and nobody
     // writes it (folder and file must be reachable for nobody); otherwise
     // the folder refuses its owner.
-    {"a folder that refuses new files", false,
+    {"a folder that refuses new files", false, true,
      [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer) {
        if (runsAsRoot()) {
          ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);

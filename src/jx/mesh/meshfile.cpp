@@ -16,55 +16,6 @@
 
 namespace jx {
 
-namespace {
-
-const char* kindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "of an unknown kind";
-}
-
-}  // namespace
-
-_RegularFile::_RegularFile(const std::string& name) : mFd(-1), mError(0), mKind(nullptr) {
-  // Without O_NONBLOCK the open of a pipe waits for a writer; reads of a
-  // regular file do not heed it. O_NOCTTY: a terminal is never made ours.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    mError = errno;
-    return;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    mError = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    mError = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    mKind = kindOf(st.st_mode);
-  } else {
-    mFd = fd;
-    return;
-  }
-  ::close(fd);
-}
-
-_RegularFile::~_RegularFile() {
-  if (mFd >= 0) ::close(mFd);
-}
-
-std::string _RegularFile::why() const {
-  if (mKind) return std::string("not a regular file but ") + mKind;
-  return std::strerror(mError);
-}
-
-long long _RegularFile::size() const {
-  struct stat st;
-  if (mFd < 0 || ::fstat(mFd, &st) != 0) return -1;
-  return static_cast<long long>(st.st_size);
-}
-
 bool _RegularFile::readAll(std::string& data, std::size_t most) {
   const long long size = this->size();
   if (size < 0) {

@@ -139,7 +139,7 @@ TEST_F(RewriteTest, WhatCannotBeKeptIsRefused) {
     bool byNobody;
     std::string reason;
   } rows[] = {
-      {pipe, false, "Not a regular file"},
+      {pipe, false, "not a regular file but a named pipe"},
       {folder, false, std::strerror(EISDIR)},
       {writeOnly, jxtest::runsAsRoot(), std::strerror(EACCES)},
   };
