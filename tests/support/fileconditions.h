@@ -4,7 +4,8 @@
 /* Conditions a test puts files under for a while: a size limit that makes a
    write fail half way, and the file system's view of another user, under
    which permission bits refuse what they would refuse that user (root
-   passes them all). */
+   passes them all); and the files' bytes and identity, in a folder of the
+   test's own. */
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,12 +17,17 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +35,37 @@
 namespace jxtest {
 
 inline bool runsAsRoot() { return ::geteuid() == 0; }
+
+inline std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<unreadable>";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/* A folder of the test's own (mDir) that other users may pass through,
+   removed with all it holds, also after a test that took the right to
+   change its "scripts" folder away. */
+class OwnFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jexa_files_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    mDir = pattern;
+    ASSERT_EQ(::chmod(mDir.c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    ::chmod((mDir + "/scripts").c_str(), 0755);
+    std::error_code error;
+    std::filesystem::remove_all(mDir, error);
+  }
+  std::string mDir;
+};
 
 // The user and group that own nothing: nobody and nogroup (else nobody's
 // own group).
@@ -100,22 +137,31 @@ struct Identity {
   uid_t user;
   gid_t group;
   mode_t mode;
-  std::string attributes;  // the names of its extended attributes
+  std::string attributes;  // its extended attributes: name=value, each ended by a NUL
 };
 
 inline bool identityOf(const std::string& path, Identity* out) {
   struct stat s;
   if (::stat(path.c_str(), &s) != 0) return false;
-  char names[1024];
+  *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode, std::string()};
+  char names[1024], value[1024];
   const ssize_t n = ::listxattr(path.c_str(), names, sizeof names);
-  *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode,
-          std::string(names, n > 0 ? static_cast<std::size_t>(n) : 0)};
+  for (const char* name = names; n > 0 && name < names + n; name += std::strlen(name) + 1) {
+    const ssize_t v = ::getxattr(path.c_str(), name, value, sizeof value);
+    out->attributes += std::string(name) + "=" + std::string(value, v > 0 ? static_cast<std::size_t>(v) : 0) + '\0';
+  }
   return true;
 }
 
 inline bool operator==(const Identity& a, const Identity& b) {
   return a.device == b.device && a.inode == b.inode && a.links == b.links && a.user == b.user && a.group == b.group &&
          a.mode == b.mode && a.attributes == b.attributes;
+}
+
+inline Identity identity(const std::string& path) {
+  Identity i{};
+  EXPECT_TRUE(identityOf(path, &i)) << path;
+  return i;
 }
 
 /* The same but for the inode: what a file replaced by a new one keeps. */
@@ -130,10 +176,9 @@ inline std::string describe(const Identity& i) {
                 static_cast<unsigned long long>(i.links), static_cast<unsigned>(i.user), static_cast<unsigned>(i.group),
                 static_cast<unsigned>(i.mode));
   std::string out = text;
-  // The names, each ended by a NUL.
-  for (const char* name = i.attributes.c_str(); name < i.attributes.c_str() + i.attributes.size();
-       name += std::strlen(name) + 1)
-    out += std::string(", ") + name;
+  // Their names.
+  for (std::size_t at = 0, end; (end = i.attributes.find('\0', at)) != std::string::npos; at = end + 1)
+    out += ", " + i.attributes.substr(at, std::min(i.attributes.find('=', at), end) - at);
   return out;
 }
 
@@ -176,10 +221,25 @@ const KeptFileCondition kKeptFileConditions[] = {
        writer->reset(new FileSystemUser(nobodyUser(), nobodyGroup()));
        ASSERT_TRUE(takesNewFiles(folder));
      }},
-    // An access list or a label: a new file would not have them.
-    {"extended attributes", false, true,
+    // A new file would not have it.
+    {"an attribute of its own", false, true,
      [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) {
        ASSERT_EQ(::setxattr(file.c_str(), "user.jexa.kept", "yes", 3, 0), 0) << std::strerror(errno);
+     }},
+    // Its folder gives every new file the same: nobody may read it.
+    {"an access list its folder gives", false, false,
+     [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>*) {
+       const unsigned char acl[] = {2, 0, 0, 0,                                 // version
+                                    0x01, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,      // owner rw
+                                    0x02, 0, 4, 0, 0xfe, 0xff, 0, 0,            // user 65534 r
+                                    0x04, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,      // group r
+                                    0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,      // mask rw
+                                    0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff};     // others r
+       ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", acl, sizeof acl, 0), 0) << std::strerror(errno);
+       const std::string bytes = bytesOf(file);
+       ASSERT_EQ(::unlink(file.c_str()), 0);
+       writeBytes(file, bytes);
+       ASSERT_GT(::getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0);
      }},
     // Root passes a folder's bits: as root, the file is nobody's and nobody
     // writes it (folder and file must be reachable for nobody); otherwise

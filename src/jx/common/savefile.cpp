@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <vector>
 
 #include "jx/common/filesizesignal.h"
 #include "jx/common/regularfile.h"
@@ -67,8 +69,46 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
          (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// Access lists, labels and the like: a new file would not have them.
-bool hasExtendedAttributes(const std::string& path) { return ::listxattr(path.c_str(), nullptr, 0) > 0; }
+/* A file's extended attributes (access lists, security labels, a user's
+   own), names and values, of the file at path or else of fd; false when
+   they cannot be read. */
+bool attributesOf(const std::string& path, int fd, std::map<std::string, std::string>* out) {
+  std::vector<char> names(1024);
+  for (;;) {
+    const ssize_t n = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
+                              : ::listxattr(path.c_str(), names.data(), names.size());
+    if (n >= 0) {
+      names.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    if (errno == ENOTSUP) return true;  // none on this file system
+    if (errno != ERANGE || names.size() > (1u << 20)) return false;
+    names.resize(names.size() * 4);
+  }
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const char* name = names.data() + at;
+    std::vector<char> value(256);
+    for (;;) {
+      const ssize_t n =
+          fd >= 0 ? ::fgetxattr(fd, name, value.data(), value.size()) : ::getxattr(path.c_str(), name, value.data(), value.size());
+      if (n >= 0) {
+        (*out)[name].assign(value.data(), static_cast<std::size_t>(n));
+        break;
+      }
+      if (errno != ERANGE || value.size() > (1u << 20)) return false;
+      value.resize(value.size() * 4);
+    }
+  }
+  return true;
+}
+
+/* Whether the new file has what the old one has of extended attributes:
+   what a folder gives its new files (a default access list, a label) is
+   often the same. */
+bool sameAttributes(const std::string& oldPath, int newFd) {
+  std::map<std::string, std::string> old, made;
+  return attributesOf(oldPath, -1, &old) && attributesOf(std::string(), newFd, &made) && old == made;
+}
 
 // So that the new name survives a power cut too; some file systems refuse
 // to flush a folder, which loses nothing the file's own flush kept.
@@ -133,13 +173,13 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   if (::stat(target.c_str(), &old) != 0) return fail(reason, std::strerror(errno));
   const std::string notRegular = notRegularReason(old.st_mode);
   if (!notRegular.empty()) return fail(reason, notRegular);
-  if (old.st_nlink > 1 || hasExtendedAttributes(target)) return rewriteFile(target, bytes, reason);
+  if (old.st_nlink > 1) return rewriteFile(target, bytes, reason);
   std::string made;
   const int fd = makeBeside(target, 0600, &made);
   if (fd < 0) return rewriteFile(target, bytes, reason);
-  // Asked before the write: a file this user cannot give them to is
+  // Asked before the write: a file the new one cannot stand in for is
   // written in place.
-  if (!takeOwnerAndMode(fd, old)) {
+  if (!takeOwnerAndMode(fd, old) || !sameAttributes(target, fd)) {
     ::close(fd);
     ::unlink(made.c_str());
     return rewriteFile(target, bytes, reason);

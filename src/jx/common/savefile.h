@@ -17,9 +17,9 @@ namespace jx {
 
    Where a new file would change what other programs see, the file is
    written in place instead (see rewriteFile): a file with a second hard
-   link, with extended attributes (an access list, a label), whose owner,
-   group or mode a new file cannot be given, or in a folder that takes no
-   new file. What is not a regular file is refused. A failed save leaves
+   link, whose owner, group, mode or extended attributes (an access list,
+   a label) a new file in its folder cannot be given or does not get, or
+   in a folder that takes no new file. What is not a regular file is refused. A failed save leaves
    the old file as it was and no new file behind; on failure, reason holds
    the system's words for why. */
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason);

@@ -17,37 +17,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "support/fileconditions.h"
 
 namespace {
 
+using jxtest::bytesOf;
 using jxtest::Identity;
-
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<unreadable>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-Identity identity(const std::string& path) {
-  Identity i{};
-  EXPECT_TRUE(jxtest::identityOf(path, &i)) << path;
-  return i;
-}
+using jxtest::identity;
+using jxtest::writeBytes;
 
 // The names in a folder.
 std::set<std::string> entries(const std::string& folder) {
@@ -60,23 +42,15 @@ std::set<std::string> entries(const std::string& folder) {
   return names;
 }
 
-// A folder of the test's own that other users may pass through.
-class SaveFileTest : public ::testing::Test {
+// With a folder for scripts in it.
+class SaveFileTest : public jxtest::OwnFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/jexa_savefile_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    mDir = pattern;
-    ASSERT_EQ(::chmod(mDir.c_str(), 0755), 0);
+    jxtest::OwnFolderTest::SetUp();
     mFolder = mDir + "/scripts";
     ASSERT_EQ(::mkdir(mFolder.c_str(), 0755), 0);
   }
-  void TearDown() override {
-    ::chmod(mFolder.c_str(), 0755);
-    std::error_code error;
-    std::filesystem::remove_all(mDir, error);
-  }
-  std::string mDir, mFolder;
+  std::string mFolder;
 };
 
 class SaveConditionTest : public SaveFileTest, public ::testing::WithParamInterface<jxtest::KeptFileCondition> {};
