@@ -89,8 +89,8 @@ bool attributesOf(const std::string& path, int fd, std::map<std::string, std::st
     const char* name = names.data() + at;
     std::vector<char> value(256);
     for (;;) {
-      const ssize_t n =
-          fd >= 0 ? ::fgetxattr(fd, name, value.data(), value.size()) : ::getxattr(path.c_str(), name, value.data(), value.size());
+      const ssize_t n = fd >= 0 ? ::fgetxattr(fd, name, value.data(), value.size())
+                                : ::getxattr(path.c_str(), name, value.data(), value.size());
       if (n >= 0) {
         (*out)[name].assign(value.data(), static_cast<std::size_t>(n));
         break;

@@ -78,7 +78,8 @@ void makeAt(const QString& path, Kind kind) {
 
 bool isStill(const QString& path, Kind kind) {
   struct stat s;
-  return ::lstat(QFile::encodeName(path).constData(), &s) == 0 && (kind == Kind::Pipe ? S_ISFIFO(s.st_mode) : S_ISDIR(s.st_mode));
+  return ::lstat(QFile::encodeName(path).constData(), &s) == 0 &&
+         (kind == Kind::Pipe ? S_ISFIFO(s.st_mode) : S_ISDIR(s.st_mode));
 }
 
 enum class Route { Open, OpenInTheDialog, Example, MakeActive, Reload, Save, SaveAs };
@@ -105,8 +106,8 @@ TEST_F(EditorTest, WhatIsNoRegularFileIsRefusedOnEveryRoute) {
     const char* name;
     Route route;
   } routes[] = {
-      {"open", Route::Open},     {"dialog", Route::OpenInTheDialog}, {"example", Route::Example},
-      {"active", Route::MakeActive}, {"reload", Route::Reload},       {"save", Route::Save},
+      {"open", Route::Open},         {"dialog", Route::OpenInTheDialog}, {"example", Route::Example},
+      {"active", Route::MakeActive}, {"reload", Route::Reload},          {"save", Route::Save},
       {"saveas", Route::SaveAs},
   };
   for (const auto& route : routes) {
@@ -120,7 +121,8 @@ TEST_F(EditorTest, WhatIsNoRegularFileIsRefusedOnEveryRoute) {
       QsciScintilla* e = nullptr;
       QString shown;
       QAction* example = nullptr;
-      // The script as it stood before another program put the pipe or folder there.
+      // The script as it stood before another program put the pipe or the
+      // folder there.
       if (route.route == Route::Example) {
         editortest::writeBytes(p, "return {}\n");
         w().buildExamplesMenu();
@@ -129,7 +131,7 @@ TEST_F(EditorTest, WhatIsNoRegularFileIsRefusedOnEveryRoute) {
             for (QAction* a : menu->actions())
               if (a->text() == module) example = a;
         ASSERT_NE(example, nullptr) << at;
-      } else if (route.route != Route::Open && route.route != Route::OpenInTheDialog && route.route != Route::SaveAs) {
+      } else if (route.route == Route::MakeActive || route.route == Route::Reload || route.route == Route::Save) {
         w().openFile(file((module + ".lua").toUtf8().constData(), "local M = {}\nreturn M\n"));
         e = current();
         ASSERT_EQ(path(e), p) << at;

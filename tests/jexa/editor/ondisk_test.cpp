@@ -270,7 +270,8 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
   int n = 0;
   for (const auto& row : rows) {
     const std::string at = row.name;
-    const QString p = file(("shown" + std::to_string(n++) + ".lua").c_str(), row.route == OPEN ? row.theirs : QByteArray(kOld));
+    const QString p =
+        file(("shown" + std::to_string(n++) + ".lua").c_str(), row.route == OPEN ? row.theirs : QByteArray(kOld));
     std::string err;
     QsciScintilla* e = nullptr;
     QString shown;

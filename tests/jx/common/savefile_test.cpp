@@ -191,7 +191,8 @@ std::string numberedLines(const char* word, std::size_t bytes) {
   std::string out;
   out.reserve(bytes + 32);
   char line[32];
-  for (unsigned n = 0; out.size() < bytes; ++n) out.append(line, std::snprintf(line, sizeof line, "%s %09u\n", word, n));
+  for (unsigned n = 0; out.size() < bytes; ++n)
+    out.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "%s %09u\n", word, n)));
   out.resize(bytes);
   return out;
 }
