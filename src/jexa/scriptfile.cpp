@@ -3,10 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -21,29 +18,19 @@ QString words(const std::string& why) { return QString::fromLocal8Bit(why.c_str(
 
 ScriptFile readScriptFile(const QString& path) {
   ScriptFile file;
-  const jx::RegularFile opened(native(path));
+  jx::RegularFile opened(native(path));
   if (!opened.isOpen()) {
     file.why = words(opened.why());
-    if (opened.kind() || opened.error() == EISDIR)
-      file.kind = jx::FileKind::NotRegular;
-    else if (opened.error() == ENOENT || opened.error() == ENOTDIR)
-      file.kind = jx::FileKind::Missing;
+    file.kind = opened.fileKind();
     return file;
   }
-  QByteArray bytes("");  // empty, but read
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(opened.fd(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      file.why = words(std::strerror(errno));
-      return file;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<int>(n));
+  std::string bytes;
+  if (!opened.readAll(bytes, static_cast<std::size_t>(std::numeric_limits<int>::max()))) {
+    file.why = words(opened.why());
+    return file;
   }
   file.kind = jx::FileKind::Regular;
-  file.bytes = bytes;
+  file.bytes = QByteArray(bytes.data(), static_cast<int>(bytes.size()));
   return file;
 }
 

@@ -21,6 +21,11 @@ const char* kindOf(mode_t mode) {
 
 std::string notRegularBut(const char* kind) { return std::string("not a regular file but ") + kind; }
 
+// What a name is that could not be looked at or opened for this error.
+FileKind kindOfError(int error) {
+  return error == ENOENT || error == ENOTDIR ? FileKind::Missing : FileKind::Unknown;
+}
+
 }  // namespace
 
 std::string notRegularReason(mode_t mode) {
@@ -34,7 +39,7 @@ FileKind fileKindAt(const std::string& name, std::string* why) {
   if (::stat(name.c_str(), &st) != 0) {
     const int error = errno;
     if (why) *why = std::strerror(error);
-    return error == ENOENT || error == ENOTDIR ? FileKind::Missing : FileKind::Unknown;
+    return kindOfError(error);
   }
   const std::string reason = notRegularReason(st.st_mode);
   if (reason.empty()) return FileKind::Regular;
@@ -73,10 +78,49 @@ std::string RegularFile::why() const {
   return std::strerror(mError);
 }
 
+FileKind RegularFile::fileKind() const {
+  if (mFd >= 0) return FileKind::Regular;
+  if (mKind || mError == EISDIR) return FileKind::NotRegular;
+  return kindOfError(mError);
+}
+
 long long RegularFile::size() const {
   struct stat st;
   if (mFd < 0 || ::fstat(mFd, &st) != 0) return -1;
   return static_cast<long long>(st.st_size);
+}
+
+bool RegularFile::readAll(std::string& data, std::size_t most) {
+  const long long size = this->size();
+  if (size < 0) {
+    mError = mFd < 0 ? EBADF : errno;
+    return false;
+  }
+  if (static_cast<unsigned long long>(size) > most) {
+    mError = EFBIG;
+    return false;
+  }
+  // One byte beyond the size, so that the read that finds the end needs no
+  // larger buffer (and no copy of the whole file into it).
+  if (data.capacity() < static_cast<std::size_t>(size) + 1) data.reserve(static_cast<std::size_t>(size) + 1);
+  data.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got > most) {
+      data.clear();
+      mError = EFBIG;
+      return false;
+    }
+    if (got == data.size()) data.resize(got + 65536);
+    const ssize_t n = ::read(mFd, &data[got], data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) mError = errno;
+      data.resize(got);
+      return n == 0;
+    }
+    got += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace jx

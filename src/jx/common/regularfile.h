@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace jx {
@@ -47,15 +48,20 @@ public:
   /* Why it is not open, in words: the error's text, or "not a regular
      file but a named pipe". */
   std::string why() const;
+  /* What it is: Regular when open, else as fileKindAt tells. */
+  FileKind fileKind() const;
   /* The file's size as it stands now, or -1 when it is not open. */
   long long size() const;
+  /* The whole file into data; false (with error() set) when a read fails,
+     or (with EFBIG) when the file holds more than most bytes: it may have
+     grown since its size was looked at, and is not read past them. */
+  bool readAll(std::string& data, std::size_t most);
 
-protected:
+private:
   int mFd;
   int mError;
   const char* mKind;
 
-private:
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
 };

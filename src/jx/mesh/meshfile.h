@@ -19,9 +19,7 @@ class _RegularFile : public RegularFile {
 public:
   using RegularFile::RegularFile;
 
-  /* The whole file into data; false (with error() set) when a read fails,
-     or (with EFBIG) when the file holds more than most bytes: it may have
-     grown since its size was looked at, and is not read past them. */
+  /* As RegularFile's, into memory advised for large pages. */
   bool readAll(std::string& data, std::size_t most);
 };
 

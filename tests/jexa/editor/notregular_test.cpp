@@ -3,66 +3,19 @@
 // writes a script, naming the file: the window never waits for a writer.
 #include <QMenu>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "jexa/editor/editor_fixture.h"
+#include "support/pipewatch.h"
 
 using editortest::bytesOf;
 using editortest::Dialogs;
 
 namespace {
-
-/* While it lives, lets go whatever waits on the named pipe at path for a
-   writer for longer than a few seconds, by opening it for writing: a route
-   that waits then goes on (and reads nothing), so a test that would hang
-   says so instead. No route has any business holding the pipe that long;
-   a route that refuses it at once never meets the watch. */
-class PipeWatch {
- public:
-  explicit PipeWatch(const QString& path) : mPath(QFile::encodeName(path).toStdString()) {
-    mThread = std::thread([this] {
-      std::unique_lock<std::mutex> lock(mMutex);
-      while (!mCondition.wait_for(lock, std::chrono::seconds(5), [this] { return mStopped; })) {
-        const int fd = ::open(mPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-          mWaitedOn = true;
-          ::close(fd);
-        }
-      }
-    });
-  }
-  ~PipeWatch() { stop(); }
-  // Ends the watch: whether something waited on the pipe meanwhile.
-  bool waitedOn() {
-    stop();
-    return mWaitedOn;
-  }
-
- private:
-  void stop() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mStopped = true;
-    }
-    mCondition.notify_all();
-    if (mThread.joinable()) mThread.join();
-  }
-  const std::string mPath;
-  std::mutex mMutex;
-  std::condition_variable mCondition;
-  bool mStopped = false;
-  bool mWaitedOn = false;
-  std::thread mThread;
-};
 
 enum class Kind { Pipe, Folder };
 
@@ -148,7 +101,8 @@ TEST_F(EditorTest, WhatIsNoRegularFileIsRefusedOnEveryRoute) {
       }
       makeAt(p, kind);
       if (HasFatalFailure()) return;
-      std::unique_ptr<PipeWatch> watch(kind == Kind::Pipe ? new PipeWatch(p) : nullptr);
+      std::unique_ptr<jxtest::PipeWatch> watch;
+      if (kind == Kind::Pipe) watch.reset(new jxtest::PipeWatch(QFile::encodeName(p).toStdString()));
       const int tabs = mEditors->count();
 
       std::string err;

@@ -53,6 +53,7 @@ TEST(RegularFile, TellsWhatStandsAtAName) {
     EXPECT_EQ(why, row.why) << row.name;
     const jx::RegularFile opened(path);
     EXPECT_EQ(opened.isOpen(), row.kind == jx::FileKind::Regular) << row.name;
+    EXPECT_EQ(opened.fileKind(), row.kind) << row.name;
     if (!opened.isOpen()) {
       EXPECT_EQ(opened.why(), row.why) << row.name;
     }
