@@ -265,16 +265,19 @@ bool MainWindow::_mayOverwrite(QWidget* editor, const QString& path) {
     _sayCannotWrite(path, disk.why);
     return false;
   }
-  QString question;
-  if (changedOnDisk(editor, disk))
+  QString title, question;
+  if (changedOnDisk(editor, disk)) {
+    title = tr("File changed on disk");
     question = tr("%1 was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?")
                    .arg(path);
-  else if (disk.read() && editor->property(kFileNotShown).isValid())
+  } else if (disk.read() && editor->property(kFileNotShown).isValid()) {
+    title = tr("File not shown whole");
     question = tr("%1 %2, so this tab could not show all it holds; overwrite it with the tab's text?")
                    .arg(path, editor->property(kFileNotShown).toString());
+  }
   if (question.isEmpty()) return true;
-  return QMessageBox::question(this, tr("File changed on disk"), question, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 void MainWindow::_takeChangedFile(QWidget* widget) {

@@ -318,7 +318,7 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
     ASSERT_EQ(bytesOf(p), row.theirs) << at;
 
     e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    const QString asked = row.route == OPEN ? "box: File changed on disk / " + p + " " + row.problem +
+    const QString asked = row.route == OPEN ? "box: File not shown whole / " + p + " " + row.problem +
                                                   ", so this tab could not show all it holds; overwrite it with "
                                                   "the tab's text?\n"
                                             : askedText(p);
