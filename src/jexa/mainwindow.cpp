@@ -30,6 +30,7 @@
 #include "jexa/jxview.h"
 #include "jexa/mainwindowform.h"
 #include "jexa/qredirector.h"
+#include "jexa/scriptfile.h"
 #include "jexa/scriptmodule.h"
 #include "jexa/shellguard.h"
 #include "jx/script/universe.h"
@@ -373,11 +374,12 @@ void MainWindow::_load(bool again) {
     return;
   }
   // require would look for another file, or in a folder, or take a library
-  // for the script, and list its whole search path: one line says what to do
-  // instead.
+  // for the script, and list its whole search path, or wait on a pipe for a
+  // writer: one line says what to do instead.
   const ScriptModule module = scriptModule(path);
-  if (!module.loads()) {
-    std::cerr << module.refusal.toUtf8().constData() << "\n";
+  const QString refusal = module.loads() ? scriptFileRefusal(path) : module.refusal;
+  if (!refusal.isEmpty()) {
+    std::cerr << refusal.toUtf8().constData() << "\n";
     _stopPlaying();
     mPlayState = STATE_ERROR;
     return;

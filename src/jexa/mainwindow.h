@@ -174,11 +174,15 @@ class MainWindow : public QMainWindow {
   void _markUnsaved(QWidget* editor);
   // Writes one tab the way Save does; true when it is saved afterwards.
   bool _saveEditor(QWidget* editor);
-  // Whether the tab may be written to path: asks when the file there was
-  // changed since the tab last read or wrote it.
+  // Whether the tab may be written to path: asks when the file there
+  // holds bytes the tab did not show (changed since the tab last read or
+  // wrote it, or not shown whole); refuses what is no regular file.
   bool _mayOverwrite(QWidget* editor, const QString& path);
+  // The warning of a write that failed, or was refused, and why.
+  void _sayCannotWrite(const QString& path, const QString& why);
   // An unmodified tab whose file was changed since it last read or wrote it
-  // takes the file's text, as one step to undo, and says so.
+  // takes the file's text, as one step to undo, and says so; text it could
+  // not show whole it does not take, and says why.
   void _takeChangedFile(QWidget* editor);
   // A tab left with its edits while its file was changed since it last
   // read or wrote it: one console line says the file runs, not the tab.

@@ -9,10 +9,14 @@
 // script, such a tab waits for that first save to run. One file is open in
 // one tab at most, whichever spelling of its path or hard link reached it.
 //
-// A save writes the file in place, so it stays the user's file, and asks
-// first when another program changed it since the tab last read or wrote
-// it. A load of an unmodified tab whose file was changed shows the file's
-// text first, so what runs is what the tab shows.
+// A save replaces the file whole, or writes it in place where a new file
+// would not stay the user's file (jx/common/savefile.h), and asks first
+// when the file holds bytes the tab never showed: another program changed
+// it since the tab last read or wrote it, or the tab could not show it
+// whole. A load of an unmodified tab whose file was changed shows the
+// file's text first, so what runs is what the tab shows; text the tab
+// could not show whole is not taken. What stands at a script's name is
+// read only when it is a regular file (scriptfile.h).
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +29,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
-#include <QTextCodec>
 
 #include <iostream>
 
@@ -35,8 +38,10 @@
 #include "jexa/filepath.h"
 #include "jexa/jxlexer.h"
 #include "jexa/mainwindow.h"
+#include "jexa/scriptfile.h"
 #include "jexa/scriptmodule.h"
-#include "jx/common/rewrite.h"
+#include "jexa/scripttext.h"
+#include "jx/common/savefile.h"
 
 namespace {
 
@@ -59,26 +64,6 @@ QString withScriptSuffix(const QString& path) {
              : path + QStringLiteral(".lua");
 }
 
-// Lua ends a line at LF, CR, CR LF or LF CR (a pair of two different line
-// end characters counts once; CR CR is two): each comes in as one line
-// feed, so the editor's lines are the ones Lua counts and names in its
-// messages. Inside long strings Lua reads them as line feeds too.
-QByteArray withLineFeeds(const QByteArray& bytes) {
-  if (!bytes.contains('\r')) return bytes;
-  QByteArray out;
-  out.reserve(bytes.size());
-  for (int i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      out += c;
-      continue;
-    }
-    out += '\n';
-    if (i + 1 < bytes.size() && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n') && bytes[i + 1] != c) ++i;
-  }
-  return out;
-}
-
 // Set on an editor whose file began with a UTF-8 byte order mark: the
 // editor's text drops it, writing puts it back.
 const char* const kByteOrderMark = "jexaByteOrderMark";
@@ -90,40 +75,15 @@ const char* const kFileDigest = "jexaFileDigest";
 
 QByteArray digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
-// The bytes of the file at path, or a null array when it cannot be read.
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-  QByteArray bytes = file.readAll();
-  if (bytes.isNull()) bytes = QByteArray("");  // empty, but read
-  return bytes;
-}
+// Set on an editor whose text is not all its file held when it was read
+// (ScriptText::problem): the first save over that file asks.
+const char* const kFileNotShown = "jexaFileNotShown";
 
-// The file at path holds other bytes than the editor last read or wrote.
-// One that cannot be read, or is gone, holds nobody's work to lose.
-bool changedOnDisk(const QWidget* editor, const QString& path, QByteArray* bytes) {
+// The file holds other bytes than the editor last read or wrote. One that
+// cannot be read, or is gone, holds nobody's work to lose.
+bool changedOnDisk(const QWidget* editor, const ScriptFile& disk) {
   const QVariant known = editor->property(kFileDigest);
-  *bytes = fileBytes(path);
-  return known.isValid() && !bytes->isNull() && digest(*bytes) != known.toByteArray();
-}
-
-// The script text of a file's bytes: up to the first NUL, decoded as UTF-8.
-QString scriptText(QByteArray bytes, const QString& path) {
-  const int nul = bytes.indexOf('\0');
-  if (nul >= 0) {
-    bytes.truncate(nul);
-    std::cerr << "Warning: " << QFile::encodeName(path).constData() << " holds a NUL byte; its text was cut there."
-              << std::endl;
-  }
-  QTextCodec::ConverterState state;
-  QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-  // An unfinished character at the end is kept back for more bytes that
-  // never come: show it as the bytes of one in the middle are shown.
-  if (state.remainingChars > 0) text += QString(state.remainingChars, QChar(QChar::ReplacementCharacter));
-  if (state.invalidChars > 0 || state.remainingChars > 0)
-    std::cerr << "Warning: " << QFile::encodeName(path).constData()
-              << " is not UTF-8; saving it replaces the bytes that are not." << std::endl;
-  return text;
+  return known.isValid() && disk.read() && digest(disk.bytes) != known.toByteArray();
 }
 
 }  // namespace
@@ -153,20 +113,28 @@ void MainWindow::newEditor(QFile* file) {
 
   if (file) {
     // Not text mode, which drops every CR, lone ones too.
-    const bool opened = file->open(QIODevice::ReadOnly);
-    if (opened) {
-      const QString path = cleanFilePath(file->fileName());
+    const ScriptFile disk = readScriptFile(file->fileName());
+    const QString path = cleanFilePath(file->fileName());
+    if (disk.read()) {
       mEditors->addTab(editor, fileTitle(path));
       // Before the connection below, so it is no change.
-      const QByteArray bytes = file->readAll();
-      editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
-      editor->setProperty(kFileDigest, digest(bytes));
-      editor->setText(scriptText(withLineFeeds(bytes), path));
+      const ScriptText script = scriptTextOf(disk.bytes);
+      editor->setProperty(kByteOrderMark, script.byteOrderMark);
+      editor->setProperty(kFileDigest, digest(disk.bytes));
+      if (!script.whole()) {
+        editor->setProperty(kFileNotShown, script.problem());
+        std::cerr << "Warning: " << QFile::encodeName(path).constData() << " " << script.problem().toUtf8().constData()
+                  << ": the tab shows what could be read of it, and its first save asks before it replaces the file."
+                  << std::endl;
+      }
+      editor->setText(script.text);
       access->settle();
       mEditorFilePaths.insert(editor, path);
+    } else if (disk.kind == jx::FileKind::NotRegular) {
+      std::cerr << tr("Cannot open %1: %2.").arg(path, disk.why).toUtf8().constData() << std::endl;
     }
     delete file;
-    if (!opened) {
+    if (!disk.read()) {
       delete editor;
       editor = nullptr;
     }
@@ -268,46 +236,70 @@ void MainWindow::_markUnsaved(QWidget* editor) {
 }
 
 bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
-  // In place: the file stays the one it was, with its other links, owner
-  // and mode, in a folder that may take no new file; a failed write puts
-  // the old bytes back.
+  // Whole or not at all, and the file stays the user's: its links, owner,
+  // group and mode, its folder's rules, and a link to it.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QByteArray bytes = editor->text().toUtf8();
-  if (editor->property(kByteOrderMark).toBool()) bytes.prepend("\xEF\xBB\xBF");
+  const QByteArray bytes = scriptBytesOf(editor->text(), editor->property(kByteOrderMark).toBool());
   std::string reason;
-  const bool written = jx::rewriteFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &reason);
+  const bool written = jx::saveFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &reason);
   QApplication::restoreOverrideCursor();
   if (!written) {
-    QMessageBox::warning(this, tr("Application"),
-                         tr("Cannot write file %1:\n%2.").arg(path, QString::fromLocal8Bit(reason.c_str())),
-                         QMessageBox::Ok);
+    _sayCannotWrite(path, QString::fromLocal8Bit(reason.c_str()));
     return false;
   }
   editor->setProperty(kFileDigest, digest(bytes));
+  editor->setProperty(kFileNotShown, QVariant());
   mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
   // What the file now holds: the next change leaves it.
   editor->setModified(false);
   return true;
 }
 
+void MainWindow::_sayCannotWrite(const QString& path, const QString& why) {
+  QMessageBox::warning(this, tr("Application"), tr("Cannot write file %1:\n%2.").arg(path, why), QMessageBox::Ok);
+}
+
 bool MainWindow::_mayOverwrite(QWidget* editor, const QString& path) {
-  QByteArray bytes;
-  if (!changedOnDisk(editor, path, &bytes)) return true;
-  return QMessageBox::question(this, tr("File changed on disk"),
-                               tr("%1 was changed on disk since this tab last read or wrote it; overwrite it "
-                                  "with the tab's text?")
-                                   .arg(path),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  const ScriptFile disk = readScriptFile(path);
+  if (disk.kind == jx::FileKind::NotRegular) {
+    _sayCannotWrite(path, disk.why);
+    return false;
+  }
+  QString title, question;
+  if (changedOnDisk(editor, disk)) {
+    title = tr("File changed on disk");
+    question = tr("%1 was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?")
+                   .arg(path);
+  } else if (disk.read() && editor->property(kFileNotShown).isValid()) {
+    title = tr("File not shown whole");
+    question = tr("%1 %2, so this tab could not show all it holds; overwrite it with the tab's text?")
+                   .arg(path, editor->property(kFileNotShown).toString());
+  }
+  if (question.isEmpty()) return true;
+  return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 void MainWindow::_takeChangedFile(QWidget* widget) {
   QsciScintilla* editor = qobject_cast<QsciScintilla*>(widget);
   const QString path = mEditorFilePaths.value(widget);
-  QByteArray bytes;
-  if (!editor || path.isEmpty() || mUnsavedEditors.contains(widget) || !changedOnDisk(editor, path, &bytes)) return;
-  editor->setProperty(kByteOrderMark, bytes.startsWith("\xEF\xBB\xBF"));
-  editor->setProperty(kFileDigest, digest(bytes));
-  const QString text = scriptText(withLineFeeds(bytes), path);
+  if (!editor || path.isEmpty() || mUnsavedEditors.contains(widget)) return;
+  const ScriptFile disk = readScriptFile(path);
+  if (!changedOnDisk(editor, disk)) return;
+  const ScriptText script = scriptTextOf(disk.bytes);
+  if (!script.whole()) {
+    // Cut or mended text is not the file: the tab keeps what it showed,
+    // and its digest, so that a save over the file asks.
+    std::cerr << "Warning: " << QFile::encodeName(path).constData() << " was changed on disk and now "
+              << script.problem().toUtf8().constData()
+              << ": the tab keeps its text, what runs is the file on disk, and a save over it asks first."
+              << std::endl;
+    return;
+  }
+  editor->setProperty(kByteOrderMark, script.byteOrderMark);
+  editor->setProperty(kFileDigest, digest(disk.bytes));
+  editor->setProperty(kFileNotShown, QVariant());
+  const QString& text = script.text;
   if (text == editor->text()) return;  // other line ends only
   int line = 0, index = 0;
   editor->getCursorPosition(&line, &index);
@@ -335,8 +327,8 @@ void MainWindow::_takeChangedFile(QWidget* widget) {
 
 void MainWindow::_sayRunsChangedFile(QWidget* editor) {
   const QString path = mEditorFilePaths.value(editor);
-  QByteArray bytes;
-  if (!editor || path.isEmpty() || !mUnsavedEditors.contains(editor) || !changedOnDisk(editor, path, &bytes)) return;
+  if (!editor || path.isEmpty() || !mUnsavedEditors.contains(editor) || !changedOnDisk(editor, readScriptFile(path)))
+    return;
   // The tab keeps its edits, so what runs is not what it shows: say so.
   std::cout << QFile::encodeName(path).constData()
             << " was changed on disk since this tab last read or wrote it: what runs is the text on disk, not the "
@@ -377,6 +369,11 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
                          tr("%1 is open in another tab: save it there, or close that tab first.")
                              .arg(fileTitle(mEditorFilePaths.value(mEditors->widget(holder)))),
                          QMessageBox::Ok);
+    return false;
+  }
+  QString why;
+  if (scriptFileKind(path, &why) == jx::FileKind::NotRegular) {
+    _sayCannotWrite(path, why);
     return false;
   }
   if (QFileInfo::exists(path) &&

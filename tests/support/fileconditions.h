@@ -4,7 +4,8 @@
 /* Conditions a test puts files under for a while: a size limit that makes a
    write fail half way, and the file system's view of another user, under
    which permission bits refuse what they would refuse that user (root
-   passes them all). */
+   passes them all); and the files' bytes and identity, in a folder of the
+   test's own. */
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,12 +14,20 @@
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +35,37 @@
 namespace jxtest {
 
 inline bool runsAsRoot() { return ::geteuid() == 0; }
+
+inline std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<unreadable>";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/* A folder of the test's own (mDir) that other users may pass through,
+   removed with all it holds, also after a test that took the right to
+   change its "scripts" folder away. */
+class OwnFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jexa_files_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    mDir = pattern;
+    ASSERT_EQ(::chmod(mDir.c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    ::chmod((mDir + "/scripts").c_str(), 0755);
+    std::error_code error;
+    std::filesystem::remove_all(mDir, error);
+  }
+  std::string mDir;
+};
 
 // The user and group that own nothing: nobody and nogroup (else nobody's
 // own group).
@@ -97,18 +137,37 @@ struct Identity {
   uid_t user;
   gid_t group;
   mode_t mode;
+  std::string attributes;  // its extended attributes: name=value, each ended by a NUL
 };
 
 inline bool identityOf(const std::string& path, Identity* out) {
   struct stat s;
   if (::stat(path.c_str(), &s) != 0) return false;
-  *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode};
+  *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode, std::string()};
+  char names[1024], value[1024];
+  const ssize_t n = ::listxattr(path.c_str(), names, sizeof names);
+  for (const char* name = names; n > 0 && name < names + n; name += std::strlen(name) + 1) {
+    const ssize_t v = ::getxattr(path.c_str(), name, value, sizeof value);
+    out->attributes += std::string(name) + "=" + std::string(value, v > 0 ? static_cast<std::size_t>(v) : 0) + '\0';
+  }
   return true;
 }
 
 inline bool operator==(const Identity& a, const Identity& b) {
   return a.device == b.device && a.inode == b.inode && a.links == b.links && a.user == b.user && a.group == b.group &&
-         a.mode == b.mode;
+         a.mode == b.mode && a.attributes == b.attributes;
+}
+
+inline Identity identity(const std::string& path) {
+  Identity i{};
+  EXPECT_TRUE(identityOf(path, &i)) << path;
+  return i;
+}
+
+/* The same but for the inode: what a file replaced by a new one keeps. */
+inline Identity withoutInode(Identity i) {
+  i.inode = 0;
+  return i;
 }
 
 inline std::string describe(const Identity& i) {
@@ -116,36 +175,76 @@ inline std::string describe(const Identity& i) {
   std::snprintf(text, sizeof text, "inode %llu, %llu links, %u:%u, mode %o", static_cast<unsigned long long>(i.inode),
                 static_cast<unsigned long long>(i.links), static_cast<unsigned>(i.user), static_cast<unsigned>(i.group),
                 static_cast<unsigned>(i.mode));
-  return text;
+  std::string out = text;
+  // Their names.
+  for (std::size_t at = 0, end; (end = i.attributes.find('\0', at)) != std::string::npos; at = end + 1)
+    out += ", " + i.attributes.substr(at, std::min(i.attributes.find('=', at), end) - at);
+  return out;
 }
 
 inline void PrintTo(const Identity& i, std::ostream* os) { *os << describe(i); }
 
 /* A file in a condition that a save must keep it in: the rows of the tests
-   of writing a file in place. */
+   of writing a file in place, and of saving one. A save replaces a file by
+   a new one that it gives the old one's owner, group and mode, but where
+   that would change what other programs see (writtenInPlace): there it
+   writes the file in place, which keeps its inode too. */
 struct KeptFileCondition {
   const char* name;
   bool rootOnly;
+  bool writtenInPlace;
   // Puts file, in folder, in the condition; from then on the writer works as
   // writer says, or as the test's user when it stays empty.
   void (*setUp)(const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer);
 };
 
 const KeptFileCondition kKeptFileConditions[] = {
-    {"a plain file", false, [](const std::string&, const std::string&, std::unique_ptr<FileSystemUser>*) {}},
-    {"a second hard link", false,
+    {"a plain file", false, false,
+     [](const std::string&, const std::string&, std::unique_ptr<FileSystemUser>*) {}},
+    {"a second hard link", false, true,
      [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>*) {
        ASSERT_EQ(::link(file.c_str(), (folder + "/link.lua").c_str()), 0);
      }},
-    {"another owner", true,
+    // Root can give a new file any owner.
+    {"another owner", true, false,
      [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) {
        ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
      }},
+    // Written by nobody, who may write it and make files beside it, but not
+    // give one to its owner (daemon, user 1).
+    {"an owner this user cannot give", true, true,
+     [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer) {
+       ASSERT_EQ(::chown(file.c_str(), 1, 1), 0);
+       ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+       ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+       writer->reset(new FileSystemUser(nobodyUser(), nobodyGroup()));
+       ASSERT_TRUE(takesNewFiles(folder));
+     }},
+    // A new file would not have it.
+    {"an attribute of its own", false, true,
+     [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) {
+       ASSERT_EQ(::setxattr(file.c_str(), "user.jexa.kept", "yes", 3, 0), 0) << std::strerror(errno);
+     }},
+    // Its folder gives every new file the same: nobody may read it.
+    {"an access list its folder gives", false, false,
+     [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>*) {
+       const unsigned char acl[] = {2, 0, 0, 0,                                 // version
+                                    0x01, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,      // owner rw
+                                    0x02, 0, 4, 0, 0xfe, 0xff, 0, 0,            // user 65534 r
+                                    0x04, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,      // group r
+                                    0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,      // mask rw
+                                    0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff};     // others r
+       ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", acl, sizeof acl, 0), 0) << std::strerror(errno);
+       const std::string bytes = bytesOf(file);
+       ASSERT_EQ(::unlink(file.c_str()), 0);
+       writeBytes(file, bytes);
+       ASSERT_GT(::getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0);
+     }},
     // Root passes a folder's bits: as root, the file is nobody's and nobody
     // writes it (folder and file must be reachable for nobody); otherwise
     // the folder refuses its owner.
-    {"a folder that refuses new files", false,
+    {"a folder that refuses new files", false, true,
      [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer) {
        if (runsAsRoot()) {
          ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);

@@ -8,14 +8,10 @@
 #include <cstring>
 
 #include "jx/common/filesizesignal.h"
+#include "jx/common/regularfile.h"
 
 namespace jx {
 
-namespace {
-
-// All of data at offset 0, through short writes and signals, then the size
-// and the disk; false with errno set at the first failure. touched tells
-// whether the file may have changed by then.
 bool writeWhole(int fd, const std::string& data, bool* touched) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -32,6 +28,8 @@ bool writeWhole(int fd, const std::string& data, bool* touched) {
   *touched = true;
   return ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
 }
+
+namespace {
 
 // The file's content from its start to its end, which some files (those of
 // /proc) do not tell by their size.
@@ -79,9 +77,10 @@ bool rewrite(const std::string& path, const std::string& bytes, std::string* rea
   struct stat info;
   std::string old;
   // Before reading: a pipe would wait for a writer.
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (!regular || !readAll(fd, &old)) {
-    const std::string why = regular ? std::strerror(errno) : "Not a regular file";
+  const bool looked = ::fstat(fd, &info) == 0;
+  const std::string notRegular = looked ? notRegularReason(info.st_mode) : std::string();
+  if (!looked || !notRegular.empty() || !readAll(fd, &old)) {
+    const std::string why = notRegular.empty() ? std::strerror(errno) : notRegular;
     ::close(fd);
     return fail(reason, why);
   }

@@ -18,6 +18,12 @@ namespace jx {
    holds the system's words for why. */
 bool rewriteFile(const std::string& path, const std::string& bytes, std::string* reason);
 
+/* All of data at offset 0 of the open file fd, through short writes and
+   signals, then the file cut to its size and flushed to the disk; false
+   with errno set at the first failure. touched tells whether the file may
+   have changed by then. */
+bool writeWhole(int fd, const std::string& data, bool* touched);
+
 }  // namespace jx
 
 #endif

@@ -140,7 +140,7 @@ std::string checkMaterialData(const std::string& data, const std::string& name) 
 }
 
 std::string checkMaterialFile(const std::string& name, std::size_t most) {
-  RegularFile file(name);
+  LargeFile file(name);
   if (file.kind() || file.error() == EISDIR) return "material library \"" + name + "\" is not a file";
   // A library that is missing, or cannot be read, is no fault.
   std::string data;

@@ -17,86 +17,11 @@
 
 namespace jx {
 
-namespace {
-
-const char* kindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "of an unknown kind";
-}
-
-}  // namespace
-
-RegularFile::RegularFile(const std::string& name) : mFd(-1), mError(0), mKind(nullptr) {
-  // Without O_NONBLOCK the open of a pipe waits for a writer; reads of a
-  // regular file do not heed it. O_NOCTTY: a terminal is never made ours.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    mError = errno;
-    return;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    mError = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    mError = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    mKind = kindOf(st.st_mode);
-  } else {
-    mFd = fd;
-    return;
-  }
-  ::close(fd);
-}
-
-RegularFile::~RegularFile() {
-  if (mFd >= 0) ::close(mFd);
-}
-
-std::string RegularFile::why() const {
-  if (mKind) return std::string("not a regular file but ") + mKind;
-  return std::strerror(mError);
-}
-
-long long RegularFile::size() const {
-  struct stat st;
-  if (mFd < 0 || ::fstat(mFd, &st) != 0) return -1;
-  return static_cast<long long>(st.st_size);
-}
-
-bool RegularFile::readAll(std::string& data, std::size_t most) {
+bool LargeFile::readAll(std::string& data, std::size_t most) {
   const long long size = this->size();
-  if (size < 0) {
-    mError = mFd < 0 ? EBADF : errno;
-    return false;
-  }
-  if (static_cast<unsigned long long>(size) > most) {
-    mError = EFBIG;
-    return false;
-  }
-  // One byte beyond the size, so that the read that finds the end needs no
-  // larger buffer (and no copy of the whole file into it).
-  _reserveLarge(data, static_cast<std::size_t>(size) + 1);
-  data.resize(static_cast<std::size_t>(size) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got > most) {
-      data.clear();
-      mError = EFBIG;
-      return false;
-    }
-    if (got == data.size()) data.resize(got + 65536);
-    const ssize_t n = ::read(mFd, &data[got], data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) mError = errno;
-      data.resize(got);
-      return n == 0;
-    }
-    got += static_cast<std::size_t>(n);
-  }
+  if (size >= 0 && static_cast<unsigned long long>(size) <= most)
+    _reserveLarge(data, static_cast<std::size_t>(size) + 1);
+  return RegularFile::readAll(data, most);
 }
 
 void (*_privateCopyHeld)(long long bytes) = nullptr;

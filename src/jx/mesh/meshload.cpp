@@ -355,7 +355,7 @@ std::string importFile(const std::string& name, bool directReaders, bool copyHel
   direct = false;
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
-  RegularFile file(name);
+  LargeFile file(name);
   if (!file.isOpen()) return cannotOpen(name, file.why());
   _LoadCost cost(readingOf(format, directReaders));
   cost.setFileBytes(file.size());

@@ -25,6 +25,7 @@ extern "C" {
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
+#include "jx/script/modulefiles.h"
 #include "jx/script/nativememory.h"
 
 namespace jx {
@@ -542,6 +543,7 @@ Universe::Universe(std::string folder)
     lua_pushlightuserdata(mLuaState, this);
     lua_rawset(mLuaState, LUA_REGISTRYINDEX);
     luaL_openlibs(mLuaState);
+    installModuleSearcher(mLuaState);
     CallWatch::install(mLuaState);
     loadLuaBindings(mLuaState);
     mNative = bindings::nativeAccount(mLuaState);

@@ -1,6 +1,7 @@
-// A save writes the user's file itself: the file keeps its inode, its other
-// links, owner, group and mode, also in a folder that takes no new file, and
-// a write that fails half way loses neither the file nor the tab's text.
+// A save keeps the user's file: its owner, group and mode, and, where a new
+// file would change what others see, its inode and so its other links,
+// also in a folder that takes no new file; a write that fails half way
+// loses neither the file nor the tab's text.
 #include <QTest>
 
 #include <sys/stat.h>
@@ -25,11 +26,12 @@ jxtest::Identity identity(const QString& path) {
 }
 
 /* A script in the condition of the row, opened, edited and saved: no
-   question, the file holds the tab's text and is the same file, and a
-   second link shows the text. Then a longer edit whose write stops at a
-   size limit: the warning names the file and the reason, the file holds
-   the text saved before and is still the same file, and the tab keeps its
-   edit, unsaved. */
+   question, the file holds the tab's text with its owner, group and mode,
+   is the same file where the row says a new one would change what others
+   see (a second link shows the text) and a new one elsewhere, and nothing
+   is left beside it. Then a longer edit whose write stops at a size limit:
+   the warning names the file and the reason, the file is as the first save
+   left it, and the tab keeps its edit, unsaved. */
 TEST_P(KeptFileWindowTest, ASaveKeepsTheFileAndAFailedOneLosesNothing) {
   const jxtest::KeptFileCondition& c = GetParam();
   if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can give a file to another user";
@@ -43,6 +45,7 @@ TEST_P(KeptFileWindowTest, ASaveKeepsTheFileAndAFailedOneLosesNothing) {
   c.setUp(QFile::encodeName(folder).toStdString(), QFile::encodeName(kept).toStdString(), &writer);
   if (HasFatalFailure()) return;
   const jxtest::Identity before = identity(kept);
+  const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
   w().openFile(kept);
   QsciScintilla* e = current();
@@ -56,10 +59,13 @@ TEST_P(KeptFileWindowTest, ASaveKeepsTheFileAndAFailedOneLosesNothing) {
   EXPECT_FALSE(unsaved(e));
   const QByteArray saved = e->text().toUtf8();
   EXPECT_EQ(bytesOf(kept), saved);
-  EXPECT_EQ(identity(kept), before);
+  const jxtest::Identity written = identity(kept);
+  EXPECT_EQ(jxtest::withoutInode(written), jxtest::withoutInode(before));
+  EXPECT_EQ(written.inode == before.inode, c.writtenInPlace);
   if (before.links > 1) {
     EXPECT_EQ(bytesOf(folder + "/link.lua"), saved);
   }
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), names);
 
   e->insertAt("-- " + QString(4096, QLatin1Char('y')) + "\n", 1, 0);
   const QString edited = e->text();
@@ -74,7 +80,8 @@ TEST_P(KeptFileWindowTest, ASaveKeepsTheFileAndAFailedOneLosesNothing) {
         << d.log().toStdString();
   }
   EXPECT_EQ(bytesOf(kept), saved);
-  EXPECT_EQ(identity(kept), before);
+  EXPECT_EQ(identity(kept), written);
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), names);
   EXPECT_EQ(e->text().toStdString(), edited.toStdString());
   EXPECT_TRUE(unsaved(e));
   EXPECT_EQ(currentTitle().toStdString(), "kept.lua*");
@@ -82,5 +89,42 @@ TEST_P(KeptFileWindowTest, ASaveKeepsTheFileAndAFailedOneLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Conditions, KeptFileWindowTest, ::testing::ValuesIn(jxtest::kKeptFileConditions),
                          jxtest::conditionName);
+
+}  // namespace
+
+namespace {
+
+/* A script opened through a symbolic link in another folder and saved:
+   the link stays a link, and the file it names holds the tab's text with
+   its mode, in its own folder, where nothing else is left. */
+TEST_F(EditorTest, AScriptOpenedThroughALinkIsSavedThroughIt) {
+  const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
+  ASSERT_TRUE(QDir(dir).mkpath("real"));
+  ASSERT_TRUE(QDir(dir).mkpath("links"));
+  const QString target = dir + "/real/linked.lua", link = dir + "/links/linked.lua";
+  editortest::writeBytes(target, "x = 1\n");
+  ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+  ASSERT_TRUE(QFile::link(target, link));
+  const jxtest::Identity before = identity(target);
+
+  w().openFile(link);
+  QsciScintilla* e = current();
+  ASSERT_EQ(path(e), link);
+  e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+  {
+    Dialogs d;
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log().toStdString(), "");
+  }
+  EXPECT_FALSE(unsaved(e));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+  EXPECT_EQ(bytesOf(target), e->text().toUtf8());
+  EXPECT_EQ(jxtest::withoutInode(identity(target)), jxtest::withoutInode(before));
+  EXPECT_EQ(QDir(dir + "/real").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"linked.lua"});
+  EXPECT_EQ(QDir(dir + "/links").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"linked.lua"});
+}
 
 }  // namespace

@@ -226,4 +226,166 @@ TEST_F(EditorTest, ALoadOfAnUnmodifiedTabRunsTheFileChangedOnDiskAsTheTabShowsIt
   }
 }
 
+// kTheirs as another program may write it: in UTF-16 with its byte order
+// mark, with a NUL byte, with a byte that is not UTF-8.
+QByteArray inUtf16(const char* text) {
+  QByteArray out("\xFF\xFE", 2);
+  for (const QChar c : QString::fromUtf8(text)) {
+    out += static_cast<char>(c.unicode() & 0xFF);
+    out += static_cast<char>(c.unicode() >> 8);
+  }
+  return out;
+}
+QByteArray withNul(const char* text) { return QByteArray(text) + QByteArray("\0-- more\n", 9); }
+QByteArray inLatin1(const char* text) { return QByteArray("-- caf\xE9\n") + text; }
+
+/* A file another program rewrote in place in a form the tab cannot show
+   whole (UTF-16, a NUL byte, a byte that is not UTF-8), then reloaded, or
+   its tab made active: the tab keeps its text, unmarked, and one line says
+   why the disk's text was not taken. A file opened fresh in such a form
+   shows what could be read, with one line that says so. Then a line is
+   typed and saved: the save asks first, naming the file, and No leaves
+   the disk's bytes as they were and the tab unsaved; Yes writes the tab;
+   the next save asks nothing. */
+TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
+  enum Route { RELOAD, MAKE_ACTIVE, OPEN };
+  const struct {
+    const char* name;
+    QByteArray theirs;
+    Route route;
+    const char* problem;
+  } rows[] = {
+      {"UTF-16, reloaded", inUtf16(kTheirs), RELOAD, "is UTF-16, not UTF-8"},
+      {"a NUL byte, reloaded", withNul(kTheirs), RELOAD, "holds a NUL byte"},
+      {"not UTF-8, reloaded", inLatin1(kTheirs), RELOAD, "is not UTF-8"},
+      {"UTF-16, made active", inUtf16(kTheirs), MAKE_ACTIVE, "is UTF-16, not UTF-8"},
+      {"a NUL byte, made active", withNul(kTheirs), MAKE_ACTIVE, "holds a NUL byte"},
+      {"not UTF-8, made active", inLatin1(kTheirs), MAKE_ACTIVE, "is not UTF-8"},
+      {"UTF-16, opened", inUtf16(kTheirs), OPEN, "is UTF-16, not UTF-8"},
+      {"a NUL byte, opened", withNul(kTheirs), OPEN, "holds a NUL byte"},
+      {"not UTF-8, opened", inLatin1(kTheirs), OPEN, "is not UTF-8"},
+  };
+  QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  int n = 0;
+  for (const auto& row : rows) {
+    const std::string at = row.name;
+    const QString p =
+        file(("shown" + std::to_string(n++) + ".lua").c_str(), row.route == OPEN ? row.theirs : QByteArray(kOld));
+    std::string err;
+    QsciScintilla* e = nullptr;
+    QString shown;
+    if (row.route == OPEN) {
+      apptest::CerrCapture cerr;
+      w().openFile(p);
+      e = current();
+      err = cerr.text();
+      ASSERT_EQ(path(e), p) << at;
+      EXPECT_EQ(err, "Warning: " + QFile::encodeName(p).toStdString() + " " + row.problem +
+                         ": the tab shows what could be read of it, and its first save asks before it replaces "
+                         "the file.\n")
+          << at;
+      shown = e->text();
+    } else {
+      w().openFile(p);
+      e = current();
+      ASSERT_EQ(path(e), p) << at;
+      if (row.route == RELOAD) w().makeCurrentScriptActive();
+      ASSERT_EQ(active() == e, row.route == RELOAD) << at;
+      shown = e->text();
+      editortest::writeBytes(p, row.theirs);
+      const int before = console->text().size();
+      {
+        apptest::CerrCapture cerr;
+        if (row.route == RELOAD)
+          act("actionReload")->trigger();
+        else
+          w().makeCurrentScriptActive();
+        err = cerr.text();
+      }
+      ASSERT_EQ(active(), e) << at;
+      const std::string notTaken = "Warning: " + QFile::encodeName(p).toStdString() + " was changed on disk and now " +
+                                   row.problem +
+                                   ": the tab keeps its text, what runs is the file on disk, and a save over it "
+                                   "asks first.\n";
+      EXPECT_EQ(err.substr(0, notTaken.size()), notTaken) << at;
+      EXPECT_EQ(err.find("changed on disk", notTaken.size()), std::string::npos) << at << ": " << err;
+      EXPECT_FALSE(console->text().mid(before).contains("its tab now shows")) << at;
+      EXPECT_EQ(e->text().toStdString(), kOld) << at;
+      EXPECT_FALSE(unsaved(e)) << at;
+      EXPECT_FALSE(e->isUndoAvailable()) << at;
+    }
+    ASSERT_EQ(bytesOf(p), row.theirs) << at;
+
+    e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    const QString asked = row.route == OPEN ? "box: File not shown whole / " + p + " " + row.problem +
+                                                  ", so this tab could not show all it holds; overwrite it with "
+                                                  "the tab's text?\n"
+                                            : askedText(p);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+      Dialogs d;
+      d.press(answer);
+      act("action_Save")->trigger();
+      EXPECT_EQ(d.log(), asked) << at << ": " << d.log().toStdString();
+      EXPECT_EQ(bytesOf(p), answer == QMessageBox::Yes ? e->text().toUtf8() : row.theirs) << at;
+      EXPECT_EQ(unsaved(e), answer == QMessageBox::No) << at;
+    }
+    e->insertAt(QStringLiteral("-- and more\n"), 0, 0);
+    {
+      Dialogs d;
+      act("action_Save")->trigger();
+      EXPECT_EQ(d.log().toStdString(), "") << at;
+    }
+    EXPECT_EQ(bytesOf(p), e->text().toUtf8()) << at;
+    EXPECT_TRUE(e->text().endsWith(shown)) << at;
+  }
+}
+
+/* The active script's file was deleted, then Reload: one line names the
+   file and says it is gone, with nothing of the module search; the tab
+   keeps its text (and its edits, after No to saving them first). Save
+   writes the tab back without a question, and the next Reload runs it. */
+TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
+  for (const bool edited : {false, true}) {
+    const std::string at = edited ? "edited" : "unmodified";
+    const QString p = file(edited ? "deleted_edited.lua" : "deleted.lua", kOld);
+    w().openFile(p);
+    QsciScintilla* e = current();
+    ASSERT_EQ(path(e), p) << at;
+    w().makeCurrentScriptActive();
+    ASSERT_EQ(state(), MainWindow::STATE_LOADED) << at;
+    if (edited) e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    const QString shown = e->text();
+    ASSERT_TRUE(QFile::remove(p));
+    std::string err;
+    {
+      apptest::CerrCapture cerr;
+      Dialogs d;
+      d.press(QMessageBox::No);
+      act("actionReload")->trigger();
+      err = cerr.text();
+    }
+    EXPECT_EQ(err, QFile::encodeName(p).toStdString() +
+                       " is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it "
+                       "back.\n")
+        << at;
+    EXPECT_EQ(state(), MainWindow::STATE_ERROR) << at;
+    EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
+    EXPECT_EQ(unsaved(e), edited) << at;
+    {
+      Dialogs d;
+      act("action_Save")->trigger();
+      EXPECT_EQ(d.log().toStdString(), "") << at;
+    }
+    EXPECT_EQ(bytesOf(p), shown.toUtf8()) << at;
+    EXPECT_FALSE(unsaved(e)) << at;
+    {
+      apptest::CerrCapture cerr;
+      act("actionReload")->trigger();
+      EXPECT_EQ(cerr.text(), "") << at;
+    }
+    EXPECT_EQ(state(), MainWindow::STATE_LOADED) << at;
+  }
+}
+
 }  // namespace

@@ -651,7 +651,7 @@ TEST_F(EditorTest, AFileWithANulByteIsCutThereWithAWarning) {
 /* An unfinished character at the end of a file is bytes that are not UTF-8
    as much as one in the middle: the same warning, and a replacement
    character for each of its bytes, so the next save does not drop them
-   unseen. */
+   unseen; that save asks first, as for any file not shown whole. */
 TEST_F(EditorTest, AFileEndingInAnUnfinishedCharacterWarnsAndShowsIt) {
   const QString r(QChar(QChar::ReplacementCharacter));
   const struct {
@@ -677,7 +677,12 @@ TEST_F(EditorTest, AFileEndingInAnUnfinishedCharacterWarnsAndShowsIt) {
     EXPECT_EQ(current()->text(), c.text) << c.name;
     EXPECT_NE(err.find("Warning: " + QFile::encodeName(p).toStdString() + " is not UTF-8"), std::string::npos)
         << c.name << ": " << err;
-    act("action_Save")->trigger();
+    {
+      Dialogs d;
+      d.press(QMessageBox::Yes);
+      act("action_Save")->trigger();
+      EXPECT_EQ(d.seen().size(), 1u) << c.name;
+    }
     EXPECT_EQ(bytesOf(p), c.text.toUtf8()) << c.name;
     act("actionClose")->trigger();
   }

@@ -11,52 +11,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "support/fileconditions.h"
 
 namespace {
 
+using jxtest::bytesOf;
 using jxtest::Identity;
+using jxtest::identity;
+using jxtest::writeBytes;
 
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<unreadable>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-Identity identity(const std::string& path) {
-  Identity i{};
-  EXPECT_TRUE(jxtest::identityOf(path, &i)) << path;
-  return i;
-}
-
-// A folder of the test's own that other users may pass through.
-class RewriteTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/jexa_rewrite_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    mDir = pattern;
-    ASSERT_EQ(::chmod(mDir.c_str(), 0755), 0);
-  }
-  void TearDown() override {
-    ::chmod((mDir + "/scripts").c_str(), 0755);
-    std::error_code error;
-    std::filesystem::remove_all(mDir, error);
-  }
-  std::string mDir;
-};
+using RewriteTest = jxtest::OwnFolderTest;
 
 class KeptFileTest : public RewriteTest, public ::testing::WithParamInterface<jxtest::KeptFileCondition> {};
 
@@ -139,7 +106,7 @@ TEST_F(RewriteTest, WhatCannotBeKeptIsRefused) {
     bool byNobody;
     std::string reason;
   } rows[] = {
-      {pipe, false, "Not a regular file"},
+      {pipe, false, "not a regular file but a named pipe"},
       {folder, false, std::strerror(EISDIR)},
       {writeOnly, jxtest::runsAsRoot(), std::strerror(EACCES)},
   };

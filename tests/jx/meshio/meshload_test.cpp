@@ -1834,18 +1834,18 @@ TEST_F(MeshLoad, AHeaderOfManyLinesIsReadInLinearTime) {
 TEST_F(MeshLoad, AFileIsReadNoFurtherThanItMayBe) {
   write("hundred.ply", std::string(100, 'x'));
   for (const std::size_t most : {99, 100}) {
-    jx::RegularFile file("hundred.ply");
+    jx::LargeFile file("hundred.ply");
     std::string data;
     EXPECT_EQ(most == 100, file.readAll(data, most)) << most;
     EXPECT_EQ(most == 100 ? 0 : EFBIG, file.error()) << most;
   }
-  jx::RegularFile grown("/proc/self/maps");
+  jx::LargeFile grown("/proc/self/maps");
   ASSERT_TRUE(grown.isOpen());
   ASSERT_EQ(0, grown.size());
   std::string data;
   EXPECT_FALSE(grown.readAll(data, 16));
   EXPECT_EQ(EFBIG, grown.error());
-  jx::RegularFile whole("/proc/self/maps");
+  jx::LargeFile whole("/proc/self/maps");
   EXPECT_TRUE(whole.readAll(data, 1 << 30));
   EXPECT_GT(data.size(), 16u);
 }

@@ -1,0 +1,126 @@
+#include "jx/common/regularfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace jx {
+
+namespace {
+
+const char* kindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "of an unknown kind";
+}
+
+std::string notRegularBut(const char* kind) { return std::string("not a regular file but ") + kind; }
+
+// What a name is that could not be looked at or opened for this error.
+FileKind kindOfError(int error) {
+  return error == ENOENT || error == ENOTDIR ? FileKind::Missing : FileKind::Unknown;
+}
+
+}  // namespace
+
+std::string notRegularReason(mode_t mode) {
+  if (S_ISREG(mode)) return std::string();
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  return notRegularBut(kindOf(mode));
+}
+
+FileKind fileKindAt(const std::string& name, std::string* why) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) {
+    const int error = errno;
+    if (why) *why = std::strerror(error);
+    return kindOfError(error);
+  }
+  const std::string reason = notRegularReason(st.st_mode);
+  if (reason.empty()) return FileKind::Regular;
+  if (why) *why = reason;
+  return FileKind::NotRegular;
+}
+
+RegularFile::RegularFile(const std::string& name) : mFd(-1), mError(0), mKind(nullptr) {
+  // Without O_NONBLOCK the open of a pipe waits for a writer; reads of a
+  // regular file do not heed it. O_NOCTTY: a terminal is never made ours.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    mError = errno;
+    return;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    mError = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    mError = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    mKind = kindOf(st.st_mode);
+  } else {
+    mFd = fd;
+    return;
+  }
+  ::close(fd);
+}
+
+RegularFile::~RegularFile() {
+  if (mFd >= 0) ::close(mFd);
+}
+
+std::string RegularFile::why() const {
+  if (mKind) return notRegularBut(mKind);
+  return std::strerror(mError);
+}
+
+FileKind RegularFile::fileKind() const {
+  if (mFd >= 0) return FileKind::Regular;
+  if (mKind || mError == EISDIR) return FileKind::NotRegular;
+  return kindOfError(mError);
+}
+
+long long RegularFile::size() const {
+  struct stat st;
+  if (mFd < 0 || ::fstat(mFd, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool RegularFile::readAll(std::string& data, std::size_t most) {
+  const long long size = this->size();
+  if (size < 0) {
+    mError = mFd < 0 ? EBADF : errno;
+    return false;
+  }
+  if (static_cast<unsigned long long>(size) > most) {
+    mError = EFBIG;
+    return false;
+  }
+  // One byte beyond the size, so that the read that finds the end needs no
+  // larger buffer (and no copy of the whole file into it).
+  if (data.capacity() < static_cast<std::size_t>(size) + 1) data.reserve(static_cast<std::size_t>(size) + 1);
+  data.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got > most) {
+      data.clear();
+      mError = EFBIG;
+      return false;
+    }
+    if (got == data.size()) data.resize(got + 65536);
+    const ssize_t n = ::read(mFd, &data[got], data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) mError = errno;
+      data.resize(got);
+      return n == 0;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace jx

@@ -1,0 +1,71 @@
+#ifndef JX_COMMON_REGULARFILE_H
+#define JX_COMMON_REGULARFILE_H
+
+/* Whether a name is a regular file, asked in one way everywhere a file is
+   read or written by name: a named pipe would keep an open or a read
+   waiting for a writer for ever, a device such as /dev/zero would be read
+   until memory runs out, and a folder reads as nothing. */
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace jx {
+
+/* Why a file of this mode is no file to read or write: empty for a regular
+   file; the system's words for EISDIR for a folder; else "not a regular
+   file but a named pipe" and the like. */
+std::string notRegularReason(mode_t mode);
+
+/* What stands at a name, links followed, looked at without opening it. */
+enum class FileKind {
+  Regular,
+  Missing,     // nothing (or a file where a folder of the path should be)
+  NotRegular,  // a folder, a pipe, a device, a socket
+  Unknown      // it cannot be looked at (a folder on the way that refuses)
+};
+/* With why, for anything but a regular file: the reason in words. */
+FileKind fileKindAt(const std::string& name, std::string* why);
+
+class RegularFile {
+public:
+  /* Opens name for reading without waiting (a pipe's open waits for a
+     writer) and keeps it open when what was opened, links followed, is a
+     regular file. The kind is that of the opened descriptor, so a name
+     that is swapped for a pipe after a look at it is still refused. */
+  explicit RegularFile(const std::string& name);
+  ~RegularFile();
+
+  bool isOpen() const { return mFd >= 0; }
+  int fd() const { return mFd; }
+  /* Why it is not open: the open's error number (EISDIR for a folder), or
+     0 for a file of another kind. */
+  int error() const { return mError; }
+  /* For a file that is neither regular nor a folder, what it is ("a named
+     pipe", "a character device", ...); else null. */
+  const char* kind() const { return mKind; }
+  /* Why it is not open, in words: the error's text, or "not a regular
+     file but a named pipe". */
+  std::string why() const;
+  /* What it is: Regular when open, else as fileKindAt tells. */
+  FileKind fileKind() const;
+  /* The file's size as it stands now, or -1 when it is not open. */
+  long long size() const;
+  /* The whole file into data; false (with error() set) when a read fails,
+     or (with EFBIG) when the file holds more than most bytes: it may have
+     grown since its size was looked at, and is not read past them. */
+  bool readAll(std::string& data, std::size_t most);
+
+private:
+  int mFd;
+  int mError;
+  const char* mKind;
+
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+};
+
+}  // namespace jx
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef JX_COMMON_SAVEFILE_H
+#define JX_COMMON_SAVEFILE_H
+
+#include <string>
+
+namespace jx {
+
+/* Makes bytes the whole content of the file at path, so that a kill or a
+   crash at any moment leaves the old content or the new, whole; true when
+   they are written and on disk.
+
+   The new content goes into a new file beside the old one, is flushed to
+   the disk, is given the old file's owner, group and mode, and is renamed
+   over it. A symbolic link is saved through: its target is replaced, and
+   the link stays. A missing file is made the same way (mode 0666 less the
+   umask), never over one that comes in the meantime.
+
+   Where a new file would change what other programs see, the file is
+   written in place instead (see rewriteFile): a file with a second hard
+   link, whose owner, group, mode or extended attributes (an access list,
+   a label) a new file in its folder cannot be given or does not get, or
+   in a folder that takes no new file. What is not a regular file is refused. A failed save leaves
+   the old file as it was and no new file behind; on failure, reason holds
+   the system's words for why. */
+bool saveFile(const std::string& path, const std::string& bytes, std::string* reason);
+
+}  // namespace jx
+
+#endif

@@ -1,0 +1,97 @@
+#include "jx/script/modulefiles.h"
+
+#include <cstddef>
+#include <limits>
+#include <string>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include "jx/common/regularfile.h"
+
+namespace jx {
+
+namespace {
+
+/* The chunk of a module file as Lua's loadfile reads one: a first line
+   that begins with "#" is left out but for its line end, so that lines
+   count as in the file. */
+int loadChunk(lua_State* L, const std::string& bytes, const std::string& file) {
+  std::size_t from = 0;
+  if (!bytes.empty() && bytes[0] == '#') {
+    from = bytes.find('\n');
+    if (from == std::string::npos) from = bytes.size();
+  }
+  const std::string name = "@" + file;
+  return luaL_loadbuffer(L, bytes.data() + from, bytes.size() - from, name.c_str());
+}
+
+/* Looks for the module on the path and leaves on the stack its chunk, the
+   places tried (as Lua lists them), or why it could not be loaded; true
+   for the last. Lua's errors jump past C++ destructors: everything of C++
+   is gone before the caller raises one. */
+bool findModuleFile(lua_State* L, const char* module, const std::string& places) {
+  const std::string name = luaL_gsub(L, module, ".", "/");
+  lua_pop(L, 1);
+  std::string tried;
+  for (std::size_t at = 0; at <= places.size();) {
+    std::size_t end = places.find(';', at);
+    if (end == std::string::npos) end = places.size();
+    const std::string place = places.substr(at, end - at);
+    at = end + 1;
+    if (place.empty()) continue;
+    std::string file;
+    for (std::size_t from = 0;;) {
+      const std::size_t mark = place.find('?', from);
+      file += place.substr(from, mark == std::string::npos ? std::string::npos : mark - from);
+      if (mark == std::string::npos) break;
+      file += name;
+      from = mark + 1;
+    }
+    RegularFile opened(file);
+    if (!opened.isOpen() && opened.fileKind() != FileKind::NotRegular) {
+      tried += "\n\tno file '" + file + "'";
+      continue;
+    }
+    std::string bytes;
+    std::string why;
+    if (!opened.isOpen() || !opened.readAll(bytes, std::numeric_limits<std::size_t>::max()))
+      why = opened.why();
+    else if (loadChunk(L, bytes, file) == 0)
+      return false;
+    else
+      why = lua_tostring(L, -1);
+    const std::string message = "error loading module '" + std::string(module) + "' from file '" + file + "':\n\t" + why;
+    lua_pushlstring(L, message.data(), message.size());
+    return true;
+  }
+  lua_pushlstring(L, tried.data(), tried.size());
+  return false;
+}
+
+int searchModuleFiles(lua_State* L) {
+  const char* module = luaL_checkstring(L, 1);
+  // The package table that require was opened with, whatever a script has
+  // made of the global of that name.
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_getfield(L, -1, "package");
+  lua_getfield(L, -1, "path");
+  if (!lua_isstring(L, -1)) return luaL_error(L, "'package.path' must be a string");
+  const bool failed = findModuleFile(L, module, lua_tostring(L, -1));
+  return failed ? lua_error(L) : 1;
+}
+
+}  // namespace
+
+void installModuleSearcher(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_getfield(L, -1, "package");
+  lua_getfield(L, -1, "loaders");
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, searchModuleFiles);
+    lua_rawseti(L, -2, 2);
+  }
+  lua_pop(L, 3);
+}
+
+}  // namespace jx

@@ -1,0 +1,285 @@
+// Saving a file whole: a new file beside the old one, renamed over it, so a
+// kill at any moment leaves one of the two; in place where a new file would
+// change what other programs see.
+#include "jx/common/savefile.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+
+#include "support/fileconditions.h"
+
+namespace {
+
+using jxtest::bytesOf;
+using jxtest::Identity;
+using jxtest::identity;
+using jxtest::writeBytes;
+
+// The names in a folder.
+std::set<std::string> entries(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+// With a folder for scripts in it.
+class SaveFileTest : public jxtest::OwnFolderTest {
+ protected:
+  void SetUp() override {
+    jxtest::OwnFolderTest::SetUp();
+    mFolder = mDir + "/scripts";
+    ASSERT_EQ(::mkdir(mFolder.c_str(), 0755), 0);
+  }
+  std::string mFolder;
+};
+
+class SaveConditionTest : public SaveFileTest, public ::testing::WithParamInterface<jxtest::KeptFileCondition> {};
+
+/* A save in the row's condition: the file holds the new bytes and keeps its
+   owner, group, mode and attributes; it is a new file (a new inode), but
+   where the row says a new one would change what others see, where it is
+   the same file and a second link shows the new bytes. Nothing is left
+   beside it. A save that stops at a size limit leaves the file as the first
+   save left it, and nothing beside it either. */
+TEST_P(SaveConditionTest, ASaveKeepsWhatOthersSeeAndAFailedOneTheFile) {
+  const jxtest::KeptFileCondition& c = GetParam();
+  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can give a file to another user";
+  const std::string file = mFolder + "/kept.lua";
+  writeBytes(file, "old text\n");
+  std::unique_ptr<jxtest::FileSystemUser> writer;
+  c.setUp(mFolder, file, &writer);
+  if (HasFatalFailure()) return;
+  const Identity before = identity(file);
+  const std::set<std::string> names = entries(mFolder);
+
+  std::string reason;
+  EXPECT_TRUE(jx::saveFile(file, "new, longer text\n", &reason)) << reason;
+  EXPECT_EQ(bytesOf(file), "new, longer text\n");
+  const Identity saved = identity(file);
+  EXPECT_EQ(jxtest::withoutInode(saved), jxtest::withoutInode(before));
+  EXPECT_EQ(saved.inode == before.inode, c.writtenInPlace) << jxtest::describe(saved);
+  if (before.links > 1) {
+    EXPECT_EQ(bytesOf(mFolder + "/link.lua"), "new, longer text\n");
+  }
+  EXPECT_EQ(entries(mFolder), names);
+
+  {
+    jxtest::FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.set());
+    EXPECT_FALSE(jx::saveFile(file, std::string(4096, 'x'), &reason));
+  }
+  EXPECT_EQ(reason, std::strerror(EFBIG));
+  EXPECT_EQ(bytesOf(file), "new, longer text\n");
+  EXPECT_EQ(identity(file), saved);
+  EXPECT_EQ(entries(mFolder), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, SaveConditionTest, ::testing::ValuesIn(jxtest::kKeptFileConditions),
+                         jxtest::conditionName);
+
+/* A save through a symbolic link, or a chain of two, replaces the file at
+   its end, in that file's folder, with that file's owner and mode; the
+   links stay links to it. */
+TEST_F(SaveFileTest, ASaveThroughALinkReplacesItsTarget) {
+  const std::string other = mDir + "/elsewhere";
+  ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+  const std::string target = mFolder + "/target.lua", link = other + "/link.lua", chain = other + "/chain.lua";
+  writeBytes(target, "old\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::symlink("link.lua", chain.c_str()), 0);
+  const Identity before = identity(target);
+  int n = 0;
+  for (const std::string& via : {link, chain}) {
+    const std::string text = "saved through " + via + "\n";
+    std::string reason;
+    EXPECT_TRUE(jx::saveFile(via, text, &reason)) << via << ": " << reason;
+    EXPECT_EQ(bytesOf(target), text) << via;
+    EXPECT_EQ(jxtest::withoutInode(identity(target)), jxtest::withoutInode(before)) << via;
+    struct stat s;
+    ASSERT_EQ(::lstat(link.c_str(), &s), 0);
+    EXPECT_TRUE(S_ISLNK(s.st_mode)) << via;
+    ASSERT_EQ(::lstat(chain.c_str(), &s), 0);
+    EXPECT_TRUE(S_ISLNK(s.st_mode)) << via;
+    EXPECT_EQ(entries(other), (std::set<std::string>{"chain.lua", "link.lua"})) << via;
+    EXPECT_EQ(entries(mFolder), std::set<std::string>{"target.lua"}) << via;
+    ++n;
+  }
+  EXPECT_EQ(n, 2);
+}
+
+/* A missing file is made with the mode a new file gets, and one whose write
+   fails is not left behind, nor anything beside it. A link to nothing, or a
+   folder that is not there, is refused by the system's reason. */
+TEST_F(SaveFileTest, AMissingFileIsMadeWholeOrNotAtAll) {
+  const std::string file = mFolder + "/new.lua";
+  std::string reason;
+  {
+    jxtest::FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.set());
+    EXPECT_FALSE(jx::saveFile(file, std::string(4096, 'x'), &reason));
+  }
+  EXPECT_EQ(reason, std::strerror(EFBIG));
+  EXPECT_TRUE(entries(mFolder).empty());
+  EXPECT_TRUE(jx::saveFile(file, "made\n", &reason)) << reason;
+  EXPECT_EQ(bytesOf(file), "made\n");
+  EXPECT_EQ(entries(mFolder), std::set<std::string>{"new.lua"});
+  struct stat s;
+  ASSERT_EQ(::stat(file.c_str(), &s), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(s.st_mode & 0777, 0666 & ~mask);
+
+  const std::string dangling = mFolder + "/dangling.lua";
+  ASSERT_EQ(::symlink("nothing.lua", dangling.c_str()), 0);
+  for (const std::string& path : {dangling, mDir + "/missing/new.lua"}) {
+    EXPECT_FALSE(jx::saveFile(path, "text\n", &reason)) << path;
+    EXPECT_EQ(reason, std::strerror(ENOENT)) << path;
+  }
+  EXPECT_EQ(entries(mFolder), (std::set<std::string>{"dangling.lua", "new.lua"}));
+}
+
+/* What is no regular file is refused, and stays what it was: a named pipe,
+   a folder, a device behind a link. */
+TEST_F(SaveFileTest, WhatIsNoRegularFileIsRefused) {
+  const std::string pipe = mFolder + "/pipe.lua", folder = mFolder + "/folder.lua", device = mFolder + "/null.lua";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+  const struct {
+    const std::string& path;
+    std::string reason;
+    mode_t kind;
+  } rows[] = {
+      {pipe, "not a regular file but a named pipe", S_IFIFO},
+      {folder, std::strerror(EISDIR), S_IFDIR},
+      {device, "not a regular file but a character device", S_IFCHR},
+  };
+  for (const auto& row : rows) {
+    std::string reason;
+    EXPECT_FALSE(jx::saveFile(row.path, "new\n", &reason)) << row.path;
+    EXPECT_EQ(reason, row.reason) << row.path;
+    struct stat s;
+    ASSERT_EQ(::stat(row.path.c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & S_IFMT, row.kind) << row.path;
+  }
+  EXPECT_EQ(entries(mFolder), (std::set<std::string>{"folder.lua", "null.lua", "pipe.lua"}));
+}
+
+// Lines that tell where in the file they stand.
+std::string numberedLines(const char* word, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + 32);
+  char line[32];
+  for (unsigned n = 0; out.size() < bytes; ++n)
+    out.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "%s %09u\n", word, n)));
+  out.resize(bytes);
+  return out;
+}
+
+// The largest file in the folder: how far a save has written, whether into
+// a new file or over the old one.
+long long largestIn(const std::string& folder) {
+  long long largest = -1;
+  for (const std::string& name : entries(folder)) {
+    struct stat s;
+    if (::stat((folder + "/" + name).c_str(), &s) == 0) largest = std::max(largest, static_cast<long long>(s.st_size));
+  }
+  return largest;
+}
+
+/* A save of a large file killed at random moments (10 runs: at once, at
+   random points of its write, once its bytes are all written, and once the
+   new file has the old one's name) leaves the old file or the new one,
+   whole, with the old one's owner, group and mode. The moment is found by
+   watching the save's progress on disk, so it is the same on a busy
+   machine; the new bytes are longer, and the points lie beyond the old
+   file's end, where a write over the old bytes leaves a mix of the two. At
+   least one kill must land in the middle of the new file's write, which a
+   half-written new file beside the old one shows. */
+TEST_F(SaveFileTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
+  const std::string file = mFolder + "/large.lua";
+  const std::string oldBytes = numberedLines("old", 24u << 20), newBytes = numberedLines("new", 32u << 20);
+  const uid_t user = jxtest::runsAsRoot() ? jxtest::nobodyUser() : ::getuid();
+  const gid_t group = jxtest::runsAsRoot() ? jxtest::nobodyGroup() : ::getgid();
+  const mode_t mode = jxtest::runsAsRoot() ? 0640 : 0604;
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long long> beyondTheOld(static_cast<long long>(oldBytes.size()),
+                                                        static_cast<long long>(newBytes.size()) - 1);
+  int cutShort = 0, olds = 0, news = 0;
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ::unlink(file.c_str());
+    writeBytes(file, oldBytes);
+    ASSERT_EQ(::chown(file.c_str(), user, group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    const Identity before = jxtest::withoutInode(identity(file));
+    const ino_t inode = identity(file).inode;
+    // Bytes written when the kill comes; -1: once the new file has the name.
+    const long long point = run == 0   ? 0
+                            : run == 8 ? static_cast<long long>(newBytes.size())
+                            : run == 9 ? -1
+                                       : beyondTheOld(random);
+
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      std::string reason;
+      ::_exit(jx::saveFile(file, newBytes, &reason) ? 0 : 1);
+    }
+    int status = 0;
+    bool ended = false;
+    while (point != 0 && !ended) {
+      ended = ::waitpid(saver, &status, WNOHANG) == saver;
+      if (!ended && (point > 0 ? largestIn(mFolder) >= point : identity(file).inode != inode)) break;
+      ::sched_yield();
+    }
+    if (!ended) {
+      ::kill(saver, SIGKILL);
+      ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // What a kill leaves beside the file: a new file, whole or cut short.
+    for (const std::string& name : entries(mFolder)) {
+      if (name == "large.lua") continue;
+      struct stat s;
+      if (::stat((mFolder + "/" + name).c_str(), &s) == 0 && s.st_size < static_cast<off_t>(newBytes.size()))
+        ++cutShort;
+      ::unlink((mFolder + "/" + name).c_str());
+    }
+    const std::string now = bytesOf(file);
+    const bool isOld = now == oldBytes, isNew = now == newBytes;
+    olds += isOld;
+    news += isNew;
+    EXPECT_TRUE(isOld || isNew) << "killed at " << point << " bytes: the file holds " << now.size()
+                                << " bytes, beginning \"" << now.substr(0, 13) << "\"";
+    EXPECT_EQ(jxtest::withoutInode(identity(file)), before);
+  }
+  std::printf("10 kills: %d left the old file, %d the new, %d during the new file's write\n", olds, news, cutShort);
+  EXPECT_GT(cutShort, 0);
+}
+
+}  // namespace
