@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -179,16 +180,40 @@ FaceSet Mesh::selectAllFaces() { return allLive<FaceList>(*this, mImpl->face); }
 
 void Mesh::sync() { _syncNormals(*mImpl); }
 
-void Mesh::applyTransform(const Mat4& m) {
-  // Every position is checked before any is written: a refusal leaves the
-  // mesh as it was.
-  requireFiniteTransform("applyTransform", m, "a matrix");
-  const Mat4::Base& map = m;
-  for (const VertexImpl& v : mImpl->vert)
-    if (!v.IsD()) requireFinitePosition("applyTransform", map * v.cP());
-  for (VertexImpl& v : mImpl->vert)
-    if (!v.IsD()) v.P() = map * v.P();
+namespace {
 
+/* Every live position p becomes map * p, each computed once and checked
+   as it is written. The positions it replaces are kept aside until every
+   one has passed: one that would not be finite is refused, naming it, with
+   those written before it put back, so the mesh is as it was. */
+void transformPositions(MeshImpl& m, const Mat4::Base& map) {
+  std::vector<VertexImpl>& vert = m.vert;
+  const std::size_t n = vert.size();
+  // Not initialised: each slot is written before it is read.
+  std::unique_ptr<vcg::Point3d[]> before(new vcg::Point3d[n]);
+  for (std::size_t i = 0; i < n; ++i) {
+    VertexImpl& v = vert[i];
+    if (v.IsD()) continue;
+    const vcg::Point3d q = map * v.cP();
+    if (!finite(q)) {
+      for (std::size_t k = 0; k < i; ++k)
+        if (!vert[k].IsD()) vert[k].P() = before[k];
+      refusePosition("applyTransform", q);
+    }
+    before[i] = v.cP();
+    v.P() = q;
+  }
+}
+
+}  // namespace
+
+void Mesh::applyTransform(const Mat4& m) {
+  requireFiniteTransform("applyTransform", m, "a matrix");
+  transformPositions(*mImpl, m);
+  _transformNormals(m);
+}
+
+void Mesh::_transformNormals(const Mat4& m) {
   /* Normals go through the upper 3x3 with a uniform scale taken off its
      diagonal. The cube root is of the determinant's magnitude, so a mirror
      keeps its normals finite; a singular block is used as it is. A

@@ -102,6 +102,10 @@ public:
      matrix, or a position it makes, that is not finite is refused
      (std::runtime_error, jx/math/finite.h) and the mesh stays as it was. */
   void applyTransform(const Mat4& m);
+  /* The share of applyTransform that follows the positions: normals by the
+     upper 3x3 with the uniform scale taken out, and the winding turned for
+     a mirror. */
+  void _transformNormals(const Mat4& m);
   /* n passes of midpoint (subdivide) or butterfly (smoothSubdivide)
      refinement; nothing for n <= 0. Old elements keep their indices and
      the mesh's handles follow them. A mesh with an edge shared by more
