@@ -83,11 +83,11 @@ void firstCapSizes(benchmark::internal::Benchmark* b) {
   for (int segments : {8000, 64000}) b->Arg(segments);
 }
 
-void perVertex(benchmark::State& state, const jx::MeshImpl& m) {
-  state.counters["vertices"] = static_cast<double>(m.vn);
-  state.counters["time a vertex"] =
-      benchmark::Counter(static_cast<double>(m.vn), benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+/* The time a vertex of the mesh the command was given. */
+void perVertex(benchmark::State& state, double vertices) {
+  state.counters["vertices"] = vertices;
+  state.counters["time a vertex"] = benchmark::Counter(
+      vertices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 /* Width 2 around a cone's bottom centre: the cap and the whole side, whose
@@ -96,16 +96,18 @@ template <jx::Extrude::LoopOrder Order>
 void BM_ExtrudeConeCap(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
   boost::shared_ptr<jx::Mesh> m;
+  double vertices = 0;
   for (auto _ : state) {
     state.PauseTiming();
     m = jx::Mesh::Primitives::Cone(1, 0.5, segments);
     jx::VertexImpl* centre = &m->_impl()->vert[0];
     std::vector<jx::VertexImpl**> noVertices;
     std::vector<jx::FaceImpl**> noFaces;
+    vertices = m->_impl()->vn;
     state.ResumeTiming();
     jx::Extrude::extrude(m->_impl(), centre, noVertices, noFaces, 2, vcg::Point3d(0, -1, 0), 0.5, Order);
   }
-  perVertex(state, *m->_impl());
+  perVertex(state, vertices);
 }
 BENCHMARK_TEMPLATE(BM_ExtrudeConeCap, jx::Extrude::orderLoop)->Apply(capSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ExtrudeConeCap, jxtest::scanningLoopOrder)
@@ -130,7 +132,7 @@ void BM_NloopCylinderCap(benchmark::State& state) {
     size = set->size();
   }
   state.counters["loop"] = static_cast<double>(size);
-  perVertex(state, *m->_impl());
+  perVertex(state, m->_impl()->vn);
 }
 BENCHMARK_TEMPLATE(BM_NloopCylinderCap, jx::Extrude::orderLoop)->Apply(capSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_NloopCylinderCap, jxtest::scanningLoopOrder)
