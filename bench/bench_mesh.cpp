@@ -55,8 +55,8 @@ void BM_LoadBinaryPly(benchmark::State& state) {
 BENCHMARK(BM_LoadBinaryPly)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 /* apply_transform's positions as they were done, kept to measure against:
-   each one computed twice, first for the check, called out of line; and
-   before there was any check. The normals are done as now. */
+   each one computed twice, first for the check, called out of line, then
+   a pass for the vertex normals; and before there was any check. */
 void twoPasses(jx::Mesh& mesh, const jx::Mat4& m) {
   jx::requireFiniteTransform("applyTransform", m, "a matrix");
   const jx::Mat4::Base& map = m;

@@ -447,9 +447,9 @@ TEST(MeshApplyTransform, WhatIsNotFiniteIsRefusedWithTheMeshUnchanged) {
   }
 }
 
-/* Each position is written as soon as it is found finite: one found not
-   to be after others were written puts those back, bit for bit. */
-TEST(MeshApplyTransform, ARefusalAtTheLastVertexPutsBackTheOnesBefore) {
+/* Positions and normals are written in one pass: a position found not to
+   be finite at the last vertex leaves every vertex as it was, bit for bit. */
+TEST(MeshApplyTransform, ARefusalAtTheLastVertexLeavesEveryVertexAsItWas) {
   MeshP m = jxtest::build({Vec3(0.25, 0.5, 1), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1e308, 0, 0)},
                           {0, 1, 2, 0, 2, 3, 0, 3, 1});
   const std::string before = jxtest::snapshot(impl(m));
