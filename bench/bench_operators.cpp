@@ -1,6 +1,9 @@
 /* The topology operators on a grid of about 200k faces, without and with
-   200k handles to re-point, and a script walking every vertex handle of a
-   200,704-vertex grid, reading and writing each position. */
+   200k handles to re-point; the extrusion and the edge loop of a whole
+   cap's side at 16k, 128k and 1M vertices, beside the loop ordering they
+   first had (up to 128k: at 1M it would take hours); and a script walking
+   every vertex handle of a 200,704-vertex grid, reading and writing each
+   position. */
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +18,12 @@
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshoperators.h"
+#include "jx/mesh/meshoperators_vcg.h"
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings.h"
 #include "benchgrid.h"
+#include "support/loop_reference.h"
 
 namespace {
 
@@ -68,6 +73,71 @@ void BM_SplitEdge(benchmark::State& state) {
   state.counters["handles"] = static_cast<double>(m->_fpl().size() + m->_vpl().size());
 }
 BENCHMARK(BM_SplitEdge)->Arg(0)->Arg(1)->MinTime(1)->Unit(benchmark::kMillisecond);
+
+/* A cone's or a cylinder's segments for about 16k, 128k and 1M vertices
+   (two a segment). */
+void capSizes(benchmark::internal::Benchmark* b) {
+  for (int segments : {8000, 64000, 500000}) b->Arg(segments);
+}
+void firstCapSizes(benchmark::internal::Benchmark* b) {
+  for (int segments : {8000, 64000}) b->Arg(segments);
+}
+
+/* The time a vertex of the mesh the command was given. */
+void perVertex(benchmark::State& state, double vertices) {
+  state.counters["vertices"] = vertices;
+  state.counters["time a vertex"] = benchmark::Counter(
+      vertices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/* Width 2 around a cone's bottom centre: the cap and the whole side, whose
+   top ring is the boundary loop. A new cone each time. */
+template <jx::Extrude::LoopOrder Order>
+void BM_ExtrudeConeCap(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  boost::shared_ptr<jx::Mesh> m;
+  double vertices = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m = jx::Mesh::Primitives::Cone(1, 0.5, segments);
+    jx::VertexImpl* centre = &m->_impl()->vert[0];
+    std::vector<jx::VertexImpl**> noVertices;
+    std::vector<jx::FaceImpl**> noFaces;
+    vertices = m->_impl()->vn;
+    state.ResumeTiming();
+    jx::Extrude::extrude(m->_impl(), centre, noVertices, noFaces, 2, vcg::Point3d(0, -1, 0), 0.5, Order);
+  }
+  perVertex(state, vertices);
+}
+BENCHMARK_TEMPLATE(BM_ExtrudeConeCap, jx::Extrude::orderLoop)->Apply(capSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ExtrudeConeCap, jxtest::scanningLoopOrder)
+    ->Apply(firstCapSizes)
+    ->Unit(benchmark::kMillisecond);
+
+/* nloop(m, v, 2) from a cylinder's bottom centre, as the command does it,
+   with the given ordering: the top ring. */
+template <jx::Extrude::LoopOrder Order>
+void BM_NloopCylinderCap(benchmark::State& state) {
+  boost::shared_ptr<jx::Mesh> m = jx::Mesh::Primitives::Cylinder(static_cast<int>(state.range(0)));
+  size_t size = 0;
+  for (auto _ : state) {
+    std::vector<jx::VertexImpl*> loop;
+    {
+      jx::Extrude::Rings rings(*m->_impl(), &m->_impl()->vert[0]);
+      rings.expand(2);
+      loop = Order(rings.lastV, rings.lastF);
+    }
+    jx::VertexSet set(new jx::VertexList);
+    for (jx::VertexImpl* u : loop) set->push_back(m->_newSP(u));
+    size = set->size();
+  }
+  state.counters["loop"] = static_cast<double>(size);
+  perVertex(state, m->_impl()->vn);
+}
+BENCHMARK_TEMPLATE(BM_NloopCylinderCap, jx::Extrude::orderLoop)->Apply(capSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_NloopCylinderCap, jxtest::scanningLoopOrder)
+    ->Apply(firstCapSizes)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScriptWalksEveryVertex(benchmark::State& state) {
   lua_State* L = luaL_newstate();

@@ -23,4 +23,13 @@ void refuseIntegerArgument(lua_State* L, lua_Number value, long long lo, unsigne
   refuseNumberArgument(L, value, why);
 }
 
+void refuseCountArgument(lua_State* L, lua_Number value, long long lo, const long long* hi, const char* what) {
+  char why[160];
+  if (hi)
+    std::snprintf(why, sizeof why, "is not %s (from %lld to %lld)", what, lo, *hi);
+  else
+    std::snprintf(why, sizeof why, "is not %s (at least %lld)", what, lo);
+  refuseNumberArgument(L, value, why);
+}
+
 }  // namespace jx

@@ -66,6 +66,26 @@ T wholeArgument(lua_State* L, lua_Number n) {
   return whole;
 }
 
+/* Raises "<function>: <value> is not <what> (from <lo> to <hi>)", or
+   "(at least <lo>)" when there is no hi, as refuseNumberArgument does. */
+[[noreturn]] void refuseCountArgument(lua_State* L, lua_Number value, long long lo, const long long* hi,
+                                      const char* what);
+
+/* The rule for every count and index a script gives a command: a whole
+   number (wholeArgument) that the command can use, from lo to hi, refused
+   otherwise by refuseCountArgument, naming the command and the value.
+   A hi of T's largest value sets no upper end: what lies beyond one is a
+   cost limit, which the command refuses in words of its own. */
+template <class T>
+T countArgument(lua_State* L, lua_Number n, long long lo, long long hi, const char* what) {
+  const T v = wholeArgument<T>(L, n);
+  if (v < lo || v > hi) {
+    const bool open = hi >= static_cast<long long>(std::numeric_limits<T>::max());
+    refuseCountArgument(L, n, lo, open ? nullptr : &hi, what);
+  }
+  return v;
+}
+
 }  // namespace jx
 
 #endif

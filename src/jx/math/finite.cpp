@@ -13,14 +13,19 @@ bool finite(const Mat4& m) {
   return true;
 }
 
-void requireFinitePosition(const char* who, const vcg::Point3<double>& p) {
-  requireFiniteVector(who, p, "position");
+namespace {
+
+[[noreturn]] void refuseVector(const char* who, const vcg::Point3<double>& p, const char* what) {
+  error("%s: (%s, %s, %s) is not a finite %s", who, numberText(p[0]).c_str(), numberText(p[1]).c_str(),
+        numberText(p[2]).c_str(), what);
 }
 
+}  // namespace
+
+void refusePosition(const char* who, const vcg::Point3<double>& p) { refuseVector(who, p, "position"); }
+
 void requireFiniteVector(const char* who, const vcg::Point3<double>& p, const char* what) {
-  if (!finite(p))
-    error("%s: (%s, %s, %s) is not a finite %s", who, numberText(p[0]).c_str(), numberText(p[1]).c_str(),
-          numberText(p[2]).c_str(), what);
+  if (!finite(p)) refuseVector(who, p, what);
 }
 
 void requireFiniteTexCoord(const char* who, double u, double v) {

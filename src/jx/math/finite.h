@@ -19,9 +19,14 @@ namespace jx {
 /* No element is NaN or infinite. */
 bool finite(const Mat4& m);
 
-/* Unless p is finite, throws std::runtime_error
-   "<who>: (x, y, z) is not a finite position". */
-void requireFinitePosition(const char* who, const vcg::Point3<double>& p);
+/* Throws std::runtime_error "<who>: (x, y, z) is not a finite position". */
+[[noreturn]] void refusePosition(const char* who, const vcg::Point3<double>& p);
+
+/* Unless p is finite, refuses it as refusePosition does. The test is
+   inline: commands ask it of every position they write. */
+inline void requireFinitePosition(const char* who, const vcg::Point3<double>& p) {
+  if (!finite(p)) refusePosition(who, p);
+}
 
 /* The same for another vector: "<who>: (x, y, z) is not a finite <what>". */
 void requireFiniteVector(const char* who, const vcg::Point3<double>& p, const char* what);

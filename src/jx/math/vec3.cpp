@@ -35,10 +35,6 @@ Vec3 unitDirection(const Vec3& v) {
   return w / length(w);
 }
 
-bool finite(const vcg::Point3<double>& p) {
-  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
-
 std::ostream& operator<<(std::ostream& os, const Vec3& v) {
   return os << "vec3(" << v.getX() << "," << v.getY() << "," << v.getZ() << ")";
 }

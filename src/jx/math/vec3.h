@@ -1,6 +1,7 @@
 #ifndef JX_MATH_VEC3_H
 #define JX_MATH_VEC3_H
 
+#include <cmath>
 #include <iosfwd>
 
 #include "vcg/space/point3.h"
@@ -50,8 +51,11 @@ Vec3 normalise(const Vec3& v);
    neither the squares nor the division leave the range at any size; the
    zero vector stays zero. */
 Vec3 unitDirection(const Vec3& v);
-/* No coordinate is NaN or infinite; the library's points too. */
-bool finite(const vcg::Point3<double>& p);
+/* No coordinate is NaN or infinite; the library's points too. Inline: the
+   commands that write positions ask it of every one. */
+inline bool finite(const vcg::Point3<double>& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
 
 /* vec3(x,y,z) in the stream's current number format. */
 std::ostream& operator<<(std::ostream& os, const Vec3& v);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vcg/complex/complex.h"
-#include "vcg/complex/algorithms/update/normal.h"
+#include "vcg/math/matrix33.h"
 
 #include "jx/math/finite.h"
 #include "jx/math/functions.h"
@@ -26,8 +26,6 @@
 namespace jx {
 
 namespace {
-
-typedef vcg::tri::UpdateNormal<MeshImpl> Normals;
 
 /* Refinement moves the element vectors without re-pointing anything it was
    not told about, but it appends: every old element keeps its index. So a
@@ -179,20 +177,13 @@ FaceSet Mesh::selectAllFaces() { return allLive<FaceList>(*this, mImpl->face); }
 
 void Mesh::sync() { _syncNormals(*mImpl); }
 
-void Mesh::applyTransform(const Mat4& m) {
-  // Every position is checked before any is written: a refusal leaves the
-  // mesh as it was.
-  requireFiniteTransform("applyTransform", m, "a matrix");
-  const Mat4::Base& map = m;
-  for (const VertexImpl& v : mImpl->vert)
-    if (!v.IsD()) requireFinitePosition("applyTransform", map * v.cP());
-  for (VertexImpl& v : mImpl->vert)
-    if (!v.IsD()) v.P() = map * v.P();
+namespace {
 
-  /* Normals go through the upper 3x3 with a uniform scale taken off its
-     diagonal. The cube root is of the determinant's magnitude, so a mirror
-     keeps its normals finite; a singular block is used as it is. A
-     negative w turns the block round against the map: it is divided out. */
+/* The matrix normals go through: the upper 3x3 with a uniform scale taken
+   off its diagonal. The cube root is of the determinant's magnitude, so a
+   mirror keeps its normals finite; a singular block is used as it is. A
+   negative w turns the block round against the map: it is divided out. */
+vcg::Matrix33d normalMatrix(const Mat4& m) {
   Mat4 n = positiveW(m);
   double d = vcg::Matrix33<double>(n, 3).Determinant();
   if (d != 0 && std::isfinite(d)) {
@@ -200,8 +191,48 @@ void Mesh::applyTransform(const Mat4& m) {
     if (s > 0 && std::isfinite(s))
       for (int i = 0; i < 3; ++i) n.ElementAt(i, i) /= s;
   }
-  Normals::PerVertexMatrix(*mImpl, n, false);
-  Normals::PerFaceMatrix(*mImpl, n, false);
+  return vcg::Matrix33d(n, 3);
+}
+
+/* Every live vertex's position p becomes map * p, and its normal (where it
+   may be written) normals times it. Every position is checked, inline,
+   before any is written, so a refusal leaves the mesh as it was; the
+   positions are then computed again as they are written, with the normals
+   in the same pass. Computing each only once would need the old or the new
+   positions kept aside: tens of megabytes for a large mesh, allocated at
+   each call, whose fresh pages cost more than the second computation. */
+void transformVertices(MeshImpl& m, const Mat4::Base& map, const vcg::Matrix33d& normals) {
+  for (const VertexImpl& v : m.vert)
+    if (!v.IsD()) {
+      const vcg::Point3d q = map * v.cP();
+      if (!finite(q)) refusePosition("applyTransform", q);
+    }
+  for (VertexImpl& v : m.vert)
+    if (!v.IsD()) {
+      v.P() = map * v.cP();
+      if (v.IsRW()) v.N() = normals * v.cN();
+    }
+}
+
+}  // namespace
+
+void Mesh::applyTransform(const Mat4& m) {
+  requireFiniteTransform("applyTransform", m, "a matrix");
+  const vcg::Matrix33d normals = normalMatrix(m);
+  transformVertices(*mImpl, m, normals);
+  _transformFaces(m, normals);
+}
+
+void Mesh::_transformNormals(const Mat4& m) {
+  const vcg::Matrix33d normals = normalMatrix(m);
+  for (VertexImpl& v : mImpl->vert)
+    if (!v.IsD() && v.IsRW()) v.N() = normals * v.cN();
+  _transformFaces(m, normals);
+}
+
+void Mesh::_transformFaces(const Mat4& m, const vcg::Matrix33d& normals) {
+  for (FaceImpl& f : mImpl->face)
+    if (!f.IsD() && f.IsRW()) f.N() = normals * f.cN();
 
   // A mirror would leave every face wound the other way round its normal:
   // turn the faces so that an outward mesh stays outward. Cursors follow

@@ -27,6 +27,11 @@ class path;
 }
 }  // namespace boost
 
+namespace vcg {
+template <class S>
+class Matrix33;
+}
+
 namespace jx {
 
 class Bone;
@@ -102,6 +107,13 @@ public:
      matrix, or a position it makes, that is not finite is refused
      (std::runtime_error, jx/math/finite.h) and the mesh stays as it was. */
   void applyTransform(const Mat4& m);
+  /* The share of applyTransform that follows the positions: normals by the
+     upper 3x3 with the uniform scale taken out, and the winding turned for
+     a mirror. */
+  void _transformNormals(const Mat4& m);
+  /* Of that, what follows the vertices: face normals by the given matrix,
+     and the winding. */
+  void _transformFaces(const Mat4& m, const vcg::Matrix33<double>& normals);
   /* n passes of midpoint (subdivide) or butterfly (smoothSubdivide)
      refinement; nothing for n <= 0. Old elements keep their indices and
      the mesh's handles follow them. A mesh with an edge shared by more

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "vcg/complex/algorithms/update/topology.h"
 
@@ -133,24 +134,68 @@ void Rings::add(VertexImpl* v) {
 }
 
 std::vector<VertexImpl*> orderLoop(const std::vector<VertexImpl*>& ring,
-                                   const std::vector<FaceImpl*>& faces) {
+                                   const std::vector<FaceImpl*>& faces, std::size_t& steps) {
   std::vector<VertexImpl*> loop;
   if (ring.empty()) return loop;
-  std::vector<VertexImpl*> remaining(ring.begin() + 1, ring.end());
-  VertexImpl* current = ring.front();
-  loop.push_back(current);
-  while (!remaining.empty()) {
-    std::vector<VertexImpl*>::iterator found = remaining.end();
-    for (size_t k = 0; k < faces.size() && found == remaining.end(); ++k) {
-      const int i = cornerOf(faces[k], current);
-      if (i >= 0) found = std::find(remaining.begin(), remaining.end(), faces[k]->V(next(i)));
+  const std::size_t n = ring.size();
+  std::unordered_map<const VertexImpl*, std::size_t> place;
+  place.reserve(n);
+  for (std::size_t r = 0; r < n; ++r) place.emplace(ring[r], r);
+  const auto placeOf = [&place, n](const VertexImpl* v) {
+    const auto at = place.find(v);
+    return at == place.end() ? n : at->second;
+  };
+
+  /* Each ring vertex's candidates in the order a scan of the faces from the
+     first meets them: in each face that holds it (at its first corner
+     holding it), the corner that follows it in the winding, if that is a
+     ring vertex (no other is ever among the remaining ones). Found as pairs
+     in face order, then grouped by vertex, keeping that order: vertex r's
+     are candidates[first[r]] to candidates[first[r + 1] - 1]. */
+  std::vector<std::pair<std::size_t, std::size_t> > pairs;
+  for (const FaceImpl* f : faces)
+    for (int i = 0; i < 3; ++i) {
+      ++steps;
+      const VertexImpl* c = f->cV(i);
+      if (cornerOf(f, c) != i) continue;
+      const std::size_t r = placeOf(c);
+      const std::size_t q = r < n ? placeOf(f->cV(next(i))) : n;
+      if (q < n) pairs.emplace_back(r, q);
     }
-    if (found == remaining.end()) throw kNoNextVertex;
-    current = *found;
-    remaining.erase(found);
-    loop.push_back(current);
+  std::vector<std::size_t> first(n + 1, 0), candidates(pairs.size());
+  for (const auto& p : pairs) ++first[p.first + 1];
+  for (std::size_t r = 0; r < n; ++r) first[r + 1] += first[r];
+  {
+    std::vector<std::size_t> at(first.begin(), first.end() - 1);
+    for (const auto& p : pairs) candidates[at[p.first]++] = p.second;
+  }
+
+  // The scan from the first face for the current vertex stops at its first
+  // candidate still remaining. Each vertex is current once, so each group
+  // is read at most once.
+  std::vector<char> remaining(n, 1);
+  remaining[0] = 0;
+  std::size_t current = 0;
+  loop.reserve(n);
+  loop.push_back(ring[0]);
+  for (std::size_t left = n - 1; left > 0; --left) {
+    std::size_t found = n;
+    for (std::size_t k = first[current]; k < first[current + 1] && found == n; ++k) {
+      ++steps;
+      if (remaining[candidates[k]]) found = candidates[k];
+    }
+    if (found == n) throw kNoNextVertex;
+    remaining[found] = 0;
+    current = found;
+    loop.push_back(ring[found]);
   }
   return loop;
+}
+
+std::vector<VertexImpl*> orderLoop(const std::vector<VertexImpl*>& ring,
+                                   const std::vector<FaceImpl*>& faces) {
+  std::size_t steps = 0;
+  return orderLoop(ring, faces, steps);
 }
 
 bool isEdgeLoop(std::vector<VertexImpl*>& loop) {
@@ -220,7 +265,7 @@ struct Projection {
 
 std::set<VertexImpl*> cutAndMove(MeshImpl* mesh, VertexImpl*& v, std::vector<VertexImpl**>& vertexList,
                                  std::vector<FaceImpl**>& faceList, int width, const vcg::Point3d& d,
-                                 double m, Projection projection) {
+                                 double m, Projection projection, LoopOrder order) {
   if (width < 1) throw kWidth;
   if (!finite(d)) throw kDirectionNotFinite;
   if (!std::isfinite(m)) throw kMagnitudeNotFinite;
@@ -233,7 +278,7 @@ std::set<VertexImpl*> cutAndMove(MeshImpl* mesh, VertexImpl*& v, std::vector<Ver
     rings.expand(width);
     patch = rings.allF;
     inPatch = rings.allV;
-    loop = orderLoop(rings.lastV, rings.lastF);
+    loop = order(rings.lastV, rings.lastF);
   }
   if (!isEdgeLoop(loop)) throw kNotALoop;
   const size_t n = loop.size();
@@ -297,14 +342,14 @@ std::set<VertexImpl*> cutAndMove(MeshImpl* mesh, VertexImpl*& v, std::vector<Ver
 
 std::set<VertexImpl*> extrude(MeshImpl* mesh, VertexImpl*& v, std::vector<VertexImpl**>& vertexList,
                               std::vector<FaceImpl**>& faceList, int width, vcg::Point3<double> d,
-                              double m) {
-  return cutAndMove(mesh, v, vertexList, faceList, width, d, m, Projection{false, 0});
+                              double m, LoopOrder order) {
+  return cutAndMove(mesh, v, vertexList, faceList, width, d, m, Projection{false, 0}, order);
 }
 
 std::set<VertexImpl*> extrude(MeshImpl* mesh, VertexImpl*& v, std::vector<VertexImpl**>& vertexList,
                               std::vector<FaceImpl**>& faceList, int width, vcg::Point3<double> d,
-                              double m, double s) {
-  return cutAndMove(mesh, v, vertexList, faceList, width, d, m, Projection{true, s});
+                              double m, double s, LoopOrder order) {
+  return cutAndMove(mesh, v, vertexList, faceList, width, d, m, Projection{true, s}, order);
 }
 
 void error(const char* message) { throw message; }

@@ -8,6 +8,7 @@
    leaves the mesh as it was; a success leaves normals stale and both
    adjacency relations rebuilt. */
 
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -72,12 +73,23 @@ private:
   MeshImpl& mMesh;
 };
 
-/* The ring ordered into an edge loop: from its first vertex, each next one
-   the first remaining ring vertex that follows the current one in the
-   winding of one of faces (searched in order). Empty for an empty ring;
-   throws kNoNextVertex when the chain breaks. */
+/* The ring (distinct vertices) ordered into an edge loop: from its first
+   vertex, each next one the first remaining ring vertex that follows the
+   current one in the winding of one of faces (searched in order). Empty
+   for an empty ring; throws kNoNextVertex when the chain breaks. Each
+   vertex's candidates are filed once, in face order, so the time is
+   linear in the ring and its faces, not their product. */
 std::vector<VertexImpl*> orderLoop(const std::vector<VertexImpl*>& ring,
                                    const std::vector<FaceImpl*>& faces);
+/* The same, adding to steps each face corner filed and each candidate
+   looked at: at most three a face and one a ring vertex besides. */
+std::vector<VertexImpl*> orderLoop(const std::vector<VertexImpl*>& ring,
+                                   const std::vector<FaceImpl*>& faces, std::size_t& steps);
+
+/* How the extrusion orders its boundary ring: orderLoop, or a rule that
+   gives the same loop to measure it against. */
+typedef std::vector<VertexImpl*> (*LoopOrder)(const std::vector<VertexImpl*>& ring,
+                                              const std::vector<FaceImpl*>& faces);
 
 /* At least three vertices, and each with the next (the last with the first)
    corners of a common face. Needs current vertex-face adjacency. */
@@ -90,12 +102,12 @@ bool isEdgeLoop(std::vector<VertexImpl*>& loop);
    anything changes (requireFinitePosition, jx/math/finite.h). */
 std::set<VertexImpl*> extrude(MeshImpl* mesh, VertexImpl*& v, std::vector<VertexImpl**>& vertexList,
                               std::vector<FaceImpl**>& faceList, int width, vcg::Point3<double> d,
-                              double m);
+                              double m, LoopOrder order = orderLoop);
 /* The same cut, then the patch projected along d onto the plane through
    v + m d perpendicular to d, its offsets from that point scaled by 1 + s. */
 std::set<VertexImpl*> extrude(MeshImpl* mesh, VertexImpl*& v, std::vector<VertexImpl**>& vertexList,
                               std::vector<FaceImpl**>& faceList, int width, vcg::Point3<double> d,
-                              double m, double s);
+                              double m, double s, LoopOrder order = orderLoop);
 
 /* Throws the message: a failure is never fatal. */
 [[noreturn]] void error(const char* message);

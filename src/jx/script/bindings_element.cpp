@@ -7,6 +7,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include "jx/binding/count_argument.h"
 #include "jx/math/vec3.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
@@ -25,6 +26,15 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
 typedef boost::shared_ptr<VertexProxy> VertexPtr;
 typedef boost::shared_ptr<FaceProxy> FacePtr;
 
+/* The counts and indices scripts give (count_argument.h). An extrusion of
+   no ring would cut nothing loose; ring 0 is the vertex itself. */
+constexpr char kCorner[] = "a corner index", kEdge[] = "an edge index", kWidth[] = "a width",
+               kDistance[] = "an edge distance";
+typedef Count<0, 2, kCorner> Corner;
+typedef Count<0, 2, kEdge> Edge;
+typedef Count<1, kNoHighest, kWidth> Width;
+typedef Count<0, kNoHighest, kDistance> Distance;
+
 // isValid is the base template's, which luabind does not know.
 bool vertexValid(const VertexProxy& v) { return v.isValid(); }
 bool faceValid(const FaceProxy& f) { return f.isValid(); }
@@ -33,6 +43,7 @@ void setPosV(VertexProxy& v, const Vec3& p) { v.setPos(p); }
 void setPosXYZ(VertexProxy& v, double x, double y, double z) { v.setPos(x, y, z); }
 void setColourV(VertexProxy& v, const Vec3& c) { v.setColour(c); }
 void setColourRGB(VertexProxy& v, double r, double g, double b) { v.setColour(r, g, b); }
+VertexPtr corner(const FaceProxy& f, Corner i) { return f.getV(i); }
 
 /* The iteration state of one read of all, verts or faces. It holds the set,
    and the set its mesh (bindings_sets.h), so both live as long as the
@@ -83,11 +94,11 @@ luabind::object iterate(const boost::shared_ptr<List>& set, lua_State* L) {
 /* Operators take the script's handle as a plain copy, and the cursor too.
    What they add to the mesh, and the sets they hand out, are charged to the
    collector (nativememory.h). */
-void extrudePlain(const MeshPtr& m, const VertexPtr& v, int width, const Vec3& d, double magnitude,
+void extrudePlain(const MeshPtr& m, const VertexPtr& v, Width width, const Vec3& d, double magnitude,
                   lua_State* L) {
   growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude); });
 }
-void extrudeProjecting(const MeshPtr& m, const VertexPtr& v, int width, const Vec3& d, double magnitude,
+void extrudeProjecting(const MeshPtr& m, const VertexPtr& v, Width width, const Vec3& d, double magnitude,
                        double scale, lua_State* L) {
   growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude, scale); });
 }
@@ -97,13 +108,13 @@ void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude, 
 void split(const MeshPtr& m, const Pos& p, lua_State* L) {
   growing(L, *m, [&] { splitEdge(m.get(), p); });
 }
-VertexSet loop(const MeshPtr& m, const VertexPtr& v, int n, lua_State* L) {
+VertexSet loop(const MeshPtr& m, const VertexPtr& v, Distance n, lua_State* L) {
   return handOutSet(L, m, nloop(m.get(), *v, n));
 }
-VertexSet within(const MeshPtr& m, const VertexPtr& v, int n, lua_State* L) {
+VertexSet within(const MeshPtr& m, const VertexPtr& v, Distance n, lua_State* L) {
   return handOutSet(L, m, getVerticesWithinDistance(m.get(), *v, n));
 }
-VertexSet at(const MeshPtr& m, const VertexPtr& v, int n, lua_State* L) {
+VertexSet at(const MeshPtr& m, const VertexPtr& v, Distance n, lua_State* L) {
   return handOutSet(L, m, getVerticesAtDistance(m.get(), *v, n));
 }
 
@@ -145,13 +156,13 @@ luabind::scope elementClasses() {
       .property("n", &FaceProxy::getN)
       .def("calculateNormal", &FaceProxy::calculateNormal)
       .def("calculate_normal", &FaceProxy::calculateNormal)
-      .def("v", &FaceProxy::getV)
-      .def("getV", &FaceProxy::getV)
+      .def("v", &corner)
+      .def("getV", &corner)
       .property("valid", &faceValid)
       .def(const_self == const_self)
       .def(tostring(const_self)),
     class_<Pos>("pos")
-      .def(constructor<FacePtr, int, VertexPtr>())
+      .def(constructor<FacePtr, Edge, VertexPtr>())
       .def(constructor<FacePtr, VertexPtr>())
       .def(constructor<const Pos&>())
       .def("flipV", &Pos::flipV)

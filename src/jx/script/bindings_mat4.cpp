@@ -2,6 +2,7 @@
 #include <luabind/operator.hpp>
 #include <luabind/return_reference_to_policy.hpp>
 
+#include "jx/binding/count_argument.h"
 #include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
 #include "jx/script/bindings_detail.h"
@@ -23,8 +24,8 @@ Mat4& setRotate(Mat4& m, const Vec3& from, const Vec3& to) { return m.setRotate(
 Mat4& setScale3(Mat4& m, double x, double y, double z) { return m.setScale(x, y, z); }
 Mat4& setScaleV(Mat4& m, const Vec3& s) { return m.setScale(s); }
 Mat4& setScale1(Mat4& m, double s) { return m.setScale(s); }
-// Mat4::get refuses indices outside 0..3 with std::out_of_range.
-double get(const Mat4& m, int r, int c) { return m.get(r, c); }
+constexpr char kRow[] = "a row index", kColumn[] = "a column index";
+double get(const Mat4& m, Count<0, 3, kRow> r, Count<0, 3, kColumn> c) { return m.get(r, c); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <luabind/luabind.hpp>
 
+#include "jx/binding/count_argument.h"
 #include "jx/math/functions.h"
 #include "jx/math/phyllo.h"
 #include "jx/math/shaping.h"
@@ -30,6 +31,15 @@ double mix3(double a, double b, double t) { return mix(a, b, t); }
 double lerpNumber(double a, double b, double t) { return lerp(a, b, t); }
 Vec3 lerpVec3(const Vec3& a, const Vec3& b, double t) { return lerp(a, b, t); }
 Vec3 normaliseVec3(const Vec3& v) { return normalise(v); }
+// Past limits::kMaxOctaves the sums refuse in words of their own.
+constexpr char kOctaves[] = "an octave count";
+typedef Count<0, kNoHighest, kOctaves> Octaves;
+double fracSum5(double x, double y, double z, Octaves octaves, double amp) {
+  return fracSum(x, y, z, octaves, amp);
+}
+double turbulence5(double x, double y, double z, Octaves octaves, double amp) {
+  return turbulence(x, y, z, octaves, amp);
+}
 
 }  // namespace
 
@@ -39,8 +49,8 @@ luabind::scope mathFunctions() {
     def("noise", &noise1),
     def("noise", &noise2),
     def("noise", &noise3),
-    def("frac_sum", &fracSum),
-    def("turbulence", &turbulence),
+    def("frac_sum", &fracSum5),
+    def("turbulence", &turbulence5),
     def("random", &random0),
     def("random", &random2),
     def("randomN", &randomN),

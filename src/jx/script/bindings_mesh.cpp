@@ -5,6 +5,7 @@
 #include <luabind/operator.hpp>
 
 #include "jx/binding/file_name_argument.h"
+#include "jx/binding/count_argument.h"
 #include "jx/math/mat4.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
@@ -21,19 +22,30 @@ namespace {
 typedef boost::shared_ptr<Mesh> MeshPtr;
 typedef Mesh::Primitives P;
 
+/* The counts scripts give (count_argument.h). The largest ones are cost
+   limits, refused by the commands themselves. A cone of one segment would
+   use a ring vertex twice in a face, and one of none is no solid; a grid
+   of one sample would put it at no number. */
+constexpr char kSegments[] = "a segment count", kPasses[] = "a pass count", kGridSize[] = "a grid size";
+typedef Count<2, kNoHighest, kSegments> Segments;
+typedef Count<0, kNoHighest, kPasses> Passes;
+typedef Count<2, kNoHighest, kGridSize> GridSize;
+
 /* Every mesh made for a script, and what a pass adds to one, is charged to
    the collector (nativememory.h). */
 MeshPtr load(const std::string& name, lua_State* L) { return handOut(L, Mesh::Load(fileNameArgument(L, name))); }
 MeshPtr clone(const Mesh& m, lua_State* L) { return handOut(L, m.clone()); }
+MeshPtr cone(double r1, double r2, Segments n, lua_State* L) { return handOut(L, P::Cone(r1, r2, n)); }
+MeshPtr cylinder(Segments n, lua_State* L) { return handOut(L, P::Cylinder(n)); }
 // Scripts' passes stay within the face limit.
-void subdivide(Mesh& m, int n, lua_State* L) {
+void subdivide(Mesh& m, Passes n, lua_State* L) {
   growing(L, m, [&] { m.subdivide(subdivisionPasses(m, n)); });
 }
-void smoothSubdivide(Mesh& m, int n, lua_State* L) {
+void smoothSubdivide(Mesh& m, Passes n, lua_State* L) {
   growing(L, m, [&] { m.smoothSubdivide(subdivisionPasses(m, n)); });
 }
 // Iso takes the function by non-const reference; this copy lives for the call.
-MeshPtr iso(int n, luabind::object f, lua_State* L) { return handOut(L, P::Iso(n, f)); }
+MeshPtr iso(GridSize n, luabind::object f, lua_State* L) { return handOut(L, P::Iso(n, f)); }
 VertexSet allVertices(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllVertices()); }
 FaceSet allFaces(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllFaces()); }
 
@@ -47,8 +59,8 @@ luabind::scope factories() {
     def("dodecahedron", &Charged<&P::Dodecahedron>::call),
     def("icosahedron", &Charged<&P::Icosahedron>::call),
     def("sphere", &Charged<&P::Sphere>::call),
-    def("cone", &Charged<&P::Cone>::call),
-    def("cylinder", &Charged<&P::Cylinder>::call);
+    def("cone", &cone),
+    def("cylinder", &cylinder);
 }
 
 }  // namespace

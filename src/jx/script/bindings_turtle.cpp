@@ -1,9 +1,8 @@
-#include <string>
-
 #include <boost/shared_ptr.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/return_reference_to_policy.hpp>
 
+#include "jx/binding/count_argument.h"
 #include "jx/binding/integer_argument.h"
 #include "jx/common/costlimits.h"
 #include "jx/gc/turtle.h"
@@ -20,17 +19,11 @@ namespace {
 using gc::Turtle;
 typedef boost::shared_ptr<Mesh> MeshPtr;
 
-const std::string kNotARingCount = "is not a ring count (from 1 to " + limits::figureText(limits::kMaxTubeRings) + ")";
-
 /* A segment's ring count, from 1 to the limit: a segment of none would
    leave its end to the next segment's rings, and the tube short of the
    turtle. */
-int ringCount(lua_State* L, lua_Number n) {
-  const int rings = wholeArgument<int>(L, n);
-  if (rings < 1 || rings > limits::kMaxTubeRings)
-    refuseNumberArgument(L, n, kNotARingCount.c_str());
-  return rings;
-}
+constexpr char kRings[] = "a ring count";
+typedef Count<1, limits::kMaxTubeRings, kRings> Rings;
 
 /* The overloaded operations get one plain function per script overload.
    Chained calls return the turtle itself, through return_reference_to, so
@@ -40,13 +33,12 @@ int ringCount(lua_State* L, lua_Number n) {
    fraction without a word. What the turtle builds, and the meshes it
    hands out, are charged to the collector (nativememory.h). */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
-Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(ringCount(L, n)); }
+Turtle& addPointN(Turtle& t, Rings n) { return t.addPoint(n); }
 void endCylinder0(Turtle& t, lua_State* L) {
   growing(L, t, [&] { t.endCylinder(); });
 }
-void endCylinderN(Turtle& t, lua_Number n, lua_State* L) {
-  const int rings = ringCount(L, n);
-  growing(L, t, [&] { t.endCylinder(rings); });
+void endCylinderN(Turtle& t, Rings n, lua_State* L) {
+  growing(L, t, [&] { t.endCylinder(n); });
 }
 int endCrossSection(Turtle& t, lua_State* L) {
   return growing(L, t, [&] { return t.endCrossSection(); });
@@ -58,12 +50,7 @@ void setCarrierMode(Turtle& t, lua_Number m, lua_State* L) { t.setCarrierMode(wh
 
 /* A profile that is not there is refused, not replaced by the nearest. */
 Turtle& setCrossSection(Turtle& t, lua_Number i, lua_State* L) {
-  const int profile = wholeArgument<int>(L, i);
-  if (profile < 0 || profile >= t.getNumCurves()) {
-    const std::string why = "is not a profile number (from 0 to " + std::to_string(t.getNumCurves() - 1) + ")";
-    refuseNumberArgument(L, i, why.c_str());
-  }
-  return t.setCrossSection(profile);
+  return t.setCrossSection(countArgument<int>(L, i, 0, t.getNumCurves() - 1, "a profile number"));
 }
 
 }  // namespace

@@ -447,6 +447,20 @@ TEST(MeshApplyTransform, WhatIsNotFiniteIsRefusedWithTheMeshUnchanged) {
   }
 }
 
+/* Positions and normals are written in one pass: a position found not to
+   be finite at the last vertex leaves every vertex as it was, bit for bit. */
+TEST(MeshApplyTransform, ARefusalAtTheLastVertexLeavesEveryVertexAsItWas) {
+  MeshP m = jxtest::build({Vec3(0.25, 0.5, 1), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1e308, 0, 0)},
+                          {0, 1, 2, 0, 2, 3, 0, 3, 1});
+  const std::string before = jxtest::snapshot(impl(m));
+  EXPECT_EQ("applyTransform: (inf, 0, 0) is not a finite position",
+            jxtest::runtimeRefusal([&] { m->applyTransform(Mat4().setScale(2)); }));
+  EXPECT_EQ(before, jxtest::snapshot(impl(m)));
+  m->applyTransform(Mat4().setScale(0.5));
+  EXPECT_EQ(0.125, impl(m).vert[0].cP()[0]);
+  EXPECT_EQ(5e307, impl(m).vert[4].cP()[0]);
+}
+
 TEST(MeshApplyTransform, PositionsAndNormals) {
   struct Case {
     const char* name;

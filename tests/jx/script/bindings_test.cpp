@@ -86,7 +86,7 @@ TEST_F(Bindings, Mat4SettersReturnTheirOwnMatrix) {
     {"local a, b = mat4():set_scale(2), mat4():set_translate(1,2,3) local p = a * b\n"
      "return p:get(0,3), (a + a):get(0,0), (a - a):get(0,0), (-a):get(1,1), (a * 3):get(2,2)",
      "2 4 0 -2 6", false},
-    {"return mat4():get(4, 0)", "error: std::logic_error: '", true},
+    {"return mat4():get(4, 0)", "error: std::runtime_error: 'get: 4 is not a row index (from 0 to 3)'", false},
   });
 }
 
@@ -373,14 +373,17 @@ TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
       EXPECT_EQ(expected, jxtest::runLua(L, code)) << code;
     }
   }
-  // In range, as before: fractions truncated toward zero, the limits taken.
+  // In range: a fraction is refused as not whole, the limits reach the
+  // command's own checks.
   jxtest::checkCases(L, {
-    {"local m = mat4():set_scale(2) return m:get(3.99, 3), m:get(-0.99, 0), m:get(0, 1.5)", "1 2 0", false},
-    {"return cube():select_random_face():v(2.7) == nil", "false", false},
+    {"local m = mat4():set_scale(2) return m:get(3.99, 3)", "error: std::runtime_error: 'get: 3.99 is not a whole number'",
+     false},
+    {"return cube():select_random_face():v(2.7)", "error: std::runtime_error: 'v: 2.7 is not a whole number'", false},
     {"cylinder(2^31 - 1)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
-    {"cylinder(-2^31)", "error: c-string: 'Cone: Negative number of segments!'", false},
-    {"cylinder(2147483647.9)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
-    {"cylinder(-2147483648.9)", "error: c-string: 'Cone: Negative number of segments!'", false},
+    {"cylinder(-2^31)", "error: std::runtime_error: 'cylinder: -2147483648 is not a segment count (at least 2)'",
+     false},
+    {"cylinder(2147483647.9)", "error: std::runtime_error: 'cylinder: 2147483647.9 is not a whole number'", false},
+    {"cylinder(-2147483648.9)", "error: std::runtime_error: 'cylinder: -2147483648.9 is not a whole number'", false},
   });
 }
 

@@ -179,7 +179,7 @@ TEST_F(ReferenceRows, LimitsAreTheCodesFigures) {
   expectRowsSay("mesh", {"jx.mesh.primitives.cone", "jx.mesh.primitives.cylinder"}, "n at most " + cone);
   expectRowsSay("primitives", {"cone", "cylinder"},
                 "a whole number from 2 to " + cone + " (" + millions(4LL * kMaxConeSegments) + " faces)");
-  expectRowsSay("primitives", {"iso"}, "n a whole number from 0 to " + std::to_string(kMaxIsoGrid));
+  expectRowsSay("primitives", {"iso"}, "n a whole number from 2 to " + std::to_string(kMaxIsoGrid));
   expectRowsSay("primitives", {"iso"}, "the surface at most " + figureText(kMaxIsoFaces) + " faces");
   expectRowsSay("turtle", {"addPoint", "add_point", "endCylinder", "end_cylinder"},
                 "(a whole number from 1 to " + rings + ", default 5)");
@@ -311,10 +311,17 @@ TEST_F(ReferenceRows, IsoFacesLookTowardPositiveValues) {
   auto faces = [&](int n) {
     return lastMesh("jxu:add_mesh(iso(" + std::to_string(n) + ", function(x, y, z) return y + 0.5 end))")->_impl()->fn;
   };
-  int smallest = 0;
+  // The smallest grid the command takes (the row's "from 2"), and the
+  // smallest that makes a surface.
+  auto refused = [&](int n) {
+    return jxtest::runLua(L, "return iso(" + std::to_string(n) + ", function() return 1 end)").substr(0, 7) == "error: ";
+  };
+  int lowest = -1;
+  while (lowest < 10 && refused(lowest)) ++lowest;
+  EXPECT_EQ(lowest, 2);
+  int smallest = lowest;
   while (smallest < 10 && faces(smallest) == 0) ++smallest;
   expectRowsSay("primitives", {"iso"}, "(below " + std::to_string(smallest) + " the mesh is empty)");
-  EXPECT_EQ(jxtest::runLua(L, "return iso(-1, function() return 1 end)").substr(0, 7), "error: ");
 }
 
 /* A tube has no face across its first ring and a fan round a centre

@@ -1,0 +1,65 @@
+#ifndef JX_BINDING_COUNT_ARGUMENT_H
+#define JX_BINDING_COUNT_ARGUMENT_H
+
+/* A count or an index as a bound function takes it. A parameter of type
+   Count<Lowest, Highest, What> reaches the function only as a whole number
+   from Lowest to Highest: luabind converts the script number by
+   countArgument (integer_argument.h), which refuses anything else, naming
+   the command and the value, before the function runs. A function, method
+   or constructor so declares the rule in its signature, and scripts find
+   one rule behind every count and index. What names the range in the
+   refusal:
+
+     constexpr char kSegments[] = "a segment count";
+     typedef Count<2, kNoHighest, kSegments> Segments;
+
+   refuses cone(1, 1, 0) as "cone: 0 is not a segment count (at least 2)".
+   kNoHighest leaves the upper end to the command (a cost limit, refused in
+   words of its own). Overload resolution sees a number, as for int, and
+   the list of candidates reads "int". */
+
+#include <limits>
+
+#include <luabind/luabind.hpp>
+
+#include "jx/binding/integer_argument.h"
+
+namespace jx {
+
+constexpr long long kNoHighest = std::numeric_limits<int>::max();
+
+template <long long Lowest, long long Highest, const char* What>
+struct Count {
+  int value;
+  operator int() const { return value; }
+};
+
+}  // namespace jx
+
+namespace luabind {
+
+template <long long Lowest, long long Highest, const char* What>
+struct default_converter<jx::Count<Lowest, Highest, What> >
+    : native_converter_base<jx::Count<Lowest, Highest, What> > {
+  typedef jx::Count<Lowest, Highest, What> Count;
+
+  static int compute_score(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER ? 0 : -1; }
+
+  Count from(lua_State* L, int index) {
+    return Count{jx::countArgument<int>(L, lua_tonumber(L, index), Lowest, Highest, What)};
+  }
+
+  void to(lua_State* L, Count c) { lua_pushinteger(L, c.value); }
+};
+
+namespace detail {
+
+template <long long Lowest, long long Highest, const char* What>
+struct type_to_string<jx::Count<Lowest, Highest, What> > {
+  static void get(lua_State* L) { lua_pushliteral(L, "int"); }
+};
+
+}  // namespace detail
+}  // namespace luabind
+
+#endif

@@ -1,0 +1,124 @@
+// One rule for every count and index a script gives a command: a number
+// that is not whole, or that the command cannot use, is refused naming the
+// command and the value, before anything is made or changed; the lowest
+// number the command can use is taken.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "jx/script/bindings.h"
+#include "jx/script/bindings_lua.h"
+
+namespace {
+
+class Counts : public ::testing::Test {
+protected:
+  Counts() : L(luaL_newstate()) {
+    luaL_openlibs(L);
+    EXPECT_EQ(jx::loadLuaBindings(L), 0);
+    // What a refused call must leave as it was: a mesh's positions and
+    // counts, or how often iso called its function.
+    EXPECT_EQ("", jxtest::runLua(L,
+      "function text(m)\n"
+      "  local t = {}\n"
+      "  for v in m:select_all_vertices().all do local p = v.p t[#t + 1] = ('%.17g %.17g %.17g'):format(p.x, p.y, p.z) end\n"
+      "  local faces = 0 for _ in m:select_all_faces().all do faces = faces + 1 end\n"
+      "  return table.concat(t, ',') .. '|' .. faces\n"
+      "end\n"
+      "function first(s) for x in s.all do return x end end\n"));
+  }
+  ~Counts() override { lua_close(L); }
+
+  lua_State* L;
+};
+
+TEST_F(Counts, EachCountAndIndexIsWholeAndUsableOrRefusedByName) {
+  struct Command {
+    const char* setup;  // makes what the call needs; state() gives what must not change
+    const char* call;   // X stands for the number
+    const char* name;   // the command as the refusal names it
+    const char* range;  // what it can use, as the refusal says it
+    std::vector<const char*> unusable, fractions;
+    const char* lowest;  // the lowest number it can use, taken
+  };
+  const char* const noState = "function state() return '' end";
+  const char* const aMesh = "m = sphere() v = first(m:select_all_vertices()) function state() return text(m) end";
+  const char* const aFace = "f = cube():select_random_face() function state() return '' end";
+  const char* const aMatrix = "M = mat4():set_scale(2) function state() return '' end";
+  const char* const isoCalls =
+      "calls = 0 function f() calls = calls + 1 return 0 end function state() return calls end";
+  const std::vector<const char*> belowTwo = {"1", "0", "-3"};
+  const std::vector<const char*> belowZero = {"-1", "-3"};
+  const std::vector<const char*> outsideCorners = {"3", "-1"};
+  const std::vector<const char*> outsideRows = {"4", "-1"};
+  const Command commands[] = {
+      {noState, "cone(1, 1, X)", "cone", "a segment count (at least 2)", belowTwo, {"8.9", "0.5"}, "2"},
+      {noState, "jx.mesh.primitives.cone(1, 0.5, X)", "cone", "a segment count (at least 2)", belowTwo, {"2.5"}, "2"},
+      {noState, "cylinder(X)", "cylinder", "a segment count (at least 2)", belowTwo, {"3.5"}, "2"},
+      {noState, "jx.mesh.primitives.cylinder(X)", "cylinder", "a segment count (at least 2)", belowTwo, {"1.5"}, "2"},
+      {isoCalls, "iso(X, f)", "iso", "a grid size (at least 2)", belowTwo, {"10.7"}, "2"},
+      {aMesh, "m:subdivide(X)", "subdivide", "a pass count (at least 0)", belowZero, {"1.999"}, "0"},
+      {aMesh, "m:smoothSubdivide(X)", "smoothSubdivide", "a pass count (at least 0)", belowZero, {"2.5"}, "0"},
+      {aMesh, "m:smooth_subdivide(X)", "smooth_subdivide", "a pass count (at least 0)", belowZero, {"0.5"}, "0"},
+      {aMesh, "jx._extrude(m, v, X, vec3(0, 1, 0), 0.5)", "_extrude", "a width (at least 1)", {"0", "-2"}, {"1.5"},
+       "1"},
+      {aMesh, "jx._extrude(m, v, X, vec3(0, 1, 0), 0.5, -0.5)", "_extrude", "a width (at least 1)", {"0", "-1"},
+       {"2.5"}, "1"},
+      {aMesh, "jx.nloop(m, v, X)", "nloop", "an edge distance (at least 0)", belowZero, {"1.9"}, "0"},
+      {aMesh, "jx.getVerticesWithinDistance(m, v, X)", "getVerticesWithinDistance", "an edge distance (at least 0)",
+       belowZero, {"0.5"}, "0"},
+      {aMesh, "jx.getVerticesAtDistance(m, v, X)", "getVerticesAtDistance", "an edge distance (at least 0)",
+       belowZero, {"2.5"}, "0"},
+      {aFace, "f:v(X)", "v", "a corner index (from 0 to 2)", outsideCorners, {"2.7"}, "0"},
+      {aFace, "f:getV(X)", "getV", "a corner index (from 0 to 2)", outsideCorners, {"0.5"}, "0"},
+      {aFace, "jx.pos(f, X, f:v(0))", "pos", "an edge index (from 0 to 2)", outsideCorners, {"0.5"}, "0"},
+      {aMatrix, "M:get(X, 0)", "get", "a row index (from 0 to 3)", outsideRows, {"1.5"}, "0"},
+      {aMatrix, "M:get(0, X)", "get", "a column index (from 0 to 3)", outsideRows, {"1.5"}, "0"},
+      {noState, "frac_sum(0.1, 0.2, 0.3, X, 0.5)", "frac_sum", "an octave count (at least 0)", belowZero, {"1024.5"},
+       "0"},
+      {noState, "turbulence(0.1, 0.2, 0.3, X, 0.5)", "turbulence", "an octave count (at least 0)", belowZero,
+       {"3.5"}, "0"},
+  };
+  for (const Command& c : commands) {
+    const auto with = [&c](const std::string& number) {
+      std::string call = c.call;
+      call.replace(call.find('X'), 1, number);
+      return call;
+    };
+    // The refusal's text, and whether state() was left as it was.
+    const auto tried = [&](const std::string& number) {
+      return jxtest::runLua(L, std::string(c.setup) + " local before = state() local ok, e = pcall(function() " +
+                                   with(number) + " end) return ok and 'taken' or e, state() == before");
+    };
+    const std::string refused = std::string("std::runtime_error: '") + c.name + ": ";
+    for (const char* n : c.unusable)
+      EXPECT_EQ(refused + n + " is not " + c.range + "' true", tried(n)) << with(n);
+    for (const char* n : c.fractions) EXPECT_EQ(refused + n + " is not a whole number' true", tried(n)) << with(n);
+    EXPECT_EQ("taken", jxtest::runLua(L, std::string(c.setup) + " " + with(c.lowest) + " return 'taken'"))
+        << with(c.lowest);
+  }
+}
+
+/* What the numbers they now refuse used to do, and what the lowest numbers
+   they take give: a cone of two segments has its rings and faces; a mesh
+   passed 0 passes, ring 0 of a vertex and an octave count of 0 are as the
+   commands have always given them. */
+TEST_F(Counts, TheLowestCountsGiveWhatTheyAlwaysGave) {
+  jxtest::checkCases(L, {
+    {"local m = cylinder(2) local n = 0 for _ in m:select_all_vertices().all do n = n + 1 end\n"
+     "local k = 0 for _ in m:select_all_faces().all do k = k + 1 end return n, k", "6 8", false},
+    {"local m = cube() local before = text(m) m:subdivide(0) m:smooth_subdivide(0) return text(m) == before", "true",
+     false},
+    {"local m = cube() local v = first(m:select_all_vertices()) local n = 0\n"
+     "for u in jx.nloop(m, v, 0).all do n = n + 1 assert(u == v) end\n"
+     "for u in jx.getVerticesAtDistance(m, v, 0).all do n = n + 1 assert(u == v) end return n", "2", false},
+    {"return frac_sum(0.3, 0.6, 0.2, 0, 0.5) == noise(0.3, 0.6, 0.2)", "true", false},
+    {"local n = 0 local m = iso(2, function() n = n + 1 return 1 end) return n, first(m:select_all_faces()) == nil",
+     "8 true", false},
+  });
+}
+
+}  // namespace
