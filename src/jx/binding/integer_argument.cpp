@@ -10,11 +10,6 @@
 
 namespace jx {
 
-namespace {
-
-/* The name luabind registered the running function under (a method's or a
-   global's own name, whatever the caller calls it; a constructor's class);
-   else the name Lua's debug information gives the call; else "?". */
 std::string runningFunctionName(lua_State* L) {
   lua_Debug ar;
   if (!lua_checkstack(L, 2) || !lua_getstack(L, 0, &ar) || !lua_getinfo(L, "nf", &ar)) return "?";
@@ -33,8 +28,6 @@ std::string runningFunctionName(lua_State* L) {
     if (const luabind::detail::object_rep* self = luabind::detail::get_instance(L, 1)) name = self->crep()->name();
   return name.empty() ? "?" : name;
 }
-
-}  // namespace
 
 void refuseNumberArgument(lua_State* L, lua_Number value, const char* why) {
   char number[64];

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 extern "C" {
@@ -16,6 +17,12 @@ extern "C" {
 }
 
 namespace jx {
+
+/* The name luabind registered the running function under (a method's or a
+   global's own name, whatever the caller calls it; a constructor's class);
+   else the name Lua's debug information gives the call; else "?": what a
+   refusal names. */
+std::string runningFunctionName(lua_State* L);
 
 /* Raises the script error for a number outside the integer range [lo, hi]
    (NaN and infinities included): "<function>: <value> is not a valid

@@ -46,10 +46,13 @@ class _FloatMeshImpl
 
 class Mesh;
 
+class MemoryGate;
 /* Mesh::Load, with the direct readers of plain layouts allowed or not (the
    library's importers read every file then); readDirectly, when given,
-   tells whether a direct reader read the file. */
-boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly);
+   tells whether a direct reader read the file; gate, when given, admits
+   what the load will take. */
+boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly,
+                                  const MemoryGate* gate = nullptr);
 
 }  // namespace jx
 

@@ -4,6 +4,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include "jx/common/costlimits.h"
 #include "jx/math/mat4.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
@@ -11,6 +12,7 @@
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 #include "jx/script/bindings_sets.h"
+#include "jx/script/memorybudget.h"
 #include "jx/script/nativememory.h"
 
 namespace jx {
@@ -21,20 +23,52 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
 typedef Mesh::Primitives P;
 
 /* Every mesh made for a script, and what a pass adds to one, is charged to
-   the collector (nativememory.h). */
-MeshPtr load(const std::string& name, lua_State* L) { return handOut(L, Mesh::Load(name)); }
-MeshPtr clone(const Mesh& m, lua_State* L) { return handOut(L, m.clone()); }
+   the collector (nativememory.h); what a command will take is first held
+   against the universe's memory budget (memorybudget.h). */
+MeshPtr load(const std::string& name, lua_State* L) {
+  const BudgetGate gate(L);
+  return handOut(L, Mesh::Load(name, &gate));
+}
+MeshPtr clone(const Mesh& m, lua_State* L) {
+  admit(L, cloneBytes(m));
+  return handOut(L, m.clone());
+}
 // Scripts' passes stay within the face limit.
 void subdivide(Mesh& m, int n, lua_State* L) {
-  growing(L, m, [&] { m.subdivide(subdivisionPasses(m, n)); });
+  const int passes = subdivisionPasses(m, n);
+  admit(L, subdivisionBytes(m, passes));
+  growing(L, m, [&] { m.subdivide(passes); });
 }
 void smoothSubdivide(Mesh& m, int n, lua_State* L) {
-  growing(L, m, [&] { m.smoothSubdivide(subdivisionPasses(m, n)); });
+  const int passes = subdivisionPasses(m, n);
+  admit(L, subdivisionBytes(m, passes));
+  growing(L, m, [&] { m.smoothSubdivide(passes); });
 }
 // Iso takes the function by non-const reference; this copy lives for the call.
-MeshPtr iso(int n, luabind::object f, lua_State* L) { return handOut(L, P::Iso(n, f)); }
-VertexSet allVertices(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllVertices()); }
-FaceSet allFaces(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllFaces()); }
+MeshPtr iso(int n, luabind::object f, lua_State* L) {
+  const BudgetGate gate(L);
+  return handOut(L, P::Iso(n, f, &gate));
+}
+VertexSet allVertices(const MeshPtr& m, lua_State* L) {
+  admit(L, selectionBytes(*m, false, setEntryBytes<VertexList>()));
+  return handOutSet(L, m, m->selectAllVertices());
+}
+FaceSet allFaces(const MeshPtr& m, lua_State* L) {
+  admit(L, selectionBytes(*m, true, setEntryBytes<FaceList>()));
+  return handOutSet(L, m, m->selectAllFaces());
+}
+// A count past the limit is left to the cone's own refusal, which names it.
+double coneBytes(int n) {
+  return n >= 0 && n <= limits::kMaxConeSegments ? double(n) * limits::kConeBytesPerSegment : 0;
+}
+MeshPtr cone(double r1, double r2, int n, lua_State* L) {
+  admit(L, coneBytes(n));
+  return handOut(L, P::Cone(r1, r2, n));
+}
+MeshPtr cylinder(int n, lua_State* L) {
+  admit(L, coneBytes(n));
+  return handOut(L, P::Cylinder(n));
+}
 
 // The factories that exist both as globals and inside jx.mesh.primitives.
 luabind::scope factories() {
@@ -46,8 +80,8 @@ luabind::scope factories() {
     def("dodecahedron", &Charged<&P::Dodecahedron>::call),
     def("icosahedron", &Charged<&P::Icosahedron>::call),
     def("sphere", &Charged<&P::Sphere>::call),
-    def("cone", &Charged<&P::Cone>::call),
-    def("cylinder", &Charged<&P::Cylinder>::call);
+    def("cone", &cone),
+    def("cylinder", &cylinder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/script/bindings_detail.h"
+#include "jx/script/memorybudget.h"
 #include "jx/script/nativememory.h"
 
 namespace jx {
@@ -37,22 +38,48 @@ int ringCount(lua_State* L, lua_Number n) {
    the result is the very script object (which keeps the turtle alive).
    Counts, indices and modes arrive as script numbers and are refused,
    naming the command, unless whole: the plain conversion would drop a
-   fraction without a word. What the turtle builds, and the meshes it
-   hands out, are charged to the collector (nativememory.h). */
+   fraction without a word. What a command will take is first held against
+   the universe's memory budget (memorybudget.h); what the turtle builds,
+   the states it saves and the meshes it hands out are charged to the
+   collector (nativememory.h). */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
 Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(ringCount(L, n)); }
 void endCylinder0(Turtle& t, lua_State* L) {
+  admit(L, t.endCylinderBytes());
   growing(L, t, [&] { t.endCylinder(); });
 }
 void endCylinderN(Turtle& t, lua_Number n, lua_State* L) {
   const int rings = ringCount(L, n);
+  admit(L, t.endCylinderBytes());
   growing(L, t, [&] { t.endCylinder(rings); });
 }
 int endCrossSection(Turtle& t, lua_State* L) {
+  admit(L, t.endCrossSectionBytes());
   return growing(L, t, [&] { return t.endCrossSection(); });
 }
-MeshPtr getMeshAll(Turtle& t, lua_State* L) { return handOut(L, t.getMesh()); }
-MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) { return handOut(L, t.getMesh(wholeArgument<int>(L, i))); }
+// Each push copies the whole recording.
+Turtle& pushState(Turtle& t, lua_State* L) {
+  admit(L, t.stateBytes());
+  growing(L, t, [&] { t.pushState(); });
+  return t;
+}
+Turtle& popState(Turtle& t, lua_State* L) {
+  growing(L, t, [&] { t.popState(); });
+  return t;
+}
+// Tubes past the limit are left to the turtle's own refusal, which names it.
+double meshBytes(long vertices) {
+  return vertices <= limits::kMaxTubeVertices ? double(vertices) * limits::kTubeBytesPerVertex : 0;
+}
+MeshPtr getMeshAll(Turtle& t, lua_State* L) {
+  admit(L, meshBytes(t.meshVertices()));
+  return handOut(L, t.getMesh());
+}
+MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) {
+  const int which = wholeArgument<int>(L, i);
+  admit(L, meshBytes(t.meshVertices(which)));
+  return handOut(L, t.getMesh(which));
+}
 int getEndCap(const Turtle& t, lua_Number i, lua_State* L) { return t.getEndCap(wholeArgument<int>(L, i)); }
 void setCarrierMode(Turtle& t, lua_Number m, lua_State* L) { t.setCarrierMode(wholeArgument<int>(L, m)); }
 
@@ -88,10 +115,10 @@ luabind::scope turtleClass() {
     .def("set_cross_section", &setCrossSection, return_reference_to(_1))
     .def("setCarrierMode", &setCarrierMode)
     .def("set_carrier_mode", &setCarrierMode)
-    .def("pushState", &Turtle::pushState, return_reference_to(_1))
-    .def("push", &Turtle::pushState, return_reference_to(_1))
-    .def("popState", &Turtle::popState, return_reference_to(_1))
-    .def("pop", &Turtle::popState, return_reference_to(_1))
+    .def("pushState", &pushState, return_reference_to(_1))
+    .def("push", &pushState, return_reference_to(_1))
+    .def("popState", &popState, return_reference_to(_1))
+    .def("pop", &popState, return_reference_to(_1))
     .def("beginCrossSection", &Turtle::beginCrossSection)
     .def("begin_cross_section", &Turtle::beginCrossSection)
     .def("endCrossSection", &endCrossSection)

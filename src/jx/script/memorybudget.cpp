@@ -1,0 +1,113 @@
+#include "jx/script/memorybudget.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include <lua.hpp>
+
+#include "jx/binding/integer_argument.h"
+
+namespace jx {
+namespace bindings {
+
+namespace {
+
+// The registry key of the budget: this variable's address.
+char budgetKey;
+
+/* The budget's userdata holds a pointer to it; the state's close frees it
+   and leaves the pointer null, for finalizers that run after. */
+int freeBudget(lua_State* L) {
+  MemoryBudget** slot = static_cast<MemoryBudget**>(lua_touserdata(L, 1));
+  delete *slot;
+  *slot = nullptr;
+  return 0;
+}
+
+double luaHeapBytes(lua_State* L) { return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0); }
+
+std::string sizeText(double bytes) {
+  char text[32];
+  if (bytes >= double(1 << 30))
+    std::snprintf(text, sizeof text, "%.2f GiB", bytes / (1 << 30));
+  else
+    std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1 << 20));
+  return text;
+}
+
+}  // namespace
+
+MemoryBudget::MemoryBudget(std::size_t limit) : mLimit(limit), mHeld(std::make_shared<HeldCount>()) {}
+
+std::size_t MemoryBudget::machineLimit() {
+  const double most = double(std::numeric_limits<std::size_t>::max());
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  double limit = pages > 0 && pageSize > 0 ? 0.75 * double(pages) * double(pageSize) : most;
+  rlimit space;
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    // The first figure of statm: the pages the program has mapped.
+    double mapped = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      unsigned long size = 0;
+      if (std::fscanf(f, "%lu", &size) == 1 && pageSize > 0) mapped = double(size) * double(pageSize);
+      std::fclose(f);
+    }
+    limit = std::min(limit, std::max(0.0, double(space.rlim_cur) - mapped));
+  }
+  return limit >= most ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(limit);
+}
+
+void openMemoryBudget(lua_State* L) {
+  lua_pushlightuserdata(L, &budgetKey);
+  MemoryBudget** slot = static_cast<MemoryBudget**>(lua_newuserdata(L, sizeof(MemoryBudget*)));
+  *slot = nullptr;
+  lua_createtable(L, 0, 1);
+  lua_pushcfunction(L, freeBudget);
+  lua_setfield(L, -2, "__gc");
+  lua_setmetatable(L, -2);
+  *slot = new MemoryBudget(MemoryBudget::machineLimit());
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+MemoryBudget* memoryBudget(lua_State* L) {
+  lua_pushlightuserdata(L, &budgetKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  MemoryBudget** slot = static_cast<MemoryBudget**>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return slot ? *slot : nullptr;
+}
+
+double universeHeldBytes(lua_State* L) {
+  const MemoryBudget* b = memoryBudget(L);
+  return (b ? double(b->nativeHeld()) : 0.0) + luaHeapBytes(L);
+}
+
+void admit(lua_State* L, double bytes) {
+  const MemoryBudget* b = memoryBudget(L);
+  if (!b || !(bytes > 0)) return;
+  const double left = double(b->limit()) - double(b->nativeHeld()) - luaHeapBytes(L);
+  if (bytes <= left) return;
+  throw MemoryRefusal(runningFunctionName(L) + ": would take " + sizeText(bytes) + ", more than the " +
+                      sizeText(std::max(left, 0.0)) + " left of this universe's memory (" +
+                      sizeText(double(b->limit())) + " in all)");
+}
+
+void BudgetGate::admit(double bytes) const { bindings::admit(mL, bytes); }
+
+double BudgetGate::left() const {
+  const MemoryBudget* b = memoryBudget(mL);
+  if (!b) return std::numeric_limits<double>::infinity();
+  return std::max(0.0, double(b->limit()) - universeHeldBytes(mL));
+}
+
+void holdOnBudget(lua_State* L, MemoryClaim& claim, std::size_t bytes) {
+  if (const MemoryBudget* b = memoryBudget(L)) claim.hold(b->count(), bytes);
+}
+
+}  // namespace bindings
+}  // namespace jx
