@@ -59,7 +59,12 @@ std::size_t MemoryBudget::machineLimit() {
     }
     limit = std::min(limit, std::max(0.0, double(space.rlim_cur) - mapped));
   }
-  return limit >= most ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(limit);
+  if (limit >= most) return std::numeric_limits<std::size_t>::max();
+  // What the budget counts is what objects ask for; the allocator takes
+  // more (a header a block, whole pages and one more for a large one: 1.5%
+  // for the copies of a long recording) and the program allocates beside
+  // the scripts while they run.
+  return static_cast<std::size_t>(limit - limit / kAllocatorShare);
 }
 
 void openMemoryBudget(lua_State* L) {

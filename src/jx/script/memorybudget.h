@@ -6,7 +6,8 @@
    held in one setup, a push of a long recording in a loop. So a universe
    takes a budget from the machine when it is made, the smaller of three
    quarters of the physical memory and what the address-space limit leaves
-   beside what the program has mapped by then, and every command that
+   beside what the program has mapped by then (less a share for the
+   allocator's own), and every command that
    copies or grows holds what it will take against it before it allocates:
 
      what the command will take (the measured bytes per element of the cost
@@ -42,8 +43,10 @@ public:
 
   /* The budget the machine gives a universe made now: the smaller of three
      quarters of the physical memory and what RLIMIT_AS leaves beyond the
-     address space mapped now (reads /proc/self/statm). */
+     address space mapped now (reads /proc/self/statm), less a
+     kAllocatorShare-th of it for the allocator's own. */
   static std::size_t machineLimit();
+  static constexpr int kAllocatorShare = 32;
 
   std::size_t limit() const { return mLimit; }
   /* Another budget from now on (a smaller one for tests). */

@@ -333,7 +333,8 @@ protected:
   }
 };
 
-/* The budget is what the cap leaves beside what the program has mapped. */
+/* The budget is what the cap leaves beside what the program has mapped,
+   less the allocator's share. */
 TEST_F(UnderACap, TheBudgetIsWhatTheCapLeaves) {
   const long long cap = mappedBytes() + 1024 * kMiB;
   struct Got {
@@ -344,22 +345,25 @@ TEST_F(UnderACap, TheBudgetIsWhatTheCapLeaves) {
   ASSERT_TRUE(jxtest::runCapped(
       RLIMIT_AS, cap, [] { return Got{double(MemoryBudget::machineLimit()), double(mappedBytes())}; }, got, why))
       << why;
-  EXPECT_LE(got.budget, double(cap) - got.mapped + kMiB);
-  EXPECT_GE(got.budget, double(cap) - got.mapped - 4 * kMiB);
+  const double left = double(cap) - got.mapped;
+  const double share = left / MemoryBudget::kAllocatorShare;
+  EXPECT_LE(got.budget, left - share + kMiB);
+  EXPECT_GE(got.budget, left - share - 4 * kMiB);
 }
 
-// A tenth of the full size: cones of 200,000 segments (197 MB of figures
-// each, 139 MB held), recordings of 2000 points (about 300 kB a push),
-// clones of a cylinder of 110,000 segments (102 MB held, 163 MB by
-// figures), beside half a gigabyte.
+// At a fifteenth of the size, beside a quarter of a gigabyte: cones of
+// 100,000 segments (131 MB by their figure, 93 MB held), recordings of
+// 2000 points (about 300 kB a push), clones of a cylinder of 55,000
+// segments (51 MB held, 76 MB by the figures).
 TEST_F(UnderACap, EachScriptIsRefusedByName) {
-  checkUnderCap(mappedBytes() + 512 * kMiB, "CONE = 200000 CYLINDER = 110000");
+  checkUnderCap(mappedBytes() + 256 * kMiB, "CONE = 100000 CYLINDER = 55000");
 }
 
 class BudgetAtFullSize : public UnderACap {};
 
-// The window's own cap of 4 GiB: cones of 1.5 million segments, clones of
-// a cylinder of a million.
-TEST_F(BudgetAtFullSize, EachScriptIsRefusedByName) { checkUnderCap(4LL << 30, "CONE = 1500000 CYLINDER = 1000000"); }
+// A cap of 4 GiB on the whole program: cones of 1.5 million segments (1.97
+// GB by their figure, 1.39 GB held), clones of a cylinder of 1.1 million
+// (1.02 GB held, 1.52 GB by the figures).
+TEST_F(BudgetAtFullSize, EachScriptIsRefusedByName) { checkUnderCap(4LL << 30, "CONE = 1500000 CYLINDER = 1100000"); }
 
 }  // namespace
