@@ -7,9 +7,7 @@ void MemoryClaim::hold(const std::shared_ptr<HeldCount>& count, std::size_t byte
     release();
     mCount = count;
   }
-  if (!mCount) return;
-  mCount->bytes = mCount->bytes - mBytes + bytes;
-  mBytes = bytes;
+  if (mCount) update(bytes);
 }
 
 void MemoryClaim::release() noexcept {

@@ -18,11 +18,14 @@
 
 namespace jx {
 
-/* The bytes claimed on one count. Shared by the count's owner and every
-   claim on it, so that a claim that outlives the owner (a mesh a node
-   keeps after its universe's Lua state has closed) still has it. */
+/* The bytes claimed on one count, and the most it may come to (a
+   universe's budget). Shared by the count's owner and every claim on it,
+   so that a claim that outlives the owner (a mesh a node keeps after its
+   universe's Lua state has closed) still has it, and a command on an
+   object already claimed finds the budget through the object. */
 struct HeldCount {
   std::size_t bytes = 0;
+  std::size_t limit = 0;
 };
 
 class MemoryClaim {
@@ -37,6 +40,13 @@ public:
   /* The object holds bytes now, on count; a claim on another count moves
      there whole. */
   void hold(const std::shared_ptr<HeldCount>& count, std::size_t bytes) noexcept;
+  /* The count the claim is on, if any; the object holds bytes now, on it. */
+  const HeldCount* count() const { return mCount.get(); }
+  bool counted() const { return mCount != nullptr; }
+  void update(std::size_t bytes) noexcept {
+    mCount->bytes = mCount->bytes - mBytes + bytes;
+    mBytes = bytes;
+  }
   /* The object holds nothing any more. */
   void release() noexcept;
   std::size_t bytes() const { return mBytes; }

@@ -88,20 +88,20 @@ luabind::object iterate(const boost::shared_ptr<List>& set, lua_State* L) {
    are charged to the collector (nativememory.h). */
 void extrudePlain(const MeshPtr& m, const VertexPtr& v, int width, const Vec3& d, double magnitude,
                   lua_State* L) {
-  admit(L, extrudeBytes(*m));
+  admit(L, extrudeBytes(*m), m->_claim());
   growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude); });
 }
 void extrudeProjecting(const MeshPtr& m, const VertexPtr& v, int width, const Vec3& d, double magnitude,
                        double scale, lua_State* L) {
-  admit(L, extrudeBytes(*m));
+  admit(L, extrudeBytes(*m), m->_claim());
   growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude, scale); });
 }
 void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude, lua_State* L) {
-  admit(L, extrudeBytes(*m));
+  admit(L, extrudeBytes(*m), m->_claim());
   growing(L, *m, [&] { extrude(m.get(), *v, magnitude); });
 }
 void split(const MeshPtr& m, const Pos& p, lua_State* L) {
-  admit(L, splitBytes(*m));
+  admit(L, splitBytes(*m), m->_claim());
   growing(L, *m, [&] { splitEdge(m.get(), p); });
 }
 VertexSet loop(const MeshPtr& m, const VertexPtr& v, int n, lua_State* L) {

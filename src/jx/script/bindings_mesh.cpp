@@ -30,18 +30,18 @@ MeshPtr load(const std::string& name, lua_State* L) {
   return handOut(L, Mesh::Load(name, &gate));
 }
 MeshPtr clone(const Mesh& m, lua_State* L) {
-  admit(L, cloneBytes(m));
+  admit(L, cloneBytes(m), m._claim());
   return handOut(L, m.clone());
 }
 // Scripts' passes stay within the face limit.
 void subdivide(Mesh& m, int n, lua_State* L) {
   const int passes = subdivisionPasses(m, n);
-  admit(L, subdivisionBytes(m, passes));
+  admit(L, subdivisionBytes(m, passes), m._claim());
   growing(L, m, [&] { m.subdivide(passes); });
 }
 void smoothSubdivide(Mesh& m, int n, lua_State* L) {
   const int passes = subdivisionPasses(m, n);
-  admit(L, subdivisionBytes(m, passes));
+  admit(L, subdivisionBytes(m, passes), m._claim());
   growing(L, m, [&] { m.smoothSubdivide(passes); });
 }
 // Iso takes the function by non-const reference; this copy lives for the call.
@@ -50,11 +50,11 @@ MeshPtr iso(int n, luabind::object f, lua_State* L) {
   return handOut(L, P::Iso(n, f, &gate));
 }
 VertexSet allVertices(const MeshPtr& m, lua_State* L) {
-  admit(L, selectionBytes(*m, false, setEntryBytes<VertexList>()));
+  admit(L, selectionBytes(*m, false, setEntryBytes<VertexList>()), m->_claim());
   return handOutSet(L, m, m->selectAllVertices());
 }
 FaceSet allFaces(const MeshPtr& m, lua_State* L) {
-  admit(L, selectionBytes(*m, true, setEntryBytes<FaceList>()));
+  admit(L, selectionBytes(*m, true, setEntryBytes<FaceList>()), m->_claim());
   return handOutSet(L, m, m->selectAllFaces());
 }
 // A count past the limit is left to the cone's own refusal, which names it.

@@ -39,32 +39,37 @@ int ringCount(lua_State* L, lua_Number n) {
    Counts, indices and modes arrive as script numbers and are refused,
    naming the command, unless whole: the plain conversion would drop a
    fraction without a word. What a command will take is first held against
-   the universe's memory budget (memorybudget.h); what the turtle builds,
-   the states it saves and the meshes it hands out are charged to the
-   collector (nativememory.h). */
+   the universe's memory budget (memorybudget.h); what the turtle builds
+   and the meshes it hands out are charged to the collector
+   (nativememory.h). */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
 Turtle& addPointN(Turtle& t, lua_Number n, lua_State* L) { return t.addPoint(ringCount(L, n)); }
 void endCylinder0(Turtle& t, lua_State* L) {
-  admit(L, t.endCylinderBytes());
+  admit(L, t.endCylinderBytes(), t._claim());
   growing(L, t, [&] { t.endCylinder(); });
 }
 void endCylinderN(Turtle& t, lua_Number n, lua_State* L) {
   const int rings = ringCount(L, n);
-  admit(L, t.endCylinderBytes());
+  admit(L, t.endCylinderBytes(), t._claim());
   growing(L, t, [&] { t.endCylinder(rings); });
 }
 int endCrossSection(Turtle& t, lua_State* L) {
-  admit(L, t.endCrossSectionBytes());
+  admit(L, t.endCrossSectionBytes(), t._claim());
   return growing(L, t, [&] { return t.endCrossSection(); });
 }
-// Each push copies the whole recording.
+// Each push copies the whole recording; a pop gives it back. What the
+// turtle holds then is claimed, but not charged to the collector: scripts
+// push and pop in tight loops, and a charge for each push would have the
+// collector run in proportion to pushes that their pops undo.
 Turtle& pushState(Turtle& t, lua_State* L) {
-  admit(L, t.stateBytes());
-  growing(L, t, [&] { t.pushState(); });
+  admit(L, t.stateBytes(), t._claim());
+  t.pushState();
+  holdOnBudget(L, t._claim(), t.heldBytes());
   return t;
 }
 Turtle& popState(Turtle& t, lua_State* L) {
-  growing(L, t, [&] { t.popState(); });
+  t.popState();
+  holdOnBudget(L, t._claim(), t.heldBytes());
   return t;
 }
 // Tubes past the limit are left to the turtle's own refusal, which names it.
@@ -72,12 +77,12 @@ double meshBytes(long vertices) {
   return vertices <= limits::kMaxTubeVertices ? double(vertices) * limits::kTubeBytesPerVertex : 0;
 }
 MeshPtr getMeshAll(Turtle& t, lua_State* L) {
-  admit(L, meshBytes(t.meshVertices()));
+  admit(L, meshBytes(t.meshVertices()), t._claim());
   return handOut(L, t.getMesh());
 }
 MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) {
   const int which = wholeArgument<int>(L, i);
-  admit(L, meshBytes(t.meshVertices(which)));
+  admit(L, meshBytes(t.meshVertices(which)), t._claim());
   return handOut(L, t.getMesh(which));
 }
 int getEndCap(const Turtle& t, lua_Number i, lua_State* L) { return t.getEndCap(wholeArgument<int>(L, i)); }

@@ -29,7 +29,8 @@ int freeBudget(lua_State* L) {
   return 0;
 }
 
-double luaHeapBytes(lua_State* L) { return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0); }
+// To a kilobyte, which is as near as the budget needs it.
+double luaHeapBytes(lua_State* L) { return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0; }
 
 std::string sizeText(double bytes) {
   char text[32];
@@ -40,9 +41,18 @@ std::string sizeText(double bytes) {
   return text;
 }
 
+/* The rule itself, on the count that has the budget. */
+void check(lua_State* L, const HeldCount& c, double bytes) {
+  const double left = double(c.limit) - double(c.bytes) - luaHeapBytes(L);
+  if (bytes <= left) return;
+  throw MemoryRefusal(runningFunctionName(L) + ": would take " + sizeText(bytes) + ", more than the " +
+                      sizeText(std::max(left, 0.0)) + " left of this universe's memory (" +
+                      sizeText(double(c.limit)) + " in all)");
+}
+
 }  // namespace
 
-MemoryBudget::MemoryBudget(std::size_t limit) : mLimit(limit), mHeld(std::make_shared<HeldCount>()) {}
+MemoryBudget::MemoryBudget(std::size_t limit) : mHeld(std::make_shared<HeldCount>()) { mHeld->limit = limit; }
 
 std::size_t MemoryBudget::machineLimit() {
   const double most = double(std::numeric_limits<std::size_t>::max());
@@ -93,13 +103,16 @@ double universeHeldBytes(lua_State* L) {
 }
 
 void admit(lua_State* L, double bytes) {
-  const MemoryBudget* b = memoryBudget(L);
-  if (!b || !(bytes > 0)) return;
-  const double left = double(b->limit()) - double(b->nativeHeld()) - luaHeapBytes(L);
-  if (bytes <= left) return;
-  throw MemoryRefusal(runningFunctionName(L) + ": would take " + sizeText(bytes) + ", more than the " +
-                      sizeText(std::max(left, 0.0)) + " left of this universe's memory (" +
-                      sizeText(double(b->limit())) + " in all)");
+  if (!(bytes > 0)) return;
+  if (const MemoryBudget* b = memoryBudget(L)) check(L, *b->count(), bytes);
+}
+
+void admit(lua_State* L, double bytes, const MemoryClaim& near) {
+  if (!(bytes > 0)) return;
+  if (const HeldCount* c = near.count())
+    check(L, *c, bytes);
+  else
+    admit(L, bytes);
 }
 
 void BudgetGate::admit(double bytes) const { bindings::admit(mL, bytes); }
@@ -110,8 +123,13 @@ double BudgetGate::left() const {
   return std::max(0.0, double(b->limit()) - universeHeldBytes(mL));
 }
 
+// Scripts reach only their own universe's objects: a claim made stays on
+// that universe's count, and needs no lookup again.
 void holdOnBudget(lua_State* L, MemoryClaim& claim, std::size_t bytes) {
-  if (const MemoryBudget* b = memoryBudget(L)) claim.hold(b->count(), bytes);
+  if (claim.counted())
+    claim.update(bytes);
+  else if (const MemoryBudget* b = memoryBudget(L))
+    claim.hold(b->count(), bytes);
 }
 
 }  // namespace bindings

@@ -48,16 +48,15 @@ public:
   static std::size_t machineLimit();
   static constexpr int kAllocatorShare = 32;
 
-  std::size_t limit() const { return mLimit; }
+  std::size_t limit() const { return mHeld->limit; }
   /* Another budget from now on (a smaller one for tests). */
-  void setLimit(std::size_t bytes) { mLimit = bytes; }
+  void setLimit(std::size_t bytes) { mHeld->limit = bytes; }
   /* The native bytes behind the objects the scripts hold now. */
   std::size_t nativeHeld() const { return mHeld->bytes; }
-  /* The live count the claims are made on. */
+  /* The live count the claims are made on, with the limit. */
   const std::shared_ptr<HeldCount>& count() const { return mHeld; }
 
 private:
-  std::size_t mLimit;
   std::shared_ptr<HeldCount> mHeld;
 };
 
@@ -75,6 +74,9 @@ double universeHeldBytes(lua_State* L);
    as the script called it) a command that would take bytes more than L's
    budget leaves. A state without a budget admits everything. */
 void admit(lua_State* L, double bytes);
+/* The same for a command on an object whose claim is near: its count has
+   the budget, without a lookup (else as above). */
+void admit(lua_State* L, double bytes, const MemoryClaim& near);
 
 /* The same rule for native code that asks as it goes (a load, a surface),
    for as long as the binding that made it runs. */
@@ -88,7 +90,8 @@ private:
   lua_State* mL;
 };
 
-/* Claims bytes for what claim belongs to on L's live count. */
+/* Claims bytes for what claim belongs to on L's live count (on the count
+   it was first made on, once it has been). */
 void holdOnBudget(lua_State* L, MemoryClaim& claim, std::size_t bytes);
 
 }  // namespace bindings

@@ -31,7 +31,7 @@
    own userdata keeps them in proportion. */
 
 #include <cstddef>
-#include <type_traits>
+#include <exception>
 
 #include "jx/script/memorybudget.h"
 
@@ -83,20 +83,18 @@ inline void chargeGrowth(lua_State* L, std::size_t before, std::size_t after) {
    a throw is held too. Returns what op returns. */
 template <class T, class Op>
 auto growing(lua_State* L, const T& object, Op op) {
-  const std::size_t before = object.heldBytes();
-  struct Claim {
+  struct Grown {
     lua_State* L;
     const T& object;
-    ~Claim() { holdOnBudget(L, object._claim(), object.heldBytes()); }
-  } claim{L, object};
-  if constexpr (std::is_void_v<decltype(op())>) {
-    op();
-    chargeGrowth(L, before, object.heldBytes());
-  } else {
-    auto result = op();
-    chargeGrowth(L, before, object.heldBytes());
-    return result;
-  }
+    std::size_t before;
+    int exceptions;
+    ~Grown() {
+      const std::size_t after = object.heldBytes();
+      if (std::uncaught_exceptions() == exceptions) chargeGrowth(L, before, after);
+      holdOnBudget(L, object._claim(), after);
+    }
+  } grown{L, object, object.heldBytes(), std::uncaught_exceptions()};
+  return op();
 }
 
 /* p as a script gets it, with the native bytes it holds (heldBytes)
