@@ -7,8 +7,8 @@
    takes a budget from the machine when it is made, the smaller of three
    quarters of the physical memory and what the address-space limit leaves
    beside what the program has mapped by then (less a share for the
-   allocator's own), and every command that
-   copies or grows holds what it will take against it before it allocates:
+   allocator's own), and every command that copies or grows holds what it
+   will take against it before it allocates:
 
      what the command will take (the measured bytes per element of the cost
      limits) + what the universe holds <= the budget,
@@ -18,14 +18,20 @@
    bindings hand an object out or it grows, taken back when the object is
    destroyed), and Lua's heap. A command that would pass the budget is
    refused with a script error naming the command, what it would take and
-   what is left; nothing has been allocated, and the universe goes on.
+   what is left; nothing has been allocated, and the universe goes on. (A
+   load or a surface learns what it takes as it goes, and asks then, before
+   it sizes anything by it.)
 
    The native memory account (nativememory.h) is a different measure: it
    paces the collector by what was handed out since its last cycle, and
    forgets what a cycle left alive.
 
-   The check is a registry lookup and a few additions: the machine is read
-   once, when the budget is made, never by a command. */
+   The check is a few additions, and a registry lookup for a command that
+   makes an object (one on an object already claimed finds the budget
+   through its claim): the machine is read once, when the budget is made,
+   never by a command. What the universe holds includes what the collector
+   has not reached yet; the native memory account keeps that in proportion
+   to what is live. */
 
 #include <cstddef>
 #include <memory>
