@@ -52,9 +52,9 @@ void BM_ObjLoadPeak(benchmark::State& state) {
   std::size_t withCopy = 0, heap = 0, faces = 0;
   for (auto _ : state) {
     gCountCopy = true;
-    withCopy = std::max(withCopy, jxtest::peakOf([&] { faces = jx::_loadMesh(path, true, 0, held)->_impl()->face.size(); }));
+    withCopy = std::max(withCopy, jxtest::peakOf([&] { faces = jx::_loadMesh(path, true, 0, nullptr, held)->_impl()->face.size(); }));
     gCountCopy = false;
-    heap = std::max(heap, jxtest::peakOf([&] { jx::_loadMesh(path, true, 0, held); }));
+    heap = std::max(heap, jxtest::peakOf([&] { jx::_loadMesh(path, true, 0, nullptr, held); }));
   }
   if (faces == 0) state.SkipWithError("the grid did not load");
   state.SetLabel(held ? "copy held whole (as it was)" : "copy given back as read");

@@ -7,7 +7,10 @@
    collecting every 10 ticks from the script; the resident memory at tick
    100 and at the end shows whether the collector kept pace. Last a script
    that makes nothing new per tick, told and not told: what the telling
-   costs where there is nothing to tell. */
+   costs where there is nothing to tell. Last the small commands a script
+   makes every tick, each checked against the universe's memory budget
+   before it allocates: a push and pop of a short recording, and a small
+   cylinder cloned, extruded and split. */
 
 #include <benchmark/benchmark.h>
 
@@ -171,6 +174,37 @@ void BM_NothingNewPerTick(benchmark::State& state, Pacing pacing) {
 }
 BENCHMARK_CAPTURE(BM_NothingNewPerTick, told, kTold)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NothingNewPerTick, not_told, kNotTold)->Unit(benchmark::kMicrosecond);
+
+/* Script commands run as one command each iteration, in a universe that
+   has made what they need. */
+void runCommand(benchmark::State& state, const char* setup, const char* command, int perIteration) {
+  try {
+    jx::Universe u(bench::programFolder());
+    u.runScript(setup);
+    const std::string code = command;
+    for (auto _ : state) u.runScript(code);
+    state.SetItemsProcessed(state.iterations() * perIteration);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+// A recording of five points, pushed and popped a thousand times.
+void BM_PushShortRecording(benchmark::State& state) {
+  runCommand(state, "T = jx.turtle() T:begin_cylinder() for i = 1, 4 do T:move(1):add_point(3) end",
+             "local t = T for i = 1, 1000 do t:push() t:pop() end", 1000);
+}
+BENCHMARK(BM_PushShortRecording)->Unit(benchmark::kMillisecond);
+
+// A 32-segment cylinder cloned, extruded at a cap and split a hundred times.
+void BM_SmallMeshCommands(benchmark::State& state) {
+  runCommand(state, "C = cylinder(32)",
+             "for i = 1, 100 do local m = C:clone() local v = m:select_random_vertex()\n"
+             "  jx._extrude(m, v, 1, vec3(0, 1, 0), 0.1)\n"
+             "  local f = m:select_random_face() jx.split_edge(m, jx.pos(f, f:v(0))) end",
+             100);
+}
+BENCHMARK(BM_SmallMeshCommands)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,7 +88,7 @@ add("quat", {
 
 add("universe", {
   { "jxu", "the universe the script runs in, also the field jxu of every loaded module" },
-  { "jx.universe", "the class of jxu; scripts cannot make one" },
+  { "jx.universe", "the class of jxu; scripts cannot make one. A universe has a memory budget, the smaller of three quarters of the machine's memory and what its address-space limit leaves: a command that makes or grows a mesh, tube or set (a primitive, a load, clone, a subdivision, _extrude, split_edge, push, end_cylinder, mesh) and would take more than the budget leaves beside what the scripts hold is refused with an error that says what it would take and what is left; what is let go of (and collected) counts no more" },
   { "add", "jxu:add(n): adds a node or meshnode to the scene; returns nothing" },
   { "addMesh", "jxu:addMesh(m): adds the mesh to the scene in a new meshnode; returns nothing, so to move the mesh or give it a parent, make the node yourself: local n = jx.meshnode(m) jxu:add(n)" },
   { "add_mesh", "jxu:add_mesh(m): adds the mesh to the scene in a new meshnode; returns nothing, so to move the mesh or give it a parent, make the node yourself: local n = jx.meshnode(m) jxu:add(n)" },
@@ -129,7 +129,7 @@ add("mesh", {
   { "select_random_vertex", "m:select_random_vertex(): a handle of a vertex drawn at random" },
   { "selectRandomFace", "m:selectRandomFace(): a handle of a face drawn at random" },
   { "select_random_face", "m:select_random_face(): a handle of a face drawn at random" },
-  { "jx.mesh.load", "jx.mesh.load(name): the mesh of a PLY, STL, OFF, OBJ or VMI file; empty, with a warning, when it cannot be read or would take more than 3 GiB to load: 280 bytes a vertex and 240 a face (an STL facet has three vertices of its own), up to 400 a face while an OBJ file with texture coordinates or normals is read; a binary PLY of 8 million faces loads" },
+  { "jx.mesh.load", "jx.mesh.load(name): the mesh of a PLY, STL, OFF, OBJ or VMI file; empty, with a warning, when it cannot be read or would take more than 3 GiB to load: 280 bytes a vertex and 240 a face (an STL facet has three vertices of its own), up to 400 a face while an OBJ file with texture coordinates or normals is read; a binary PLY of 8 million faces loads; refused with an error when the universe's memory budget has less left than the load would take" },
   { "jx.mesh.primitives", "the primitive factories as functions of a class: jx.mesh.primitives.cube() and so on" },
   { "jx.mesh.primitives.cube", "jx.mesh.primitives.cube(): the same as cube()" },
   { "jx.mesh.primitives.tetrahedron", "jx.mesh.primitives.tetrahedron(): the same as tetrahedron()" },

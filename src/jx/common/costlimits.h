@@ -41,6 +41,7 @@ constexpr long kMaxSubdivisionVertices = 6000000;
 
 // iso(n, f): n^3 calls of f and 8 bytes a sample (64 MB at 200).
 constexpr int kMaxIsoGrid = 200;
+constexpr long kIsoBytesPerSample = 8;
 // Its surface, whose size f decides, is refused once it passes this many
 // faces: 720 bytes a face at the peak, the worst that vectors grown by
 // doubling as the surface is found can come to with the most vertices a
@@ -59,6 +60,24 @@ constexpr int kMaxTubeRings = 100000;
 // adjacency); 4 million take 3.0 GiB.
 constexpr long kTubeBytesPerVertex = 800;
 constexpr long kMaxTubeVertices = 4000000;
+
+// Commands without a limit of their own, held against a universe's memory
+// budget (jx/script/memorybudget.h) by what they take at their peak:
+// - rebuilding a mesh's adjacency (clone, _extrude, split_edge, a surface
+//   of iso): the corners as indices (12 bytes a face) and the tables of
+//   half edges, or the library's table of three edges of 32 bytes a face
+//   where ours is refused (96), and 4 bytes a vertex (12 with room);
+constexpr long kAdjacencyBytesPerVertex = 12;
+constexpr long kAdjacencyBytesPerFace = 108;
+// - _extrude's tables of the patch (its faces, rim and moved vertices, at
+//   most the whole mesh) beside the storage's growth and the rebuild;
+constexpr long kExtrudeBytesPerVertex = 64;
+constexpr long kExtrudeBytesPerFace = 32;
+// - end_cylinder and end_cross_section: beyond the copy of the recording
+//   and what they build (the turtle's estimates), the points, gradients
+//   and tables made of each recorded frame while they build (measured up
+//   to 190 bytes a frame).
+constexpr long kTurtleWorkBytesPerFrame = 256;
 
 // jx.mesh.load. A load is refused, before anything is sized by what its
 // file counts, when one of its two steps would hold more than kCommandBytes:

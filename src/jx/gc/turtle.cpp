@@ -132,13 +132,27 @@ const size_t BLOCK = 2 * sizeof(void*);
 const size_t BEZIER_SEGMENT = sizeof(BezInterp<Vec3>) + 9 * sizeof(Vec3) + 16 * sizeof(double) +
                               4 * sizeof(double*) + 5 * BLOCK + sizeof(PBezInterpDiv::Gradient);
 
-size_t curveBytes(const PBezInterpDiv& c) {
-  return sizeof(PBezInterpDiv) + BLOCK + (c.getNumControlPoints() + 1) * BEZIER_SEGMENT;
-}
+size_t curveBytes(size_t points) { return sizeof(PBezInterpDiv) + BLOCK + (points + 1) * BEZIER_SEGMENT; }
+
+size_t curveBytes(const PBezInterpDiv& c) { return curveBytes(c.getNumControlPoints()); }
 
 template <class T>
 size_t vectorBytes(const std::vector<T>& v) {
   return v.capacity() * sizeof(T);
+}
+
+// A copy holds just the elements, in a block of its own.
+template <class T>
+size_t copyBytes(const std::vector<T>& v) {
+  return v.empty() ? 0 : v.size() * sizeof(T) + BLOCK;
+}
+
+/* A copy of s, as a saved state (the stack keeps one in each block of its
+   own) or a working copy. */
+size_t stateBytesOf(const Turtle::TurtleState& s) {
+  return sizeof(Turtle::TurtleState) + BLOCK + copyBytes(s.mScales) + copyBytes(s.mScaleKeys) +
+         copyBytes(s.mCrossSectionIds) + copyBytes(s.mCrossSectionKeys) + copyBytes(s.mFrames) +
+         copyBytes(s.mStiffnesses) + copyBytes(s.mDivisions);
 }
 
 /* A cylinder built from the recording s over the profiles curves. Per
@@ -183,7 +197,7 @@ Turtle::TurtleState::TurtleState()
       mStiffness(0.6, 0.6),
       mFrame(Mat4::Identity()) {}
 
-Turtle::Turtle() : mBuiltBytes(0) {
+Turtle::Turtle() : mBuiltBytes(0), mSavedBytes(0) {
   // Curve 0, the unit circle: four points with tangents of half a unit.
   std::vector<Vec3> points = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(-1, 0, 0), Vec3(0, -1, 0)};
   std::vector<PBezInterpDiv::Gradient> gradients;
@@ -272,13 +286,16 @@ Vec3 Turtle::getUp() const { return column(mState.mFrame, 1); }
 Vec3 Turtle::getHeading() const { return column(mState.mFrame, 2); }
 
 Turtle& Turtle::pushState() {
+  const size_t bytes = stateBytesOf(mState);
   mStateStack.push(mState);
+  mSavedBytes += bytes;
   return *this;
 }
 
 Turtle& Turtle::popState() {
   if (mStateStack.empty()) throw "Turtle: pop without a matching push";
   mState = mStateStack.top();
+  mSavedBytes -= stateBytesOf(mStateStack.top());
   mStateStack.pop();
   return *this;
 }
@@ -454,9 +471,7 @@ int Turtle::endCrossSection() {
 }
 
 boost::shared_ptr<Mesh> Turtle::getMesh() {
-  long vertices = 0;
-  for (long v : mTubeVertices) vertices += v;
-  if (vertices > limits::kMaxTubeVertices) throw kTooManyTubeVertices.c_str();
+  if (meshVertices() > limits::kMaxTubeVertices) throw kTooManyTubeVertices.c_str();
   // The caps change only once the mesh is made: a refusal leaves them.
   std::vector<int32_t> caps;
   caps.reserve(mCylinders.size());
@@ -485,9 +500,39 @@ int Turtle::getEndCap(int i) const {
   return mEndCaps[i];
 }
 
+long Turtle::meshVertices() const {
+  long vertices = 0;
+  for (long v : mTubeVertices) vertices += v;
+  return vertices;
+}
+
+long Turtle::meshVertices(int i) const {
+  return i >= 0 && i < static_cast<int>(mTubeVertices.size()) ? mTubeVertices[i] : 0;
+}
+
+size_t Turtle::stateBytes() const { return stateBytesOf(mState); }
+
+// One frame more than recorded, the end's, and the work of building from
+// each.
+size_t Turtle::endCylinderBytes() const {
+  const int lastCurve = static_cast<int>(mCurves.size()) - 1;
+  const size_t frames = mState.mFrames.size() + 1;
+  return stateBytesOf(mState) + cylinderBytes(mState, mCurves, lastCurve) + sizeof(Mat4) + BEZIER_SEGMENT +
+         frames * limits::kTurtleWorkBytesPerFrame;
+}
+
+// The frames and stiffnesses with the end's, the points and gradients made
+// of them, the curve, and the work of building it.
+size_t Turtle::endCrossSectionBytes() const {
+  const size_t points = mState.mFrames.size() + 1;
+  return points * (sizeof(Mat4) + sizeof(Stiffness) + sizeof(Vec3) + sizeof(PBezInterpDiv::Gradient) +
+                   limits::kTurtleWorkBytesPerFrame) +
+         4 * BLOCK + curveBytes(points);
+}
+
 size_t Turtle::heldBytes() const {
   const TurtleState& s = mState;
-  return mBuiltBytes + vectorBytes(s.mScales) + vectorBytes(s.mScaleKeys) + vectorBytes(s.mCrossSectionIds) +
+  return mBuiltBytes + mSavedBytes + vectorBytes(s.mScales) + vectorBytes(s.mScaleKeys) + vectorBytes(s.mCrossSectionIds) +
          vectorBytes(s.mCrossSectionKeys) + vectorBytes(s.mFrames) + vectorBytes(s.mStiffnesses) +
          vectorBytes(s.mDivisions) + vectorBytes(mCurves) + vectorBytes(mCarriers) + vectorBytes(mCrossSections) +
          vectorBytes(mCylinders) + vectorBytes(mScaleInterpolators) + vectorBytes(mEndCaps);

@@ -24,6 +24,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "jx/common/heldmemory.h"
 #include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
@@ -136,10 +137,25 @@ public:
   int getEndCap(int i) const;
 
   /* About how many bytes the turtle holds beyond its own object: the
-     recording and every curve and cylinder it built, estimated from what
-     they were built of (saved states are left out). What the collector is
+     recording, the states pushState saved and every curve and cylinder it
+     built, estimated from what they were built of. What the collector is
      told a script's turtle stands for; constant time. */
   std::size_t heldBytes() const;
+  /* What the next of these would take beside what the turtle holds, by the
+     same estimates: pushState a copy of the state with its recording;
+     endCylinder a copy of the recording and the cylinder built of it;
+     endCrossSection copies of the recorded frames and the curve through
+     them. Constant time, or that of the recorded profile changes. */
+  std::size_t stateBytes() const;
+  std::size_t endCylinderBytes() const;
+  std::size_t endCrossSectionBytes() const;
+  /* The vertices that getMesh() would make, and getMesh(i) (none when
+     there is no cylinder i). */
+  long meshVertices() const;
+  long meshVertices(int i) const;
+  /* What the turtle holds on its universe's live count (jx/common/
+     heldmemory.h): bookkeeping beside the turtle, kept by a const one too. */
+  MemoryClaim& _claim() const { return mClaim; }
 
 private:
   friend class TurtleTestAccess;
@@ -159,6 +175,9 @@ private:
   std::size_t mBuiltBytes;
   /* The vertices of each cylinder's mesh, counted when it was made. */
   std::vector<long> mTubeVertices;
+  /* The estimate of the states on mStateStack. */
+  std::size_t mSavedBytes;
+  mutable MemoryClaim mClaim;
 };
 
 }  // namespace gc

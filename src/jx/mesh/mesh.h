@@ -17,6 +17,7 @@
 
 #include <luabind/object_fwd.hpp>
 
+#include "jx/common/heldmemory.h"
 #include "jx/math/mat4.h"
 #include "jx/math/vec3.h"
 #include "jx/mesh/proxy.h"
@@ -96,6 +97,9 @@ public:
   /* About how many bytes the element storage holds, deleted and spare slots
      included: what the collector is told a script's mesh stands for. */
   std::size_t heldBytes() const;
+  /* What the mesh holds on its universe's live count (jx/common/
+     heldmemory.h): bookkeeping beside the mesh, kept by const meshes too. */
+  MemoryClaim& _claim() const { return mClaim; }
 
   /* Unit face and vertex normals. */
   void sync();
@@ -128,9 +132,13 @@ public:
   /* Draws the mesh straight through OpenGL (needs a current context). */
   void drawGL();
 
-  /* File import, chosen by the name's extension (meshload.cpp). */
+  /* File import, chosen by the name's extension (meshload.cpp). A file
+     refused gives a warning and an empty mesh; a load that the gate does
+     not admit, once it knows what the load will take, is refused by the
+     gate's MemoryRefusal. */
   static boost::shared_ptr<Mesh> Load(const boost::filesystem::path& p);
   static boost::shared_ptr<Mesh> Load(const std::string& name);
+  static boost::shared_ptr<Mesh> Load(const std::string& name, const MemoryGate* gate);
 
   /* Collects positions, colours, texture coordinates and index triangles,
      then makes a mesh of them. Colour channels are clamped to 0..1. */
@@ -185,7 +193,7 @@ public:
        surface is built from; refuses n below 0 and above
        limits::kMaxIsoGrid, and a surface of more than limits::kMaxIsoFaces
        faces once it grows past them. */
-    static boost::shared_ptr<Mesh> Iso(int n, luabind::object& f);
+    static boost::shared_ptr<Mesh> Iso(int n, luabind::object& f, const MemoryGate* gate = nullptr);
     /* Builds adjacency and normals of m and hands it to a new shared
        pointer, which owns it from then on. */
     static boost::shared_ptr<Mesh> sync(Mesh* m);
@@ -196,6 +204,7 @@ private:
   ProxyList<VertexImpl> mVertexProxies;
   ProxyList<FaceImpl> mFaceProxies;
   boost::shared_ptr<MeshStamp> mStamp;
+  mutable MemoryClaim mClaim;
 };
 
 /* "mesh " and the object's address. */

@@ -19,16 +19,37 @@ namespace {
 /* The limit n passes would pass, if any, over a mesh of faces live faces
    beside deadFaces slots, vertices slots and edges edges: each pass makes
    a vertex of every edge and four faces of one, leaving each edge two and
-   three more inside each face. Deleted slots move with the live ones. */
-const char* passed(long long faces, long long deadFaces, long long vertices, long long edges, int n) {
+   three more inside each face. Deleted slots move with the live ones.
+   Where made is given, it gets the faces (slots) and vertices of the
+   passes that were counted. */
+struct Made {
+  long long faces, vertices;
+};
+
+const char* passed(long long faces, long long deadFaces, long long vertices, long long edges, int n,
+                   Made* made = nullptr) {
   for (int i = 0; i < n; ++i) {
     vertices += edges;
     edges = 2 * edges + 3 * faces;
     faces *= 4;
+    if (made) *made = Made{deadFaces + faces, vertices};
     if (deadFaces + faces > limits::kMaxSubdivisionFaces) return kTooManySubdivisionFaces.c_str();
     if (vertices > limits::kMaxSubdivisionVertices) return kTooManySubdivisionVertices.c_str();
   }
   return nullptr;
+}
+
+/* A vector of size elements in room for capacity, once added more are put
+   in it: the room it moves into, held beside the old while it moves, and
+   what its room grew by; nothing while they fit. */
+struct Growth {
+  double moving, grown;
+};
+
+Growth growth(std::size_t size, std::size_t capacity, std::size_t added, std::size_t each) {
+  if (size + added <= capacity) return Growth{0, 0};
+  const double room = double(size + std::max(size, added)) * double(each);
+  return Growth{room, room - double(capacity) * double(each)};
 }
 
 }  // namespace
@@ -47,6 +68,55 @@ int subdivisionPasses(const Mesh& mesh, int n) {
     refusal = passed(faces, dead, vertices, static_cast<long long>(_countEdges(m)), n);
   if (refusal) throw refusal;
   return n;
+}
+
+double subdivisionBytes(const Mesh& mesh, int passes) {
+  const MeshImpl& m = *mesh._impl();
+  if (passes <= 0 || m.fn <= 0) return 0;
+  Made made{0, 0};
+  passed(m.fn, static_cast<long long>(m.face.size()) - m.fn, static_cast<long long>(m.vert.size()), 3LL * m.fn,
+         passes, &made);
+  return double(limits::kSubdivisionBytesPerFace) * made.faces +
+         double(limits::kSubdivisionBytesPerVertex) * made.vertices;
+}
+
+double cloneBytes(const Mesh& mesh) {
+  const MeshImpl& m = *mesh._impl();
+  return double(m.vert.size()) * sizeof(VertexImpl) + double(m.face.size()) * sizeof(FaceImpl) +
+         adjacencyBytes(double(m.vert.size()), double(m.face.size()));
+}
+
+double extrudeBytes(const Mesh& mesh) {
+  const MeshImpl& m = *mesh._impl();
+  const std::size_t rim = static_cast<std::size_t>(std::max(m.vn, 0));
+  const double tables = double(limits::kExtrudeBytesPerVertex) * m.vert.size() +
+                        double(limits::kExtrudeBytesPerFace) * m.face.size();
+  return tables + addingBytes(m, rim, 2 * rim, true);
+}
+
+double splitBytes(const Mesh& mesh) { return addingBytes(*mesh._impl(), 1, 4, true); }
+
+double storageBytes(const MeshImpl& m) {
+  return double(m.vert.capacity()) * sizeof(VertexImpl) + double(m.face.capacity()) * sizeof(FaceImpl);
+}
+
+double addingBytes(const MeshImpl& m, std::size_t vertices, std::size_t faces, bool rebuilt) {
+  const Growth v = growth(m.vert.size(), m.vert.capacity(), vertices, sizeof(VertexImpl));
+  const Growth f = growth(m.face.size(), m.face.capacity(), faces, sizeof(FaceImpl));
+  double peak = std::max(v.moving, v.grown + f.moving);
+  if (rebuilt)
+    peak = std::max(peak, v.grown + f.grown +
+                              adjacencyBytes(double(m.vert.size() + vertices), double(m.face.size() + faces)));
+  return peak;
+}
+
+double adjacencyBytes(double vertices, double faces) {
+  return double(limits::kAdjacencyBytesPerVertex) * vertices + double(limits::kAdjacencyBytesPerFace) * faces;
+}
+
+double selectionBytes(const Mesh& mesh, bool faces, std::size_t bytesEach) {
+  const MeshImpl& m = *mesh._impl();
+  return double(std::max(faces ? m.fn : m.vn, 0)) * double(bytesEach);
 }
 
 namespace {
@@ -74,9 +144,14 @@ double _LoadCost::bytes(const _Counts& c) const {
   return std::max(stepBytes(*mReading, c), stepBytes(limits::kMakingTheMesh, c));
 }
 
+double _LoadCost::allowance() const { return mGate ? std::min(kBudget, mGate->left()) : kBudget; }
+
 std::string _LoadCost::refusal(const _Counts& c) const {
   const double peak = bytes(c);
-  if (peak <= kBudget) return std::string();
+  if (peak <= kBudget) {
+    if (mGate) mGate->admit(peak);
+    return std::string();
+  }
   std::string text = "a file of " + std::to_string(mFileBytes) + " bytes";
   const bool counted = c.vertices > 0 || c.faces > 0 || c.texCoords > 0 || c.normals > 0;
   if (counted)
@@ -86,20 +161,19 @@ std::string _LoadCost::refusal(const _Counts& c) const {
   return text + " would take " + (counted ? "about " : "at least ") + gib(peak) + " to load, more than " + kLoadLimit;
 }
 
-std::size_t _LoadCost::mostFileBytes() const {
-  return static_cast<std::size_t>(limits::kCommandBytes / mReading->fileByte);
-}
+std::size_t _LoadCost::mostFileBytes() const { return static_cast<std::size_t>(allowance() / mReading->fileByte); }
 
 long long _LoadCost::mostFaces(long long vertices) const {
   _Counts c;
   c.vertices = vertices;
-  const double reading = kBudget - stepBytes(*mReading, c), making = kBudget - stepBytes(limits::kMakingTheMesh, c);
-  const double most = std::min(reading / mReading->face, making / limits::kMakingTheMesh.face);
-  return most < 0 ? -1 : static_cast<long long>(most);
+  const double most = allowance();
+  const double reading = most - stepBytes(*mReading, c), making = most - stepBytes(limits::kMakingTheMesh, c);
+  const double faces = std::min(reading / mReading->face, making / limits::kMakingTheMesh.face);
+  return faces < 0 ? -1 : static_cast<long long>(faces);
 }
 
 std::size_t _LoadCost::bytesLeft(const _Counts& c) const {
-  const double left = kBudget - stepBytes(*mReading, c);
+  const double left = allowance() - stepBytes(*mReading, c);
   return left < 0 ? 0 : static_cast<std::size_t>(left);
 }
 

@@ -350,14 +350,14 @@ void reserveCounted(_FloatMeshImpl& m, const _Counts& counts) {
    file that would take more than a load may use is refused by its size
    before it is read, and by the counts its check finds before anything is
    sized by them. */
-std::string importFile(const std::string& name, bool directReaders, bool copyHeldWhole, _ReadMesh& out,
-                       _CheckNotes& notes, bool& direct) {
+std::string importFile(const std::string& name, bool directReaders, const MemoryGate* gate, bool copyHeldWhole,
+                       _ReadMesh& out, _CheckNotes& notes, bool& direct) {
   direct = false;
   Format format = formatOf(name);
   if (format == UNKNOWN) return "no importer for this file name";
   LargeFile file(name);
   if (!file.isOpen()) return cannotOpen(name, file.why());
-  _LoadCost cost(readingOf(format, directReaders));
+  _LoadCost cost(readingOf(format, directReaders), gate);
   cost.setFileBytes(file.size());
   std::string problem = cost.refusal();
   if (!problem.empty()) return problem;
@@ -506,18 +506,21 @@ std::string importFile(const std::string& name, bool directReaders, bool copyHel
 }  // namespace
 
 boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly,
-                                  bool copyHeldWhole) {
+                                  const MemoryGate* gate, bool copyHeldWhole) {
   boost::shared_ptr<Mesh> mesh(new Mesh);
   std::string problem;
   _CheckNotes notes;
   bool direct = false;
   try {
     _ReadMesh arrays;
-    problem = importFile(name, directReaders, copyHeldWhole, arrays, notes, direct);
+    problem = importFile(name, directReaders, gate, copyHeldWhole, arrays, notes, direct);
     if (problem.empty()) {
       _fillMesh(arrays, *mesh->_impl());
       notes.facesDropped += arrays.facesDropped;
     }
+  } catch (const MemoryRefusal&) {
+    // The universe's memory refused it, not the file: the caller's error.
+    throw;
   } catch (const std::exception& e) {
     problem = e.what();
   } catch (...) {
@@ -546,6 +549,10 @@ boost::shared_ptr<Mesh> Mesh::Load(const boost::filesystem::path& p) {
 
 boost::shared_ptr<Mesh> Mesh::Load(const std::string& name) {
   return Load(boost::filesystem::path(name));
+}
+
+boost::shared_ptr<Mesh> Mesh::Load(const std::string& name, const MemoryGate* gate) {
+  return _loadMesh(name, true, 0, gate);
 }
 
 }  // namespace jx

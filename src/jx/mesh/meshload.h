@@ -46,13 +46,15 @@ class _FloatMeshImpl
 
 class Mesh;
 
+class MemoryGate;
 /* Mesh::Load, with the direct readers of plain layouts allowed or not (the
    library's importers read every file then); readDirectly, when given,
-   tells whether a direct reader read the file. copyHeldWhole keeps the OBJ
-   importer's copy of the file whole until the importer is done, as loads
-   once did: for the benchmark that weighs the two ways, never for use. */
+   tells whether a direct reader read the file; gate, when given, admits
+   what the load will take. copyHeldWhole keeps the OBJ importer's copy of
+   the file whole until the importer is done, as loads once did: for the
+   benchmark that weighs the two ways, never for use. */
 boost::shared_ptr<Mesh> _loadMesh(const std::string& name, bool directReaders, bool* readDirectly,
-                                  bool copyHeldWhole = false);
+                                  const MemoryGate* gate = nullptr, bool copyHeldWhole = false);
 
 }  // namespace jx
 

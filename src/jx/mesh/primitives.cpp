@@ -14,6 +14,7 @@
 #include "jx/common/costlimits.h"
 #include "jx/common/error.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/mesh/meshlimits.h"
 
 // The optimiser sees through the library's marching cubes and misreads its
 // case tables as reads of unset variables.
@@ -117,9 +118,20 @@ private:
    magnitude between 1 and 2: the extractor's tests of ambiguous faces
    multiply three of them, which would overflow or vanish for a function
    scaled far from 1. The library's walker also never frees its slice
-   tables. A surface beyond limits::kMaxIsoFaces is refused as it grows. */
+   tables. A surface beyond limits::kMaxIsoFaces is refused as it grows,
+   and so is one whose storage the gate, if any, does not admit before it
+   grows: the storage moves into room twice its size when a cell may need
+   more room than is left, and that is asked for first. */
 class Walker : public vcg::tri::TrivialWalker<MeshImpl, Volume> {
 public:
+  Walker(const MemoryGate* gate, double gridBytes) : mGate(gate), mGridBytes(gridBytes) {}
+
+  /* Asks the gate for what the mesh's storage and the grid hold, and more
+     where given. */
+  void admit(const MeshImpl& mesh, double more) const {
+    if (mGate) mGate->admit(mGridBytes + storageBytes(mesh) + more);
+  }
+
   ~Walker() {
     if (_slice_dimension == 0) return;
     delete[] _x_cs;
@@ -147,9 +159,13 @@ public:
           for (int c = 0; c < 8; ++c)
             largest = std::max(largest, std::fabs(volume.Val(i + (c & 1), j + ((c >> 1) & 1), k + (c >> 2))));
           _exponent = binaryExponent(largest);
-          extractor.ProcessCell(vcg::Point3i(i, j, k), vcg::Point3i(i + 1, j + 1, k + 1));
           // f decides how much surface there is: a cell adds at most 12
-          // faces, so the check after each one holds the limit.
+          // faces (and 13 vertices), so the check after each one holds
+          // the limit, and the one before it the gate.
+          if (mGate && (mesh.vert.capacity() - mesh.vert.size() < kCellVertices ||
+                        mesh.face.capacity() - mesh.face.size() < kCellFaces))
+            admit(mesh, addingBytes(mesh, kCellVertices, kCellFaces, false));
+          extractor.ProcessCell(vcg::Point3i(i, j, k), vcg::Point3i(i + 1, j + 1, k + 1));
           if (mesh.fn > limits::kMaxIsoFaces) throw kIsoTooManyFaces.c_str();
         }
       NextYSlice();
@@ -162,7 +178,11 @@ public:
   double V(int i, int j, int k) { return std::ldexp(_volume->Val(i, j, k), -_exponent); }
 
 private:
+  static const std::size_t kCellVertices = 13, kCellFaces = 12;
+
   int _exponent = 0;
+  const MemoryGate* mGate;
+  double mGridBytes;
 };
 
 /* The library's cone, without the table of vertex pointers it never frees:
@@ -275,9 +295,11 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
 
 boost::shared_ptr<Mesh> Mesh::Primitives::Cylinder(int n) { return Cone(1, 1, n); }
 
-boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
+boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f, const MemoryGate* gate) {
   if (n < 0) throw "Iso: Negative grid size!";
   if (n > limits::kMaxIsoGrid) throw kIsoGridTooLarge.c_str();
+  const double gridBytes = double(limits::kIsoBytesPerSample) * n * n * n;
+  if (gate) gate->admit(gridBytes);
   MeshPtr m(new Mesh);
   Volume volume;
   volume.Init(vcg::Point3i(n, n, n), vcg::Box3d(vcg::Point3d(0, 0, 0), vcg::Point3d(n, n, n)));
@@ -296,9 +318,12 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f) {
       }
 
   if (n >= 3) {
-    Walker walker;
+    Walker walker(gate, gridBytes);
     vcg::tri::MarchingCubes<MeshImpl, Walker> mc(*m->_impl(), walker);
     walker.BuildMesh(*m->_impl(), volume, mc);
+    // Then its adjacency.
+    const MeshImpl& surface = *m->_impl();
+    walker.admit(surface, adjacencyBytes(double(surface.vert.size()), double(surface.face.size())));
     Mat4 t, s;
     t.setTranslate(-1, -1, -1);
     s.setScale(2.0 / (n - 1));

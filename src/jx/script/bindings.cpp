@@ -114,6 +114,7 @@ int loadLuaBindings(lua_State* L) {
   using namespace jx::bindings;
   luabind::open(L);
   openNativeAccount(L);
+  openMemoryBudget(L);
 
   luabind::module(L)[
     mathFunctions(),

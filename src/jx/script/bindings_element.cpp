@@ -11,11 +11,13 @@
 #include "jx/math/vec3.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
+#include "jx/mesh/meshlimits.h"
 #include "jx/mesh/meshoperators.h"
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 #include "jx/script/bindings_sets.h"
+#include "jx/script/memorybudget.h"
 #include "jx/script/nativememory.h"
 
 namespace jx {
@@ -92,20 +94,25 @@ luabind::object iterate(const boost::shared_ptr<List>& set, lua_State* L) {
 }
 
 /* Operators take the script's handle as a plain copy, and the cursor too.
-   What they add to the mesh, and the sets they hand out, are charged to the
-   collector (nativememory.h). */
+   What they will take is first held against the universe's memory budget
+   (memorybudget.h); what they add to the mesh, and the sets they hand out,
+   are charged to the collector (nativememory.h). */
 void extrudePlain(const MeshPtr& m, const VertexPtr& v, Width width, const Vec3& d, double magnitude,
                   lua_State* L) {
+  admit(L, extrudeBytes(*m), m->_claim());
   growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude); });
 }
 void extrudeProjecting(const MeshPtr& m, const VertexPtr& v, Width width, const Vec3& d, double magnitude,
                        double scale, lua_State* L) {
+  admit(L, extrudeBytes(*m), m->_claim());
   growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude, scale); });
 }
 void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude, lua_State* L) {
+  admit(L, extrudeBytes(*m), m->_claim());
   growing(L, *m, [&] { extrude(m.get(), *v, magnitude); });
 }
 void split(const MeshPtr& m, const Pos& p, lua_State* L) {
+  admit(L, splitBytes(*m), m->_claim());
   growing(L, *m, [&] { splitEdge(m.get(), p); });
 }
 VertexSet loop(const MeshPtr& m, const VertexPtr& v, Distance n, lua_State* L) {

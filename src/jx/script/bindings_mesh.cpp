@@ -6,6 +6,7 @@
 
 #include "jx/binding/file_name_argument.h"
 #include "jx/binding/count_argument.h"
+#include "jx/common/costlimits.h"
 #include "jx/math/mat4.h"
 #include "jx/mesh/face.h"
 #include "jx/mesh/mesh.h"
@@ -13,6 +14,7 @@
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 #include "jx/script/bindings_sets.h"
+#include "jx/script/memorybudget.h"
 #include "jx/script/nativememory.h"
 
 namespace jx {
@@ -32,22 +34,52 @@ typedef Count<0, kNoHighest, kPasses> Passes;
 typedef Count<2, kNoHighest, kGridSize> GridSize;
 
 /* Every mesh made for a script, and what a pass adds to one, is charged to
-   the collector (nativememory.h). */
-MeshPtr load(const std::string& name, lua_State* L) { return handOut(L, Mesh::Load(fileNameArgument(L, name))); }
-MeshPtr clone(const Mesh& m, lua_State* L) { return handOut(L, m.clone()); }
-MeshPtr cone(double r1, double r2, Segments n, lua_State* L) { return handOut(L, P::Cone(r1, r2, n)); }
-MeshPtr cylinder(Segments n, lua_State* L) { return handOut(L, P::Cylinder(n)); }
+   the collector (nativememory.h); what a command will take is first held
+   against the universe's memory budget (memorybudget.h). */
+MeshPtr load(const std::string& name, lua_State* L) {
+  const BudgetGate gate(L);
+  return handOut(L, Mesh::Load(fileNameArgument(L, name), &gate));
+}
+MeshPtr clone(const Mesh& m, lua_State* L) {
+  admit(L, cloneBytes(m), m._claim());
+  return handOut(L, m.clone());
+}
 // Scripts' passes stay within the face limit.
 void subdivide(Mesh& m, Passes n, lua_State* L) {
-  growing(L, m, [&] { m.subdivide(subdivisionPasses(m, n)); });
+  const int passes = subdivisionPasses(m, n);
+  admit(L, subdivisionBytes(m, passes), m._claim());
+  growing(L, m, [&] { m.subdivide(passes); });
 }
 void smoothSubdivide(Mesh& m, Passes n, lua_State* L) {
-  growing(L, m, [&] { m.smoothSubdivide(subdivisionPasses(m, n)); });
+  const int passes = subdivisionPasses(m, n);
+  admit(L, subdivisionBytes(m, passes), m._claim());
+  growing(L, m, [&] { m.smoothSubdivide(passes); });
 }
 // Iso takes the function by non-const reference; this copy lives for the call.
-MeshPtr iso(GridSize n, luabind::object f, lua_State* L) { return handOut(L, P::Iso(n, f)); }
-VertexSet allVertices(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllVertices()); }
-FaceSet allFaces(const MeshPtr& m, lua_State* L) { return handOutSet(L, m, m->selectAllFaces()); }
+MeshPtr iso(GridSize n, luabind::object f, lua_State* L) {
+  const BudgetGate gate(L);
+  return handOut(L, P::Iso(n, f, &gate));
+}
+VertexSet allVertices(const MeshPtr& m, lua_State* L) {
+  admit(L, selectionBytes(*m, false, setEntryBytes<VertexList>()), m->_claim());
+  return handOutSet(L, m, m->selectAllVertices());
+}
+FaceSet allFaces(const MeshPtr& m, lua_State* L) {
+  admit(L, selectionBytes(*m, true, setEntryBytes<FaceList>()), m->_claim());
+  return handOutSet(L, m, m->selectAllFaces());
+}
+// A count past the limit is left to the cone's own refusal, which names it.
+double coneBytes(int n) {
+  return n >= 0 && n <= limits::kMaxConeSegments ? double(n) * limits::kConeBytesPerSegment : 0;
+}
+MeshPtr cone(double r1, double r2, Segments n, lua_State* L) {
+  admit(L, coneBytes(n));
+  return handOut(L, P::Cone(r1, r2, n));
+}
+MeshPtr cylinder(Segments n, lua_State* L) {
+  admit(L, coneBytes(n));
+  return handOut(L, P::Cylinder(n));
+}
 
 // The factories that exist both as globals and inside jx.mesh.primitives.
 luabind::scope factories() {

@@ -16,24 +16,23 @@
 namespace jx {
 namespace bindings {
 
-template <class List>
-boost::shared_ptr<List> holdingMesh(const boost::shared_ptr<Mesh>& mesh, const boost::shared_ptr<List>& set) {
-  struct Held {
-    boost::shared_ptr<Mesh> mesh;
-    boost::shared_ptr<List> set;
-  };
-  boost::shared_ptr<Held> held = boost::make_shared<Held>(Held{mesh, set});
-  // Shares the ownership of both, points at the list.
-  return boost::shared_ptr<List>(held, set.get());
-}
-
 /* The set as a script gets it: holding its mesh, its handles charged to
-   the collector (nativememory.h). */
+   the collector and claimed on the universe's live count for as long as
+   the set lives (nativememory.h). */
 template <class List>
 boost::shared_ptr<List> handOutSet(lua_State* L, const boost::shared_ptr<Mesh>& mesh,
                                    const boost::shared_ptr<List>& set) {
-  chargeNative(L, setBytes(*set));
-  return holdingMesh(mesh, set);
+  struct Held {
+    boost::shared_ptr<Mesh> mesh;
+    boost::shared_ptr<List> set;
+    MemoryClaim claim;
+  };
+  boost::shared_ptr<Held> held = boost::make_shared<Held>(Held{mesh, set, MemoryClaim()});
+  const std::size_t bytes = setBytes(*set);
+  chargeNative(L, bytes);
+  holdOnBudget(L, held->claim, bytes);
+  // Shares the ownership of all, points at the list.
+  return boost::shared_ptr<List>(held, set.get());
 }
 
 }  // namespace bindings

@@ -10,6 +10,7 @@
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/script/bindings_detail.h"
+#include "jx/script/memorybudget.h"
 #include "jx/script/nativememory.h"
 
 namespace jx {
@@ -30,21 +31,52 @@ typedef Count<1, limits::kMaxTubeRings, kRings> Rings;
    the result is the very script object (which keeps the turtle alive).
    Counts, indices and modes arrive as script numbers and are refused,
    naming the command, unless whole: the plain conversion would drop a
-   fraction without a word. What the turtle builds, and the meshes it
-   hands out, are charged to the collector (nativememory.h). */
+   fraction without a word. What a command will take is first held against
+   the universe's memory budget (memorybudget.h); what the turtle builds
+   and the meshes it hands out are charged to the collector
+   (nativememory.h). */
 Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
 Turtle& addPointN(Turtle& t, Rings n) { return t.addPoint(n); }
 void endCylinder0(Turtle& t, lua_State* L) {
+  admit(L, t.endCylinderBytes(), t._claim());
   growing(L, t, [&] { t.endCylinder(); });
 }
 void endCylinderN(Turtle& t, Rings n, lua_State* L) {
+  admit(L, t.endCylinderBytes(), t._claim());
   growing(L, t, [&] { t.endCylinder(n); });
 }
 int endCrossSection(Turtle& t, lua_State* L) {
+  admit(L, t.endCrossSectionBytes(), t._claim());
   return growing(L, t, [&] { return t.endCrossSection(); });
 }
-MeshPtr getMeshAll(Turtle& t, lua_State* L) { return handOut(L, t.getMesh()); }
-MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) { return handOut(L, t.getMesh(wholeArgument<int>(L, i))); }
+// Each push copies the whole recording; a pop gives it back. What the
+// turtle holds then is claimed, but not charged to the collector: scripts
+// push and pop in tight loops, and a charge for each push would have the
+// collector run in proportion to pushes that their pops undo.
+Turtle& pushState(Turtle& t, lua_State* L) {
+  admit(L, t.stateBytes(), t._claim());
+  t.pushState();
+  holdOnBudget(L, t._claim(), t.heldBytes());
+  return t;
+}
+Turtle& popState(Turtle& t, lua_State* L) {
+  t.popState();
+  holdOnBudget(L, t._claim(), t.heldBytes());
+  return t;
+}
+// Tubes past the limit are left to the turtle's own refusal, which names it.
+double meshBytes(long vertices) {
+  return vertices <= limits::kMaxTubeVertices ? double(vertices) * limits::kTubeBytesPerVertex : 0;
+}
+MeshPtr getMeshAll(Turtle& t, lua_State* L) {
+  admit(L, meshBytes(t.meshVertices()), t._claim());
+  return handOut(L, t.getMesh());
+}
+MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) {
+  const int which = wholeArgument<int>(L, i);
+  admit(L, meshBytes(t.meshVertices(which)), t._claim());
+  return handOut(L, t.getMesh(which));
+}
 int getEndCap(const Turtle& t, lua_Number i, lua_State* L) { return t.getEndCap(wholeArgument<int>(L, i)); }
 void setCarrierMode(Turtle& t, lua_Number m, lua_State* L) { t.setCarrierMode(wholeArgument<int>(L, m)); }
 
@@ -75,10 +107,10 @@ luabind::scope turtleClass() {
     .def("set_cross_section", &setCrossSection, return_reference_to(_1))
     .def("setCarrierMode", &setCarrierMode)
     .def("set_carrier_mode", &setCarrierMode)
-    .def("pushState", &Turtle::pushState, return_reference_to(_1))
-    .def("push", &Turtle::pushState, return_reference_to(_1))
-    .def("popState", &Turtle::popState, return_reference_to(_1))
-    .def("pop", &Turtle::popState, return_reference_to(_1))
+    .def("pushState", &pushState, return_reference_to(_1))
+    .def("push", &pushState, return_reference_to(_1))
+    .def("popState", &popState, return_reference_to(_1))
+    .def("pop", &popState, return_reference_to(_1))
     .def("beginCrossSection", &Turtle::beginCrossSection)
     .def("begin_cross_section", &Turtle::beginCrossSection)
     .def("endCrossSection", &endCrossSection)

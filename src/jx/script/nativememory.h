@@ -31,7 +31,9 @@
    own userdata keeps them in proportion. */
 
 #include <cstddef>
-#include <type_traits>
+#include <exception>
+
+#include "jx/script/memorybudget.h"
 
 struct lua_State;
 
@@ -76,25 +78,34 @@ inline void chargeGrowth(lua_State* L, std::size_t before, std::size_t after) {
 }
 
 /* Runs op, then charges what object grew by in it (its heldBytes); a throw
-   charges nothing. Returns what op returns. */
+   charges nothing. However op ends, the object's claim on the universe's
+   live count (memorybudget.h) is what it holds then: what op added before
+   a throw is held too. Returns what op returns. */
 template <class T, class Op>
 auto growing(lua_State* L, const T& object, Op op) {
-  const std::size_t before = object.heldBytes();
-  if constexpr (std::is_void_v<decltype(op())>) {
-    op();
-    chargeGrowth(L, before, object.heldBytes());
-  } else {
-    auto result = op();
-    chargeGrowth(L, before, object.heldBytes());
-    return result;
-  }
+  struct Grown {
+    lua_State* L;
+    const T& object;
+    std::size_t before;
+    int exceptions;
+    ~Grown() {
+      const std::size_t after = object.heldBytes();
+      if (std::uncaught_exceptions() == exceptions) chargeGrowth(L, before, after);
+      holdOnBudget(L, object._claim(), after);
+    }
+  } grown{L, object, object.heldBytes(), std::uncaught_exceptions()};
+  return op();
 }
 
 /* p as a script gets it, with the native bytes it holds (heldBytes)
-   charged. */
+   charged, and claimed on the universe's live count. */
 template <class P>
 P handOut(lua_State* L, P p) {
-  if (p) chargeNative(L, p->heldBytes());
+  if (p) {
+    const std::size_t bytes = p->heldBytes();
+    chargeNative(L, bytes);
+    holdOnBudget(L, p->_claim(), bytes);
+  }
   return p;
 }
 
@@ -112,14 +123,19 @@ struct Charged<F> {
    count, the set's entry for it and its entry in the mesh's own list (where
    it stays until the mesh prunes it). */
 template <class List>
-std::size_t setBytes(const List& set) {
+constexpr std::size_t setEntryBytes() {
   typedef typename List::value_type::element_type Handle;
   // A list entry: two links and a shared pointer; a shared count: its table
   // pointer, two counts and the pointer it owns; each a heap block.
   const std::size_t block = 2 * sizeof(void*);
   const std::size_t entry = 4 * sizeof(void*) + block;
   const std::size_t count = 4 * sizeof(void*) + block;
-  return set.size() * (sizeof(Handle) + block + count + 2 * entry);
+  return sizeof(Handle) + block + count + 2 * entry;
+}
+
+template <class List>
+std::size_t setBytes(const List& set) {
+  return set.size() * setEntryBytes<List>();
 }
 
 /* For measuring what the pacing costs: with false, charges are ignored, as

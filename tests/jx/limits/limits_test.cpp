@@ -10,7 +10,6 @@
    folder runs them. */
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +28,9 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include "capped.h"
 #include "heap_peak.h"
+#include "lua_run.h"
 #include "support/bytes.h"
 #include "jx/common/costlimits.h"
 #include "jx/mesh/mesh.h"
@@ -87,14 +88,6 @@ struct Outcome {
   long long held;
 };
 
-std::string run(lua_State* L, const std::string& code) {
-  if (luaL_loadbuffer(L, code.data(), code.size(), "row") == 0 && lua_pcall(L, 0, 0, 0) == 0) return "";
-  const char* e = lua_tostring(L, -1);
-  std::string text = e ? e : "(no text)";
-  lua_pop(L, 1);
-  return text;
-}
-
 /* The bytes of the storage of the mesh in the global M; 0 without one. */
 long long storageOfM(lua_State* L) {
   luabind::object m = luabind::globals(L)["M"];
@@ -109,13 +102,13 @@ Outcome measure(const Row& r) {
   const std::string bin = std::filesystem::canonical("/proc/self/exe").parent_path().string();
   jx::Universe u(bin + "/");
   lua_State* L = u.luaState();
-  std::string error = run(L, r.setup);
+  std::string error = jxtest::run(L, r.setup);
   const long long held = error.empty() ? storageOfM(L) : 0;
   if (error.empty()) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     const auto start = std::chrono::steady_clock::now();
     const long long before = static_cast<long long>(jxtest::heapNow());
-    o.peak = static_cast<long long>(jxtest::peakOf([&] { error = run(L, r.code); }));
+    o.peak = static_cast<long long>(jxtest::peakOf([&] { error = jxtest::run(L, r.code); }));
     o.held = static_cast<long long>(jxtest::heapNow()) - before;
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
@@ -135,37 +128,18 @@ Outcome measure(const Row& r) {
    mappings) may not pass capBytes: a command that needs more fails to
    allocate there, or dies. */
 bool measureCapped(const Row& r, long long capBytes, Outcome& o, std::string& why) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    why = "no pipe";
-    return false;
-  }
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const struct rlimit cap = {static_cast<rlim_t>(capBytes), static_cast<rlim_t>(capBytes)};
-    if (setrlimit(RLIMIT_DATA, &cap) != 0) _exit(2);
-    Outcome got = {};
-    try {
-      got = measure(r);
-    } catch (const std::exception& e) {
-      std::snprintf(got.error, sizeof got.error, "exception: %s", e.what());
-    }
-    const bool sent = write(fds[1], &got, sizeof got) == static_cast<ssize_t>(sizeof got);
-    _exit(sent ? 0 : 3);
-  }
-  close(fds[1]);
-  const bool read_ = pid > 0 && read(fds[0], &o, sizeof o) == static_cast<ssize_t>(sizeof o);
-  close(fds[0]);
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  if (!read_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    why = WIFSIGNALED(status) ? std::string("killed by signal ") + strsignal(WTERMSIG(status))
-                              : "exit status " + std::to_string(WEXITSTATUS(status));
-    return false;
-  }
-  return true;
+  return jxtest::runCapped(
+      RLIMIT_DATA, capBytes,
+      [&r] {
+        Outcome got = {};
+        try {
+          got = measure(r);
+        } catch (const std::exception& e) {
+          std::snprintf(got.error, sizeof got.error, "exception: %s", e.what());
+        }
+        return got;
+      },
+      o, why);
 }
 
 double mib(long long bytes) { return bytes / 1048576.0; }
