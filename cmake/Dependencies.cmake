@@ -65,17 +65,43 @@ string(REPLACE "${_lb_include}" "${_lb_include}#include <jx/binding/integer_argu
 file(WRITE "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp" "${_lb_policy}")
 configure_file("${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp"
                "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp" COPYONLY)
-# The refusal, with our warnings; part of the luabind library, whose units
-# reach it through the header too.
-add_library(luabind_numbers OBJECT "${CMAKE_SOURCE_DIR}/src/jx/binding/integer_argument.cpp")
-target_include_directories(luabind_numbers SYSTEM PRIVATE "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
-target_include_directories(luabind_numbers PRIVATE "${CMAKE_SOURCE_DIR}/src")
-target_link_libraries(luabind_numbers PRIVATE lua51 Boost::boost)
-target_compile_options(luabind_numbers PRIVATE ${JEXA_WARNINGS})
-set_target_properties(luabind_numbers PROPERTIES POSITION_INDEPENDENT_CODE ON)
-add_library(luabind STATIC ${LUABIND_SRCS} $<TARGET_OBJECTS:luabind_numbers>)
+# luabind makes a script object's C++ object before its userdata: a Lua
+# memory error between the two (a closing state bounds its heap) would leave
+# the object made and never freed. A copy of its make_instance header asks
+# jx::requireRoomForObject first, whose C++ exception unwinds what was made.
+set(_lb_instance_src "${LUABIND_DIR}/luabind/detail/make_instance.hpp")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_lb_instance_src}")
+file(READ "${_lb_instance_src}" _lb_instance)
+set(_lb_push "    object_rep* instance = push_new_instance(L, cls);")
+set(_lb_instance_include "# include <luabind/detail/object_rep.hpp>\n")
+foreach(_needle IN ITEMS "${_lb_push}" "${_lb_instance_include}")
+  string(FIND "${_lb_instance}" "${_needle}" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "luabind's make_instance.hpp has changed: '${_needle}' not found, so the room check cannot be put in")
+  endif()
+endforeach()
+string(REPLACE "${_lb_push}" "    jx::requireRoomForObject(L);\n${_lb_push}" _lb_instance "${_lb_instance}")
+string(REPLACE "${_lb_instance_include}" "${_lb_instance_include}# include <jx/binding/bounded_heap.h>\n" _lb_instance "${_lb_instance}")
+file(WRITE "${LUABIND_GEN_DIR}/luabind/detail/make_instance.hpp.tmp" "${_lb_instance}")
+configure_file("${LUABIND_GEN_DIR}/luabind/detail/make_instance.hpp.tmp"
+               "${LUABIND_GEN_DIR}/luabind/detail/make_instance.hpp" COPYONLY)
+# The refusals and the bounded heap, with our warnings; part of the luabind
+# library, whose units reach them through the headers too.
+add_library(luabind_jx OBJECT "${CMAKE_SOURCE_DIR}/src/jx/binding/integer_argument.cpp"
+                                   "${CMAKE_SOURCE_DIR}/src/jx/binding/bounded_heap.cpp")
+target_include_directories(luabind_jx SYSTEM PRIVATE "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
+target_include_directories(luabind_jx PRIVATE "${CMAKE_SOURCE_DIR}/src")
+target_link_libraries(luabind_jx PRIVATE lua51 Boost::boost)
+target_compile_options(luabind_jx PRIVATE ${JEXA_WARNINGS})
+set_target_properties(luabind_jx PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(luabind STATIC ${LUABIND_SRCS} $<TARGET_OBJECTS:luabind_jx>)
 # The generated folder first: it holds the policy header that wins.
 target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
+# An object built before a copy above existed has luabind's own header in
+# its recorded dependencies, so the build would keep it. A definition naming
+# the copies changes the command line of everything that includes luabind:
+# name each new copy here.
+target_compile_definitions(luabind PUBLIC JX_LUABIND_COPIES=policy_make_instance)
 # Not a system folder: that would hide warnings in our own headers.
 target_include_directories(luabind PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(luabind PUBLIC lua51 Boost::boost)

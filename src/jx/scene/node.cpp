@@ -30,7 +30,8 @@ void Node::applyCompoundTransform() {
 void Node::applyCompoundTransform(const Mat4& parentCompound) {
   // Both finite, their product may still overflow (two scales of 1e200).
   const Mat4 compound = parentCompound * mRelativeTransform;
-  requireFiniteTransform("node", compound, "its parent's compound transform times its own");
+  const std::string fault = transformFault(compound, "its parent's compound transform times its own");
+  if (!fault.empty()) throw CompoundRefusal(this, fault);
   mCompoundTransform = compound;
   mCompoundTransformApplied = true;
 }

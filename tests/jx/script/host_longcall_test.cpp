@@ -1,7 +1,10 @@
 // Calls into the scripts that run long: the handler is asked from inside
 // the call, and a stop ends the call however the script tries to go on.
 #include <chrono>
+#include <csignal>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_support.h"
@@ -166,6 +169,196 @@ TEST_F(LongCallTest, NoScriptOutrunsAStop) {
     // The next call runs at the usual pace and to its end.
     universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
     EXPECT_EQ(eval("done"), "100000");
+  }
+}
+
+/* A finaliser run by the collector step that pays for native memory when
+   a call has returned is still inside the call: a loop in it is asked
+   about and stopped like one collected inside it. The first proxy's
+   finaliser makes a large cone inside a finaliser, where no step may be
+   taken, so the steps are still due when update returns. */
+TEST_F(LongCallTest, AFinaliserRunByTheStepAtTheEndOfACallIsAskedAboutAndStopped) {
+  const std::string body =
+      "local p = newproxy(true)\n"
+      "getmetatable(p).__gc = function() local c = cone(1, 1, 5000) end\n"
+      "p = nil\n"
+      "collectgarbage()\n"
+      "local q = newproxy(true)\n"
+      "getmetatable(q).__gc = function() if M.armed then " + std::string(kLongLoop) + " end end\n"
+      "q = nil\n"
+      "M.armed = true\n";
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"update", "Lua error: "}, {"command", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    asked.clear();
+    // Longer than the cone takes to make.
+    answer({true}, 1.0);
+    const auto start = std::chrono::steady_clock::now();
+    std::string text;
+    if (std::string(c.name) == "update") {
+      loadWithUpdate(body);
+      text = thrown([&] { universe->update(0.01); });
+    } else {
+      Capture err(std::cerr);
+      universe->runScript("M = {}\n" + body);
+      text = err.text();
+    }
+    ASSERT_EQ(asked.size(), 1u) << text;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const std::string stopped = std::string(c.name) == "update" ? "update() was stopped" : "a command was stopped";
+    EXPECT_EQ(text.find(c.expected), 0u) << text;
+    EXPECT_NE(text.find(stopped), std::string::npos) << text;
+    // The universe goes on.
+    universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
+    EXPECT_EQ(eval("done"), "100000");
+  }
+}
+
+/* A script's own debug hook stays the script's whatever the watch does in
+   between: it traces on after native charges (whose collector steps are
+   paid at the script's next instruction) and after a Wait, and
+   debug.gethook answers for it every time it runs. The lines it counts of
+   a few plain lines afterwards are those it counts with nothing before. */
+TEST_F(LongCallTest, AScriptsOwnHookStaysItsOwn) {
+  answer({false}, 0.1, false);
+  const std::string hook =
+      "lines, untrue = 0, 0\n"
+      "local function h(event)\n"
+      "  lines = lines + 1\n"
+      "  local f, mask, count = debug.gethook()\n"
+      "  if f ~= h or mask ~= HOOK_MASK or count ~= HOOK_COUNT then untrue = untrue + 1 end\n"
+      "end\n"
+      "debug.sethook(h, HOOK_MASK, HOOK_COUNT)\n";
+  const std::string after =
+      "\nbefore = lines\n"
+      "local function f(i) return i end\n"
+      "local s = 0\n"
+      "for i = 1, 10 do\n"
+      "  s = s + f(i)\n"
+      "end\n"
+      "traced = lines - before\n"
+      "debug.sethook()\n";
+  const struct {
+    const char* name;
+    const char* between;
+  } cases[] = {
+      {"nothing", ""},
+      {"native charges", "for i = 1, 400 do local c = cone(1, 1, 200) end"},
+      {"a Wait", "local t0 = os.clock() while os.clock() - t0 < 0.3 do end"},
+  };
+  const struct {
+    const char* mask;
+    int count;
+  } hooks[] = {{"l", 0}, {"cr", 0}, {"", 7}};
+  for (const auto& k : hooks) {
+    std::string expected;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", mask '" + k.mask + "', count " + std::to_string(k.count));
+      asked.clear();
+      answer({false}, 0.1, false);
+      universe->runScript(std::string("HOOK_MASK, HOOK_COUNT = '") + k.mask + "', " + std::to_string(k.count));
+      universe->runScript(hook + c.between + after);
+      EXPECT_EQ(eval("untrue"), "0");
+      if (expected.empty()) {
+        expected = eval("traced");
+        EXPECT_NE(expected, "0");
+      } else if (k.count == 0) {
+        EXPECT_EQ(eval("traced"), expected);
+      } else {
+        // A count hook counts on from where the watch gave it back.
+        EXPECT_NE(eval("traced"), "0");
+      }
+      if (std::string(c.name) == "a Wait") {
+        EXPECT_GE(asked.size(), 1u);
+      }
+      EXPECT_EQ(eval("debug.gethook()"), "nil");
+    }
+  }
+}
+
+/* The question comes whichever thread makes the call: the timer follows
+   the thread, also when the first call was made on a thread that has
+   ended since, or that takes no signals now. The handler is asked on the
+   thread that runs the call. */
+TEST_F(LongCallTest, TheQuestionComesOnTheThreadThatRunsTheCall) {
+  enum First { MAIN, ENDED, DEAF };  // where the first call runs
+  const struct {
+    const char* name;
+    First first;
+    bool longOnWorker;
+    bool mainDeaf;  // while the other thread runs the long call
+  } cases[] = {
+      {"first call on a thread that ended, then the main thread", ENDED, false, false},
+      {"first call on a thread that now blocks every signal, then the main thread", DEAF, false, false},
+      {"first call on the main thread, then another thread", MAIN, true, false},
+      {"each on a thread of its own", ENDED, true, false},
+      {"first call on the main thread, then another while the main thread blocks every signal", MAIN, true,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::thread::id> askedOn;
+    universe->setLongCallHandler(
+        [&](const std::string&, double) {
+          askedOn.push_back(std::this_thread::get_id());
+          return true;
+        },
+        0.1);
+    std::promise<void> firstDone, longDone;
+    std::thread worker;
+    if (c.first == MAIN) {
+      universe->runScript("x = 1");
+    } else {
+      worker = std::thread([&, first = c.first] {
+        universe->runScript("x = 1");
+        if (first == DEAF) {
+          sigset_t all;
+          sigfillset(&all);
+          pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        }
+        firstDone.set_value();
+        if (first == DEAF) longDone.get_future().wait();
+      });
+      firstDone.get_future().wait();
+      if (c.first == ENDED) worker.join();
+    }
+    std::thread::id ranOn;
+    std::string text;
+    auto longCall = [&] {
+      ranOn = std::this_thread::get_id();
+      Capture err(std::cerr);
+      universe->runScript(kLongLoop);
+      text = err.text();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (c.longOnWorker) {
+      // Made before the main thread blocks signals: a new thread takes on
+      // its maker's.
+      std::promise<void> go;
+      std::thread other([&] {
+        go.get_future().wait();
+        longCall();
+      });
+      sigset_t all, before;
+      sigfillset(&all);
+      if (c.mainDeaf) pthread_sigmask(SIG_BLOCK, &all, &before);
+      go.set_value();
+      other.join();
+      if (c.mainDeaf) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    } else {
+      longCall();
+    }
+    longDone.set_value();
+    if (worker.joinable()) worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(askedOn.size(), 1u);
+    EXPECT_EQ(askedOn[0], ranOn);
+    EXPECT_NE(text.find("a command was stopped"), std::string::npos) << text;
   }
 }
 
