@@ -84,7 +84,9 @@ LongCallWatch::Call::~Call() {
   }
   mWatch.mAlarm = nullptr;
   // The stop's hook, or one the last signal put on: not into the next call.
-  mWatch._setSlot(mWatch.mL, 0);
+  // A slot without the watch's hook holds none of the script's either (they
+  // go in through _setSlot): nothing to take off then.
+  if (lua_gethook(mWatch.mL) == _hook) mWatch._setSlot(mWatch.mL, 0);
 }
 
 void LongCallWatch::Call::restart(const char* function) {
@@ -130,10 +132,12 @@ void LongCallWatch::_setSlot(lua_State* T, int count) {
     // The script's own count events are counted down from the watch's.
     if (!(own.mask & LUA_MASKCOUNT) || count < every) every = count;
   }
-  if (mask)
-    lua_sethook(T, _hook, mask, every);
-  else
-    lua_sethook(T, nullptr, 0, 0);
+  // Setting the slot starts its count anew: not when it stays as it is, so
+  // that the script's count events come where Lua's own would.
+  const lua_Hook hook = mask ? _hook : nullptr;
+  if (!mask) every = 0;
+  if (lua_gethook(T) == hook && lua_gethookmask(T) == mask && lua_gethookcount(T) == every) return;
+  lua_sethook(T, hook, mask, every);
 }
 
 void LongCallWatch::_askFrom(Clock::time_point at) {

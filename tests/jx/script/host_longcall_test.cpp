@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "bindings_lua.h"
 #include "host_support.h"
 
 namespace {
@@ -360,6 +361,89 @@ TEST_F(LongCallTest, TheQuestionComesOnTheThreadThatRunsTheCall) {
     EXPECT_EQ(askedOn[0], ranOn);
     EXPECT_NE(text.find("a command was stopped"), std::string::npos) << text;
   }
+}
+
+/* The functions the watch replaces answer as Lua's own, inside a watched
+   call and outside one: results, events and error messages of the same
+   snippets in a state of Lua's own libraries and in a universe's. */
+TEST_F(LongCallTest, TheReplacedFunctionsAnswerAsLuasOwn) {
+  const char* const snippets[] = {
+      // coroutine.resume and coroutine.wrap
+      "local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2, 'end' end)\n"
+      "local r = {coroutine.resume(co, 1, 2)} local s = {coroutine.resume(co, 5)}\n"
+      "return r[1], r[2], s[1], s[2], s[3], coroutine.resume(co)",
+      "return pcall(coroutine.resume)",
+      "return pcall(coroutine.resume, 1)",
+      "local co co = coroutine.create(function() return coroutine.resume(co) end) return coroutine.resume(co)",
+      "local a, b a = coroutine.create(function() return coroutine.resume(b) end)\n"
+      "b = coroutine.create(function() return coroutine.resume(a) end) return coroutine.resume(a)",
+      "local co = coroutine.create(function() error('inside') end) return coroutine.resume(co)",
+      "local co = coroutine.create(function() error({}) end) local ok, e = coroutine.resume(co) return ok, type(e)",
+      "local f = coroutine.wrap(function(x) while true do x = coroutine.yield(x * 2) end end) return f(1), f(2), f(3)",
+      "local f = coroutine.wrap(function() error('inside') end) return pcall(f)",
+      "local f = coroutine.wrap(function() error({}) end) local ok, e = pcall(f) return ok, type(e)",
+      "local f = coroutine.wrap(function() end) f() return pcall(f)",
+      "return pcall(coroutine.wrap, print)",
+      "return pcall(coroutine.wrap)",
+      "local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co)\n"
+      "return coroutine.status(co), coroutine.resume(co), coroutine.status(co)",
+      // xpcall
+      "return xpcall(function() error('e') end, function(m) return 'handled ' .. m end)",
+      "return xpcall(function() return 1, 2 end, print)",
+      "return xpcall(function() error('e') end, 42)",
+      "return pcall(xpcall, print)",
+      "return xpcall(function() error('e') end, function(m) error('again') end)",
+      // debug.sethook and debug.gethook
+      "return debug.gethook()",
+      "local function h() end debug.sethook(h, 'crl', 5) local f, m, c = debug.gethook() debug.sethook()\n"
+      "return f == h, m, c, debug.gethook()",
+      "local function h() end debug.sethook(h, '') local f, m, c = debug.gethook() debug.sethook()\n"
+      "return f == h, m, c",
+      "local function h() end debug.sethook(h, 'l', -3) local f, m, c = debug.gethook() debug.sethook()\n"
+      "return f == h, m, c",
+      "local co = coroutine.create(function() end) debug.sethook(co, print, 'r', 2)\n"
+      "local f, m, c = debug.gethook(co) return f == print, m, c, debug.gethook()",
+      "return pcall(debug.sethook, print)",
+      "return pcall(debug.sethook, 1, 'l')",
+      "return pcall(debug.sethook, print, {})",
+      "local n = 0 debug.sethook(function(e, line) n = n + line end, 'l')\nlocal x = 1\nx = 2\n\nx = 3\n"
+      "debug.sethook() return n",
+      "local n = 0 debug.sethook(function(e, line) n = n + 1 end, '', 10) for i = 1, 1000 do end\n"
+      "debug.sethook() return n",
+      "local ev = {} local function g() return 1 end local function f() return g() end\n"
+      "debug.sethook(function(e, line) ev[#ev + 1] = e .. tostring(line) end, 'cr') f() debug.sethook()\n"
+      "return table.concat(ev, ',')",
+      "local co = coroutine.create(function() local x = 1 x = 2 end) local n = 0\n"
+      "debug.sethook(co, function() n = n + 1 end, 'l') coroutine.resume(co) return n, select(2, debug.gethook(co))",
+      // newproxy
+      "local p = newproxy(true) return type(p), type(getmetatable(p))",
+      "local p = newproxy(true) local q = newproxy(p) return getmetatable(p) == getmetatable(q), getmetatable(newproxy())",
+      "return pcall(newproxy, 1)",
+      "local n = 0 local p = newproxy(true) getmetatable(p).__gc = function(self) n = n + 1 end p = nil\n"
+      "collectgarbage() collectgarbage() return n",
+  };
+  lua_State* luas = luaL_newstate();
+  luaL_openlibs(luas);
+  universe->runScript(
+      "function show(ok, ...)\n"
+      "  if not ok then return 'error: ' .. tostring((...)) end\n"
+      "  local t = {}\n"
+      "  for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end\n"
+      "  return table.concat(t, ' ')\n"
+      "end\n");
+  for (const char* snippet : snippets) {
+    SCOPED_TRACE(snippet);
+    const std::string expected = jxtest::runLua(luas, snippet);
+    EXPECT_EQ(jxtest::runLua(L(), snippet), expected) << "outside a call";
+    lua_pushstring(L(), snippet);
+    lua_setglobal(L(), "SNIPPET");
+    universe->runScript("SHOWN = show(pcall(assert(loadstring(SNIPPET, 'snippet'))))");
+    lua_getglobal(L(), "SHOWN");
+    const char* shown = lua_tostring(L(), -1);
+    EXPECT_EQ(std::string(shown ? shown : "(nothing)"), expected) << "inside a call";
+    lua_pop(L(), 1);
+  }
+  lua_close(luas);
 }
 
 /* Wait lets the call go on, and the question comes again a patience after
