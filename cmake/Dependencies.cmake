@@ -85,20 +85,21 @@ set(_lb_include_to "${_lb_include}# include <jx/binding/bounded_heap.h>\n")
 jx_luabind_copy(detail/make_instance.hpp "the room check" _lb_push _lb_push_to _lb_include _lb_include_to)
 # The refusals and the bounded heap, with our warnings; part of the luabind
 # library, whose units reach them through the headers too.
-add_library(luabind_jx OBJECT "${CMAKE_SOURCE_DIR}/src/jx/binding/integer_argument.cpp"
-                              "${CMAKE_SOURCE_DIR}/src/jx/binding/bounded_heap.cpp")
-target_include_directories(luabind_jx SYSTEM PRIVATE "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
-target_include_directories(luabind_jx PRIVATE "${CMAKE_SOURCE_DIR}/src")
-target_link_libraries(luabind_jx PRIVATE lua51 Boost::boost)
-target_compile_options(luabind_jx PRIVATE ${JEXA_WARNINGS})
-set_target_properties(luabind_jx PROPERTIES POSITION_INDEPENDENT_CODE ON)
-add_library(luabind STATIC ${LUABIND_SRCS} $<TARGET_OBJECTS:luabind_jx>)
+add_library(luabind_numbers OBJECT "${CMAKE_SOURCE_DIR}/src/jx/binding/integer_argument.cpp"
+                                   "${CMAKE_SOURCE_DIR}/src/jx/binding/bounded_heap.cpp")
+target_include_directories(luabind_numbers SYSTEM PRIVATE "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
+target_include_directories(luabind_numbers PRIVATE "${CMAKE_SOURCE_DIR}/src")
+target_link_libraries(luabind_numbers PRIVATE lua51 Boost::boost)
+target_compile_options(luabind_numbers PRIVATE ${JEXA_WARNINGS})
+set_target_properties(luabind_numbers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(luabind STATIC ${LUABIND_SRCS} $<TARGET_OBJECTS:luabind_numbers>)
 # The generated folder first: it holds the copies that win.
 target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
 # An object built before a copy above existed has luabind's own header in
-# its recorded dependencies, so the build would keep it. A definition naming
-# the copies changes the command line of everything that includes luabind:
-# name each new copy here.
+# its recorded dependencies, so the build (and a compiler cache, which looks
+# at the same headers) would keep it. A definition naming the copies changes
+# the command line of everything that includes luabind: name each new copy
+# here.
 target_compile_definitions(luabind PUBLIC JX_LUABIND_COPIES=policy_make_instance)
 # Not a system folder: that would hide warnings in our own headers.
 target_include_directories(luabind PUBLIC "${CMAKE_SOURCE_DIR}/src")

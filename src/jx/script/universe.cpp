@@ -17,6 +17,7 @@ extern "C" {
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
+#include "jx/script/registry.h"
 
 namespace jx {
 
@@ -193,10 +194,8 @@ void Universe::_pushSelf() {
   // Without a registered universe class luabind would read an absent class
   // table; refuse with a message instead.
   lua_State* L = mLuaState;
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &luabind::detail::class_map_tag);
   const luabind::detail::class_map* classes =
-      static_cast<const luabind::detail::class_map*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
+      static_cast<const luabind::detail::class_map*>(registryPointer(L, &luabind::detail::class_map_tag));
   if (!classes || !classes->get(luabind::detail::registered_class<Universe>::id))
     jx::error("The script interface has no universe class");
   // A raw pointer: the script object refers to the universe without owning it.
