@@ -44,29 +44,47 @@ string(REGEX REPLACE "#cmakedefine ([A-Z_]+) 1" "/* #undef \\1 */" _lb_info "${_
 file(WRITE "${LUABIND_GEN_DIR}/luabind/build_information.hpp.tmp" "${_lb_info}")
 configure_file("${LUABIND_GEN_DIR}/luabind/build_information.hpp.tmp"
                "${LUABIND_GEN_DIR}/luabind/build_information.hpp" COPYONLY)
+# Writes a copy of luabind's header luabind/<header> into the generated
+# folder, which comes first on every include path (luabind's units and ours
+# alike: one definition everywhere), with each text named by the variables
+# in pairs (what, by) replaced; fails when luabind's text has changed and a
+# what is no longer there. Variables, not values: the texts hold semicolons.
+function(jx_luabind_copy header purpose)
+  set(src "${LUABIND_DIR}/luabind/${header}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${src}")
+  file(READ "${src}" text)
+  set(names ${ARGN})
+  while(names)
+    list(POP_FRONT names what by)
+    string(FIND "${text}" "${${what}}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "luabind's ${header} has changed: '${${what}}' not found, so ${purpose} cannot be put in")
+    endif()
+    string(REPLACE "${${what}}" "${${by}}" text "${text}")
+  endwhile()
+  file(WRITE "${LUABIND_GEN_DIR}/luabind/${header}.tmp" "${text}")
+  configure_file("${LUABIND_GEN_DIR}/luabind/${header}.tmp" "${LUABIND_GEN_DIR}/luabind/${header}" COPYONLY)
+endfunction()
 # luabind turns a script number into an integer argument through
 # lua_tointeger and a cast, so 2^32 + 8 arrives as 8 and 3e9 as a negative
-# count. A copy of its policy header, placed before its own on the include
-# path of luabind's units and ours alike (one definition everywhere), calls
-# jx::numberArgument instead, which refuses what does not fit.
-set(_lb_policy_src "${LUABIND_DIR}/luabind/detail/policy.hpp")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_lb_policy_src}")
-file(READ "${_lb_policy_src}" _lb_policy)
+# count. The copy of its policy header calls jx::numberArgument instead,
+# which refuses what does not fit.
 set(_lb_from "return static_cast<T>(do_from(L, index, use_integer_t()));")
+set(_lb_to "return jx::numberArgument<T>(L, index);")
 set(_lb_include "#include <luabind/weak_ref.hpp>\n")
-foreach(_needle IN ITEMS "${_lb_from}" "${_lb_include}")
-  string(FIND "${_lb_policy}" "${_needle}" _at)
-  if(_at EQUAL -1)
-    message(FATAL_ERROR "luabind's policy.hpp has changed: '${_needle}' not found, so the checked number conversion cannot be put in")
-  endif()
-endforeach()
-string(REPLACE "${_lb_from}" "return jx::numberArgument<T>(L, index);" _lb_policy "${_lb_policy}")
-string(REPLACE "${_lb_include}" "${_lb_include}#include <jx/binding/integer_argument.h>\n" _lb_policy "${_lb_policy}")
-file(WRITE "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp" "${_lb_policy}")
-configure_file("${LUABIND_GEN_DIR}/luabind/detail/policy.hpp.tmp"
-               "${LUABIND_GEN_DIR}/luabind/detail/policy.hpp" COPYONLY)
-# The refusals, with our warnings; part of the luabind library, whose units
-# reach the number's through the header too.
+set(_lb_include_to "${_lb_include}#include <jx/binding/integer_argument.h>\n")
+jx_luabind_copy(detail/policy.hpp "the checked number conversion" _lb_from _lb_to _lb_include _lb_include_to)
+# luabind makes a script object's C++ object before its userdata: a Lua
+# memory error between the two (a closing state bounds its heap) would leave
+# the object made and never freed. The copy of its make_instance header asks
+# jx::requireRoomForObject first, whose C++ exception unwinds what was made.
+set(_lb_push "    object_rep* instance = push_new_instance(L, cls);")
+set(_lb_push_to "    jx::requireRoomForObject(L);\n${_lb_push}")
+set(_lb_include "# include <luabind/detail/object_rep.hpp>\n")
+set(_lb_include_to "${_lb_include}# include <jx/binding/bounded_heap.h>\n")
+jx_luabind_copy(detail/make_instance.hpp "the room check" _lb_push _lb_push_to _lb_include _lb_include_to)
+# The refusals and the bounded heap, with our warnings; part of the luabind
+# library, whose units reach them through the headers too.
 file(GLOB _jx_binding_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/jx/binding/*.cpp")
 add_library(luabind_numbers OBJECT ${_jx_binding_srcs})
 target_include_directories(luabind_numbers SYSTEM PRIVATE "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
@@ -75,8 +93,14 @@ target_link_libraries(luabind_numbers PRIVATE lua51 Boost::boost)
 target_compile_options(luabind_numbers PRIVATE ${JEXA_WARNINGS})
 set_target_properties(luabind_numbers PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(luabind STATIC ${LUABIND_SRCS} $<TARGET_OBJECTS:luabind_numbers>)
-# The generated folder first: it holds the policy header that wins.
+# The generated folder first: it holds the copies that win.
 target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_GEN_DIR}" "${LUABIND_DIR}")
+# An object built before a copy above existed has luabind's own header in
+# its recorded dependencies, so the build (and a compiler cache, which looks
+# at the same headers) would keep it. A definition naming the copies changes
+# the command line of everything that includes luabind: name each new copy
+# here.
+target_compile_definitions(luabind PUBLIC JX_LUABIND_COPIES=policy_make_instance)
 # Not a system folder: that would hide warnings in our own headers.
 target_include_directories(luabind PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(luabind PUBLIC lua51 Boost::boost)

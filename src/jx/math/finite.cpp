@@ -40,9 +40,16 @@ void requireFiniteNumber(const char* who, double x, const char* what) {
 void requireFiniteTransform(const char* who, const Mat4& m, const char* what) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(m.ElementAt(r, c))) error("%s: %s", who, transformFault(m, what).c_str());
+}
+
+std::string transformFault(const Mat4& m, const char* what) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
       if (!std::isfinite(m.ElementAt(r, c)))
-        error("%s: %s with %s at (%d, %d) is not a finite transform", who, what,
-              numberText(m.ElementAt(r, c)).c_str(), r, c);
+        return std::string(what) + " with " + numberText(m.ElementAt(r, c)) + " at (" + std::to_string(r) + ", " +
+               std::to_string(c) + ") is not a finite transform";
+  return std::string();
 }
 
 namespace {

@@ -9,6 +9,8 @@
    same words refuse texture coordinates, and the numbers a turtle is
    moved and turned by. */
 
+#include <string>
+
 #include "vcg/space/point2.h"
 
 #include "jx/math/mat4.h"
@@ -43,6 +45,8 @@ void requireFiniteNumber(const char* who, double x, const char* what);
    "<who>: <what> with v at (r, c) is not a finite transform", naming the
    first element that is not, row by row. */
 void requireFiniteTransform(const char* who, const Mat4& m, const char* what);
+/* That text from <what> on, or an empty one when m is finite. */
+std::string transformFault(const Mat4& m, const char* what);
 
 /* The point halfway between a and b: (a + b) / 2, or in a coordinate
    where that sum overflows a / 2 + b / 2, so it is finite whenever both

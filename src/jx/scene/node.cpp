@@ -30,7 +30,8 @@ void Node::applyCompoundTransform() {
 void Node::applyCompoundTransform(const Mat4& parentCompound) {
   // Both finite, their product may still overflow (two scales of 1e200).
   const Mat4 compound = parentCompound * mRelativeTransform;
-  requireFiniteTransform("node", compound, "its parent's compound transform times its own");
+  if (!finite(compound))
+    throw CompoundRefusal(this, transformFault(compound, "its parent's compound transform times its own"));
   mCompoundTransform = compound;
   mCompoundTransformApplied = true;
 }

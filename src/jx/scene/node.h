@@ -2,6 +2,8 @@
 #define JX_SCENE_NODE_H
 
 #include <iosfwd>
+#include <stdexcept>
+#include <string>
 
 #include "jx/math/mat4.h"
 
@@ -28,8 +30,23 @@ public:
   /* Compound = relative (a node without parent). */
   void applyCompoundTransform();
   /* Compound = parentCompound x relative. A product that overflows is
-     refused as setRelativeTransform refuses, and the compound stays. */
+     refused as setRelativeTransform refuses (a CompoundRefusal), and the
+     compound stays. */
   void applyCompoundTransform(const Mat4& parentCompound);
+  /* What applyCompoundTransform refuses with: what() in the words of
+     setRelativeTransform's refusal ("node: " and the reason); the node and
+     the reason alone for a caller that names the node its own way. */
+  class CompoundRefusal : public std::runtime_error {
+  public:
+    CompoundRefusal(const Node* node, const std::string& reason)
+        : std::runtime_error("node: " + reason), mNode(node), mReason(reason) {}
+    const Node* node() const { return mNode; }
+    const std::string& reason() const { return mReason; }
+
+  private:
+    const Node* mNode;
+    std::string mReason;
+  };
   /* Forgets that a compound transform was applied; the matrix stays. */
   void resetCompoundTransform() { mCompoundTransformApplied = false; }
   bool hasCompoundTransformBeenApplied() const { return mCompoundTransformApplied; }

@@ -8,6 +8,9 @@
 #include <luabind/detail/inheritance.hpp>
 #include <luabind/make_function.hpp>
 
+#include "jx/binding/bounded_heap.h"
+#include "jx/script/registry.h"
+
 namespace jx {
 namespace closing {
 
@@ -22,42 +25,17 @@ char waitingKey;  // luabind's records and their finalizers, in turn
 // finalizers of the one before left behind.
 const int kRounds = 8;
 
-// What close keeps while the state closes; the allocator's user data.
-struct Close {
-  lua_Alloc alloc;  // the state's own allocator and its user data
-  void* ud;
-  std::size_t total;  // Lua's heap in bytes, as Lua counts it
-  std::size_t least;  // the least it held since closing began
-  bool bounded;       // growth is refused past half the least again
-  bool ours;          // our own bookkeeping, never refused
-};
+/* What close keeps while the state closes: the allocator's user data. A
+   finalizer runs with Lua's step threshold at twice the heap it found,
+   which is no less than the least heap since closing began: growth is
+   refused at one and a half times that, so no finalizer reaches a step,
+   and our own list, never refused, has the rest. */
+typedef BoundedHeap Close;
 
-Close* current(lua_State* L) {
-  lua_pushlightuserdata(L, &closeKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  Close* c = static_cast<Close*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return c;
-}
+Close* current(lua_State* L) { return static_cast<Close*>(registryPointer(L, &closeKey)); }
 
 std::size_t heapBytes(lua_State* L) {
   return static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) << 10 | static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
-}
-
-/* A finalizer runs with Lua's step threshold at twice the heap it found,
-   which is no less than the least heap since closing began: growth is
-   refused at one and a half times that, so no finalizer reaches a step,
-   and our own list, never refused, has the rest. Lua 5.1 never asks a
-   shrink to fail. */
-void* boundedAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
-  Close* c = static_cast<Close*>(ud);
-  if (c->bounded && !c->ours && nsize > osize && c->total - osize + nsize >= c->least + c->least / 2) return nullptr;
-  void* p = c->alloc(c->ud, ptr, osize, nsize);
-  if (p || nsize == 0) {
-    c->total = c->total - osize + nsize;
-    c->least = std::min(c->least, c->total);
-  }
-  return p;
 }
 
 /* collectgarbage([opt [, arg]]), as Lua's base library has it, save that
@@ -238,13 +216,12 @@ void close(lua_State* L) {
   Close c{};
   c.alloc = lua_getallocf(L, &c.ud);
   c.bounded = true;
-  lua_pushlightuserdata(L, &closeKey);
   lua_pushlightuserdata(L, &c);
-  lua_rawset(L, LUA_REGISTRYINDEX);
-  // From here on every allocation goes through boundedAlloc, which counts
-  // it: read Lua's count last.
+  setRegistryValue(L, &closeKey);
+  // From here on every allocation goes through the bounded heap, which
+  // counts it: read Lua's count last.
   c.total = c.least = heapBytes(L);
-  lua_setallocf(L, boundedAlloc, &c);
+  lua_setallocf(L, BoundedHeap::allocate, &c);
   lua_close(L);
 }
 

@@ -5,7 +5,7 @@
 
 #include <lua.hpp>
 
-#include "jx/script/closing.h"
+#include "jx/script/registry.h"
 
 namespace jx {
 namespace bindings {
@@ -29,19 +29,12 @@ int stepFn(lua_State* L) {
 }  // namespace
 
 void openNativeAccount(lua_State* L) {
-  lua_pushlightuserdata(L, &accountKey);
   NativeAccount* a = static_cast<NativeAccount*>(lua_newuserdata(L, sizeof(NativeAccount)));
   *a = NativeAccount{0, kNativeAllowance, 0, true, nullptr};
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  setRegistryValue(L, &accountKey);
 }
 
-NativeAccount* nativeAccount(lua_State* L) {
-  lua_pushlightuserdata(L, &accountKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  NativeAccount* a = static_cast<NativeAccount*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return a;
-}
+NativeAccount* nativeAccount(lua_State* L) { return static_cast<NativeAccount*>(registryPointer(L, &accountKey)); }
 
 void chargeNative(lua_State* L, std::size_t bytes) {
   NativeAccount* a = nativeAccount(L);
@@ -57,8 +50,6 @@ void chargeNative(lua_State* L, std::size_t bytes) {
 void payNative(lua_State* L) {
   NativeAccount* a = nativeAccount(L);
   if (!a || !a->due()) return;
-  // A step then could finalize what a closing state's finalizers still use.
-  if (closing::isClosing(L)) return;
   // Lua takes a step's size in kilobytes; the rest waits for the next one.
   Step s{static_cast<int>(std::min<std::size_t>(a->unstepped >> 10, INT_MAX)), 0};
   a->unstepped &= 1023;

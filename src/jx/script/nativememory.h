@@ -20,10 +20,11 @@
    A charge never steps the collector itself: a binding may run inside a
    script's finaliser, and a step taken there can finish a cycle under the
    finaliser's feet, freeing what luabind is still using. It only marks the
-   steps due and wakes the state's owner, who pays them at a safe point
-   (the universe: at the script's next instruction, from its count hook,
-   which Lua never calls inside a finaliser, and at the end of each call
-   into the scripts).
+   steps due and wakes the state's owner, who pays them where the one rule
+   of the long-call watch lets the collector step (longcallwatch.h: at
+   the script's next instruction, from the watch's hook, which Lua never
+   calls inside a finaliser, and at the end of each call into the scripts,
+   both inside the call).
 
    An object is charged once, when it is made or grows: a node that takes a
    mesh from a script adds nothing. Objects of a small, fixed size (handles,
@@ -65,11 +66,11 @@ NativeAccount* nativeAccount(lua_State* L);
    left alone. */
 void chargeNative(lua_State* L, std::size_t bytes);
 
-/* Steps the collector for what is due on L's account, if anything. Only at
-   a safe point: never from a binding, which may run in a finaliser. Does
-   nothing while the state closes. Runs the collector in protected mode: an
-   error a script's finaliser raises there is dropped, never carried into
-   the script or the caller. */
+/* Steps the collector for what is due on L's account, if anything. Only
+   where the long-call watch's rule lets the collector step: never from a
+   binding, which may run in a finaliser, nor while the state closes. Runs
+   the collector in protected mode: an error a script's finaliser raises
+   there is dropped, never carried into the script or the caller. */
 void payNative(lua_State* L);
 
 /* What an object grew by: after minus before, nothing when it shrank. */

@@ -1,8 +1,6 @@
 #ifndef JX_SCRIPT_UNIVERSE_H
 #define JX_SCRIPT_UNIVERSE_H
 
-#include <chrono>
-#include <functional>
 #include <iosfwd>
 #include <list>
 #include <string>
@@ -13,15 +11,11 @@
 #include "jx/scene/meshnode.h"
 #include "jx/scene/node.h"
 #include "jx/scene/nodegraph.h"
+#include "jx/script/longcallwatch.h"
 
-struct lua_Debug;
 struct lua_State;
 
 namespace jx {
-
-namespace bindings {
-struct NativeAccount;
-}
 
 class Mesh;
 
@@ -80,9 +74,10 @@ public:
      has returned, so a pcall in the script cannot keep it going. Asked
      between Lua instructions only: a native function runs to its end
      first, and the call is asked about soon after. A call made from
-     inside a call belongs to the outer one. */
-  typedef std::function<bool(const std::string& function, double seconds)> LongCallHandler;
-  void setLongCallHandler(LongCallHandler handler, double patience);
+     inside a call belongs to the outer one. On whatever thread the call
+     runs, it is asked about there (longcallwatch.h). */
+  typedef LongCallWatch::Handler LongCallHandler;
+  void setLongCallHandler(LongCallHandler handler, double patience) { mWatch.setHandler(handler, patience); }
 
   double time() const { return mTime; }
 
@@ -111,22 +106,12 @@ public:
   static int debugFileAndLine(lua_State* L);
 
 private:
-  class CallWatch;
-  /* The count hook, set on the thread that runs when the call's patience
-     is up: asks the handler, and raises the stop. */
-  static void _watchHook(lua_State* L, lua_Debug* ar);
-  /* The native memory account's wake: steps of the collector fell due. */
-  static void _nativeDue(lua_State* L);
-  /* True when the running call is to end here; mStopMessage says why. */
-  bool _stopsHere(lua_State* L);
-  /* The running call is looked at by the timer's signal once at has
-     passed, and at every tick after; never without a handler. */
-  void _armWatch(std::chrono::steady_clock::time_point at);
-
   void _pushSelf();
   void _setGlobalUniverse();
-  /* Sorts the graph when nodes or edges were added, then propagates it. */
-  void _propagate();
+  /* Sorts the graph when nodes or edges were added, then propagates it; a
+     compound transform refused there is a script error of the call after
+     which it was found (after names it: "setup()", "update()"). */
+  void _propagate(const char* after);
 
   lua_State* mLuaState;
   bool mClosing;
@@ -139,21 +124,9 @@ private:
   std::list<boost::shared_ptr<MeshNode> > mMeshNodes;
   std::string mFolder;
 
-  // The call into the scripts that runs now, if any, and what to do when
-  // it runs long.
-  LongCallHandler mLongCallHandler;
-  std::chrono::steady_clock::duration mPatience;
-  int mCallDepth;
-  const char* mCallFunction;
-  std::chrono::steady_clock::time_point mCallStart;
-  std::chrono::steady_clock::time_point mAskAt;
-  bool mStopping;
-  std::string mStopMessage;
-  // The collector's account of native memory, paid at the hook and after
-  // each call.
-  bindings::NativeAccount* mNative;
-  // Scripts' finalisers running now: the collector is not stepped in them.
-  int mFinalising;
+  // The calls into the scripts, asked about when they run long; every
+  // call changes it, the command list's too.
+  mutable LongCallWatch mWatch;
 };
 
 /* "universe " and the universe's address. */

@@ -32,6 +32,27 @@ const char* const kLoopsOnce =
     "end\n"
     "return M\n";
 
+// update makes a finaliser loop the first time only, run by the collector
+// step that pays for native memory once update has returned: the first
+// proxy's finaliser makes a cone where no step may be taken, so the steps
+// are still due then.
+const char* const kFinaliserLoopsOnce =
+    "local M = {}\n"
+    "function M.setup() end\n"
+    "function M.update(dt)\n"
+    "  print('entered update')\n"
+    "  if not M.looped then M.looped = true\n"
+    "    local p = newproxy(true)\n"
+    "    getmetatable(p).__gc = function() local c = cone(1, 1, 5000) end\n"
+    "    p = nil\n"
+    "    collectgarbage()\n"
+    "    local q = newproxy(true)\n"
+    "    getmetatable(q).__gc = function() " LONG_LOOP " end\n"
+    "    q = nil\n"
+    "  end\n"
+    "end\n"
+    "return M\n";
+
 /* Answers the question whether to stop a script as told, one answer per
    question (Stop when none is left), and remembers what it asked and
    offered. Any other modal dialog is recorded and closed. */
@@ -123,61 +144,77 @@ class LongCallWindowTest : public WindowTest {
 /* The slip of the report: an unsaved edit in one tab, a looping update in
    the active one, Play. The window asks, Stop (the default, taken with
    Return) ends the update as a script error, and the edit is saved with
-   Ctrl+S afterwards. */
+   Ctrl+S afterwards. The same where the loop is a finaliser run once
+   update has returned. */
 TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
-  QWidget* loop = activeScript("loop", kLoopsOnce);
-  ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
-  QWidget* notes = openScript("notes", "x = 1\n");
-  auto* edit = qobject_cast<QsciScintilla*>(notes);
-  edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-  ASSERT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
-  w().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+  const struct {
+    const char* name;
+    const char* script;
+    int line;  // of the loop
+    double patience;  // longer than the cone takes to make
+  } cases[] = {
+      {"a loop in update", kLoopsOnce, 6, 0.3},
+      {"a finaliser run when update has returned", kFinaliserLoopsOnce, 11, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MainWindow::sLongCallSeconds = c.patience;
+    QWidget* loop = activeScript("loop", c.script);
+    ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+    QWidget* notes = openScript("notes", "x = 1\n");
+    auto* edit = qobject_cast<QsciScintilla*>(notes);
+    edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    ASSERT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
 
-  StopQuestion q{StopQuestion::RETURN_KEY};
-  QElapsedTimer clock;
-  clock.start();
-  act("actionPlay")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state() == MainWindow::STATE_ERROR; }, 60000))
-      << q.texts.join('\n').toStdString();
-  EXPECT_GE(clock.elapsed(), 300);
-  ASSERT_EQ(q.texts.size(), 1);
-  EXPECT_TRUE(question("loop.lua", "update()").match(q.texts[0]).hasMatch()) << q.texts[0].toStdString();
-  EXPECT_EQ(q.buttons, (QStringList{"Stop", "Wait"}));
-  EXPECT_EQ(q.defaultButton, "Stop");
-  EXPECT_EQ(q.escapeButton, "Wait");
-  EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
+    StopQuestion q{StopQuestion::RETURN_KEY};
+    QElapsedTimer clock;
+    clock.start();
+    act("actionPlay")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == MainWindow::STATE_ERROR; }, 60000))
+        << q.texts.join('\n').toStdString();
+    EXPECT_GE(clock.elapsed(), c.patience * 1000);
+    ASSERT_EQ(q.texts.size(), 1);
+    EXPECT_TRUE(question("loop.lua", "update()").match(q.texts[0]).hasMatch()) << q.texts[0].toStdString();
+    EXPECT_EQ(q.buttons, (QStringList{"Stop", "Wait"}));
+    EXPECT_EQ(q.defaultButton, "Stop");
+    EXPECT_EQ(q.escapeButton, "Wait");
+    EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
 
-  // As after any failing update.
-  EXPECT_EQ(universe(), nullptr);
-  EXPECT_FALSE(act("actionPlay")->isChecked());
-  EXPECT_FALSE(timer()->isActive());
-  // Where the loop is (Lua may shorten the folder's part of the name).
-  EXPECT_TRUE(console()->text().contains(
-      QRegularExpression(QStringLiteral("Lua error: [^\n]*loop\\.lua:6: update\\(\\) was stopped after running for"))))
-      << console()->text().toStdString();
+    // As after any failing update.
+    EXPECT_EQ(universe(), nullptr);
+    EXPECT_FALSE(act("actionPlay")->isChecked());
+    EXPECT_FALSE(timer()->isActive());
+    // Where the loop is (Lua may shorten the folder's part of the name).
+    EXPECT_TRUE(console()->text().contains(QRegularExpression(
+        QStringLiteral("Lua error: [^\n]*loop\\.lua:%1: update\\(\\) was stopped after running for").arg(c.line))))
+        << console()->text().toStdString();
 
-  // Every tab as it was.
-  ASSERT_EQ(mEditors->count(), 3);
-  EXPECT_EQ(qobject_cast<QsciScintilla*>(loop)->text(), kLoopsOnce);
-  EXPECT_EQ(edit->text(), "-- mine\nx = 1\n");
-  EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
+    // Every tab as it was.
+    ASSERT_EQ(mEditors->count(), 3);
+    EXPECT_EQ(qobject_cast<QsciScintilla*>(loop)->text(), c.script);
+    EXPECT_EQ(edit->text(), "-- mine\nx = 1\n");
+    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
 
-  mEditors->setCurrentWidget(notes);
-  w().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-  ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), notes));
-  QFile saved(scriptPath("notes"));
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
+    mEditors->setCurrentWidget(notes);
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), notes));
+    QFile saved(scriptPath("notes"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
 
-  // And the script loads again.
-  act("actionReload")->trigger();
-  EXPECT_NE(universe(), nullptr);
-  EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+    // And the script loads again.
+    act("actionReload")->trigger();
+    EXPECT_NE(universe(), nullptr);
+    EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  }
 }
 
 /* Wait lets the call go on; the question comes again later, with the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bindings_lua.h"
+#include "support/heap.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
 
@@ -138,6 +139,45 @@ TEST_F(HostTest, AFileHandlesFinalizerMakesAVectorWhileTheUniverseIsDeleted) {
   gNotes.clear();
   universe.reset();
   EXPECT_EQ(gNotes, Notes({"3", "3", "3"}));  // stdin, stdout, stderr
+}
+
+/* Finalisers that make meshes while their universe is deleted, until the
+   closing state refuses more memory: the first fills the heap to its bound,
+   the others are refused at their first mesh. Each refusal comes before a
+   mesh is half made, so none is left behind (the sanitizer build reports
+   any leaked; here the heap after the universe is as before it), and the
+   script sees Lua's words, as a native failure or as Lua's own. */
+TEST_F(HostTest, FinalisersRefusedMemoryWhileClosingLeaveNoMeshBehind) {
+  const int kFinalisers = 30;
+  const std::string code =
+      "local note, cube, pcall = note, cube, pcall\n"
+      "keep = {}\n"
+      "for i = 1, " + std::to_string(kFinalisers) + " do\n"
+      "  local p = newproxy(true)\n"
+      "  getmetatable(p).__gc = function()\n"
+      "    for k = 1, 1e6 do\n"
+      "      local ok, e = pcall(cube)\n"
+      "      if not ok then note(e) return end\n"
+      "    end\n"
+      "    note('never refused')\n"
+      "  end\n"
+      "  keep[i] = p\n"
+      "end\n";
+  // Whatever the first universe of the process leaves for good is left.
+  universe.reset();
+  universe.reset(new jx::Universe(folder.path() + "/"));
+  universe.reset();
+  const size_t before = jxtest::heapInUse();
+  universe.reset(new jx::Universe(folder.path() + "/"));
+  lua_register(L(), "note", noteFn);
+  universe->runScript(code);
+  gNotes.clear();
+  universe.reset();
+  const size_t after = jxtest::heapInUse();
+  ASSERT_EQ(gNotes.size(), size_t(kFinalisers));
+  for (const std::string& note : gNotes) EXPECT_NE(note.find("not enough memory"), std::string::npos) << note;
+  // A cube's native part is some 4 kB: thirty left behind would show.
+  EXPECT_LT(after, before + 40 * 1024) << after - before << " bytes more";
 }
 
 /* Outside closing, collectgarbage answers as Lua's own: the same calls in a

@@ -1,9 +1,13 @@
 // Calls into the scripts that run long: the handler is asked from inside
 // the call, and a stop ends the call however the script tries to go on.
 #include <chrono>
+#include <csignal>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bindings_lua.h"
 #include "host_support.h"
 
 namespace {
@@ -167,6 +171,279 @@ TEST_F(LongCallTest, NoScriptOutrunsAStop) {
     universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
     EXPECT_EQ(eval("done"), "100000");
   }
+}
+
+/* A finaliser run by the collector step that pays for native memory when
+   a call has returned is still inside the call: a loop in it is asked
+   about and stopped like one collected inside it. The first proxy's
+   finaliser makes a large cone inside a finaliser, where no step may be
+   taken, so the steps are still due when update returns. */
+TEST_F(LongCallTest, AFinaliserRunByTheStepAtTheEndOfACallIsAskedAboutAndStopped) {
+  const std::string body =
+      "local p = newproxy(true)\n"
+      "getmetatable(p).__gc = function() local c = cone(1, 1, 5000) end\n"
+      "p = nil\n"
+      "collectgarbage()\n"
+      "local q = newproxy(true)\n"
+      "getmetatable(q).__gc = function() if M.armed then " + std::string(kLongLoop) + " end end\n"
+      "q = nil\n"
+      "M.armed = true\n";
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"update", "Lua error: "}, {"command", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    asked.clear();
+    // Longer than the cone takes to make.
+    answer({true}, 1.0);
+    const auto start = std::chrono::steady_clock::now();
+    std::string text;
+    if (std::string(c.name) == "update") {
+      loadWithUpdate(body);
+      text = thrown([&] { universe->update(0.01); });
+    } else {
+      Capture err(std::cerr);
+      universe->runScript("M = {}\n" + body);
+      text = err.text();
+    }
+    ASSERT_EQ(asked.size(), 1u) << text;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const std::string stopped = std::string(c.name) == "update" ? "update() was stopped" : "a command was stopped";
+    EXPECT_EQ(text.find(c.expected), 0u) << text;
+    EXPECT_NE(text.find(stopped), std::string::npos) << text;
+    // The universe goes on.
+    universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
+    EXPECT_EQ(eval("done"), "100000");
+  }
+}
+
+/* A script's own debug hook stays the script's whatever the watch does in
+   between: it traces on after native charges (whose collector steps are
+   paid at the script's next instruction) and after a Wait, and
+   debug.gethook answers for it every time it runs. The lines it counts of
+   a few plain lines afterwards are those it counts with nothing before. */
+TEST_F(LongCallTest, AScriptsOwnHookStaysItsOwn) {
+  answer({false}, 0.1, false);
+  const std::string hook =
+      "lines, untrue = 0, 0\n"
+      "local function h(event)\n"
+      "  lines = lines + 1\n"
+      "  local f, mask, count = debug.gethook()\n"
+      "  if f ~= h or mask ~= HOOK_MASK or count ~= HOOK_COUNT then untrue = untrue + 1 end\n"
+      "end\n"
+      "debug.sethook(h, HOOK_MASK, HOOK_COUNT)\n";
+  const std::string after =
+      "\nbefore = lines\n"
+      "local function f(i) return i end\n"
+      "local s = 0\n"
+      "for i = 1, 10 do\n"
+      "  s = s + f(i)\n"
+      "end\n"
+      "traced = lines - before\n"
+      "debug.sethook()\n";
+  const struct {
+    const char* name;
+    const char* between;
+  } cases[] = {
+      {"nothing", ""},
+      {"native charges", "for i = 1, 400 do local c = cone(1, 1, 200) end"},
+      {"a Wait", "local t0 = os.clock() while os.clock() - t0 < 0.3 do end"},
+  };
+  const struct {
+    const char* mask;
+    int count;
+  } hooks[] = {{"l", 0}, {"cr", 0}, {"", 7}};
+  for (const auto& k : hooks) {
+    std::string expected;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", mask '" + k.mask + "', count " + std::to_string(k.count));
+      asked.clear();
+      answer({false}, 0.1, false);
+      universe->runScript(std::string("HOOK_MASK, HOOK_COUNT = '") + k.mask + "', " + std::to_string(k.count));
+      universe->runScript(hook + c.between + after);
+      EXPECT_EQ(eval("untrue"), "0");
+      if (expected.empty()) {
+        expected = eval("traced");
+        EXPECT_NE(expected, "0");
+      } else if (k.count == 0) {
+        EXPECT_EQ(eval("traced"), expected);
+      } else {
+        // A count hook counts on from where the watch gave it back.
+        EXPECT_NE(eval("traced"), "0");
+      }
+      if (std::string(c.name) == "a Wait") {
+        EXPECT_GE(asked.size(), 1u);
+      }
+      EXPECT_EQ(eval("debug.gethook()"), "nil");
+    }
+  }
+}
+
+/* The question comes whichever thread makes the call: the timer follows
+   the thread, also when the first call was made on a thread that has
+   ended since, or that takes no signals now. The handler is asked on the
+   thread that runs the call. */
+TEST_F(LongCallTest, TheQuestionComesOnTheThreadThatRunsTheCall) {
+  enum First { MAIN, ENDED, DEAF };  // where the first call runs
+  const struct {
+    const char* name;
+    First first;
+    bool longOnWorker;
+    bool mainDeaf;  // while the other thread runs the long call
+  } cases[] = {
+      {"first call on a thread that ended, then the main thread", ENDED, false, false},
+      {"first call on a thread that now blocks every signal, then the main thread", DEAF, false, false},
+      {"first call on the main thread, then another thread", MAIN, true, false},
+      {"each on a thread of its own", ENDED, true, false},
+      {"first call on the main thread, then another while the main thread blocks every signal", MAIN, true,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::thread::id> askedOn;
+    universe->setLongCallHandler(
+        [&](const std::string&, double) {
+          askedOn.push_back(std::this_thread::get_id());
+          return true;
+        },
+        0.1);
+    std::promise<void> firstDone, longDone;
+    std::thread worker;
+    if (c.first == MAIN) {
+      universe->runScript("x = 1");
+    } else {
+      worker = std::thread([&, first = c.first] {
+        universe->runScript("x = 1");
+        if (first == DEAF) {
+          sigset_t all;
+          sigfillset(&all);
+          pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        }
+        firstDone.set_value();
+        if (first == DEAF) longDone.get_future().wait();
+      });
+      firstDone.get_future().wait();
+      if (c.first == ENDED) worker.join();
+    }
+    std::thread::id ranOn;
+    std::string text;
+    auto longCall = [&] {
+      ranOn = std::this_thread::get_id();
+      Capture err(std::cerr);
+      universe->runScript(kLongLoop);
+      text = err.text();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (c.longOnWorker) {
+      // Made before the main thread blocks signals: a new thread takes on
+      // its maker's.
+      std::promise<void> go;
+      std::thread other([&] {
+        go.get_future().wait();
+        longCall();
+      });
+      sigset_t all, before;
+      sigfillset(&all);
+      if (c.mainDeaf) pthread_sigmask(SIG_BLOCK, &all, &before);
+      go.set_value();
+      other.join();
+      if (c.mainDeaf) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    } else {
+      longCall();
+    }
+    longDone.set_value();
+    if (worker.joinable()) worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(askedOn.size(), 1u);
+    EXPECT_EQ(askedOn[0], ranOn);
+    EXPECT_NE(text.find("a command was stopped"), std::string::npos) << text;
+  }
+}
+
+/* The functions the watch replaces answer as Lua's own, inside a watched
+   call and outside one: results, events and error messages of the same
+   snippets in a state of Lua's own libraries and in a universe's. */
+TEST_F(LongCallTest, TheReplacedFunctionsAnswerAsLuasOwn) {
+  const char* const snippets[] = {
+      // coroutine.resume and coroutine.wrap
+      "local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2, 'end' end)\n"
+      "local r = {coroutine.resume(co, 1, 2)} local s = {coroutine.resume(co, 5)}\n"
+      "return r[1], r[2], s[1], s[2], s[3], coroutine.resume(co)",
+      "return pcall(coroutine.resume)",
+      "return pcall(coroutine.resume, 1)",
+      "local co co = coroutine.create(function() return coroutine.resume(co) end) return coroutine.resume(co)",
+      "local a, b a = coroutine.create(function() return coroutine.resume(b) end)\n"
+      "b = coroutine.create(function() return coroutine.resume(a) end) return coroutine.resume(a)",
+      "local co = coroutine.create(function() error('inside') end) return coroutine.resume(co)",
+      "local co = coroutine.create(function() error({}) end) local ok, e = coroutine.resume(co) return ok, type(e)",
+      "local f = coroutine.wrap(function(x) while true do x = coroutine.yield(x * 2) end end) return f(1), f(2), f(3)",
+      "local f = coroutine.wrap(function() error('inside') end) return pcall(f)",
+      "local f = coroutine.wrap(function() error({}) end) local ok, e = pcall(f) return ok, type(e)",
+      "local f = coroutine.wrap(function() end) f() return pcall(f)",
+      "return pcall(coroutine.wrap, print)",
+      "return pcall(coroutine.wrap)",
+      "local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co)\n"
+      "return coroutine.status(co), coroutine.resume(co), coroutine.status(co)",
+      // xpcall
+      "return xpcall(function() error('e') end, function(m) return 'handled ' .. m end)",
+      "return xpcall(function() return 1, 2 end, print)",
+      "return xpcall(function() error('e') end, 42)",
+      "return pcall(xpcall, print)",
+      "return xpcall(function() error('e') end, function(m) error('again') end)",
+      // debug.sethook and debug.gethook
+      "return debug.gethook()",
+      "local function h() end debug.sethook(h, 'crl', 5) local f, m, c = debug.gethook() debug.sethook()\n"
+      "return f == h, m, c, debug.gethook()",
+      "local function h() end debug.sethook(h, '') local f, m, c = debug.gethook() debug.sethook()\n"
+      "return f == h, m, c",
+      "local function h() end debug.sethook(h, 'l', -3) local f, m, c = debug.gethook() debug.sethook()\n"
+      "return f == h, m, c",
+      "local co = coroutine.create(function() end) debug.sethook(co, print, 'r', 2)\n"
+      "local f, m, c = debug.gethook(co) return f == print, m, c, debug.gethook()",
+      "return pcall(debug.sethook, print)",
+      "return pcall(debug.sethook, 1, 'l')",
+      "return pcall(debug.sethook, print, {})",
+      "local n = 0 debug.sethook(function(e, line) n = n + line end, 'l')\nlocal x = 1\nx = 2\n\nx = 3\n"
+      "debug.sethook() return n",
+      "local n = 0 debug.sethook(function(e, line) n = n + 1 end, '', 10) for i = 1, 1000 do end\n"
+      "debug.sethook() return n",
+      "local ev = {} local function g() return 1 end local function f() return g() end\n"
+      "debug.sethook(function(e, line) ev[#ev + 1] = e .. tostring(line) end, 'cr') f() debug.sethook()\n"
+      "return table.concat(ev, ',')",
+      "local co = coroutine.create(function() local x = 1 x = 2 end) local n = 0\n"
+      "debug.sethook(co, function() n = n + 1 end, 'l') coroutine.resume(co) return n, select(2, debug.gethook(co))",
+      // newproxy
+      "local p = newproxy(true) return type(p), type(getmetatable(p))",
+      "local p = newproxy(true) local q = newproxy(p) return getmetatable(p) == getmetatable(q), getmetatable(newproxy())",
+      "return pcall(newproxy, 1)",
+      "local n = 0 local p = newproxy(true) getmetatable(p).__gc = function(self) n = n + 1 end p = nil\n"
+      "collectgarbage() collectgarbage() return n",
+  };
+  lua_State* luas = luaL_newstate();
+  luaL_openlibs(luas);
+  universe->runScript(
+      "function show(ok, ...)\n"
+      "  if not ok then return 'error: ' .. tostring((...)) end\n"
+      "  local t = {}\n"
+      "  for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end\n"
+      "  return table.concat(t, ' ')\n"
+      "end\n");
+  for (const char* snippet : snippets) {
+    SCOPED_TRACE(snippet);
+    const std::string expected = jxtest::runLua(luas, snippet);
+    EXPECT_EQ(jxtest::runLua(L(), snippet), expected) << "outside a call";
+    lua_pushstring(L(), snippet);
+    lua_setglobal(L(), "SNIPPET");
+    universe->runScript("SHOWN = show(pcall(assert(loadstring(SNIPPET, 'snippet'))))");
+    lua_getglobal(L(), "SHOWN");
+    const char* shown = lua_tostring(L(), -1);
+    EXPECT_EQ(std::string(shown ? shown : "(nothing)"), expected) << "inside a call";
+    lua_pop(L(), 1);
+  }
+  lua_close(luas);
 }
 
 /* Wait lets the call go on, and the question comes again a patience after

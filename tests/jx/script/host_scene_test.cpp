@@ -170,29 +170,46 @@ TEST_F(HostTest, MakeChildOfRefusesLoopsThroughTheParentsTheSortGives) {
 
 /* A child whose own transform and whose parent's are finite but whose
    compound overflows: the setup or the step that makes it ends in that
-   error, and the child stays where it stood. */
+   error, as a script error that names the node (by the order the script
+   added nodes and mesh nodes) and the call after which it was found; the
+   child stays where it stood. */
 TEST_F(HostTest, CompoundTransformsThatWouldNotBeFiniteAreScriptErrors) {
-  const std::string refusal =
-      "node: its parent's compound transform times its own with inf at (0, 0) is not a finite transform";
-  const std::string build =
-      "local M = {}\n"
-      "function M.setup()\n"
-      "  M.a, M.b = jx.node(), jx.meshnode(cube())\n"
-      "  M.jxu:add(M.a); M.jxu:add(M.b); M.jxu:make_child_of(M.a, M.b)\n"
-      "  M.a:set_transform(mat4():set_scale(1e200))\n";
-  const std::string far = "  M.b:set_transform(mat4():set_scale(1e200))\n";
+  const std::string refusal = "its parent's compound transform times its own with inf at (0, 0) is not a finite transform";
+  const struct {
+    const char* name;
+    const char* child;  // the node made far away, the third added
+    const char* named;
+  } children[] = {
+      {"a mesh node", "jx.meshnode(cube())", "node 3 (mesh node 2)"},
+      {"a node", "jx.node()", "node 3"},
+  };
+  for (const auto& c : children) {
+    SCOPED_TRACE(c.name);
+    const std::string build = std::string(
+                                  "local M = {}\n"
+                                  "function M.setup()\n"
+                                  "  M.jxu:add(jx.meshnode(cube()))\n"
+                                  "  M.a, M.b = jx.node(), ") +
+                              c.child +
+                              "\n"
+                              "  M.jxu:add(M.a); M.jxu:add(M.b); M.jxu:make_child_of(M.a, M.b)\n"
+                              "  M.a:set_transform(mat4():set_scale(1e200))\n";
+    const std::string far = "  M.b:set_transform(mat4():set_scale(1e200))\n";
 
-  module("farsetup", build + far + "end\nfunction M.update() end\nreturn M\n");
-  EXPECT_EQ(refusal, thrown([&] { universe->loadScript("farsetup"); }));
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    module("farsetup", build + far + "end\nfunction M.update() end\nreturn M\n");
+    EXPECT_EQ("Lua error in farsetup.setup()\n! after setup() returned, " + std::string(c.named) + ": " + refusal,
+              thrown([&] { universe->loadScript("farsetup"); }));
 
-  universe.reset();
-  universe.reset(new jx::Universe(folder.path() + "/"));
-  module("farstep", build + "end\nfunction M.update()\n" + far + "end\nreturn M\n");
-  universe->loadScript("farstep");
-  const MeshNodePtr b = universe->meshNodes().front();
-  EXPECT_EQ(Mat4().setScale(1e200), b->getCompoundTransform());
-  EXPECT_EQ(refusal, thrown([&] { universe->update(0.01); }));
-  EXPECT_EQ(Mat4().setScale(1e200), b->getCompoundTransform());
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    module("farstep", build + "end\nfunction M.update()\n" + far + "end\nreturn M\n");
+    universe->loadScript("farstep");
+    const NodePtr b = universe->nodes().back();
+    EXPECT_EQ(Mat4().setScale(1e200), b->getCompoundTransform());
+    EXPECT_EQ("Lua error: after update() returned, " + std::string(c.named) + ": " + refusal,
+              thrown([&] { universe->update(0.01); }));
+    EXPECT_EQ(Mat4().setScale(1e200), b->getCompoundTransform());
+  }
 }
 
 TEST_F(HostTest, NullNodesAndMeshesAreRefused) {

@@ -1,0 +1,22 @@
+#ifndef JX_SCRIPT_REGISTRY_H
+#define JX_SCRIPT_REGISTRY_H
+
+/* The script host's records of a Lua state (its watch, its native memory
+   account, what closing it keeps) live in the state's registry, each under
+   the address of a variable of the unit that owns it: a key no script can
+   name. One home for reading and writing them. */
+
+struct lua_State;
+
+namespace jx {
+
+/* The userdata, light or full, kept under key in L's registry; null when
+   there is none. Neither allocates nor runs a metamethod. */
+void* registryPointer(lua_State* L, const void* key);
+
+/* Keeps the value on top of L's stack under key, popping it. */
+void setRegistryValue(lua_State* L, const void* key);
+
+}  // namespace jx
+
+#endif
