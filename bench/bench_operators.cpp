@@ -6,6 +6,7 @@
    position. */
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -83,6 +84,13 @@ void firstCapSizes(benchmark::internal::Benchmark* b) {
   for (int segments : {8000, 64000}) b->Arg(segments);
 }
 
+/* Each timed call meets the heap as a script's first call does: what the
+   last one freed goes back to the system first. Without it a small ring
+   reuses the warm memory its last iteration freed while a large one, past
+   the allocator's mmap threshold, gets fresh pages every time, and the
+   rows would compare the allocator's two ways, not the operator's work. */
+void freshHeap() { malloc_trim(0); }
+
 /* The time a vertex of the mesh the command was given. */
 void perVertex(benchmark::State& state, double vertices) {
   state.counters["vertices"] = vertices;
@@ -104,6 +112,7 @@ void BM_ExtrudeConeCap(benchmark::State& state) {
     std::vector<jx::VertexImpl**> noVertices;
     std::vector<jx::FaceImpl**> noFaces;
     vertices = m->_impl()->vn;
+    freshHeap();
     state.ResumeTiming();
     jx::Extrude::extrude(m->_impl(), centre, noVertices, noFaces, 2, vcg::Point3d(0, -1, 0), 0.5, Order);
   }
@@ -121,6 +130,9 @@ void BM_NloopCylinderCap(benchmark::State& state) {
   boost::shared_ptr<jx::Mesh> m = jx::Mesh::Primitives::Cylinder(static_cast<int>(state.range(0)));
   size_t size = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    freshHeap();
+    state.ResumeTiming();
     std::vector<jx::VertexImpl*> loop;
     {
       jx::Extrude::Rings rings(*m->_impl(), &m->_impl()->vert[0]);

@@ -138,12 +138,15 @@ std::vector<VertexImpl*> orderLoop(const std::vector<VertexImpl*>& ring,
   std::vector<VertexImpl*> loop;
   if (ring.empty()) return loop;
   const std::size_t n = ring.size();
-  std::unordered_map<const VertexImpl*, std::size_t> place;
-  place.reserve(n);
-  for (std::size_t r = 0; r < n; ++r) place.emplace(ring[r], r);
+  // Each ring vertex's place, found by its address in one sorted block: a
+  // hash table's node a vertex, made and freed at every call, scattered the
+  // heap and cost more than the search.
+  std::vector<std::pair<const VertexImpl*, std::size_t> > place(n);
+  for (std::size_t r = 0; r < n; ++r) place[r] = {ring[r], r};
+  std::sort(place.begin(), place.end());
   const auto placeOf = [&place, n](const VertexImpl* v) {
-    const auto at = place.find(v);
-    return at == place.end() ? n : at->second;
+    const auto at = std::lower_bound(place.begin(), place.end(), std::make_pair(v, std::size_t(0)));
+    return at != place.end() && at->first == v ? at->second : n;
   };
 
   /* Each ring vertex's candidates in the order a scan of the faces from the
