@@ -173,6 +173,11 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   if (::stat(target.c_str(), &old) != 0) return fail(reason, std::strerror(errno));
   const std::string notRegular = notRegularReason(old.st_mode);
   if (!notRegular.empty()) return fail(reason, notRegular);
+  // A file its user may not write (one made read-only) stays so, though a
+  // new file in a folder he may write could replace it: refused as the
+  // write in place would be. Asked with the effective, file-system ids, as
+  // an open asks (root passes).
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(reason, std::strerror(errno));
   if (old.st_nlink > 1) return rewriteFile(target, bytes, reason);
   std::string made;
   const int fd = makeBeside(target, 0600, &made);
