@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jx/common/filesizesignal.h"
+#include "jx/common/path.h"
 #include "jx/common/regularfile.h"
 #include "jx/common/rewrite.h"
 
@@ -24,12 +25,6 @@ namespace {
 bool fail(std::string* reason, const std::string& why) {
   if (reason) *reason = why;
   return false;
-}
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string nameOf(const std::string& path) {

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 #include "jexa/editor/editor_fixture.h"
 
 using editortest::bytesOf;
@@ -385,6 +388,58 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
       EXPECT_EQ(cerr.text(), "") << at;
     }
     EXPECT_EQ(state(), MainWindow::STATE_LOADED) << at;
+  }
+}
+
+/* The same, but the script's folder was deleted as well: the line says
+   so and promises no Save that cannot write there (Save says why it
+   cannot), and Save As writes the tab's text elsewhere. */
+TEST_F(EditorTest, AReloadOfAScriptWhoseFolderIsGoneSaysSo) {
+  for (const bool edited : {false, true}) {
+    const std::string at = edited ? "edited" : "unmodified";
+    const QString folder = mDir.filePath(edited ? "gone_edited" : "gone");
+    ASSERT_TRUE(QDir().mkpath(folder)) << at;
+    const QString p = folder + "/deleted.lua";
+    editortest::writeBytes(p, kOld);
+    w().openFile(p);
+    QsciScintilla* e = current();
+    ASSERT_EQ(path(e), p) << at;
+    w().makeCurrentScriptActive();
+    ASSERT_EQ(state(), MainWindow::STATE_LOADED) << at;
+    if (edited) e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    const QString shown = e->text();
+    ASSERT_TRUE(QDir(folder).removeRecursively()) << at;
+    std::string err;
+    {
+      apptest::CerrCapture cerr;
+      Dialogs d;
+      d.press(QMessageBox::No);
+      act("actionReload")->trigger();
+      err = cerr.text();
+    }
+    EXPECT_EQ(err, QFile::encodeName(p).toStdString() +
+                       " is no longer there, nor is its folder: the tab keeps its text; Save As writes it "
+                       "elsewhere.\n")
+        << at;
+    EXPECT_EQ(state(), MainWindow::STATE_ERROR) << at;
+    EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
+    EXPECT_EQ(unsaved(e), edited) << at;
+    {
+      Dialogs d;
+      d.press(QMessageBox::Ok);
+      act("action_Save")->trigger();
+      EXPECT_EQ(d.log(), "box: Application / Cannot write file " + p + ":\n" +
+                             QString::fromLocal8Bit(std::strerror(ENOENT)) + ".\n")
+          << at;
+    }
+    const QString elsewhere = mDir.filePath(edited ? "elsewhere_edited.lua" : "elsewhere.lua");
+    {
+      Dialogs d;
+      d.pick({elsewhere});
+      act("actionSave_As")->trigger();
+    }
+    EXPECT_EQ(bytesOf(elsewhere), shown.toUtf8()) << at;
+    EXPECT_FALSE(unsaved(e)) << at;
   }
 }
 
