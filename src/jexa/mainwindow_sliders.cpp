@@ -68,19 +68,23 @@ int endPosition(double scaled) {
 int nearestPosition(double scaled) { return toPosition(std::round(scaled)); }
 
 /* Positions per unit of a range: 100 under a width of 1, 10 under 10, 100
-   under 100, 1000 above, unless that puts an end outside the integer range
-   (then the largest power of ten below that keeps both) or gives fewer than
-   ten steps (then the smallest above that gives ten, where the integer range
-   has room for them). Either way every slider reaches both its ends. */
+   under 100, 1000 above, unless that puts an end, or the number of positions
+   between the ends, outside the integer range (then the largest power of ten
+   below that keeps all three: the style places the handle by max - min in an
+   int, so a wider span draws it at the left end whatever the value) or gives
+   fewer than ten steps (then the smallest above that gives ten, where the
+   integer range has room for them). Either way every slider reaches both its
+   ends. */
 double scaleFor(double low, double high) {
   const double d = high - low;
   int exponent = d < 1 ? 2 : d < 10 ? 1 : d < 100 ? 2 : 3;
   auto scale = [](int e) { return std::pow(10.0, e); };
+  auto steps = [&](int e) { return double(endPosition(high * scale(e))) - endPosition(low * scale(e)); };
   auto fits = [&](int e) {
     const double s = scale(e);
-    return std::isfinite(s) && low * s >= double(INT_MIN) && high * s <= double(INT_MAX);
+    return std::isfinite(s) && low * s >= double(INT_MIN) && high * s <= double(INT_MAX) &&
+           steps(e) <= double(INT_MAX);
   };
-  auto steps = [&](int e) { return double(endPosition(high * scale(e))) - endPosition(low * scale(e)); };
   // Finite ends fit at a power of ten well above the smallest double.
   while (!fits(exponent)) --exponent;
   while (d > 0 && steps(exponent) < 10 && fits(exponent + 1)) ++exponent;

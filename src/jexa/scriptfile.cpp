@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <limits>
+
+#include "jx/common/path.h"
 
 namespace {
 
@@ -13,6 +17,12 @@ QString tr(const char* text) { return QCoreApplication::translate("MainWindow", 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString words(const std::string& why) { return QString::fromLocal8Bit(why.c_str()); }
+
+// Whether the folder that holds the file at path is there (links followed).
+bool folderStands(const std::string& path) {
+  struct stat st;
+  return ::stat(jx::folderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 }  // namespace
 
@@ -45,6 +55,10 @@ QString scriptFileRefusal(const QString& path) {
   QString why;
   switch (scriptFileKind(path, &why)) {
     case jx::FileKind::Missing:
+      // Save writes to the recorded path, which needs its folder.
+      if (!folderStands(native(path)))
+        return tr("%1 is no longer there, nor is its folder: the tab keeps its text; Save As writes it elsewhere.")
+            .arg(path);
       return tr("%1 is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it back.")
           .arg(path);
     case jx::FileKind::NotRegular:

@@ -39,4 +39,10 @@ bool sameFile(const std::string& a, const std::string& b) {
   return triedPath(a) == triedPath(b);
 }
 
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace jx

@@ -23,6 +23,10 @@ std::string triedPath(const std::string& name);
    A path that exists and one that does not never name one file. */
 bool sameFile(const std::string& a, const std::string& b);
 
+/* The folder that holds the file at path, by its text: what stands before
+   the last slash ("/" for a file at the root, "." for a bare name). */
+std::string folderOf(const std::string& path);
+
 }  // namespace jx
 
 #endif

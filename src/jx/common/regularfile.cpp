@@ -48,25 +48,38 @@ FileKind fileKindAt(const std::string& name, std::string* why) {
 }
 
 RegularFile::RegularFile(const std::string& name) : mFd(-1), mError(0), mKind(nullptr) {
-  // Without O_NONBLOCK the open of a pipe waits for a writer; reads of a
-  // regular file do not heed it. O_NOCTTY: a terminal is never made ours.
+  // Looked at first: even an open that does not wait wakes a program
+  // blocked writing into a pipe, and the close that follows breaks its
+  // pipe (it dies of SIGPIPE). What is no regular file is never opened.
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) {
+    mError = errno;
+    return;
+  }
+  if (!_isRegular(st.st_mode)) return;
+  // Swapped for a pipe since the look, the open must still not wait for a
+  // writer (reads of a regular file do not heed O_NONBLOCK); the opened
+  // descriptor is looked at again. O_NOCTTY: a terminal is never made ours.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     mError = errno;
     return;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd, &st) != 0)
     mError = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    mError = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    mKind = kindOf(st.st_mode);
-  } else {
+  else if (_isRegular(st.st_mode)) {
     mFd = fd;
     return;
   }
   ::close(fd);
+}
+
+bool RegularFile::_isRegular(mode_t mode) {
+  if (S_ISDIR(mode))
+    mError = EISDIR;
+  else if (!S_ISREG(mode))
+    mKind = kindOf(mode);
+  return S_ISREG(mode);
 }
 
 RegularFile::~RegularFile() {

@@ -30,10 +30,11 @@ FileKind fileKindAt(const std::string& name, std::string* why);
 
 class RegularFile {
 public:
-  /* Opens name for reading without waiting (a pipe's open waits for a
-     writer) and keeps it open when what was opened, links followed, is a
-     regular file. The kind is that of the opened descriptor, so a name
-     that is swapped for a pipe after a look at it is still refused. */
+  /* Opens name for reading when what stands there, links followed, is a
+     regular file; anything else (a pipe, a device, a socket, a folder) is
+     never opened, so no program waiting to write into a pipe is woken.
+     The opened descriptor is looked at too, and its open does not wait:
+     a name swapped for a pipe after the look is still refused. */
   explicit RegularFile(const std::string& name);
   ~RegularFile();
 
@@ -58,6 +59,9 @@ public:
   bool readAll(std::string& data, std::size_t most);
 
 private:
+  // Whether mode is a regular file's; if not, why (mError or mKind).
+  bool _isRegular(mode_t mode);
+
   int mFd;
   int mError;
   const char* mKind;

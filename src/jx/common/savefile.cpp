@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jx/common/filesizesignal.h"
+#include "jx/common/path.h"
 #include "jx/common/regularfile.h"
 #include "jx/common/rewrite.h"
 
@@ -24,12 +25,6 @@ namespace {
 bool fail(std::string* reason, const std::string& why) {
   if (reason) *reason = why;
   return false;
-}
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string nameOf(const std::string& path) {
@@ -173,6 +168,11 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   if (::stat(target.c_str(), &old) != 0) return fail(reason, std::strerror(errno));
   const std::string notRegular = notRegularReason(old.st_mode);
   if (!notRegular.empty()) return fail(reason, notRegular);
+  // A file its user may not write (one made read-only) stays so, though a
+  // new file in a folder he may write could replace it: refused as the
+  // write in place would be. Asked with the effective, file-system ids, as
+  // an open asks (root passes).
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(reason, std::strerror(errno));
   if (old.st_nlink > 1) return rewriteFile(target, bytes, reason);
   std::string made;
   const int fd = makeBeside(target, 0600, &made);

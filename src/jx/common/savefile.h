@@ -19,7 +19,9 @@ namespace jx {
    written in place instead (see rewriteFile): a file with a second hard
    link, whose owner, group, mode or extended attributes (an access list,
    a label) a new file in its folder cannot be given or does not get, or
-   in a folder that takes no new file. What is not a regular file is refused. A failed save leaves
+   in a folder that takes no new file. What is not a regular file is
+   refused, and so is a file the saving user may not write (one he made
+   read-only), whichever way it would be saved. A failed save leaves
    the old file as it was and no new file behind; on failure, reason holds
    the system's words for why. */
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason);

@@ -1,5 +1,6 @@
 #include "jx/script/modulefiles.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -13,17 +14,32 @@ namespace jx {
 
 namespace {
 
-/* The chunk of a module file as Lua's loadfile reads one: a first line
+/* The chunk of a script file as Lua's loadfile reads one: a first line
    that begins with "#" is left out but for its line end, so that lines
-   count as in the file. */
+   count as in the file; when a precompiled chunk follows it, the chunk
+   starts at the file's first signature byte. */
 int loadChunk(lua_State* L, const std::string& bytes, const std::string& file) {
   std::size_t from = 0;
   if (!bytes.empty() && bytes[0] == '#') {
     from = bytes.find('\n');
     if (from == std::string::npos) from = bytes.size();
+    if (from + 1 < bytes.size() && bytes[from + 1] == LUA_SIGNATURE[0]) from = bytes.find(LUA_SIGNATURE[0]);
   }
   const std::string name = "@" + file;
   return luaL_loadbuffer(L, bytes.data() + from, bytes.size() - from, name.c_str());
+}
+
+/* Loads the chunk of the file opened: 0 with the chunk on the stack, or
+   Lua's status with its message there; or LUA_ERRFILE with nothing pushed
+   and why the file was not read in why (in verb, "open" or "read", as Lua
+   words it: a folder opens, and its read fails). */
+int loadOpened(lua_State* L, RegularFile& opened, const std::string& file, std::string* why, const char** verb) {
+  std::string bytes;
+  if (opened.isOpen() && opened.readAll(bytes, std::numeric_limits<std::size_t>::max()))
+    return loadChunk(L, bytes, file);
+  *verb = opened.isOpen() || opened.error() == EISDIR ? "read" : "open";
+  *why = opened.why();
+  return LUA_ERRFILE;
 }
 
 /* Looks for the module on the path and leaves on the stack its chunk, the
@@ -53,14 +69,14 @@ bool findModuleFile(lua_State* L, const char* module, const std::string& places)
       tried += "\n\tno file '" + file + "'";
       continue;
     }
-    std::string bytes;
     std::string why;
-    if (!opened.isOpen() || !opened.readAll(bytes, std::numeric_limits<std::size_t>::max()))
-      why = opened.why();
-    else if (loadChunk(L, bytes, file) == 0)
-      return false;
-    else
+    const char* verb = nullptr;
+    const int status = loadOpened(L, opened, file, &why, &verb);
+    if (status == 0) return false;
+    if (status != LUA_ERRFILE) {
       why = lua_tostring(L, -1);
+      lua_pop(L, 1);
+    }
     const std::string message = "error loading module '" + std::string(module) + "' from file '" + file + "':\n\t" + why;
     lua_pushlstring(L, message.data(), message.size());
     return true;
@@ -81,9 +97,46 @@ int searchModuleFiles(lua_State* L) {
   return failed ? lua_error(L) : 1;
 }
 
+/* As luaL_loadfile: the chunk, or a status with Lua's message ("cannot
+   open NAME: why") on the stack. Without a name, the standard input. */
+bool pushFileChunk(lua_State* L, const char* name) {
+  if (!name) return luaL_loadfile(L, nullptr) == 0;
+  std::string why;
+  const char* verb = nullptr;
+  int status;
+  {
+    RegularFile opened(name);
+    status = loadOpened(L, opened, name, &why, &verb);
+  }
+  if (status == LUA_ERRFILE) {
+    const std::string message = std::string("cannot ") + verb + " " + name + ": " + why;
+    lua_pushlstring(L, message.data(), message.size());
+  }
+  return status == 0;
+}
+
+// loadfile([name]): the chunk, or nil and the message.
+int loadFile(lua_State* L) {
+  const char* name = luaL_optstring(L, 1, nullptr);
+  if (pushFileChunk(L, name)) return 1;
+  lua_pushnil(L);
+  lua_insert(L, -2);
+  return 2;
+}
+
+// dofile([name]): what the chunk returns; a chunk that cannot be loaded
+// raises its message.
+int doFile(lua_State* L) {
+  const char* name = luaL_optstring(L, 1, nullptr);
+  const int top = lua_gettop(L);
+  if (!pushFileChunk(L, name)) return lua_error(L);
+  lua_call(L, 0, LUA_MULTRET);
+  return lua_gettop(L) - top;
+}
+
 }  // namespace
 
-void installModuleSearcher(lua_State* L) {
+void installScriptLoaders(lua_State* L) {
   lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
   lua_getfield(L, -1, "package");
   lua_getfield(L, -1, "loaders");
@@ -92,6 +145,8 @@ void installModuleSearcher(lua_State* L) {
     lua_rawseti(L, -2, 2);
   }
   lua_pop(L, 3);
+  lua_register(L, "loadfile", loadFile);
+  lua_register(L, "dofile", doFile);
 }
 
 }  // namespace jx

@@ -151,7 +151,7 @@ Universe::Universe(std::string folder)
     // Before any other userdata: its finalizer runs last at closing.
     closing::open(mLuaState);
     luaL_openlibs(mLuaState);
-    installModuleSearcher(mLuaState);
+    installScriptLoaders(mLuaState);
     loadLuaBindings(mLuaState);
     mWatch.open(mLuaState);
     closing::guard(mLuaState);

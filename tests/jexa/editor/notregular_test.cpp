@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "jexa/editor/editor_fixture.h"
+#include "support/blockedwriter.h"
 #include "support/pipewatch.h"
 
 using editortest::bytesOf;
@@ -166,6 +167,47 @@ TEST_F(EditorTest, WhatIsNoRegularFileIsRefusedOnEveryRoute) {
       act("actionNew_2")->trigger();
       EXPECT_EQ(mEditors->count(), tabs + 1) << at;
     }
+  }
+}
+
+/* Another program waiting to write into a pipe at a script's name is left
+   waiting by each refusal: File > Open, Reload of the tab whose file it
+   became, and the change check of that tab's Save. Opening the pipe, even
+   without waiting, would wake it, and the close its write then meets would
+   kill it. A reader that comes later gets its text. */
+TEST_F(EditorTest, AWriterWaitingOnAPipeOutlivesItsRefusal) {
+  const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
+  for (const Route route : {Route::Open, Route::Reload, Route::Save}) {
+    const QString module = route == Route::Open ? "wopen" : route == Route::Reload ? "wreload" : "wsave";
+    const QString p = dir + "/" + module + "_ex.lua";
+    const std::string at = module.toStdString();
+    if (route != Route::Open) {
+      w().openFile(file((module + "_ex.lua").toUtf8().constData(), "local M = {}\nreturn M\n"));
+      ASSERT_EQ(path(current()), p) << at;
+      w().makeCurrentScriptActive();
+      if (route == Route::Save) current()->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    }
+    makeAt(p, Kind::Pipe);
+    if (HasFatalFailure()) return;
+    jxtest::BlockedWriter writer(QFile::encodeName(p).toStdString(), "hello\n");
+    ASSERT_TRUE(writer.stillWaiting()) << at;
+    std::string err;
+    QString boxes;
+    {
+      apptest::CerrCapture cerr;
+      Dialogs d;
+      d.press(QMessageBox::Ok);
+      if (route == Route::Open) w().openFile(p);
+      if (route == Route::Reload) act("actionReload")->trigger();
+      if (route == Route::Save) act("action_Save")->trigger();
+      err = cerr.text();
+      boxes = d.log();
+    }
+    EXPECT_NE(err + boxes.toStdString(), "") << at << ": no refusal";
+    EXPECT_TRUE(writer.stillWaiting()) << at;
+    std::string got;
+    EXPECT_TRUE(writer.letGo(&got)) << at << ": the writer died";
+    EXPECT_EQ(got, "hello\n") << at;
   }
 }
 

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 #include "jexa/editor/editor_fixture.h"
 
 using editortest::bytesOf;
@@ -344,19 +347,38 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
 /* The active script's file was deleted, then Reload: one line names the
    file and says it is gone, with nothing of the module search; the tab
    keeps its text (and its edits, after No to saving them first). Save
-   writes the tab back without a question, and the next Reload runs it. */
+   writes the tab back without a question, and the next Reload runs it.
+   Where the script's folder was deleted as well, the line says so and
+   promises no Save that cannot write there (Save says why it cannot), and
+   Save As writes the tab's text elsewhere. */
 TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
-  for (const bool edited : {false, true}) {
-    const std::string at = edited ? "edited" : "unmodified";
-    const QString p = file(edited ? "deleted_edited.lua" : "deleted.lua", kOld);
+  const std::string gone = " is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it "
+                           "back.\n",
+                    folderGone = " is no longer there, nor is its folder: the tab keeps its text; Save As writes it "
+                                 "elsewhere.\n";
+  const struct {
+    const char* name;
+    bool edited, folderToo;
+  } rows[] = {
+      {"deleted", false, false},
+      {"deleted_edited", true, false},
+      {"gone", false, true},
+      {"gone_edited", true, true},
+  };
+  for (const auto& row : rows) {
+    const std::string at = row.name;
+    const QString folder = mDir.filePath(row.name);
+    ASSERT_TRUE(QDir().mkpath(folder)) << at;
+    const QString p = folder + "/" + row.name + ".lua";
+    editortest::writeBytes(p, kOld);
     w().openFile(p);
     QsciScintilla* e = current();
     ASSERT_EQ(path(e), p) << at;
     w().makeCurrentScriptActive();
     ASSERT_EQ(state(), MainWindow::STATE_LOADED) << at;
-    if (edited) e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    if (row.edited) e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
     const QString shown = e->text();
-    ASSERT_TRUE(QFile::remove(p));
+    ASSERT_TRUE(row.folderToo ? QDir(folder).removeRecursively() : QFile::remove(p)) << at;
     std::string err;
     {
       apptest::CerrCapture cerr;
@@ -365,17 +387,27 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
       act("actionReload")->trigger();
       err = cerr.text();
     }
-    EXPECT_EQ(err, QFile::encodeName(p).toStdString() +
-                       " is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it "
-                       "back.\n")
-        << at;
+    EXPECT_EQ(err, QFile::encodeName(p).toStdString() + (row.folderToo ? folderGone : gone)) << at;
     EXPECT_EQ(state(), MainWindow::STATE_ERROR) << at;
     EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
-    EXPECT_EQ(unsaved(e), edited) << at;
+    EXPECT_EQ(unsaved(e), row.edited) << at;
     {
       Dialogs d;
+      d.press(QMessageBox::Ok);
       act("action_Save")->trigger();
-      EXPECT_EQ(d.log().toStdString(), "") << at;
+      EXPECT_EQ(d.log(), row.folderToo ? "box: Application / Cannot write file " + p + ":\n" +
+                                             QString::fromLocal8Bit(std::strerror(ENOENT)) + ".\n"
+                                       : QString())
+          << at;
+    }
+    if (row.folderToo) {
+      const QString elsewhere = mDir.filePath(QString::fromLatin1(row.name) + "_elsewhere.lua");
+      Dialogs d;
+      d.pick({elsewhere});
+      act("actionSave_As")->trigger();
+      EXPECT_EQ(bytesOf(elsewhere), shown.toUtf8()) << at;
+      EXPECT_FALSE(unsaved(e)) << at;
+      continue;
     }
     EXPECT_EQ(bytesOf(p), shown.toUtf8()) << at;
     EXPECT_FALSE(unsaved(e)) << at;

@@ -88,6 +88,26 @@ class SliderTest : public WindowTest {
   // Where a widget is on the screen.
   static QRect onScreen(const QWidget* wdg) { return QRect(wdg->mapToGlobal(QPoint(0, 0)), wdg->size()); }
   QScrollArea* rowsArea() const { return dock()->findChild<QScrollArea*>(); }
+  // Where the slider's style draws its handle for position (by default the
+  // slider's own).
+  static QRect handleRect(const QSlider* s, int position) {
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = opt.sliderValue = position;
+    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
+  }
+  static QRect handleRect(const QSlider* s) { return handleRect(s, s->value()); }
+  // How far along its groove the handle is drawn: 0 at the left end, 1 at
+  // the right.
+  static double handleFraction(const QSlider* s) {
+    const int left = handleRect(s, s->minimum()).center().x(), right = handleRect(s, s->maximum()).center().x();
+    EXPECT_GT(right - left, 50) << "a slider too narrow to tell";
+    if (right <= left) return NAN;
+    return double(handleRect(s).center().x() - left) / (right - left);
+  }
   // A module returning a local table whose setup runs body.
   void load(const char* module, const std::string& body) {
     std::string text = "local M = {}\nfunction M.setup()\n" + body + "\nend\nfunction M.update(dt) end\nreturn M\n";
@@ -158,6 +178,42 @@ TEST_F(SliderTest, ScaleAndRangeTable) {
   }
   EXPECT_EQ(sliders().size(), 7);
   EXPECT_EQ(field("sc", "half"), 0.25);
+}
+
+/* The handle is drawn where the value stands, over ranges of every width,
+   and a position taken by dragging sends the value it shows. Ranges wider
+   than the integer range in positions (each end within it) drew the handle
+   at the left end whatever the value: the style measures max - min in an
+   int. */
+TEST_F(SliderTest, TheHandleStandsWhereTheValueIs) {
+  const struct {
+    const char* var;
+    const char* range;
+    double low, high, at;  // at: where the default stands, 0 to 1
+  } rows[] = {
+      {"w", "value=1e9, low=-2e9, high=2e9", -2e9, 2e9, 0.75},
+      {"z", "value=0, low=-2e9, high=2e9", -2e9, 2e9, 0.5},
+      {"far", "value=0, low=-1.5e308, high=1.5e308", -1.5e308, 1.5e308, 0.5},
+      {"g", "value=1e9, low=-1e9, high=1e9", -1e9, 1e9, 1},
+      {"h", "value=0, low=-1e300, high=1e300", -1e300, 1e300, 0.5},
+      {"up", "value=4e9, low=1e9, high=5e9", 1e9, 5e9, 0.75},
+  };
+  showWindow(QRect(0, 0, 1024, 768));
+  std::string body;
+  for (const auto& r : rows) body += std::string("add_slider{var='") + r.var + "', " + r.range + "}\n";
+  load("hd", body);
+  ASSERT_NE(universe(), nullptr) << console().toStdString();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.var);
+    QSlider* s = slider(r.var);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(handleFraction(s), r.at, 0.02);
+    // Dragged a quarter of the way: the position the style gives for it.
+    s->setValue(QStyle::sliderValueFromPosition(s->minimum(), s->maximum(), 1, 4));
+    EXPECT_NEAR(handleFraction(s), 0.25, 0.02);
+    const double quarter = 0.75 * r.low + 0.25 * r.high;
+    EXPECT_NEAR(field("hd", r.var), quarter, 1e-5 * (0.5 * r.high - 0.5 * r.low));
+  }
 }
 
 /* A default at the range's start arrives as any other: the slider's
@@ -484,13 +540,7 @@ TEST_F(SliderTest, TheWheelScrollsTheRowsUntilASliderIsChosen) {
     }
   }
   ASSERT_NE(chosen, nullptr);
-  QStyleOptionSlider opt;
-  opt.initFrom(chosen);
-  opt.orientation = chosen->orientation();
-  opt.minimum = chosen->minimum();
-  opt.maximum = chosen->maximum();
-  opt.sliderPosition = opt.sliderValue = chosen->value();
-  const QRect handle = chosen->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, chosen);
+  const QRect handle = handleRect(chosen);
   QTest::mouseClick(chosen, Qt::LeftButton, Qt::NoModifier, handle.center());
   ASSERT_TRUE(chosen->hasFocus());
   const int at = chosen->value(), scrolled = bar->value();

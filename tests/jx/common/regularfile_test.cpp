@@ -14,13 +14,17 @@
 #include <fstream>
 #include <string>
 
+#include "support/blockedwriter.h"
+
 namespace {
 
 /* Each name is looked at and opened: a regular file (also through a link)
    is one and opens; nothing there, a link to nothing and a file taken for a
    folder are missing; a folder, a named pipe and a device (behind a link)
    are refused in words that say what they are, by both, and the pipe's
-   open does not wait for a writer. */
+   open does not wait for a writer. A program waiting to write into the
+   pipe is left waiting (a look that opened the pipe would wake it, and its
+   write would meet the closed pipe and kill it). */
 TEST(RegularFile, TellsWhatStandsAtAName) {
   char pattern[] = "/tmp/jexa_regular_XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -46,6 +50,8 @@ TEST(RegularFile, TellsWhatStandsAtAName) {
       {"pipe.lua", jx::FileKind::NotRegular, "not a regular file but a named pipe"},
       {"zero.lua", jx::FileKind::NotRegular, "not a regular file but a character device"},
   };
+  jxtest::BlockedWriter writer(dir + "/pipe.lua", "x = 1\n");
+  ASSERT_TRUE(writer.stillWaiting());
   for (const auto& row : rows) {
     const std::string path = dir + "/" + row.name;
     std::string why;
@@ -58,6 +64,10 @@ TEST(RegularFile, TellsWhatStandsAtAName) {
       EXPECT_EQ(opened.why(), row.why) << row.name;
     }
   }
+  EXPECT_TRUE(writer.stillWaiting());
+  std::string got;
+  EXPECT_TRUE(writer.letGo(&got)) << "the writer died";
+  EXPECT_EQ(got, "x = 1\n");
   std::error_code error;
   std::filesystem::remove_all(dir, error);
 }

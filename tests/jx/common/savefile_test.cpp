@@ -186,6 +186,48 @@ TEST_F(SaveFileTest, WhatIsNoRegularFileIsRefused) {
   EXPECT_EQ(entries(mFolder), (std::set<std::string>{"folder.lua", "null.lua", "pipe.lua"}));
 }
 
+/* A file its user made read-only (0444, 0400, 0500) in a folder he may
+   write is refused with the words the write in place gave, and stays as it
+   was, though a new file could have replaced it; through a link too. Root
+   writes it as before, and it stays read-only. (As root, the user is
+   nobody, who owns the file and the folder.) */
+TEST_F(SaveFileTest, AReadOnlyFileOfTheUserIsRefused) {
+  const std::string file = mFolder + "/mine.lua", link = mFolder + "/link.lua";
+  ASSERT_EQ(::symlink("mine.lua", link.c_str()), 0);
+  for (const mode_t mode : {0444, 0400, 0500}) {
+    for (const bool asRoot : {false, true}) {
+      if (asRoot && !jxtest::runsAsRoot()) continue;
+      for (const std::string& path : {file, link}) {
+        SCOPED_TRACE(std::to_string(mode) + (asRoot ? " as root " : " as the user ") + path);
+        ::unlink(file.c_str());
+        writeBytes(file, "old text\n");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        std::unique_ptr<jxtest::FileSystemUser> user;
+        if (jxtest::runsAsRoot()) {
+          ASSERT_EQ(::chown(mFolder.c_str(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0);
+          ASSERT_EQ(::chown(file.c_str(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0);
+          if (!asRoot) user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
+        }
+        if (!asRoot) {
+          ASSERT_TRUE(jxtest::takesNewFiles(mFolder));
+        }
+        const Identity before = identity(file);
+        std::string reason;
+        const bool saved = jx::saveFile(path, "new text\n", &reason);
+        user.reset();
+        EXPECT_EQ(saved, asRoot) << reason;
+        EXPECT_EQ(bytesOf(file), asRoot ? "new text\n" : "old text\n");
+        if (!asRoot) {
+          EXPECT_EQ(reason, std::strerror(EACCES));
+          EXPECT_EQ(identity(file), before);
+        }
+        EXPECT_EQ(identity(file).mode, before.mode);
+        EXPECT_EQ(entries(mFolder), (std::set<std::string>{"link.lua", "mine.lua"}));
+      }
+    }
+  }
+}
+
 // Lines that tell where in the file they stand.
 std::string numberedLines(const char* word, std::size_t bytes) {
   std::string out;

@@ -43,6 +43,7 @@
 #include "jx/mesh/meshload.h"
 #include "jx/mesh/meshread.h"
 #include "allocwatch.h"
+#include "support/blockedwriter.h"
 #include "support/bytes.h"
 
 namespace {
@@ -649,6 +650,21 @@ TEST_F(MeshLoad, NamesOfNoRegularFileAreRefusedAtOnce) {
               child.output);
     EXPECT_EQ(0u, child.vertices);
     EXPECT_LT(child.seconds, 1.0);
+  }
+  // Another program waiting to write into the pipe is left waiting (an open
+  // of the pipe would wake it, and the close its write then meets would
+  // kill it), and a reader that comes later gets its text.
+  for (const char* name : {"fifo.obj", "pipe.vmi"}) {
+    SCOPED_TRACE(name);
+    jxtest::BlockedWriter writer("fifo.obj", "v 0 0 0\n");
+    ASSERT_TRUE(writer.stillWaiting());
+    const ChildLoad child = loadInChild(name);
+    EXPECT_TRUE(child.finished);
+    EXPECT_EQ(0u, child.vertices);
+    EXPECT_TRUE(writer.stillWaiting());
+    std::string got;
+    EXPECT_TRUE(writer.letGo(&got)) << "the writer died";
+    EXPECT_EQ(got, "v 0 0 0\n");
   }
 }
 
