@@ -148,8 +148,8 @@ add("primitives", {
   { "dodecahedron", "dodecahedron(): a new regular dodecahedron centred on the origin, from -1.009 to 1.009 on each axis, circumradius 1.08; each pentagon is five triangles round a vertex at its centre: 32 vertices, 60 faces" },
   { "icosahedron", "icosahedron(): a new regular icosahedron centred on the origin, from -0.952 to 0.952 on each axis, circumradius 1.119; 12 vertices, 20 faces" },
   { "sphere", "sphere(): a new sphere of radius 1 centred on the origin; 642 vertices, 1280 faces" },
-  { "cone", "cone(r1, r2, n): a new cone standing along y from -1 to 1 (height 2), radius r1 at the bottom (y = -1) and r2 at the top (y = 1), closed by flat caps; a radius of 0 makes a point there (not both); n segments round, a whole number from 2 to 2400000 (9.6 million faces)" },
-  { "cylinder", "cylinder(n): a new cylinder of radius 1 standing along y from -1 to 1 (height 2), closed by flat caps: cone(1, 1, n); n segments round, a whole number from 2 to 2400000 (9.6 million faces)" },
+  { "cone", "cone(r1, r2, n): a new cone standing along y from -1 to 1 (height 2), radius r1 at the bottom (y = -1) and r2 at the top (y = 1), closed by flat caps; a radius of 0 makes a point there (not both); n segments round, a whole number from 3 to 2400000 (9.6 million faces)" },
+  { "cylinder", "cylinder(n): a new cylinder of radius 1 standing along y from -1 to 1 (height 2), closed by flat caps: cone(1, 1, n); n segments round, a whole number from 3 to 2400000 (9.6 million faces)" },
   { "iso", "iso(n, f): the surface where f(x, y, z) is 0, f called at n points along each axis from -1 to 1 (n^3 calls); its faces look toward positive f, so write f negative inside: x*x + y*y + z*z - 0.25 is a ball of radius 0.5, and the usual metaball form, positive inside, comes out inside out (return its negation); the last sample on each axis takes no part, so the surface stops one step, 2 / (n - 1), short of 1; n a whole number from 2 to 200 (below 3 the mesh is empty), the surface at most 4 million faces" },
 })
 

@@ -11,9 +11,9 @@
    refusal:
 
      constexpr char kSegments[] = "a segment count";
-     typedef Count<2, kNoHighest, kSegments> Segments;
+     typedef Count<3, kNoHighest, kSegments> Segments;
 
-   refuses cone(1, 1, 0) as "cone: 0 is not a segment count (at least 2)".
+   refuses cone(1, 1, 0) as "cone: 0 is not a segment count (at least 3)".
    kNoHighest leaves the upper end to the command (a cost limit, refused in
    words of its own). Overload resolution sees a number, as for int, and
    the list of candidates reads "int". */

@@ -26,10 +26,11 @@ typedef Mesh::Primitives P;
 
 /* The counts scripts give (count_argument.h). The largest ones are cost
    limits, refused by the commands themselves. A cone of one segment would
-   use a ring vertex twice in a face, and one of none is no solid; a grid
-   of one sample would put it at no number. */
+   use a ring vertex twice in a face, one of two is flat (its two ring
+   points stand opposite: faces of no area, normals of no length), and one
+   of none is no solid; a grid of one sample would put it at no number. */
 constexpr char kSegments[] = "a segment count", kPasses[] = "a pass count", kGridSize[] = "a grid size";
-typedef Count<2, kNoHighest, kSegments> Segments;
+typedef Count<3, kNoHighest, kSegments> Segments;
 typedef Count<0, kNoHighest, kPasses> Passes;
 typedef Count<2, kNoHighest, kGridSize> GridSize;
 

@@ -128,15 +128,15 @@ std::string rawString(lua_State* L, int t, int i) {
   return text;
 }
 
-// The place of n in list, counting from 1; 0 when it is not there.
+// The place of n in list, counting from 0; -1 when it is not there.
 template <class List>
 int positionOf(const List& list, const Node* n) {
   int i = 0;
   for (const auto& e : list) {
-    ++i;
     if (e.get() == n) return i;
+    ++i;
   }
-  return 0;
+  return -1;
 }
 
 }  // namespace
@@ -279,9 +279,11 @@ void Universe::_propagate(const char* after) {
     mNodeGraph.update();
   } catch (const Node::CompoundRefusal& refusal) {
     // Found once the scripts had returned: no line of theirs to name, so
-    // the node is named as they added it, counting from 1.
+    // the node is named by the order they added it, counting from 0 as the
+    // exported files and the exporter's messages count mesh nodes.
     const int node = positionOf(mNodes, refusal.node());
-    if (const int meshNode = positionOf(mMeshNodes, refusal.node()))
+    const int meshNode = positionOf(mMeshNodes, refusal.node());
+    if (meshNode >= 0)
       jx::error("after %s returned, node %d (mesh node %d): %s", after, node, meshNode, refusal.reason().c_str());
     jx::error("after %s returned, node %d: %s", after, node, refusal.reason().c_str());
   }

@@ -51,14 +51,15 @@ TEST_F(Counts, EachCountAndIndexIsWholeAndUsableOrRefusedByName) {
   const char* const isoCalls =
       "calls = 0 function f() calls = calls + 1 return 0 end function state() return calls end";
   const std::vector<const char*> belowTwo = {"1", "0", "-3"};
+  const std::vector<const char*> belowThree = {"2", "1", "0", "-3"};
   const std::vector<const char*> belowZero = {"-1", "-3"};
   const std::vector<const char*> outsideCorners = {"3", "-1"};
   const std::vector<const char*> outsideRows = {"4", "-1"};
   const Command commands[] = {
-      {noState, "cone(1, 1, X)", "cone", "a segment count (at least 2)", belowTwo, {"8.9", "0.5"}, "2"},
-      {noState, "jx.mesh.primitives.cone(1, 0.5, X)", "cone", "a segment count (at least 2)", belowTwo, {"2.5"}, "2"},
-      {noState, "cylinder(X)", "cylinder", "a segment count (at least 2)", belowTwo, {"3.5"}, "2"},
-      {noState, "jx.mesh.primitives.cylinder(X)", "cylinder", "a segment count (at least 2)", belowTwo, {"1.5"}, "2"},
+      {noState, "cone(1, 1, X)", "cone", "a segment count (at least 3)", belowThree, {"8.9", "0.5"}, "3"},
+      {noState, "jx.mesh.primitives.cone(1, 0.5, X)", "cone", "a segment count (at least 3)", belowThree, {"2.5"}, "3"},
+      {noState, "cylinder(X)", "cylinder", "a segment count (at least 3)", belowThree, {"3.5"}, "3"},
+      {noState, "jx.mesh.primitives.cylinder(X)", "cylinder", "a segment count (at least 3)", belowThree, {"1.5"}, "3"},
       {isoCalls, "iso(X, f)", "iso", "a grid size (at least 2)", belowTwo, {"10.7"}, "2"},
       {aMesh, "m:subdivide(X)", "subdivide", "a pass count (at least 0)", belowZero, {"1.999"}, "0"},
       {aMesh, "m:smoothSubdivide(X)", "smoothSubdivide", "a pass count (at least 0)", belowZero, {"2.5"}, "0"},
@@ -103,13 +104,13 @@ TEST_F(Counts, EachCountAndIndexIsWholeAndUsableOrRefusedByName) {
 }
 
 /* What the numbers they now refuse used to do, and what the lowest numbers
-   they take give: a cone of two segments has its rings and faces; a mesh
+   they take give: a cone of three segments has its rings and faces; a mesh
    passed 0 passes, ring 0 of a vertex and an octave count of 0 are as the
    commands have always given them. */
 TEST_F(Counts, TheLowestCountsGiveWhatTheyAlwaysGave) {
   jxtest::checkCases(L, {
-    {"local m = cylinder(2) local n = 0 for _ in m:select_all_vertices().all do n = n + 1 end\n"
-     "local k = 0 for _ in m:select_all_faces().all do k = k + 1 end return n, k", "6 8", false},
+    {"local m = cylinder(3) local n = 0 for _ in m:select_all_vertices().all do n = n + 1 end\n"
+     "local k = 0 for _ in m:select_all_faces().all do k = k + 1 end return n, k", "8 12", false},
     {"local m = cube() local before = text(m) m:subdivide(0) m:smooth_subdivide(0) return text(m) == before", "true",
      false},
     {"local m = cube() local v = first(m:select_all_vertices()) local n = 0\n"

@@ -171,8 +171,8 @@ TEST_F(HostTest, MakeChildOfRefusesLoopsThroughTheParentsTheSortGives) {
 /* A child whose own transform and whose parent's are finite but whose
    compound overflows: the setup or the step that makes it ends in that
    error, as a script error that names the node (by the order the script
-   added nodes and mesh nodes) and the call after which it was found; the
-   child stays where it stood. */
+   added nodes and mesh nodes, from 0 as exported files count mesh nodes)
+   and the call after which it was found; the child stays where it stood. */
 TEST_F(HostTest, CompoundTransformsThatWouldNotBeFiniteAreScriptErrors) {
   const std::string refusal = "its parent's compound transform times its own with inf at (0, 0) is not a finite transform";
   const struct {
@@ -180,8 +180,8 @@ TEST_F(HostTest, CompoundTransformsThatWouldNotBeFiniteAreScriptErrors) {
     const char* child;  // the node made far away, the third added
     const char* named;
   } children[] = {
-      {"a mesh node", "jx.meshnode(cube())", "node 3 (mesh node 2)"},
-      {"a node", "jx.node()", "node 3"},
+      {"a mesh node", "jx.meshnode(cube())", "node 2 (mesh node 1)"},
+      {"a node", "jx.node()", "node 2"},
   };
   for (const auto& c : children) {
     SCOPED_TRACE(c.name);

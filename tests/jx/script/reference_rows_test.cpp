@@ -178,7 +178,7 @@ TEST_F(ReferenceRows, LimitsAreTheCodesFigures) {
                 "up to " + std::to_string(kObjImporting.face) + " a face while an OBJ file with texture coordinates");
   expectRowsSay("mesh", {"jx.mesh.primitives.cone", "jx.mesh.primitives.cylinder"}, "n at most " + cone);
   expectRowsSay("primitives", {"cone", "cylinder"},
-                "a whole number from 2 to " + cone + " (" + millions(4LL * kMaxConeSegments) + " faces)");
+                "a whole number from 3 to " + cone + " (" + millions(4LL * kMaxConeSegments) + " faces)");
   expectRowsSay("primitives", {"iso"}, "n a whole number from 2 to " + std::to_string(kMaxIsoGrid));
   expectRowsSay("primitives", {"iso"}, "the surface at most " + figureText(kMaxIsoFaces) + " faces");
   expectRowsSay("turtle", {"addPoint", "add_point", "endCylinder", "end_cylinder"},
@@ -278,6 +278,16 @@ TEST_F(ReferenceRows, ConesStandAlongYWithTheFirstRadiusAtTheBottom) {
   EXPECT_EQ(ends(jx::Mesh::Primitives::Cone(1, 0, 8)).top, 0);
   EXPECT_NO_THROW(jx::Mesh::Primitives::Cone(1, 1, 2));
   EXPECT_ANY_THROW(jx::Mesh::Primitives::Cone(1, 1, 1));
+  // The fewest segments a script may ask for make a solid; one fewer, a
+  // flat cone of faces without area, is refused.
+  for (const char* solid : {"cone(1, 1, 3)", "cone(1, 0, 3)", "cone(0, 1, 3)", "cylinder(3)"}) {
+    SCOPED_TRACE(solid);
+    const jxtest::TubeReport r = jxtest::checkTube(*lastMesh(std::string("jxu:add_mesh(") + solid + ")"));
+    EXPECT_EQ(r.borderEdges, 0);
+    EXPECT_GT(r.closedVolume, 0);
+  }
+  for (const char* flat : {"cone(1, 1, 2)", "cone(1, 0, 2)", "cylinder(2)"})
+    EXPECT_EQ(jxtest::runLua(L, std::string("return ") + flat).substr(0, 7), "error: ") << flat;
   EXPECT_ANY_THROW(jx::Mesh::Primitives::Cone(0, 0, 8));
   expectRowsSay("primitives", {"cone", "cylinder"}, "closed by flat caps");
   expectRowsSay("primitives", {"cone"}, "a radius of 0 makes a point there (not both)");
