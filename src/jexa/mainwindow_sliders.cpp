@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -89,6 +90,32 @@ double scaleFor(double low, double high) {
   while (!fits(exponent)) --exponent;
   while (d > 0 && steps(exponent) < 10 && fits(exponent + 1)) ++exponent;
   return scale(exponent);
+}
+
+/* The width a value label needs to show each value of its slider whole:
+   the texts of the range's ends and of the default, and, for each power of
+   ten the positions reach past it, the value of most digits there (all
+   nines, with the sign where the range is negative), in setNum's six
+   significant digits and exponent. Never narrower than "000000", so that an
+   ordinary range keeps its look. Fixed once per range, so that the column,
+   and with it every groove, stays put as values change. */
+int valueLabelWidth(const QFontMetrics& metrics, const QSlider* slider, double scale, double value) {
+  int widest = metrics.tightBoundingRect(QStringLiteral("000000")).width();
+  auto take = [&](double x) { widest = std::max(widest, metrics.horizontalAdvance(QString::number(x, 'g', 6))); };
+  const double first = slider->minimum() / scale, last = slider->maximum() / scale;
+  for (double x : {first, last, value}) take(x);
+  const double largest = std::max(std::fabs(first), std::fabs(last)), sign = first < 0 ? -1 : 1;
+  // A step is one position: 1 / scale, a power of ten.
+  const int finest = -int(std::lround(std::log10(scale)));
+  int top = largest > 0 ? int(std::floor(std::log10(largest))) : finest - 1;
+  // A range that ends at a power of ten reaches nothing else of its decade.
+  if (top > finest && largest <= std::pow(10.0, top) * (1 + 1e-9)) --top;
+  for (int k = finest; k <= top; ++k) {
+    const int digits = std::min(6, k - finest + 1);
+    const double nines = (10 - std::pow(10.0, 1 - digits)) * std::pow(10.0, k);
+    take(sign * (std::isfinite(nines) ? nines : largest));
+  }
+  return widest;
 }
 
 // Reads one field as a finite number; the strict cast throws on any other
@@ -182,7 +209,6 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
   if (isNew) {
     QLabel* nameLabel = new QLabel(QString::fromStdString(var));
     QLabel* valueLabel = new QLabel(QStringLiteral("0"));
-    valueLabel->setMinimumWidth(QFontMetrics(valueLabel->font()).tightBoundingRect(QStringLiteral("000000")).width());
     QGridLayout* grid = static_cast<QGridLayout*>(w->mSlidersPanel->layout());
     const int row = grid->rowCount();
     grid->addWidget(nameLabel, row, 0);
@@ -192,8 +218,10 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
     w->mSliderValueLabels.insert(slider, valueLabel);
     // Shown now, for the dock to make room for the row at once.
     for (QWidget* part : std::initializer_list<QWidget*>{nameLabel, slider, valueLabel}) part->show();
-    static_cast<ControlDock*>(w->mControlDock)->fitRows();
   }
+  QLabel* valueLabel = w->mSliderValueLabels.value(slider);
+  valueLabel->setMinimumWidth(valueLabelWidth(QFontMetrics(valueLabel->font()), slider, scale, value));
+  static_cast<ControlDock*>(w->mControlDock)->fitRows();
   w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value});
   w->_applySliderDefault(slider);
 }

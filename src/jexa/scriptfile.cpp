@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "jx/common/path.h"
+#include "jx/common/savefile.h"
 
 namespace {
 
@@ -58,6 +59,11 @@ QString scriptFileRefusal(const QString& path) {
       // Save writes to the recorded path, which needs its folder.
       if (!folderStands(native(path)))
         return tr("%1 is no longer there, nor is its folder: the tab keeps its text; Save As writes it elsewhere.")
+            .arg(path);
+      // Nor can it make the file again where the folder refuses new files.
+      if (!jx::folderTakesNewFile(native(path)))
+        return tr("%1 is no longer there, and its folder takes no new file: the tab keeps its text; Save As "
+                  "writes it elsewhere.")
             .arg(path);
       return tr("%1 is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it back.")
           .arg(path);

@@ -137,6 +137,7 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
 // A file for a name that holds none: written beside it, then linked there,
 // which, unlike a rename, never replaces one that came in the meantime.
 bool makeNew(const std::string& path, const std::string& bytes, std::string* reason) {
+  if (!folderTakesNewFile(path)) return rewriteFile(path, bytes, reason);  // which says why the folder refuses
   std::string made;
   const int fd = makeBeside(path, 0666, &made);
   if (fd < 0) return rewriteFile(path, bytes, reason);  // which says why the folder refuses
@@ -173,7 +174,7 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   // write in place would be. Asked with the effective, file-system ids, as
   // an open asks (root passes).
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(reason, std::strerror(errno));
-  if (old.st_nlink > 1) return rewriteFile(target, bytes, reason);
+  if (old.st_nlink > 1 || !folderTakesNewFile(target)) return rewriteFile(target, bytes, reason);
   std::string made;
   const int fd = makeBeside(target, 0600, &made);
   if (fd < 0) return rewriteFile(target, bytes, reason);
@@ -195,6 +196,13 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
 }
 
 }  // namespace
+
+bool folderTakesNewFile(const std::string& path) {
+  const std::string folder = folderOf(path);
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason) {
   // A size limit fails the write, which then leaves the old file.

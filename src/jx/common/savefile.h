@@ -26,6 +26,13 @@ namespace jx {
    the system's words for why. */
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason);
 
+/* Whether the folder that holds path stands and takes a new file from the
+   saving user, asked with the effective, file-system ids as an open asks
+   (root passes the permission bits, not a read-only mount). Where it does
+   not, a save writes an existing file in place and cannot make a missing
+   one. */
+bool folderTakesNewFile(const std::string& path);
+
 }  // namespace jx
 
 #endif

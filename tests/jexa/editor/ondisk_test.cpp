@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "jexa/editor/editor_fixture.h"
+#include "support/fileconditions.h"
 
 using editortest::bytesOf;
 using editortest::Dialogs;
@@ -348,29 +349,45 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
    file and says it is gone, with nothing of the module search; the tab
    keeps its text (and its edits, after No to saving them first). Save
    writes the tab back without a question, and the next Reload runs it.
-   Where the script's folder was deleted as well, the line says so and
-   promises no Save that cannot write there (Save says why it cannot), and
-   Save As writes the tab's text elsewhere. */
+   Where the script's folder was deleted as well, or stands but takes no new
+   file from this user, the line says so and promises no Save that cannot
+   write there (Save says why it cannot), and Save As writes the tab's text
+   elsewhere. A folder that refused new files was promised a Save that then
+   failed. */
 TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
+  enum Folder { STANDS, GONE, REFUSES };
   const std::string gone = " is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it "
                            "back.\n",
                     folderGone = " is no longer there, nor is its folder: the tab keeps its text; Save As writes it "
-                                 "elsewhere.\n";
+                                 "elsewhere.\n",
+                    folderRefuses = " is no longer there, and its folder takes no new file: the tab keeps its text; "
+                                    "Save As writes it elsewhere.\n";
   const struct {
     const char* name;
-    bool edited, folderToo;
+    bool edited;
+    Folder folder;
   } rows[] = {
-      {"deleted", false, false},
-      {"deleted_edited", true, false},
-      {"gone", false, true},
-      {"gone_edited", true, true},
+      {"deleted", false, STANDS},   {"deleted_edited", true, STANDS}, {"gone", false, GONE},
+      {"gone_edited", true, GONE},  {"refused", false, REFUSES},      {"refused_edited", true, REFUSES},
   };
+  // Nobody reaches the folders, and may write in the one for Save As.
+  ASSERT_EQ(::chmod(QFile::encodeName(mDir.path()).constData(), 0755), 0);
+  const QString open = mDir.filePath("open");
+  ASSERT_TRUE(QDir().mkpath(open));
+  ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
   for (const auto& row : rows) {
     const std::string at = row.name;
     const QString folder = mDir.filePath(row.name);
     ASSERT_TRUE(QDir().mkpath(folder)) << at;
     const QString p = folder + "/" + row.name + ".lua";
     editortest::writeBytes(p, kOld);
+    const std::string nativeFolder = QFile::encodeName(folder).toStdString();
+    // Root passes a folder's bits: the file is nobody's, and nobody works
+    // with it; otherwise the folder refuses its owner.
+    std::unique_ptr<jxtest::FileSystemUser> user;
+    if (row.folder == REFUSES && jxtest::runsAsRoot()) {
+      ASSERT_EQ(::chown(QFile::encodeName(p).constData(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0) << at;
+    }
     w().openFile(p);
     QsciScintilla* e = current();
     ASSERT_EQ(path(e), p) << at;
@@ -378,7 +395,15 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
     ASSERT_EQ(state(), MainWindow::STATE_LOADED) << at;
     if (row.edited) e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
     const QString shown = e->text();
-    ASSERT_TRUE(row.folderToo ? QDir(folder).removeRecursively() : QFile::remove(p)) << at;
+    ASSERT_TRUE(row.folder == GONE ? QDir(folder).removeRecursively() : QFile::remove(p)) << at;
+    if (row.folder == REFUSES) {
+      if (jxtest::runsAsRoot()) {
+        user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
+      } else {
+        ASSERT_EQ(::chmod(nativeFolder.c_str(), 0555), 0) << at;
+      }
+      ASSERT_FALSE(jxtest::takesNewFiles(nativeFolder)) << at;
+    }
     std::string err;
     {
       apptest::CerrCapture cerr;
@@ -387,7 +412,9 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
       act("actionReload")->trigger();
       err = cerr.text();
     }
-    EXPECT_EQ(err, QFile::encodeName(p).toStdString() + (row.folderToo ? folderGone : gone)) << at;
+    EXPECT_EQ(err, QFile::encodeName(p).toStdString() +
+                       (row.folder == GONE ? folderGone : row.folder == REFUSES ? folderRefuses : gone))
+        << at;
     EXPECT_EQ(state(), MainWindow::STATE_ERROR) << at;
     EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
     EXPECT_EQ(unsaved(e), row.edited) << at;
@@ -395,18 +422,22 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
       Dialogs d;
       d.press(QMessageBox::Ok);
       act("action_Save")->trigger();
-      EXPECT_EQ(d.log(), row.folderToo ? "box: Application / Cannot write file " + p + ":\n" +
-                                             QString::fromLocal8Bit(std::strerror(ENOENT)) + ".\n"
-                                       : QString())
+      const int why = row.folder == GONE ? ENOENT : EACCES;
+      EXPECT_EQ(d.log(), row.folder != STANDS ? "box: Application / Cannot write file " + p + ":\n" +
+                                                    QString::fromLocal8Bit(std::strerror(why)) + ".\n"
+                                              : QString())
           << at;
     }
-    if (row.folderToo) {
-      const QString elsewhere = mDir.filePath(QString::fromLatin1(row.name) + "_elsewhere.lua");
+    if (row.folder != STANDS) {
+      EXPECT_FALSE(QFileInfo::exists(p)) << at;
+      const QString elsewhere = open + "/" + row.name + "_elsewhere.lua";
       Dialogs d;
       d.pick({elsewhere});
       act("actionSave_As")->trigger();
       EXPECT_EQ(bytesOf(elsewhere), shown.toUtf8()) << at;
       EXPECT_FALSE(unsaved(e)) << at;
+      user.reset();
+      ::chmod(nativeFolder.c_str(), 0755);
       continue;
     }
     EXPECT_EQ(bytesOf(p), shown.toUtf8()) << at;

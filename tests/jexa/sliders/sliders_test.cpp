@@ -19,6 +19,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,103 @@ TEST_F(SliderTest, TheHandleStandsWhereTheValueIs) {
     EXPECT_NEAR(handleFraction(s), 0.25, 0.02);
     const double quarter = 0.75 * r.low + 0.25 * r.high;
     EXPECT_NEAR(field("hd", r.var), quarter, 1e-5 * (0.5 * r.high - 0.5 * r.low));
+  }
+}
+
+/* A value label shows every value its slider can take whole, at the ends
+   and in between, exponents included, and labels of ordinary ranges keep
+   the width of "000000"; no groove changes width as values move, so a
+   handle stays under the mouse. Alone in the dock, -2e9..2e9 used to show
+   "-1.53757e" for -1537570000; among other rows, the grooves shrank as the
+   labels grew. A range that a Reload widens holds the same. */
+TEST_F(SliderTest, AValueLabelShowsEveryValueWholeAndNoGrooveMoves) {
+  struct Row {
+    const char* var;
+    const char* range;
+    bool ordinary;
+  };
+  const std::vector<Row> alone{{"x", "value=0, low=-2e9, high=2e9", false}},
+      among{
+          {"x", "value=0, low=-2e9, high=2e9", false},
+          {"b", "value=1e9, low=0, high=3e9", false},
+          {"t", "value=-9.87654e-05, low=-1e-4, high=1e-4", false},
+          {"u", "value=0.5, low=0, high=1", true},
+          {"ten", "value=5, low=0, high=10", true},
+      };
+  auto groove = [](const QSlider* s) {
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = opt.sliderValue = s->value();
+    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, s).width();
+  };
+  // The module's text, the ordinary ranges replaced by widened.
+  auto script = [](const std::vector<Row>& rows, const char* widened) {
+    std::string body;
+    for (const auto& r : rows)
+      body += std::string("add_slider{var='") + r.var + "', " + (r.ordinary && widened ? widened : r.range) + "}\n";
+    return body;
+  };
+  for (const std::vector<Row>* rows : {&alone, &among}) {
+    const std::string layout = rows == &alone ? "alone" : "among others";
+    freshWindow();
+    showWindow(QRect(0, 0, 1024, 768));
+    load("lb", script(*rows, nullptr));
+    ASSERT_NE(universe(), nullptr) << console().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock()));
+    QCoreApplication::processEvents();
+
+    std::map<std::string, int> grooves;
+    auto takeGrooves = [&] {
+      for (const auto& r : *rows) grooves[r.var] = groove(slider(r.var));
+    };
+    auto expectWholeAndStill = [&](const std::string& when) {
+      for (const auto& r : *rows) {
+        QLabel* label = nullptr;
+        QSlider* s = slider(r.var, &label);
+        ASSERT_TRUE(s && label) << r.var;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << layout << ", " << when << ": " << r.var << " shows " << label->text().toStdString();
+        EXPECT_EQ(groove(s), grooves[r.var]) << layout << ", " << when << ": " << r.var;
+      }
+    };
+    // Each slider at its ends and between them, at positions of many digits.
+    auto moveAll = [&](const char* phase) {
+      for (const auto& r : *rows) {
+        QSlider* s = slider(r.var);
+        std::vector<int> at{s->minimum(), s->maximum()};
+        for (int i = 1; i < 17; ++i) at.push_back(s->minimum() + int(double(s->maximum() - s->minimum()) * i / 17));
+        if (s->minimum() == -200000000) at.push_back(-153757000);  // -1537570000
+        for (int p : at) {
+          s->setValue(p);
+          QCoreApplication::processEvents();
+          expectWholeAndStill(std::string(phase) + ", " + r.var + " at " + std::to_string(p));
+        }
+      }
+    };
+    takeGrooves();
+    expectWholeAndStill("at load");
+    const int zeros = QFontMetrics(slider("x")->font()).tightBoundingRect(QStringLiteral("000000")).width();
+    for (const auto& r : *rows) {
+      QLabel* label = nullptr;
+      slider(r.var, &label);
+      if (r.ordinary) {
+        EXPECT_EQ(label->minimumWidth(), zeros) << r.var;
+      }
+    }
+    moveAll("loaded");
+
+    const std::string widened = "local M = {}\nfunction M.setup()\n" + script(*rows, "value=0, low=-4e9, high=4e9") +
+                                "end\nfunction M.update(dt) end\nreturn M\n";
+    apptest::writeFile(scriptPath("lb"), widened.c_str());
+    mWindow->reload();
+    ASSERT_NE(universe(), nullptr) << console().toStdString();
+    QCoreApplication::processEvents();
+    takeGrooves();
+    expectWholeAndStill("reloaded");
+    moveAll("widened");
   }
 }
 

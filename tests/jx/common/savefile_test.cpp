@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <set>
@@ -157,6 +158,45 @@ TEST_F(SaveFileTest, AMissingFileIsMadeWholeOrNotAtAll) {
     EXPECT_EQ(reason, std::strerror(ENOENT)) << path;
   }
   EXPECT_EQ(entries(mFolder), (std::set<std::string>{"dangling.lua", "new.lua"}));
+}
+
+/* Whether a folder takes a new file is what a save of a missing file there
+   meets: where it says yes, the save makes the file; where no (the folder
+   gone, a file in its place, one that refuses this user), the save fails
+   and makes nothing. As root, the user is nobody, whom a folder of root's
+   with mode 0755 refuses; otherwise the folder has mode 0555. */
+TEST_F(SaveFileTest, AFolderTakesANewFileWhereASaveMakesOne) {
+  const std::string plain = mDir + "/plain.lua", refusing = mDir + "/refusing";
+  writeBytes(plain, "x\n");
+  ASSERT_EQ(::mkdir(refusing.c_str(), jxtest::runsAsRoot() ? 0755 : 0555), 0);
+  const struct {
+    std::string path;
+    bool takes;
+  } rows[] = {
+      {mFolder + "/new.lua", true},
+      {"relative_new.lua", true},  // in the working folder, which stands
+      {mDir + "/missing/new.lua", false},
+      {plain + "/new.lua", false},
+      {refusing + "/new.lua", false},
+  };
+  const std::string previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(mFolder);
+  {
+    std::unique_ptr<jxtest::FileSystemUser> nobody;
+    if (jxtest::runsAsRoot()) {
+      ASSERT_EQ(::chown(mFolder.c_str(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0);
+      nobody.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
+    }
+    for (const auto& row : rows) {
+      EXPECT_EQ(jx::folderTakesNewFile(row.path), row.takes) << row.path;
+      std::string reason;
+      EXPECT_EQ(jx::saveFile(row.path, "made\n", &reason), row.takes) << row.path << ": " << reason;
+      EXPECT_EQ(bytesOf(row.path), row.takes ? "made\n" : "<unreadable>") << row.path;
+    }
+  }
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(entries(refusing), std::set<std::string>{});
+  ::chmod(refusing.c_str(), 0755);
 }
 
 /* What is no regular file is refused, and stays what it was: a named pipe,
