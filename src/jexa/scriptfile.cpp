@@ -25,6 +25,12 @@ bool folderStands(const std::string& path) {
   return ::stat(jx::folderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether path names a symbolic link (itself, not what it points at).
+bool isLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 ScriptFile readScriptFile(const QString& path) {
@@ -56,6 +62,12 @@ QString scriptFileRefusal(const QString& path) {
   QString why;
   switch (scriptFileKind(path, &why)) {
     case jx::FileKind::Missing:
+      // A save goes through a link to its target and makes no file for a
+      // link that points at nothing.
+      if (isLink(native(path)))
+        return tr("%1 is no longer there: it is a link to a file that is gone. The tab keeps its text; Save As "
+                  "writes it elsewhere.")
+            .arg(path);
       // Save writes to the recorded path, which needs its folder.
       if (!folderStands(native(path)))
         return tr("%1 is no longer there, nor is its folder: the tab keeps its text; Save As writes it elsewhere.")

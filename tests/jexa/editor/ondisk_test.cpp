@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "jexa/editor/editor_fixture.h"
 #include "support/fileconditions.h"
 
@@ -355,13 +357,16 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
    elsewhere. A folder that refused new files was promised a Save that then
    failed. */
 TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
-  enum Folder { STANDS, GONE, REFUSES };
+  // LINKED: the tab's path is a link whose target is deleted.
+  enum Folder { STANDS, GONE, REFUSES, LINKED };
   const std::string gone = " is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it "
                            "back.\n",
                     folderGone = " is no longer there, nor is its folder: the tab keeps its text; Save As writes it "
                                  "elsewhere.\n",
                     folderRefuses = " is no longer there, and its folder takes no new file: the tab keeps its text; "
-                                    "Save As writes it elsewhere.\n";
+                                    "Save As writes it elsewhere.\n",
+                    linkGone = " is no longer there: it is a link to a file that is gone. The tab keeps its text; "
+                               "Save As writes it elsewhere.\n";
   const struct {
     const char* name;
     bool edited;
@@ -369,6 +374,7 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
   } rows[] = {
       {"deleted", false, STANDS},   {"deleted_edited", true, STANDS}, {"gone", false, GONE},
       {"gone_edited", true, GONE},  {"refused", false, REFUSES},      {"refused_edited", true, REFUSES},
+      {"linked", false, LINKED},    {"linked_edited", true, LINKED},
   };
   // Nobody reaches the folders, and may write in the one for Save As.
   ASSERT_EQ(::chmod(QFile::encodeName(mDir.path()).constData(), 0755), 0);
@@ -380,7 +386,13 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
     const QString folder = mDir.filePath(row.name);
     ASSERT_TRUE(QDir().mkpath(folder)) << at;
     const QString p = folder + "/" + row.name + ".lua";
-    editortest::writeBytes(p, kOld);
+    const QString target = folder + "/" + row.name + "_target.lua";
+    if (row.folder == LINKED) {
+      editortest::writeBytes(target, kOld);
+      ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(p).constData()), 0) << at;
+    } else {
+      editortest::writeBytes(p, kOld);
+    }
     const std::string nativeFolder = QFile::encodeName(folder).toStdString();
     // Root passes a folder's bits: the file is nobody's, and nobody works
     // with it; otherwise the folder refuses its owner.
@@ -395,7 +407,8 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
     ASSERT_EQ(state(), MainWindow::STATE_LOADED) << at;
     if (row.edited) e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
     const QString shown = e->text();
-    ASSERT_TRUE(row.folder == GONE ? QDir(folder).removeRecursively() : QFile::remove(p)) << at;
+    ASSERT_TRUE(row.folder == GONE ? QDir(folder).removeRecursively() : QFile::remove(row.folder == LINKED ? target : p))
+        << at;
     if (row.folder == REFUSES) {
       if (jxtest::runsAsRoot()) {
         user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
@@ -412,8 +425,10 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
       act("actionReload")->trigger();
       err = cerr.text();
     }
-    EXPECT_EQ(err, QFile::encodeName(p).toStdString() +
-                       (row.folder == GONE ? folderGone : row.folder == REFUSES ? folderRefuses : gone))
+    EXPECT_EQ(err, QFile::encodeName(p).toStdString() + (row.folder == GONE      ? folderGone
+                                                         : row.folder == REFUSES ? folderRefuses
+                                                         : row.folder == LINKED  ? linkGone
+                                                                                 : gone))
         << at;
     EXPECT_EQ(state(), MainWindow::STATE_ERROR) << at;
     EXPECT_EQ(e->text().toStdString(), shown.toStdString()) << at;
@@ -422,14 +437,15 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
       Dialogs d;
       d.press(QMessageBox::Ok);
       act("action_Save")->trigger();
-      const int why = row.folder == GONE ? ENOENT : EACCES;
+      const int why = row.folder == REFUSES ? EACCES : ENOENT;
       EXPECT_EQ(d.log(), row.folder != STANDS ? "box: Application / Cannot write file " + p + ":\n" +
                                                     QString::fromLocal8Bit(std::strerror(why)) + ".\n"
                                               : QString())
           << at;
     }
     if (row.folder != STANDS) {
-      EXPECT_FALSE(QFileInfo::exists(p)) << at;
+      EXPECT_FALSE(QFileInfo::exists(p)) << at;  // a link to nothing, or nothing
+      EXPECT_FALSE(QFileInfo::exists(target)) << at;
       const QString elsewhere = open + "/" + row.name + "_elsewhere.lua";
       Dialogs d;
       d.pick({elsewhere});
