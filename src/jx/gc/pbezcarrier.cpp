@@ -108,25 +108,44 @@ Quat ringRotation(const Vec3& tangent, const Vec3& up) {
   return Quat(Mat4().setBasis(tangent, u, cross(tangent, u)));
 }
 
+/* Column k of frame's rotation as a unit vector, read off the matrix: no
+   position is subtracted, so a frame far out keeps its axes' last digits. */
 Vec3 axisOf(const Mat4& frame, int k) {
-  Vec3 e(0, 0, 0);
-  e[k] = 1;
-  return unitDirection(frame * e - framePosition(frame));
+  return unitDirection(Vec3(frame.get(0, k), frame.get(1, k), frame.get(2, k)));
 }
 
-/* The axis, across the unit direction d, of the half turn that takes frame
-   a onto frame b: for a half turn about a unit axis n, each axis e of a
-   and its image in b sum to 2 n (n . e), and the longest sum has the most
-   digits. */
+/* v turned half a turn about the unit axis n. */
+Vec3 halfTurned(const Vec3& v, const Vec3& n) { return n * (2 * dot(n, v)) - v; }
+
+/* The axis, across the unit direction d, of the half turn a segment makes
+   that leaves along frame a's heading and turns back along its line into
+   frame b's. Ever tighter turns bend in the plane of the two headings and
+   carry the rings half a turn about its normal, leaving whatever else b
+   is turned by (a roll about the heading) to be spread along the segment;
+   so the normal is the axis wherever the headings' digits still give it.
+   At a half turn too exact for that the frames alone cannot say in which
+   plane the turtle turned: b is then a turned half a turn about the up or
+   the side of one of the frames and rolled, and the reading that rolls
+   least is taken; of two readings that roll alike (a roll after the turn
+   and its opposite before it), the one nearer the headings' normal. */
 Vec3 halfTurnAxis(const Mat4& a, const Mat4& b, const Vec3& d) {
+  const Vec3 normal = cross(axisOf(a, 2), axisOf(b, 2));
+  // Well above the rounding of the frames' axes, well below the bend that
+  // still makes a segment's shape.
+  if (length(normal) > 1e-12) return unitDirection(normal);
+  const Vec3 up = axisOf(a, 1), endUp = axisOf(b, 1);
   Vec3 best(0, 0, 0);
-  for (int k = 0; k < 3; ++k) {
-    const Vec3 sum = axisOf(a, k) + axisOf(b, k);
-    if (length(sum) > length(best)) best = sum;
-  }
-  for (const Vec3& n : {best, axisOf(a, 0), axisOf(a, 1)}) {
-    const Vec3 across = n - d * dot(d, n);
-    if (length(across) > 1e-6 * length(n)) return unitDirection(across);
+  double leastRoll = 0, nearest = 0;
+  for (const Vec3& axis : {up, axisOf(a, 0), endUp, axisOf(b, 0)}) {
+    const Vec3 n = unitDirection(axis - d * dot(d, axis));
+    const double roll = std::acos(std::min(std::max(dot(halfTurned(up, n), endUp), -1.0), 1.0));
+    const double near = std::fabs(dot(n, normal));
+    const bool less = roll < leastRoll - 1e-9, alike = !(std::fabs(roll - leastRoll) > 1e-9);
+    if (!(length(best) > 0) || less || (alike && near > nearest)) {
+      best = n;
+      leastRoll = roll;
+      nearest = near;
+    }
   }
   return best;
 }
@@ -134,16 +153,16 @@ Vec3 halfTurnAxis(const Mat4& a, const Mat4& b, const Vec3& d) {
 /* The rotation on a segment that lies on one line, at f. Where it turns
    back along the line, leaving along frame a's heading and arriving along
    frame b's, it is the limit of tight bends: the start's rotation up to the
-   turn, then that turned by the half turn that takes a onto b. Elsewhere the
-   identity. */
+   turn, then that turned by the half turn such bends make; the cylinder
+   spreads what remains between the frames along the segment, as it does on
+   a bend. Elsewhere the identity. */
 Quat turningBack(const Mat4& a, const Mat4& b, const Segment& s, double f) {
   const Vec3 start = s.tangent(0), end = s.tangent(1);
   const bool alongHeadings = dot(start, frameHeading(a)) > 0 && dot(end, frameHeading(b)) > 0;
   if (!alongHeadings || !(dot(start, end) < 0)) return Quat();
   const Vec3 up = upAlong(a, start);
   if (!(dot(s.tangent(f), start) < 0)) return ringRotation(start, up);
-  const Vec3 n = halfTurnAxis(a, b, start);
-  return ringRotation(start * -1.0, n * (2 * dot(n, up)) - up);
+  return ringRotation(start * -1.0, halfTurned(up, halfTurnAxis(a, b, start)));
 }
 
 // Double reflection carries a direction along a curve without twisting it

@@ -42,10 +42,13 @@ public:
      on others that lie on one line, but for one that turns back along its
      line, leaving along its start frame's heading and arriving along its
      end frame's (a half turn in one step): there x lies along the line and
-     y on the start frame's up up to the turn, then both are turned by the
-     half turn that takes the start frame onto the end frame, the limit of
-     ever tighter turns. Everything is made of the frames and the path, so
-     frames turned as one give rotations turned the same. */
+     y on the start frame's up up to the turn, then both are turned half a
+     turn about the normal of the plane in which ever tighter turns between
+     the same frames bend, the limit of those turns; a roll between the
+     frames beyond that half turn is left to the cylinder, which spreads it
+     along the segment as it does on theirs. Everything is made of the
+     frames and the path, so frames turned as one give rotations turned the
+     same. */
   Quat orient(double t) const override;
   Quat orientDer(double t) const override;
   /* orient at i + 1e-6 and at i + 0.99999. */

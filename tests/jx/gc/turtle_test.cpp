@@ -1020,46 +1020,76 @@ TEST(Turtle, AHalfTurnOfRollTurnsPositivelyAboutTheHeading) {
   }
 }
 
-/* A half turn by pitch or yaw within one step: the tube goes up, turns on
-   the spot and comes back down. At exactly 180 degrees its first segment
-   lies on one line and turns back along it, and so a hair short of it,
-   where the segment is taken to lie on one line; there the rings once
-   turned with the frames from one end to the other, 36 degrees by the
-   first ring, flattening the tube. Now each is the limit of the turns
-   short of it: every ring stands across the path, the last ones swung
-   round at the turn. */
+/* A half turn by pitch or yaw within one step, with or without a roll
+   before or after it in the same step: the tube goes up, turns on the spot
+   and comes back down. At exactly 180 degrees its first segment lies on
+   one line and turns back along it, and so a hair short of it, where the
+   segment is taken to lie on one line; there the rings once turned with
+   the frames from one end to the other, 36 degrees by the first ring,
+   flattening the tube, and later put the whole roll into one ring step at
+   the turn. Now each is the limit of the turns short of it, compared with
+   one just far enough short to bend in a plane: every ring stands across
+   the path, the last ones swung round at the turn, and the roll is spread
+   over the segment as there. So too for a turtle set turned and far out,
+   but for an exact half turn with a roll: there the frames' rounding
+   leaves too few digits to tell a roll after the turn from the opposite
+   roll before it. */
 TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
-  for (bool yaw : {false, true}) {
-    auto tube = [yaw](Turtle& t, double degrees) {
-      t.beginCylinder();
-      t.move(1);
-      if (yaw)
-        t.yaw(degrees * PI / 180);
-      else
-        t.pitch(degrees * PI / 180);
-      t.addPoint(5).move(1);
-      t.endCylinder(5);
-    };
-    Turtle half;
-    tube(half, 180);
-    const boost::shared_ptr<jx::Mesh> limit = half.getMesh();
-    for (double less : {0.0, 1e-6, 1e-5, 1e-3}) {
-      std::ostringstream what;
-      what << (yaw ? "yaw" : "pitch") << " of 180 less " << less << " degrees";
-      Turtle t;
-      tube(t, 180 - less);
-      for (const RingFrame& r : ringFrames(t)) {
-        EXPECT_LT(std::acos(std::min(1.0, jx::dot(r.normal, r.tangent))), 0.01) << what.str() << ", ring at " << r.t;
-        EXPECT_LT(r.sizeError, 0.01) << what.str() << ", ring at " << r.t;
+  struct Roll {
+    const char* what;
+    double fixed, share;  // the roll is fixed + share * the turn's angle
+    bool before;
+  };
+  const Roll rolls[] = {{"no roll", 0, 0, false},
+                        {"a roll of pi/2 after", PI / 2, 0, false},
+                        {"a roll of pi/2 before", PI / 2, 0, true},
+                        {"a roll of -pi/2 after", -PI / 2, 0, false},
+                        {"a roll of 0.3 A after", 0, 0.3, false},
+                        {"a roll of 0.3 A before", 0, 0.3, true},
+                        {"a roll of 0.5 A after", 0, 0.5, false},
+                        {"a roll of 0.5 A before", 0, 0.5, true}};
+  const Vec3 heading = jx::normalise(Vec3(2, -1.5, 0.5)), across = jx::normalise(Vec3(0.2, 1, -0.4));
+  const Vec3 up = jx::normalise(across - heading * jx::dot(heading, across));
+  for (bool turned : {false, true})
+    for (bool yaw : {false, true})
+      for (const Roll& roll : rolls) {
+        auto tube = [&](Turtle& t, double degrees) {
+          const double a = degrees * PI / 180, r = roll.fixed + roll.share * a;
+          if (turned) t.setFrame(Vec3(30, -20, 70), heading, up);
+          t.beginCylinder();
+          t.move(1);
+          if (roll.before) t.roll(r);
+          if (yaw)
+            t.yaw(a);
+          else
+            t.pitch(a);
+          if (!roll.before) t.roll(r);
+          t.addPoint(5).move(1);
+          t.endCylinder(5);
+        };
+        Turtle shortOf;
+        tube(shortOf, 180 - 1e-3);
+        const boost::shared_ptr<jx::Mesh> limit = shortOf.getMesh();
+        for (double less : {0.0, 1e-6, 1e-5, 1e-3}) {
+          if (turned && less == 0 && (roll.fixed != 0 || roll.share != 0)) continue;
+          std::ostringstream what;
+          what << (yaw ? "yaw" : "pitch") << " of 180 less " << less << " degrees, " << roll.what
+               << (turned ? ", set turned" : "");
+          Turtle t;
+          tube(t, 180 - less);
+          for (const RingFrame& r : ringFrames(t)) {
+            EXPECT_LT(std::acos(std::min(1.0, jx::dot(r.normal, r.tangent))), 0.01)
+                << what.str() << ", ring at " << r.t;
+            EXPECT_LT(r.sizeError, 0.01) << what.str() << ", ring at " << r.t;
+          }
+          const boost::shared_ptr<jx::Mesh> m = t.getMesh();
+          ASSERT_EQ(m->_impl()->vn, limit->_impl()->vn) << what.str();
+          double worst = 0;
+          for (int k = 0; k < m->_impl()->vn; ++k)
+            worst = std::max(worst, jx::distance(Vec3(m->_impl()->vert[k].cP()), Vec3(limit->_impl()->vert[k].cP())));
+          EXPECT_LT(worst, 1e-3) << what.str();
+        }
       }
-      const boost::shared_ptr<jx::Mesh> m = t.getMesh();
-      ASSERT_EQ(m->_impl()->vn, limit->_impl()->vn) << what.str();
-      double worst = 0;
-      for (int k = 0; k < m->_impl()->vn; ++k)
-        worst = std::max(worst, jx::distance(Vec3(m->_impl()->vert[k].cP()), Vec3(limit->_impl()->vert[k].cP())));
-      EXPECT_LT(worst, 1e-3) << what.str();
-    }
-  }
 }
 
 /* A model and the same model scaled by s, moves and profile alike, make
