@@ -227,5 +227,13 @@ void close(lua_State* L) {
 
 bool isClosing(lua_State* L) { return current(L) != nullptr; }
 
+lua_State* newThread(lua_State* L) {
+  Close* c = current(L);
+  if (c) c->ours = true;
+  lua_State* T = lua_newthread(L);
+  if (c) c->ours = false;
+  return T;
+}
+
 }  // namespace closing
 }  // namespace jx
