@@ -146,6 +146,34 @@ class LongCallWindowTest : public WindowTest {
                                   .arg(QRegularExpression::escape(QString::fromLatin1(file)),
                                        QRegularExpression::escape(QString::fromLatin1(function))));
   }
+  // A tab beside the script, notes.lua, with an edit not saved.
+  QsciScintilla* unsavedTab() {
+    auto* edit = qobject_cast<QsciScintilla*>(openScript("notes", "x = 1\n"));
+    edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), edit));
+    return edit;
+  }
+  // Saves that tab with Ctrl+S, as a user would: its file holds the edit.
+  void saveWithCtrlS(QsciScintilla* edit) {
+    mEditors->setCurrentWidget(edit);
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), edit));
+    QFile saved(scriptPath("notes"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
+  }
+  // A new window whose active script keeps a proxy with a finaliser that
+  // loops as its universe closes.
+  void freshWindowWithALoopAtClose() {
+    TearDown();
+    SetUp();
+    activeScript("loop", kFinaliserLoopsAtClose);
+    ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+  }
   // Waits (events running) until the console holds text.
   bool consoleShows(const QString& text) {
     return QTest::qWaitFor([&] { return console()->text().contains(text); }, 30000);
@@ -174,10 +202,7 @@ TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
     MainWindow::sLongCallSeconds = c.patience;
     QWidget* loop = activeScript("loop", c.script);
     ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
-    QWidget* notes = openScript("notes", "x = 1\n");
-    auto* edit = qobject_cast<QsciScintilla*>(notes);
-    edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    ASSERT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
+    QsciScintilla* edit = unsavedTab();
     w().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
 
@@ -208,18 +233,8 @@ TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
     ASSERT_EQ(mEditors->count(), 3);
     EXPECT_EQ(qobject_cast<QsciScintilla*>(loop)->text(), c.script);
     EXPECT_EQ(edit->text(), "-- mine\nx = 1\n");
-    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
-
-    mEditors->setCurrentWidget(notes);
-    w().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-    ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), notes));
-    QFile saved(scriptPath("notes"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
+    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), edit));
+    saveWithCtrlS(edit);
 
     // And the script loads again.
     act("actionReload")->trigger();
@@ -241,19 +256,13 @@ TEST_F(LongCallWindowTest, AFinaliserThatLoopsAsTheUniverseClosesIsAskedAbout) {
   } cases[] = {{"Reload", true}, {"another tab made active", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    activeScript("loop", kFinaliserLoopsAtClose);
-    ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(freshWindowWithALoopAtClose());
     // Making another tab active takes the sliders away first.
     QPointer<QSlider> slider = MainWindowTestAccess::controlDock(w())->findChild<QSlider*>();
     ASSERT_NE(slider, nullptr);
     const int position = slider->value();
     QWidget* other = openScript("other", "local m = {}\nfunction m.setup() end\nreturn m\n");
-    QWidget* notes = openScript("notes", "x = 1\n");
-    auto* edit = qobject_cast<QsciScintilla*>(notes);
-    edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    ASSERT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
+    QsciScintilla* edit = unsavedTab();
     w().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
 
@@ -286,16 +295,8 @@ TEST_F(LongCallWindowTest, AFinaliserThatLoopsAsTheUniverseClosesIsAskedAbout) {
     EXPECT_EQ(state(), MainWindow::STATE_LOADED);
 
     ASSERT_EQ(mEditors->count(), 4);
-    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
-    mEditors->setCurrentWidget(notes);
-    w().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), notes));
-    QFile saved(scriptPath("notes"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
+    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), edit));
+    saveWithCtrlS(edit);
   }
 }
 
@@ -311,10 +312,7 @@ TEST_F(LongCallWindowTest, LeavingAsksAboutAFinaliserThatLoopsAsTheUniverseClose
   } cases[] = {{"exit", 0}, {"close", 1}, {"deleted", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    activeScript("loop", kFinaliserLoopsAtClose);
-    ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(freshWindowWithALoopAtClose());
     w().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
     StopQuestion q{StopQuestion::STOP};
@@ -459,10 +457,7 @@ TEST_F(LongCallWindowTest, QuittingWhileTheQuestionIsOpenStopsFirst) {
     SetUp();
     activeScript("loop", kLoopsOnce);
     ASSERT_NE(universe(), nullptr);
-    if (c.unsaved) {
-      auto* notes = qobject_cast<QsciScintilla*>(openScript("notes", "x = 1\n"));
-      notes->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    }
+    if (c.unsaved) unsavedTab();
     w().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
     StopQuestion q{StopQuestion::WAIT};
