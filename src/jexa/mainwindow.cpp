@@ -169,9 +169,10 @@ MainWindow::~MainWindow() {
     mRedirector = nullptr;
   }
   if (mUniverse) {
-    mView->unsetUniverse();
-    delete mUniverse;
-    mUniverse = nullptr;
+    // No event loop is left to ask in: a finaliser that runs long as the
+    // window goes is stopped.
+    mUniverse->setLongCallHandler([](const std::string&, double) { return true; }, sLongCallSeconds);
+    _closeUniverse();
   }
   if (sInstance == this) sInstance = nullptr;
   // The lexer, a child that outlives this body, points at the keyword set.
@@ -220,17 +221,27 @@ void MainWindow::newWindow() {
 
 void MainWindow::quit() {
   if (mGate.isAsking()) return _stopToQuit(QUIT_EXIT);
-  if (_maySaveUnsavedEditors()) QCoreApplication::exit(0);
+  if (!_maySaveUnsavedEditors()) return;
+  _closeUniverseToLeave();
+  QCoreApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (mGate.isAsking()) {
     event->ignore();
     _stopToQuit(QUIT_CLOSE);
-  } else if (_maySaveUnsavedEditors())
+  } else if (_maySaveUnsavedEditors()) {
+    _closeUniverseToLeave();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
+}
+
+void MainWindow::_closeUniverseToLeave() {
+  mLeaving = true;
+  unload();
+  mLeaving = false;
 }
 
 bool MainWindow::_maySaveUnsavedEditors() {
@@ -294,6 +305,7 @@ void MainWindow::resetToFactorySettings() {
   // The view writes nothing back; this window writes its two keys again.
   mView->mSaveSettingsOnExit = false;
   mSettingsRead.forget();
+  _closeUniverseToLeave();
   QCoreApplication::exit(0);
 }
 
@@ -360,11 +372,7 @@ void MainWindow::_load(bool again) {
     // What runs is what the tab shows.
     _takeChangedFile(mActiveScriptEditor);
   }
-  if (mUniverse) {
-    mView->unsetUniverse();
-    delete mUniverse;
-    mUniverse = nullptr;
-  }
+  _closeUniverse();
   if (path.isEmpty()) {
     // A tab never saved has no module to require; its first save loads it.
     // Nothing plays till then, and Play must not say otherwise.
@@ -400,18 +408,23 @@ void MainWindow::_load(bool again) {
     // Nothing is left to play: a running timer stops and Play says so.
     _stopPlaying();
     mPlayState = STATE_ERROR;
-    mView->unsetUniverse();
-    delete mUniverse;
-    mUniverse = nullptr;
+    _closeUniverse();
   }
 }
 
 void MainWindow::unload() {
   if (!mUniverse || !mGate.opens(UniverseGate::WINDOW)) return;
   _stopPlaying();
+  _closeUniverse();
+}
+
+void MainWindow::_closeUniverse() {
+  // A tick, a paint or a slider reaching it while it closes would find it
+  // half gone: no route finds it from here on.
   mView->unsetUniverse();
-  delete mUniverse;
+  jx::Universe* closing = mUniverse;
   mUniverse = nullptr;
+  delete closing;
 }
 
 void MainWindow::_stopPlaying() {
@@ -531,6 +544,11 @@ bool MainWindow::_askToStopLongCall(const std::string& function, double seconds)
   mStopButton = stop;
   box.exec();
   mStopButton = nullptr;
+  if (mQuitAfterStop != NO_QUIT && mLeaving) {
+    // The program ends once this close has.
+    mQuitAfterStop = NO_QUIT;
+    return true;
+  }
   if (mQuitAfterStop != NO_QUIT) {
     // After the call has ended: the stop unwinds it before the event loop
     // runs again.

@@ -169,6 +169,12 @@ class MainWindow : public QMainWindow {
   // has ended, the window closes (or the program exits) as it would have.
   enum QuitAfterStop { NO_QUIT, QUIT_CLOSE, QUIT_EXIT };
   void _stopToQuit(QuitAfterStop how);
+  // Deletes the universe, out of every route's reach first: its close runs
+  // the scripts' finalisers, and may ask about them as any call.
+  void _closeUniverse();
+  // The program is to end: the universe closes while the window can still
+  // ask about it (the event loop ends next).
+  void _closeUniverseToLeave();
 
   // Marks the tab of editor unsaved, if its editor is changed.
   void _markUnsaved(QWidget* editor);
@@ -256,6 +262,9 @@ class MainWindow : public QMainWindow {
   UniverseGate mGate;
   QAbstractButton* mStopButton = nullptr;
   QuitAfterStop mQuitAfterStop = NO_QUIT;
+  // The universe closes on the way out: quitting while its question is
+  // open needs no quit of its own afterwards.
+  bool mLeaving = false;
   PlayState mPlayState;
   PlayState mPreviousPlayState;
   QTimer* mPlayTimer;

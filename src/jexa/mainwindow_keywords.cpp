@@ -25,9 +25,7 @@ jx::Universe* MainWindow::_beginListUniverse(bool* temporary) {
 }
 
 void MainWindow::_endListUniverse(bool temporary) {
-  if (!temporary) return;
-  delete mUniverse;
-  mUniverse = nullptr;
+  if (temporary) _closeUniverse();
 }
 
 void MainWindow::buildJexaKeywordSet() {

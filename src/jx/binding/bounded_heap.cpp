@@ -15,7 +15,7 @@ const std::size_t kObjectRoom = 1024;
 
 std::size_t BoundedHeap::room() const {
   const std::size_t bound = least + least / 2;
-  return total < bound ? bound - total : 0;
+  return counted() < bound ? bound - counted() : 0;
 }
 
 void* BoundedHeap::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
@@ -25,7 +25,10 @@ void* BoundedHeap::allocate(void* ud, void* ptr, std::size_t osize, std::size_t 
   void* p = h->alloc(h->ud, ptr, osize, nsize);
   if (p || nsize == 0) {
     h->total = h->total - osize + nsize;
-    h->least = std::min(h->least, h->total);
+    if (h->ours && nsize > osize) h->outside += nsize - osize;
+    // Nothing collects while bounded, so the owner's blocks stay; once
+    // unbounded, the count is not read again.
+    if (h->bounded) h->least = std::min(h->least, h->counted());
   }
   return p;
 }

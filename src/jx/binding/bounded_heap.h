@@ -23,18 +23,25 @@ namespace jx {
 
 /* The user data of allocate, a Lua allocator standing in front of the
    state's own that counts Lua's heap as Lua does and, while bounded,
-   refuses growth to half the least heap seen again. */
+   refuses growth to half the least heap seen again. The owner's own
+   blocks are neither refused nor counted by the bound: what they take
+   leaves the scripts' room as it was, and the room of the natives that
+   run after them (a script object's finaliser may need a few bytes to
+   free its object). */
 struct BoundedHeap {
   lua_Alloc alloc;  // the state's own allocator and its user data
   void* ud;
-  std::size_t total;  // Lua's heap in bytes
-  std::size_t least;  // the least it held since the bound began
-  bool bounded;       // growth is refused past the bound
-  bool ours;          // the owner's own bookkeeping, never refused
+  std::size_t total;    // Lua's heap in bytes
+  std::size_t outside;  // of which the owner's own, grown while ours
+  std::size_t least;    // the least the bound counted since it began
+  bool bounded;         // growth is refused past the bound
+  bool ours;            // the owner's own bookkeeping
 
   static void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   /* Bytes the heap may still grow by while bounded. */
   std::size_t room() const;
+  /* The heap the bound counts. */
+  std::size_t counted() const { return total - outside; }
 };
 
 /* Throws std::runtime_error "not enough memory" (Lua's own words, a

@@ -29,7 +29,8 @@ const int kRounds = 8;
    finalizer runs with Lua's step threshold at twice the heap it found,
    which is no less than the least heap since closing began: growth is
    refused at one and a half times that, so no finalizer reaches a step,
-   and our own list, never refused, has the rest. */
+   and our own list and the coroutine a script's finalizer runs in (some
+   hundreds of bytes each), never refused nor counted, have the rest. */
 typedef BoundedHeap Close;
 
 Close* current(lua_State* L) { return static_cast<Close*>(registryPointer(L, &closeKey)); }
@@ -226,6 +227,14 @@ void close(lua_State* L) {
 }
 
 bool isClosing(lua_State* L) { return current(L) != nullptr; }
+
+lua_State* newThread(lua_State* L) {
+  Close* c = current(L);
+  if (c) c->ours = true;
+  lua_State* T = lua_newthread(L);
+  if (c) c->ours = false;
+  return T;
+}
 
 }  // namespace closing
 }  // namespace jx

@@ -47,6 +47,12 @@ void close(lua_State* L);
 /* Whether L, or the state of the thread L, is inside close. */
 bool isClosing(lua_State* L);
 
+/* lua_newthread(L), never refused by the bound while the state closes:
+   the coroutine a script's finaliser runs in (watchedlibrary.h) is the
+   watch's own, and a finaliser that found the heap at its bound still
+   gets it. */
+lua_State* newThread(lua_State* L);
+
 }  // namespace closing
 }  // namespace jx
 

@@ -32,7 +32,8 @@ LongCallWatch::LongCallWatch()
       mFunction(""),
       mAlarm(nullptr),
       mStopping(false),
-      mFinalising(0) {}
+      mFinalising(0),
+      mClosing(false) {}
 
 LongCallWatch::~LongCallWatch() {
   // Its last signal lands nowhere: the universe that used the timer goes.
@@ -50,6 +51,20 @@ void LongCallWatch::open(lua_State* L) {
 }
 
 LongCallWatch* LongCallWatch::ofState(lua_State* L) { return static_cast<LongCallWatch*>(registryPointer(L, &watchKey)); }
+
+void LongCallWatch::close(const char* function) {
+  if (!mL) return;
+  lua_State* L = mL;
+  Call call(*this, function);
+  mClosing = true;
+  // Script code runs only in the finalisers' coroutines now, and the alarm
+  // follows each (resuming): not the state's own thread, which lua_close
+  // frees at its end, where a late tick must not reach it.
+  if (mAlarm) mAlarm->exchangeRunning(nullptr);
+  closing::close(L);
+  mL = nullptr;
+  mClosing = false;
+}
 
 void LongCallWatch::setHandler(Handler handler, double patience) {
   mHandler = handler;
@@ -85,16 +100,15 @@ LongCallWatch::Call::~Call() {
   mWatch.mAlarm = nullptr;
   // The stop's hook, or one the last signal put on: not into the next call.
   // A slot without the watch's hook holds none of the script's either (they
-  // go in through _setSlot): nothing to take off then.
-  if (lua_gethook(mWatch.mL) == _hook) mWatch._setSlot(mWatch.mL, 0);
+  // go in through _setSlot): nothing to take off then. A closed state has
+  // no slot left.
+  if (mWatch.mL && lua_gethook(mWatch.mL) == _hook) mWatch._setSlot(mWatch.mL, 0);
 }
 
 void LongCallWatch::Call::restart(const char* function) {
   if (!mOuter) return;
   mWatch.mFunction = function;
-  mWatch.mStart = Clock::now();
-  mWatch.mAskAt = mWatch.mStart + mWatch.mPatience;
-  mWatch._askFrom(mWatch.mAskAt);
+  mWatch._timeFromNow();
 }
 
 const char* LongCallWatch::Call::finish() {
@@ -116,6 +130,26 @@ void LongCallWatch::resumed(lua_State* from, lua_State* before) {
 }
 
 void LongCallWatch::settle(lua_State* T) { _setSlot(T, _everyThreadCount()); }
+
+void LongCallWatch::finaliserBegins() {
+  ++mFinalising;
+  // Between the close's finalisers nothing runs for the alarm to hook, and
+  // its timer may have stopped for want of one: it ticks again for this.
+  if (mClosing) _askFrom(mAskAt);
+}
+
+bool LongCallWatch::finaliserEnds(lua_State* L) {
+  --mFinalising;
+  if (!mStopping) return false;
+  if (mClosing) {
+    // The stop ends this finaliser alone: the close goes on with the
+    // others, and asks again a patience from here.
+    mStopping = false;
+    _timeFromNow();
+    _setSlot(L, _everyThreadCount());
+  }
+  return true;
+}
 
 int LongCallWatch::_everyThreadCount() const {
   if (mStopping) return 1;
@@ -149,6 +183,12 @@ void LongCallWatch::_askFrom(Clock::time_point at) {
     mAlarm->hookFrom(at);
   else if (!mStopping)
     _setSlot(mL, kFallbackInstructions);
+}
+
+void LongCallWatch::_timeFromNow() {
+  mStart = Clock::now();
+  mAskAt = mStart + mPatience;
+  _askFrom(mAskAt);
 }
 
 void LongCallWatch::_stepCollector(lua_State* T, StepPoint at) {

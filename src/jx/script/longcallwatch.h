@@ -18,9 +18,14 @@
      (scripthooks.h) all along.
    - The one rule for when the collector may be stepped for the native
      memory account (nativememory.h) is kept here: see StepPoint.
+   - The close of the state is a call too (close): Lua runs the scripts'
+     finalisers then, each in a coroutine the hook reaches
+     (watchedlibrary.h). A stop there ends the finaliser it came in, and
+     the close goes on to its end.
 
-   The universe holds one watch, opens it on its state and makes a Call
-   object for each call into the scripts. */
+   The universe holds one watch, opens it on its state, makes a Call
+   object for each call into the scripts and closes the state through
+   it. */
 
 #include <chrono>
 #include <functional>
@@ -61,6 +66,13 @@ public:
   /* The watch of L's state, or null. */
   static LongCallWatch* ofState(lua_State* L);
 
+  /* Closes the state (closing::close) as one call, named function: its
+     finalisers are asked about as any call is. A stop ends the finaliser
+     it came in, as its error would (lua_close drops those and runs the
+     rest), and the close is timed anew from the answer. The state is gone
+     afterwards: the watch makes no call again. */
+  void close(const char* function);
+
   /* One call into the scripts, from its start to its end. */
   class Call {
   public:
@@ -97,9 +109,11 @@ public:
   /* co gave control back to from. */
   void resumed(lua_State* from, lua_State* before);
   /* A script's finaliser runs in a coroutine of its own (between these
-     two): the collector is not stepped in it. */
-  void finaliserBegins() { ++mFinalising; }
-  void finaliserEnds() { --mFinalising; }
+     two): the collector is not stepped in it. L is the thread that runs
+     the finaliser; finaliserEnds returns whether the finaliser was
+     stopped, and while the state closes, ends the stop there (close). */
+  void finaliserBegins();
+  bool finaliserEnds(lua_State* L);
   /* T's own hook changed (debug.sethook): its hook slot as it now must be. */
   void settle(lua_State* T);
 
@@ -136,6 +150,8 @@ private:
   int _everyThreadCount() const;
   /* The timer puts the hook on from at on (or, timerless, it is on). */
   void _askFrom(Clock::time_point at);
+  /* The call's time counts from now: asked a patience later. */
+  void _timeFromNow();
 
   lua_State* mL;
   Handler mHandler;
@@ -151,6 +167,7 @@ private:
   std::string mStopMessage;  // "update() was stopped after running for 3 seconds"
   std::string mStopRaised;   // the same where it was first raised
   int mFinalising;           // scripts' finalisers running now
+  bool mClosing;             // the call is the state's close
 };
 
 }  // namespace jx

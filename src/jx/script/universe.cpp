@@ -173,8 +173,9 @@ Universe::~Universe() {
   // globals ask isClosing.
   mClosing = true;
   // First, so that collected script objects release their nodes and meshes
-  // while the lists below still exist.
-  closing::close(mLuaState);
+  // while the lists below still exist. The scripts' finalisers run then,
+  // and a looping one is asked about as any call.
+  mWatch.close("its finalisers as the universe closes");
 }
 
 bool Universe::isClosing(lua_State* L) { return closing::isClosing(L); }

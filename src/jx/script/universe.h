@@ -37,7 +37,9 @@ public:
   /* Closes the Lua state first, so script objects let go of what they hold.
      Their finalizers still run script code then (closing.h says how that
      stays safe): from here on the universe is closing (isClosing) and
-     refuses the commands sent to it. */
+     refuses the commands sent to it. The close is a call like any other
+     (setLongCallHandler): a finaliser that runs long is asked about, and a
+     stop ends it while the others still run. */
   ~Universe();
   Universe(const Universe&) = delete;
   Universe& operator=(const Universe&) = delete;
@@ -66,7 +68,8 @@ public:
   CommandList commandListByCategory() const;
 
   /* Asked from inside a call into the scripts (a module's main chunk, its
-     setup or update, a command, the command list) that has run for
+     setup or update, a command, the command list, the finalisers as the
+     universe is deleted) that has run for
      patience seconds, and again patience seconds after each answer to let
      it go on. function says what the call runs ("update()", "a command",
      ...), seconds how long it has run. True stops the call: it fails with

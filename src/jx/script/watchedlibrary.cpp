@@ -178,28 +178,28 @@ int xpcall(lua_State* L) {
 }
 
 /* A script's finaliser, the __gc of a proxy. Lua calls it with hooks off,
-   so inside a watched call it runs in a coroutine of its own, which the
-   watch's hook reaches; its error is raised again as Lua's own call would
-   let it go, but a stop's: the call it stops ends at its next
-   instruction. Elsewhere, and while a state closes (which bounds what
-   finalisers may allocate), it is called as Lua calls it. */
+   so inside a watched call, the close of the state among them, it runs in
+   a coroutine of its own, which the watch's hook reaches; its error is
+   raised again as Lua's own call would let it go, but a stop's: the call
+   it stops ends at its next instruction (while the state closes, the
+   finaliser alone). Elsewhere it is called as Lua calls it. */
 int finalise(lua_State* L) {
   LongCallWatch* w = LongCallWatch::ofState(L);
-  if (!w || !w->inCall() || closing::isClosing(L)) {
+  if (!w || !w->inCall()) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, 0);
     return 0;
   }
-  lua_State* co = lua_newthread(L);
+  lua_State* co = closing::newThread(L);
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_xmove(L, co, 1);
   lua_pushvalue(L, 1);
   // Nothing between these two may raise: the collector waits for the end.
   w->finaliserBegins();
   const int status = watchedResume(L, co, 1);
-  w->finaliserEnds();
-  if (status != 0 && status != LUA_YIELD && !w->stopping()) {
+  const bool stopped = w->finaliserEnds(L);
+  if (status != 0 && status != LUA_YIELD && !stopped) {
     lua_xmove(co, L, 1);
     return lua_error(L);
   }

@@ -53,6 +53,17 @@ const char* const kFinaliserLoopsOnce =
     "end\n"
     "return M\n";
 
+// setup keeps a proxy whose finaliser loops: the universe's close runs it.
+const char* const kFinaliserLoopsAtClose =
+    "local m = {}\n"
+    "function m.setup()\n"
+    "  add_slider{var='x', value=0.5, low=0, high=1}\n"
+    "  m.keep = newproxy(true)\n"
+    "  getmetatable(m.keep).__gc = function() " LONG_LOOP " end\n"
+    "end\n"
+    "function m.update(dt) end\n"
+    "return m\n";
+
 /* Answers the question whether to stop a script as told, one answer per
    question (Stop when none is left), and remembers what it asked and
    offered. Any other modal dialog is recorded and closed. */
@@ -135,6 +146,34 @@ class LongCallWindowTest : public WindowTest {
                                   .arg(QRegularExpression::escape(QString::fromLatin1(file)),
                                        QRegularExpression::escape(QString::fromLatin1(function))));
   }
+  // A tab beside the script, notes.lua, with an edit not saved.
+  QsciScintilla* unsavedTab() {
+    auto* edit = qobject_cast<QsciScintilla*>(openScript("notes", "x = 1\n"));
+    edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), edit));
+    return edit;
+  }
+  // Saves that tab with Ctrl+S, as a user would: its file holds the edit.
+  void saveWithCtrlS(QsciScintilla* edit) {
+    mEditors->setCurrentWidget(edit);
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), edit));
+    QFile saved(scriptPath("notes"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
+  }
+  // A new window whose active script keeps a proxy with a finaliser that
+  // loops as its universe closes.
+  void freshWindowWithALoopAtClose() {
+    TearDown();
+    SetUp();
+    activeScript("loop", kFinaliserLoopsAtClose);
+    ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
+  }
   // Waits (events running) until the console holds text.
   bool consoleShows(const QString& text) {
     return QTest::qWaitFor([&] { return console()->text().contains(text); }, 30000);
@@ -163,10 +202,7 @@ TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
     MainWindow::sLongCallSeconds = c.patience;
     QWidget* loop = activeScript("loop", c.script);
     ASSERT_NE(universe(), nullptr) << console()->text().toStdString();
-    QWidget* notes = openScript("notes", "x = 1\n");
-    auto* edit = qobject_cast<QsciScintilla*>(notes);
-    edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    ASSERT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
+    QsciScintilla* edit = unsavedTab();
     w().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
 
@@ -197,23 +233,111 @@ TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
     ASSERT_EQ(mEditors->count(), 3);
     EXPECT_EQ(qobject_cast<QsciScintilla*>(loop)->text(), c.script);
     EXPECT_EQ(edit->text(), "-- mine\nx = 1\n");
-    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), notes));
-
-    mEditors->setCurrentWidget(notes);
-    w().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-    ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), notes));
-    QFile saved(scriptPath("notes"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
+    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), edit));
+    saveWithCtrlS(edit);
 
     // And the script loads again.
     act("actionReload")->trigger();
     EXPECT_NE(universe(), nullptr);
     EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+  }
+}
+
+/* A script keeps a proxy whose finaliser loops, an unsaved tab beside it:
+   Reload, or making another tab active, closes its universe, and the close
+   runs the finaliser. The window asks, naming the close; nothing reaches
+   the closing universe meanwhile (a tick, a paint, a slider's move); Stop
+   ends the finaliser, the close goes on and the next script loads, and the
+   tab's edit is then saved with Ctrl+S. */
+TEST_F(LongCallWindowTest, AFinaliserThatLoopsAsTheUniverseClosesIsAskedAbout) {
+  const struct {
+    const char* name;
+    bool reload;  // else another saved tab is made active
+  } cases[] = {{"Reload", true}, {"another tab made active", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(freshWindowWithALoopAtClose());
+    // Making another tab active takes the sliders away first.
+    QPointer<QSlider> slider = MainWindowTestAccess::controlDock(w())->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    const int position = slider->value();
+    QWidget* other = openScript("other", "local m = {}\nfunction m.setup() end\nreturn m\n");
+    QsciScintilla* edit = unsavedTab();
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+
+    StopQuestion q{StopQuestion::STOP};
+    bool gone = false;
+    q.whileOpen = [&] {
+      gone = universe() == nullptr;
+      w().simulateOneStep();
+      mView->repaint();
+      if (slider) {
+        slider->setValue(position + 1);
+        EXPECT_EQ(slider->value(), position);
+      }
+    };
+    QElapsedTimer clock;
+    clock.start();
+    if (c.reload) {
+      act("actionReload")->trigger();
+    } else {
+      mEditors->setCurrentWidget(other);
+      w().makeCurrentScriptActive();
+    }
+    EXPECT_LT(clock.elapsed(), 15000);
+    ASSERT_EQ(q.texts.size(), 1) << console()->text().toStdString();
+    EXPECT_TRUE(question("loop.lua", "its finalisers as the universe closes").match(q.texts[0]).hasMatch())
+        << q.texts[0].toStdString();
+    EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
+    EXPECT_TRUE(gone);
+    EXPECT_NE(universe(), nullptr) << console()->text().toStdString();
+    EXPECT_EQ(state(), MainWindow::STATE_LOADED);
+
+    ASSERT_EQ(mEditors->count(), 4);
+    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), edit));
+    saveWithCtrlS(edit);
+  }
+}
+
+/* Leaving the program closes the universe while the window can still ask
+   about it: File > Exit and the window's close, with no call running, ask
+   about a finaliser that loops as the universe closes, and a Stop lets
+   them end the program. A window deleted with its universe asks nobody:
+   the finaliser is stopped after the patience. */
+TEST_F(LongCallWindowTest, LeavingAsksAboutAFinaliserThatLoopsAsTheUniverseCloses) {
+  const struct {
+    const char* name;
+    int how;  // 0: File > Exit, 1: the window's close, 2: the window deleted
+  } cases[] = {{"exit", 0}, {"close", 1}, {"deleted", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(freshWindowWithALoopAtClose());
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    StopQuestion q{StopQuestion::STOP};
+    QElapsedTimer clock;
+    clock.start();
+    if (c.how == 0) {
+      EXPECT_TRUE(apptest::exitsEventLoop([&] { act("actionExit")->trigger(); }));
+    } else if (c.how == 1) {
+      w().close();
+    } else {
+      mWindow.reset();
+    }
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(q.others.isEmpty()) << q.others.join('\n').toStdString();
+    if (c.how == 2) {
+      EXPECT_TRUE(q.texts.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(q.texts.size(), 1) << console()->text().toStdString();
+    EXPECT_TRUE(question("loop.lua", "its finalisers as the universe closes").match(q.texts[0]).hasMatch())
+        << q.texts[0].toStdString();
+    EXPECT_EQ(universe(), nullptr);
+    if (c.how == 1) {
+      EXPECT_FALSE(w().isVisible());
+    }
   }
 }
 
@@ -333,10 +457,7 @@ TEST_F(LongCallWindowTest, QuittingWhileTheQuestionIsOpenStopsFirst) {
     SetUp();
     activeScript("loop", kLoopsOnce);
     ASSERT_NE(universe(), nullptr);
-    if (c.unsaved) {
-      auto* notes = qobject_cast<QsciScintilla*>(openScript("notes", "x = 1\n"));
-      notes->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    }
+    if (c.unsaved) unsavedTab();
     w().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
     StopQuestion q{StopQuestion::WAIT};

@@ -9,6 +9,7 @@
 
 #include "bindings_lua.h"
 #include "host_support.h"
+#include "support/heap.h"
 
 namespace {
 
@@ -216,6 +217,69 @@ TEST_F(LongCallTest, AFinaliserRunByTheStepAtTheEndOfACallIsAskedAboutAndStopped
     // The universe goes on.
     universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
     EXPECT_EQ(eval("done"), "100000");
+  }
+}
+
+// note(text): what the finalisers did, in turn.
+std::vector<std::string> gNotes;
+
+int noteFn(lua_State* L) {
+  gNotes.push_back(luaL_checkstring(L, 1));
+  return 0;
+}
+
+/* Finalisers that loop as their universe is deleted are asked about from
+   the close, under its own name, and each Stop ends the one it came in:
+   the close goes on to its end, the finalisers made before and after them
+   run (lua_close takes the newest first), the one that makes a mesh as it
+   would, and nothing the universe held is left (the sanitizer build
+   reports any leak; here the heap after the universe is as before it). */
+TEST_F(LongCallTest, FinalisersThatLoopAsTheUniverseClosesAreAskedAboutAndStopped) {
+  const struct {
+    const char* name;
+    int loops;
+    std::vector<bool> answers;
+  } cases[] = {
+      {"one loop, stopped", 1, {true}},
+      {"two loops, a Wait first", 2, {false, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Whatever the first universe of the process leaves for good is left.
+    universe.reset();
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    universe.reset();
+    const size_t before = jxtest::heapInUse();
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    asked.clear();
+    answer(c.answers, 0.1);
+    lua_register(L(), "note", noteFn);
+    universe->runScript(
+        "local note, cube = note, cube\n"
+        "local function finalised(f) local p = newproxy(true) getmetatable(p).__gc = f return p end\n"
+        "keep = {finalised(function() note('older') end)}\n"
+        "for i = 1, " + std::to_string(c.loops) + " do\n"
+        "  keep[#keep + 1] = finalised(function() note('loops') " + std::string(kLongLoop) +
+        " note('loop ended') end)\n"
+        "end\n"
+        "keep[#keep + 1] = finalised(function()\n"
+        "  local n = 0 for v in cube():select_all_vertices().all do n = n + 1 end note('newer ' .. n)\n"
+        "end)\n");
+    gNotes.clear();
+    const auto start = std::chrono::steady_clock::now();
+    universe.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const size_t after = jxtest::heapInUse();
+    ASSERT_EQ(asked.size(), c.answers.size());
+    for (const Asked& a : asked) {
+      EXPECT_EQ(a.function, "its finalisers as the universe closes");
+      EXPECT_GE(a.seconds, 0.1);
+    }
+    std::vector<std::string> expected = {"newer 8"};
+    expected.insert(expected.end(), c.loops, "loops");
+    expected.push_back("older");
+    EXPECT_EQ(gNotes, expected);
+    EXPECT_LT(after, before + 40 * 1024) << after - before << " bytes more";
   }
 }
 
