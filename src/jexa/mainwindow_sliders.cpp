@@ -220,8 +220,13 @@ void MainWindow::lua_add_slider(luabind::object const& params) {
     for (QWidget* part : std::initializer_list<QWidget*>{nameLabel, slider, valueLabel}) part->show();
   }
   QLabel* valueLabel = w->mSliderValueLabels.value(slider);
-  valueLabel->setMinimumWidth(valueLabelWidth(QFontMetrics(valueLabel->font()), slider, scale, value));
-  static_cast<ControlDock*>(w->mControlDock)->fitRows();
+  const int labelWidth = valueLabelWidth(QFontMetrics(valueLabel->font()), slider, scale, value);
+  // A new row, or a range that widened or narrowed the label: the dock
+  // makes room at once; a new range of the same width lays out nothing.
+  if (labelWidth != valueLabel->minimumWidth()) {
+    valueLabel->setMinimumWidth(labelWidth);
+    static_cast<ControlDock*>(w->mControlDock)->fitRows();
+  }
   w->mSliderVariables.insert(slider, BoundVariable{var, scale, low, high, value});
   w->_applySliderDefault(slider);
 }
