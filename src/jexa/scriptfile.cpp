@@ -3,11 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <sys/stat.h>
-
 #include <limits>
 
-#include "jx/common/path.h"
 #include "jx/common/savefile.h"
 
 namespace {
@@ -18,18 +15,6 @@ QString tr(const char* text) { return QCoreApplication::translate("MainWindow", 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString words(const std::string& why) { return QString::fromLocal8Bit(why.c_str()); }
-
-// Whether the folder that holds the file at path is there (links followed).
-bool folderStands(const std::string& path) {
-  struct stat st;
-  return ::stat(jx::folderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Whether path names a symbolic link (itself, not what it points at).
-bool isLink(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
 
 }  // namespace
 
@@ -62,21 +47,23 @@ QString scriptFileRefusal(const QString& path) {
   QString why;
   switch (scriptFileKind(path, &why)) {
     case jx::FileKind::Missing:
-      // A save goes through a link to its target and makes no file for a
-      // link that points at nothing.
-      if (isLink(native(path)))
-        return tr("%1 is no longer there: it is a link to a file that is gone. The tab keeps its text; Save As "
-                  "writes it elsewhere.")
-            .arg(path);
-      // Save writes to the recorded path, which needs its folder.
-      if (!folderStands(native(path)))
-        return tr("%1 is no longer there, nor is its folder: the tab keeps its text; Save As writes it elsewhere.")
-            .arg(path);
-      // Nor can it make the file again where the folder refuses new files.
-      if (!jx::folderTakesNewFile(native(path)))
-        return tr("%1 is no longer there, and its folder takes no new file: the tab keeps its text; Save As "
-                  "writes it elsewhere.")
-            .arg(path);
+      // The line promises what Save to the recorded path will do.
+      switch (jx::remakingOf(native(path))) {
+        case jx::Remaking::LinkToNothing:
+          return tr("%1 is no longer there: it is a link to a file that is gone. The tab keeps its text; Save As "
+                    "writes it elsewhere.")
+              .arg(path);
+        case jx::Remaking::FolderGone:
+          return tr("%1 is no longer there, nor is its folder: the tab keeps its text; Save As writes it "
+                    "elsewhere.")
+              .arg(path);
+        case jx::Remaking::FolderRefuses:
+          return tr("%1 is no longer there, and its folder takes no new file: the tab keeps its text; Save As "
+                    "writes it elsewhere.")
+              .arg(path);
+        case jx::Remaking::Makes:
+          break;
+      }
       return tr("%1 is no longer there: it was deleted or moved. The tab keeps its text, and Save writes it back.")
           .arg(path);
     case jx::FileKind::NotRegular:

@@ -204,6 +204,13 @@ bool folderTakesNewFile(const std::string& path) {
          ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+Remaking remakingOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return Remaking::LinkToNothing;
+  if (::stat(folderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Remaking::FolderGone;
+  return folderTakesNewFile(path) ? Remaking::Makes : Remaking::FolderRefuses;
+}
+
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason) {
   // A size limit fails the write, which then leaves the old file.
   FileSizeSignalIgnored quiet;

@@ -33,6 +33,13 @@ bool saveFile(const std::string& path, const std::string& bytes, std::string* re
    one. */
 bool folderTakesNewFile(const std::string& path);
 
+/* Whether a save of path, where no file stands, makes it again, or why
+   not: path is a symbolic link to nothing (a save goes through a link and
+   makes no file for one that points nowhere), its folder is gone, or the
+   folder takes no new file. */
+enum class Remaking { Makes, LinkToNothing, FolderGone, FolderRefuses };
+Remaking remakingOf(const std::string& path);
+
 }  // namespace jx
 
 #endif
