@@ -13,10 +13,12 @@
 // would not stay the user's file (jx/common/savefile.h), and asks first
 // when the file may hold bytes the tab never showed: another program
 // changed it since the tab last read or wrote it, it could not be read to
-// tell, or the tab could not show it whole. A load of an unmodified tab whose file was changed shows the
-// file's text first, so what runs is what the tab shows; text the tab
-// could not show whole is not taken. What stands at a script's name is
-// read only when it is a regular file (scriptfile.h).
+// tell, or the tab could not show it whole. A load of an unmodified tab
+// whose file was changed shows the file's text first, so what runs is what
+// the tab shows; text the tab could not show whole is not taken. What
+// stands at a script's name is read only when it is a regular file
+// (scriptfile.h); what a save cut short left beside it is named when it
+// is opened.
 
 #include <QAction>
 #include <QApplication>
