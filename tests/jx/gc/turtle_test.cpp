@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "jx/mesh/meshimpl.h"
 #include "jx/scene/exportmeshnode.h"
 #include "gc_support.h"
+#include "support/sanitizers.h"
 #include "tube_check.h"
 
 namespace jx {
@@ -126,6 +128,17 @@ std::vector<RingFrame> ringFrames(Turtle& turtle) {
 double twist(const RingFrame& a, const RingFrame& b) {
   const Vec3 start = jx::Quat(a.normal, b.normal) * a.start;
   return std::atan2(jx::dot(jx::cross(start, b.start), b.normal), jx::dot(start, b.start));
+}
+
+/* The farthest a vertex of b lies from its counterpart in a, moved by
+   place; infinite where the meshes differ in size. */
+double farthestApart(const jx::Mesh& a, const jx::Mesh& b, const Mat4& place = Mat4::Identity()) {
+  const jx::MeshImpl &ma = *a._impl(), &mb = *b._impl();
+  if (ma.vn != mb.vn) return INF;
+  double worst = 0;
+  for (int k = 0; k < ma.vn; ++k)
+    worst = std::max(worst, jx::distance(Vec3(mb.vert[k].cP()), place * Vec3(ma.vert[k].cP())));
+  return worst;
 }
 
 TEST(Turtle, MotionsActInItsOwnFrame) {
@@ -1031,9 +1044,8 @@ TEST(Turtle, AHalfTurnOfRollTurnsPositivelyAboutTheHeading) {
    one just far enough short to bend in a plane: every ring stands across
    the path, the last ones swung round at the turn, and the roll is spread
    over the segment as there. So too for a turtle set turned and far out,
-   but for an exact half turn with a roll: there the frames' rounding
-   leaves too few digits to tell a roll after the turn from the opposite
-   roll before it. */
+   where the frames' rounding once left too few digits to tell a roll after
+   an exact half turn from the opposite roll before it. */
 TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
   struct Roll {
     const char* what;
@@ -1071,7 +1083,6 @@ TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
         tube(shortOf, 180 - 1e-3);
         const boost::shared_ptr<jx::Mesh> limit = shortOf.getMesh();
         for (double less : {0.0, 1e-6, 1e-5, 1e-3}) {
-          if (turned && less == 0 && (roll.fixed != 0 || roll.share != 0)) continue;
           std::ostringstream what;
           what << (yaw ? "yaw" : "pitch") << " of 180 less " << less << " degrees, " << roll.what
                << (turned ? ", set turned" : "");
@@ -1090,6 +1101,130 @@ TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
           EXPECT_LT(worst, 1e-3) << what.str();
         }
       }
+}
+
+/* A tube of three segments whose middle one makes the given turns: a move,
+   the earlier turns and a point, a move, the turns and a point, a move.
+   Its profile is the circle of radius 1, as the turtle's curve 0. */
+boost::shared_ptr<jx::Mesh> turnTube(Turtle& t, void (*earlier)(Turtle&), const std::function<void(Turtle&)>& turns) {
+  t.setCrossSectionMode(0);
+  t.beginCylinder();
+  t.move(1);
+  earlier(t);
+  t.addPoint().move(1);
+  turns(t);
+  t.addPoint().move(1);
+  t.endCylinder();
+  return t.getMesh();
+}
+
+/* An exact half turn by pitch or yaw, after a turn in the step before and
+   with a roll before or after it in its own step: the frames at its ends
+   alone cannot tell in which plane the turtle turned (a roll of r before
+   the half turn and one of -r after it end in one frame), and their
+   rounding once decided it: 0.48 off the turns short of it for a roll of
+   0.4 before a pitch after a yaw of 0.7, 0.51 for a roll of 2 from a level
+   start, and a roll of pi before a pitch of pi took it for a yaw. The
+   turtle knows the turns it made, so the tube is their limit: within 1e-3
+   of the tube whose turn is 1e-5 degrees short, from twelve start frames
+   (six headings, each straight on or after a yaw and a roll), and from
+   each the tube from the level start, turned, within 1e-9. */
+TEST(Turtle, AnExactHalfTurnAfterAnyTurnIsTheLimitOfTurnsShortOfIt) {
+  // The issue's own: as the tubes a hair either side of the half turn.
+  auto hairpin = [](double angle) {
+    Turtle t;
+    return turnTube(t, [](Turtle& u) { u.yaw(0.7); }, [angle](Turtle& u) { u.roll(0.4).pitch(angle); });
+  };
+  const boost::shared_ptr<jx::Mesh> exact = hairpin(PI);
+  for (double angle : {PI - 1e-9, PI - 1e-7, (180 - 1e-5) * PI / 180, PI + 1e-7})
+    EXPECT_LT(farthestApart(*exact, *hairpin(angle)), 1e-6) << "roll 0.4, pitch " << angle << " after a yaw";
+
+  const Vec3 start(3, -2, 7);
+  const Vec3 headings[] = {Vec3(0, 0, 1),  Vec3(1, 0, 0),       Vec3(0, -1, 0),
+                           Vec3(0, 0, -1), Vec3(2, -1.5, 0.5), Vec3(-1, 0, 0)};
+  struct Earlier {
+    const char* what;
+    void (*turn)(Turtle&);
+  } const earliers[] = {{"straight on", [](Turtle&) {}},
+                        {"after a yaw and a roll", [](Turtle& t) { t.yaw(0.7).roll(0.3); }}};
+  std::vector<double> rolls = {0.1, 0.4, 1, 2, PI};
+  if (!JXTEST_ASAN) rolls = {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 2, PI};
+  for (const Earlier& e : earliers)
+    for (bool yaw : {false, true})
+      for (bool before : {false, true})
+        for (double roll : rolls) {
+          auto turns = [&](double angle) {
+            return [=](Turtle& t) {
+              if (before) t.roll(roll);
+              if (yaw)
+                t.yaw(angle);
+              else
+                t.pitch(angle);
+              if (!before) t.roll(roll);
+            };
+          };
+          boost::shared_ptr<jx::Mesh> level;
+          for (const Vec3& h : headings) {
+            const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+            const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
+            std::ostringstream what;
+            what << (before ? "roll " : "") << (yaw ? "yaw" : "pitch") << (before ? "" : " roll") << " with a roll of "
+                 << roll << ", " << e.what << ", from heading " << heading;
+            Turtle t, shortOf;
+            t.setFrame(start, heading, up);
+            shortOf.setFrame(start, heading, up);
+            const boost::shared_ptr<jx::Mesh> m = turnTube(t, e.turn, turns(PI));
+            const boost::shared_ptr<jx::Mesh> near = turnTube(shortOf, e.turn, turns((180 - 1e-5) * PI / 180));
+            EXPECT_LT(farthestApart(*m, *near), 1e-3) << what.str();
+            if (!level) {
+              level = m;
+              continue;
+            }
+            const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
+                              Mat4().setTranslate(start * -1.0);
+            EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << what.str() << ", against the level start turned";
+          }
+        }
+}
+
+/* A frame set directly is where the turtle stands, not a turn it made.
+   Turns before set_frame take no part in the half turn it sets; a half
+   turn that set_frame_rel sets whole is read from the frames alone, as
+   before: the one that rolls least, here a pitch and then the roll. But
+   set_frame_rel carries the turns before it, as a turn that does not
+   shrink: a roll and a quarter pitch, then a quarter pitch set relative, is
+   the limit of the roll and a pitch just short of a half turn. */
+TEST(Turtle, FramesSetDirectlyAreNoTurnsOfTheTurtle) {
+  for (double roll : {0.4, -0.4, 1.0}) {
+    std::ostringstream what;
+    what << "a roll of " << roll;
+    const Vec3 endUp(std::sin(roll), -std::cos(roll), 0);
+    const auto setWhole = [&](Turtle& t) { t.setFrame(Vec3(0, 0, 2), Vec3(0, 0, -1), endUp); };
+    Turtle plain, turned;
+    const boost::shared_ptr<jx::Mesh> set = turnTube(plain, [](Turtle&) {}, setWhole);
+    const boost::shared_ptr<jx::Mesh> setAfterTurns = turnTube(turned, [](Turtle&) {}, [&](Turtle& t) {
+      t.pitch(0.3).yaw(0.2);
+      setWhole(t);
+    });
+    EXPECT_EQ(jxtest::meshDigest(*setAfterTurns), jxtest::meshDigest(*set)) << what.str() << ", set_frame after turns";
+
+    for (bool afterYaw : {false, true}) {
+      void (*earlier)(Turtle&) = afterYaw ? [](Turtle& t) { t.yaw(0.7); } : [](Turtle&) {};
+      const std::string where = what.str() + (afterYaw ? " after a yaw" : "");
+      Turtle rel, pitchRoll, carried, shortOf;
+      const boost::shared_ptr<jx::Mesh> setRel =
+          turnTube(rel, earlier, [&](Turtle& t) { t.setFrameRel(Vec3(0, 0, 0), Vec3(0, 0, -1), endUp); });
+      const boost::shared_ptr<jx::Mesh> pitchThenRoll =
+          turnTube(pitchRoll, earlier, [&](Turtle& t) { t.pitch(PI - 1e-7).roll(-roll); });
+      EXPECT_LT(farthestApart(*setRel, *pitchThenRoll), 1e-3) << where << ", set_frame_rel";
+      const boost::shared_ptr<jx::Mesh> quarters = turnTube(carried, earlier, [&](Turtle& t) {
+        t.roll(roll).pitch(PI / 2).setFrameRel(Vec3(0, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, 1));
+      });
+      const boost::shared_ptr<jx::Mesh> near =
+          turnTube(shortOf, earlier, [&](Turtle& t) { t.roll(roll).pitch(PI - 1e-7); });
+      EXPECT_LT(farthestApart(*quarters, *near), 1e-3) << where << ", a quarter pitch set relative after another";
+    }
+  }
 }
 
 /* A model and the same model scaled by s, moves and profile alike, make
