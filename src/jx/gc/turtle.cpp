@@ -137,6 +137,34 @@ void recordFrame(Turtle::TurtleState& s) {
   s.mTurnRate = Vec3(0, 0, 0);
 }
 
+// Two points of a profile nearer than this share of its closed length are
+// at one place: far above what moves and turns that come back to a point
+// leave in its last digits, far below any outline's own detail.
+const double ONE_PLACE = 1e-9;
+
+/* A point of a closed profile at the place of the one before it adds only
+   a segment of no length, whose ring points fall together and whose faces
+   have no area; so does a last point back at the first one's place, where
+   the profile closes itself. Each such point is left out: the point kept
+   before it takes the one left out's outgoing handle, the first point the
+   last one's incoming, so the outline is the same less those segments. */
+void leaveOutRepeats(std::vector<Vec3>& points, std::vector<PBezInterpDiv::Gradient>& gradients, double size) {
+  const double near = ONE_PLACE * size;
+  size_t kept = 0;
+  for (size_t k = 1; k < points.size(); ++k) {
+    if (distance(points[k], points[kept]) <= near) {
+      gradients[kept].second = gradients[k].second;
+      continue;
+    }
+    ++kept;
+    points[kept] = points[k];
+    gradients[kept] = gradients[k];
+  }
+  for (; kept > 0 && distance(points[kept], points[0]) <= near; --kept) gradients[0].first = gradients[kept].first;
+  points.resize(kept + 1);
+  gradients.resize(kept + 1);
+}
+
 /* Room for one more entry, so that handing it over cannot fail. */
 template <class T>
 void reserveOne(std::vector<T>& v) {
@@ -497,6 +525,7 @@ int Turtle::endCrossSection() {
   for (size_t k = 0; k < points.size(); ++k) closedLength += distance(points[k], points[(k + 1) % points.size()]);
   if (!std::isfinite(closedLength)) throw NOT_FINITE;
   if (!(closedLength > 0)) throw "Turtle: cross-section has no length";
+  leaveOutRepeats(points, gradients, closedLength);
 
   std::unique_ptr<PBezInterpDiv> curve(new PBezInterpDiv(points, gradients));
   curve->setOpen(false);

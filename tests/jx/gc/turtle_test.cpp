@@ -802,6 +802,48 @@ std::vector<Vec3> exportedNormals(jx::Mesh& mesh) {
   return normals;
 }
 
+/* The tube the turtle holds, one alone, has no two points at one place:
+   it is closed and its vertices are as many as were counted for it, no two
+   vertices stand at one place, no two neighbours of a ring lie within a
+   billionth of its length, no face has no area or less than a millionth of
+   the mean, and every normal the export writes is unit. */
+void expectNoPointsAtOnePlace(Turtle& t, const std::string& what) {
+  boost::shared_ptr<jx::Mesh> mesh = t.getMesh();
+  const jx::MeshImpl& m = *mesh->_impl();
+  jxtest::expectClosedTubes(*mesh, 1, what.c_str());
+  // The count the vertex limit is held to is the mesh's.
+  EXPECT_EQ(Access::cylinder(t, 0).countVertices(jx::limits::kMaxTubeVertices), m.vn) << what;
+  std::set<std::vector<double> > places;
+  for (const jx::VertexImpl& v : m.vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
+  EXPECT_EQ(static_cast<int>(places.size()), m.vn) << what << ": vertices at one place";
+  for (const RingFrame& r : ringFrames(t)) {
+    std::vector<double> edges;
+    for (size_t k = 0; k < r.size; ++k)
+      edges.push_back(jx::distance(Vec3(m.vert[r.first + k].cP()), Vec3(m.vert[r.first + (k + 1) % r.size].cP())));
+    double length = 0;
+    for (double e : edges) length += e;
+    for (size_t k = 0; k < r.size; ++k)
+      EXPECT_GT(edges[k], 1e-9 * length) << what << ": points " << k << " and " << (k + 1) % r.size
+                                         << " of the ring at " << r.t << " at one place";
+  }
+  int degenerate = 0;
+  std::vector<double> areas;
+  for (const jx::FaceImpl& f : m.face) {
+    const vcg::Point3d n = (f.cV(1)->cP() - f.cV(0)->cP()) ^ (f.cV(2)->cP() - f.cV(0)->cP());
+    degenerate += n.Norm() == 0;
+    areas.push_back(n.Norm() / 2);
+  }
+  EXPECT_EQ(degenerate, 0) << what << ": faces of no area";
+  double mean = 0;
+  for (double a : areas) mean += a / areas.size();
+  EXPECT_GT(*std::min_element(areas.begin(), areas.end()), 1e-6 * mean) << what << ": faces of next to no area";
+  const std::vector<Vec3> normals = exportedNormals(*mesh);
+  ASSERT_EQ(static_cast<int>(normals.size()), m.vn) << what;
+  double worst = 0;
+  for (const Vec3& n : normals) worst = std::max(worst, std::fabs(jx::length(n) - 1));
+  EXPECT_LT(worst, 1e-5) << what << ": exported normals not of unit length";
+}
+
 /* A profile that changes at the tube's second point, from the turtle's
    circle to drawn lobes, back, or between two drawn profiles, there at its
    end or with a point after it: the blend's rings never put two points at
@@ -831,23 +873,91 @@ TEST(Turtle, ProfilesBlendWithoutPointsAtOnePlace) {
       t.move(1).setCrossSection(to);
       if (goesOn) t.addPoint().move(1);
       t.endCylinder();
-      boost::shared_ptr<jx::Mesh> mesh = t.getMesh();
-      const jx::MeshImpl& m = *mesh->_impl();
-      jxtest::expectClosedTubes(*mesh, 1, what.str().c_str());
-      // The count the vertex limit is held to is the mesh's.
-      EXPECT_EQ(Access::cylinder(t, 0).countVertices(jx::limits::kMaxTubeVertices), m.vn) << what.str();
-      std::set<std::vector<double> > places;
-      for (const jx::VertexImpl& v : m.vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
-      EXPECT_EQ(static_cast<int>(places.size()), m.vn) << what.str() << ": vertices at one place";
-      int degenerate = 0;
-      for (const jx::FaceImpl& f : m.face)
-        degenerate += ((f.cV(1)->cP() - f.cV(0)->cP()) ^ (f.cV(2)->cP() - f.cV(0)->cP())).Norm() == 0;
-      EXPECT_EQ(degenerate, 0) << what.str() << ": faces of no area";
-      const std::vector<Vec3> normals = exportedNormals(*mesh);
-      ASSERT_EQ(static_cast<int>(normals.size()), m.vn) << what.str();
-      double worst = 0;
-      for (const Vec3& n : normals) worst = std::max(worst, std::fabs(jx::length(n) - 1));
-      EXPECT_LT(worst, 1e-5) << what.str() << ": exported normals not of unit length";
+      expectNoPointsAtOnePlace(t, what.str());
+    }
+}
+
+/* A hexagon of side 1 round the origin, drawn counter-clockwise by moves
+   and yaws from (1, 0, 0) and ended at its sixth corner; its points go as
+   the row says. Returns the profile's number. */
+struct Repeat {
+  const char* what;
+  bool twice;        // the third corner recorded twice
+  bool turnBetween;  // and the turn to the next edge made between the two
+  int closing;       // 0 ended at the sixth corner, 1 moved on to the first, 2 set there
+  double after;      // a point this far along the first edge (0: none)
+};
+
+int hexagonProfile(Turtle& t, const Repeat& r, double stiffness) {
+  t.setStiffness(stiffness, stiffness);
+  const Vec3 firstHeading(std::cos(2 * PI / 3), std::sin(2 * PI / 3), 0);
+  t.setFrame(Vec3(1, 0, 0), firstHeading, Vec3(0, 0, 1));
+  t.beginCrossSection();
+  if (r.after > 0)
+    t.move(r.after).addPoint().move(1 - r.after);
+  else
+    t.move(1);
+  for (int corner = 2; corner <= 5; ++corner) {
+    if (corner == 3 && r.twice && r.turnBetween) t.addPoint();
+    t.yaw(-PI / 3).addPoint();
+    if (corner == 3 && r.twice && !r.turnBetween) t.addPoint();
+    t.move(1);
+  }
+  t.yaw(-PI / 3);
+  if (r.closing == 1) t.addPoint().move(1).yaw(-PI / 3);
+  if (r.closing == 2) t.addPoint().setFrame(Vec3(1, 0, 0), firstHeading, Vec3(0, 0, 1));
+  const int id = t.endCrossSection();
+  t.setStiffness(0.6, 0.6).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  return id;
+}
+
+/* A point at the place of the point before it (add_point twice without a
+   move), and a last point back at the first one's place (moved there, as a
+   user closing the outline by hand would, or set there), add nothing to a
+   profile's outline: they are left out, and the profile closes itself.
+   Each once put two points at one place in every ring, 21 faces of no
+   area in a tube of 11 rings, and a blend from the circle carried them
+   into the circle's rings. "At one place" is within a billionth of the
+   outline's length: moves and turns back to the start miss it by about
+   1e-16 of it, and that too made faces of next to no area; a point a
+   millionth of it on is the profile's own. With stiffness 0.6 and 0, alone
+   and blended from the circle: the profile has its six corners, the tube
+   is the one of the hexagon drawn without the repeats (where no turn lies
+   between them), and no ring has two points at one place. */
+TEST(Turtle, APointAtThePlaceOfTheOneBeforeItIsLeftOutOfAProfile) {
+  const Repeat rows[] = {
+      {"a corner recorded twice", true, false, 0, 0},
+      {"a corner recorded twice, turned between", true, true, 0, 0},
+      {"the last point moved back to the first", false, false, 1, 0},
+      {"the last point set on the first", false, false, 2, 0},
+      {"a corner twice and the last point moved back", true, false, 1, 0},
+      {"a corner twice, turned between, and the last point set back", true, true, 2, 0},
+      {"a point a millionth of the outline on", false, false, 1, 6e-6},
+  };
+  const Repeat plain = {"", false, false, 0, 0};
+  for (double stiffness : {0.6, 0.0})
+    for (bool blend : {false, true}) {
+      const auto tube = [&](const Repeat& r, Turtle& t) {
+        const int id = hexagonProfile(t, r, stiffness);
+        t.setCrossSection(blend ? 0 : id);
+        t.beginCylinder();
+        t.move(1).pitch(0.3).setCrossSection(id).addPoint().move(1).addPoint().move(1);
+        t.endCylinder();
+        return id;
+      };
+      Turtle reference;
+      tube(plain, reference);
+      for (const Repeat& r : rows) {
+        std::ostringstream what;
+        what << r.what << ", stiffness " << stiffness << (blend ? ", blended from the circle" : "");
+        Turtle t;
+        const int id = tube(r, t);
+        EXPECT_EQ(Access::curve(t, id).getNumControlPoints(), r.after > 0 ? 7 : 6) << what.str();
+        expectNoPointsAtOnePlace(t, what.str());
+        if (!r.turnBetween && r.after == 0) {
+          EXPECT_LT(farthestApart(*reference.getMesh(), *t.getMesh()), 1e-12) << what.str();
+        }
+      }
     }
 }
 
