@@ -116,6 +116,7 @@ TEST_F(FirstSection, TheScriptRunsAsTheSectionsTellIt) {
   ASSERT_NE(universe(), nullptr);
   QWidget* intro = active();
   ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(MainWindowTestAccess::path(w(), intro).endsWith(QStringLiteral("/intro_ex.lua")));
   const QImage ring = mEditors->tabIcon(tabOf(intro)).pixmap(16, 16).toImage();
   EXPECT_TRUE(orange(ring, 12, 8));
   EXPECT_FALSE(orange(ring, 8, 8));
@@ -123,6 +124,10 @@ TEST_F(FirstSection, TheScriptRunsAsTheSectionsTellIt) {
   ASSERT_FALSE(toolBar->actions().isEmpty());
   EXPECT_EQ(toolBar->actions().first(), act("actionMakeCurrentScriptActive"));
   EXPECT_TRUE(orange(act("actionMakeCurrentScriptActive")->icon().pixmap(24, 24).toImage(), 12, 14));
+  for (const char* name : {"actionReload", "actionPlay", "actionStep"}) {
+    EXPECT_TRUE(toolBar->actions().contains(act(name))) << name;
+    EXPECT_TRUE(apptest::child<QMenu>(w(), "menuSimulation")->actions().contains(act(name))) << name;
+  }
 
   // File > Open: a new tab in front, the intro still runs.
   const std::string code = readmeCode(readmeSection());
