@@ -31,7 +31,8 @@ jx::Universe::CommandList windowCommands() {
       "universe", "add_slider",
       "add_slider{var = name, value = v, low = a, high = b}: a slider from low to high, set to value, in the Control "
       "dock; var is a string, value, low and high are numbers; each change of the slider runs <module>.<var>=<value>, "
-      "setting that field of the script's module; usually called from setup()"));
+      "setting that field of the script's module; usually called from setup(); the field changes at once, the model "
+      "when update next reads it: at the next step while playing, at Play or Step while paused"));
   return list;
 }
 
