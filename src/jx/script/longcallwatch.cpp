@@ -157,6 +157,7 @@ bool LongCallWatch::finaliserEnds(lua_State* L) {
     // The stop ends this finaliser alone: the close goes on with the
     // others, and asks again a patience from here.
     mStopping = false;
+    mStopRaised.clear();
     _timeFromNow();
     _setSlot(L, _everyThreadCount());
   }
@@ -262,11 +263,17 @@ bool LongCallWatch::_betweenInstructions(lua_State* T) {
 }
 
 void LongCallWatch::_pushStop(lua_State* T) {
+  // Raised again, it still says where the call was stopped: a finaliser
+  // the stop ended keeps its error from the caller.
+  if (!mStopRaised.empty()) {
+    lua_pushlstring(T, mStopRaised.data(), mStopRaised.size());
+    return;
+  }
   // A hook has no frame of its own: level 0 is the running function.
   luaL_where(T, 0);
   lua_pushstring(T, mStopMessage.c_str());
   lua_concat(T, 2);
-  if (mStopRaised.empty()) mStopRaised = lua_tostring(T, -1);
+  mStopRaised = lua_tostring(T, -1);
 }
 
 void LongCallWatch::_passOverHandlers(lua_State* T) {

@@ -142,7 +142,8 @@ private:
      steps, asks the handler once the call's time is up, takes its hook
      off when nothing more is due. True when the call is to end here. */
   bool _betweenInstructions(lua_State* T);
-  /* The stop's text with where T is, on T's stack; kept for finish. */
+  /* The stop's text with where it was first raised (where T is, the first
+     time), on T's stack; kept for finish. */
   void _pushStop(lua_State* T);
   /* The message handler of every xpcall on T's stack passes the stop's
      message on: Lua would run it with hooks off. */
