@@ -16,7 +16,7 @@ namespace {
 // The registry key of a state's record: a table of these fields.
 char recordKey;
 enum {
-  SENTINEL_META = 1,  // the sentinels' metatable, __gc: sentinelFinalise
+  SENTINEL_META = 1,  // the sentinels' metatable, __gc: sentinelFinalise; holds DYING_META too
   DYING_META,         // a proxy's metatable between its two finalisers, __gc: finaliseProxy
   PROXY_METATABLES,   // Lua's own: the metatables newproxy(true) made, weak keys
   RUN,                // runFinaliser, first on the coroutine of every finaliser
@@ -33,23 +33,20 @@ enum {
   kEnvSlots = ENV_METATABLE
 };
 
-// Pushes the record's field; the record is made before any function of
-// this unit runs.
-void pushField(lua_State* L, int field) {
+/* Pushes the record, made before any function of this unit runs, and
+   returns its index. */
+int pushRecord(lua_State* L) {
   lua_pushlightuserdata(L, &recordKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) luaL_error(L, "the script host's record of finalisers is missing");
-  lua_rawgeti(L, -1, field);
-  lua_remove(L, -2);
+  return lua_gettop(L);
 }
 
-// Sets the record's field to the value on top, which is popped.
-void setField(lua_State* L, int field) {
-  lua_pushlightuserdata(L, &recordKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  lua_insert(L, -2);
-  lua_rawseti(L, -2, field);
-  lua_pop(L, 1);
+// Pushes the record's field.
+void pushField(lua_State* L, int field) {
+  pushRecord(L);
+  lua_rawgeti(L, -1, field);
+  lua_remove(L, -2);
 }
 
 // Whether the metatable of the value at i is the record's field.
@@ -73,12 +70,12 @@ bool pushProxyEnv(lua_State* L, int i) {
 }
 
 // The proxy at index proxy gets its sentinel, newer than it.
-void attachSentinel(lua_State* L, int proxy) {
+void attachSentinel(lua_State* L, int proxy, int record) {
   lua_createtable(L, kEnvSlots, 0);
   lua_pushvalue(L, proxy);
   lua_rawseti(L, -2, ENV_PROXY);
   lua_newuserdata(L, 0);
-  pushField(L, SENTINEL_META);
+  lua_rawgeti(L, record, SENTINEL_META);
   lua_setmetatable(L, -2);
   lua_pushvalue(L, -2);
   lua_setfenv(L, -2);
@@ -100,7 +97,9 @@ int sentinelFinalise(lua_State* L) {
   if (lua_isnil(L, 5)) return 0;
   lua_pop(L, 1);
   lua_rawseti(L, 2, ENV_METATABLE);
-  pushField(L, DYING_META);
+  // The sentinels' metatable holds the dying one.
+  lua_getmetatable(L, 1);
+  lua_rawgeti(L, -1, DYING_META);
   lua_setmetatable(L, 3);
   return 0;
 }
@@ -121,12 +120,12 @@ bool fit(lua_State* co) {
 
 /* Pushes a coroutine for a finaliser: the idle one, taken (a finaliser
    run inside this one makes its own), or a new one. */
-lua_State* pushCoroutine(lua_State* L) {
-  pushField(L, IDLE);
+lua_State* pushCoroutine(lua_State* L, int record) {
+  lua_rawgeti(L, record, IDLE);
   lua_State* co = lua_tothread(L, -1);
   if (co && fit(co)) {
     lua_pushnil(L);
-    setField(L, IDLE);
+    lua_rawseti(L, record, IDLE);
     return co;
   }
   lua_pop(L, 1);
@@ -155,13 +154,14 @@ int finaliseProxy(lua_State* L) {
     lua_call(L, 1, 0);
     return 0;
   }
-  lua_State* co = pushCoroutine(L);
+  const int record = pushRecord(L);
+  lua_State* co = pushCoroutine(L, record);
   const int coroutine = lua_gettop(L);
   // The globals of the thread it runs for, as a new coroutine would have.
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   lua_xmove(L, co, 1);
   lua_replace(co, LUA_GLOBALSINDEX);
-  pushField(L, RUN);
+  lua_rawgeti(L, record, RUN);
   lua_xmove(L, co, 1);
   lua_pushvalue(L, 4);
   lua_pushvalue(L, 1);
@@ -174,7 +174,7 @@ int finaliseProxy(lua_State* L) {
   if (status == 0) {
     lua_settop(co, 0);
     lua_pushvalue(L, coroutine);
-    setField(L, IDLE);
+    lua_rawseti(L, record, IDLE);
   }
   if (failed && !stopped) return lua_error(L);
   return 0;
@@ -199,6 +199,10 @@ void open(lua_State* L) {
     lua_setfield(L, -2, "__metatable");
     lua_rawseti(L, record, m.field);
   }
+  lua_rawgeti(L, record, SENTINEL_META);
+  lua_rawgeti(L, record, DYING_META);
+  lua_rawseti(L, -2, DYING_META);
+  lua_pop(L, 1);
   // Lua's newproxy keeps its list as its upvalue; a list of our own where
   // there is none.
   lua_getglobal(L, "newproxy");
@@ -223,8 +227,9 @@ void open(lua_State* L) {
 int newProxy(lua_State* L) {
   lua_settop(L, 1);
   lua_newuserdata(L, 0);
+  const int record = pushRecord(L);
   if (lua_toboolean(L, 1)) {
-    pushField(L, PROXY_METATABLES);
+    lua_rawgeti(L, record, PROXY_METATABLES);
     const int valid = lua_gettop(L);
     if (lua_isboolean(L, 1)) {
       lua_newtable(L);
@@ -242,9 +247,10 @@ int newProxy(lua_State* L) {
       lua_getmetatable(L, 1);
     }
     lua_setmetatable(L, 2);
-    lua_settop(L, 2);
+    lua_settop(L, record);
   }
-  attachSentinel(L, 2);
+  attachSentinel(L, 2, record);
+  lua_settop(L, 2);
   return 1;
 }
 
