@@ -144,6 +144,8 @@ int finaliseProxy(lua_State* L) {
   lua_rawgeti(L, 2, ENV_METATABLE);
   lua_pushvalue(L, 3);
   lua_setmetatable(L, 1);
+  lua_pushnil(L);
+  lua_rawseti(L, 2, ENV_METATABLE);
   if (!lua_istable(L, 3)) return 0;
   lua_pushliteral(L, "__gc");
   lua_rawget(L, 3);

@@ -28,6 +28,9 @@
    A coroutine that ran a finaliser to its end runs the next (one is made
    when the state opens, before any close bounds its heap); a finaliser's
    error or yield ends in it as in Lua, and leaves it fit for the next.
+   What the coroutine must change a finaliser sees: coroutine.running()
+   gives it, and below the finaliser's level is the coroutine's first
+   function, not the code the collection interrupted.
 
    The userdata the host makes (luabind's objects, files) keep their own
    metatables and finalisers, untouched and unslowed: debug.setmetatable
