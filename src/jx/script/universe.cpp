@@ -17,8 +17,8 @@ extern "C" {
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
-#include "jx/script/modulefiles.h"
 #include "jx/script/registry.h"
+#include "jx/script/replacedfunctions.h"
 
 namespace jx {
 
@@ -166,7 +166,7 @@ Universe::Universe(std::string folder)
     // Before any other userdata: its finalizer runs last at closing.
     closing::open(mLuaState);
     luaL_openlibs(mLuaState);
-    installScriptLoaders(mLuaState);
+    replaceLuasFunctions(mLuaState);
     loadLuaBindings(mLuaState);
     mWatch.open(mLuaState);
     closing::guard(mLuaState);
