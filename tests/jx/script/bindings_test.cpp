@@ -232,7 +232,7 @@ TEST_F(Bindings, CostLimits) {
      "12", false},
     // Without faces every pass is the same nothing: done once.
     {"local m = iso(2, function() return 1 end) m:subdivide(2^31 - 1) return 'done'", "done", false},
-    {"cylinder(2400001)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
+    {"cylinder(2400001)", "error: c-string: 'Cylinder: Too many segments (at most 2400000)!'", false},
     {"jx.mesh.primitives.cone(1, 0, 2^31 - 1)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
     {"local calls = 0 local ok, e = pcall(iso, 201, function() calls = calls + 1 return 0 end) return e, calls",
      "c-string: 'Iso: Grid too large (at most 200)!' 0", false},
@@ -394,7 +394,7 @@ TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
     {"local m = mat4():set_scale(2) return m:get(3.99, 3)", "error: std::runtime_error: 'get: 3.99 is not a whole number'",
      false},
     {"return cube():select_random_face():v(2.7)", "error: std::runtime_error: 'v: 2.7 is not a whole number'", false},
-    {"cylinder(2^31 - 1)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
+    {"cylinder(2^31 - 1)", "error: c-string: 'Cylinder: Too many segments (at most 2400000)!'", false},
     {"cylinder(-2^31)", "error: std::runtime_error: 'cylinder: -2147483648 is not a segment count (at least 3)'",
      false},
     {"cylinder(2147483647.9)", "error: std::runtime_error: 'cylinder: 2147483647.9 is not a whole number'", false},
