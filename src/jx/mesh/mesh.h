@@ -187,8 +187,9 @@ public:
     static boost::shared_ptr<Mesh> Cone(double r1, double r2, int n);
     static boost::shared_ptr<Mesh> Cylinder(int n);
     /* The zero set of the script function f(x, y, z) sampled n times per
-       axis over [-1, 1]^3; a sample beyond single precision is taken as the
-       largest float of its sign. Throws luabind::error when f fails, and
+       axis over [-1, 1]^3; an infinite sample is taken as the largest
+       double of its sign, and one of 0 counts as negative (inside), the
+       surface passing through its point with one vertex there. Throws luabind::error when f fails, and
        std::runtime_error when it returns no number, or NaN at a sample the
        surface is built from; refuses n below 0 and above
        limits::kMaxIsoGrid, and a surface of more than limits::kMaxIsoFaces

@@ -15,6 +15,7 @@
 #include "jx/common/error.h"
 #include "jx/mesh/meshimpl.h"
 #include "jx/mesh/meshlimits.h"
+#include "jx/mesh/meshweld.h"
 
 // The optimiser sees through the library's marching cubes and misreads its
 // case tables as reads of unset variables.
@@ -86,9 +87,12 @@ double sample(const luabind::object& r, bool used, double x, double y, double z)
 /* The grid's samples, as the function returned them. Rounded to single
    precision, those of a function scaled below the smallest float would
    become zero and lose their sign, and those beyond the largest float would
-   all become it, moving every crossing they take part in. */
+   all become it, moving every crossing they take part in. It tells whether
+   a crossing fell on a grid point. */
 class Volume : public vcg::SimpleVolume<vcg::SimpleVoxel<double> > {
 public:
+  bool crossedAtGridPoint() const { return mAtGridPoint; }
+
   template <class VertexPointer>
   void GetXIntercept(const vcg::Point3i& p1, const vcg::Point3i& p2, VertexPointer& v, float) {
     intercept(p1, p2, v, 0);
@@ -104,18 +108,34 @@ public:
 
 private:
   /* The crossing of level 0 on the edge from p1 to p2, in grid units; the
-     library's own reads the samples back as floats. */
+     library's own reads the samples back as floats. A crossing less than
+     kOnGridPoint of the edge from an end (the end's sample less than that
+     part of the other's) is put on that end: its sample is 0, or 0 but for
+     the rounding of f's arithmetic, and the surface passes through its
+     grid point. The vertices of the edges that meet there are then at one
+     place, for the weld to make one; a hair apart they would make slivers
+     too thin to have a direction. */
   template <class VertexPointer>
   void intercept(const vcg::Point3i& p1, const vcg::Point3i& p2, VertexPointer& v, int axis) {
     double a = Val(p1[0], p1[1], p1[2]), b = Val(p2[0], p2[1], p2[2]);
     const int e = binaryExponent(std::max(std::fabs(a), std::fabs(b)));
     a = std::ldexp(a, -e);
     b = std::ldexp(b, -e);
-    const double u = a / (a - b);
+    double u = a / (a - b);
+    if (std::fabs(a) <= kOnGridPoint * std::fabs(b))
+      u = 0;
+    else if (std::fabs(b) <= kOnGridPoint * std::fabs(a))
+      u = 1;
     vcg::Point3d& p = v->P();
     p = vcg::Point3d(p1[0], p1[1], p1[2]);
     p[axis] += u * (p2[axis] - p1[axis]);
+    mAtGridPoint = mAtGridPoint || p[axis] == p1[axis] || p[axis] == p2[axis];
   }
+
+  // Far beyond what rounding makes of a sample of 0, far below what a
+  // position shows (a float resolves 2^-24 of a coordinate of 1).
+  static constexpr double kOnGridPoint = 0x1p-32;
+  bool mAtGridPoint = false;
 };
 
 /* The library's walker, reading the samples in double precision. Each
@@ -180,10 +200,23 @@ public:
     _mesh = NULL;
   }
 
-  double V(int i, int j, int k) { return std::ldexp(_volume->Val(i, j, k), -_exponent); }
+  /* A sample of 0 counts with the negative ones (inside), and the surface
+     passes through its point. The extractor's test of an ambiguous cell
+     face multiplies by one corner's value, a different corner in each of
+     the two cells that share the face: an exact 0 there would settle the
+     face one way in one cell and the other way in the other, and leave a
+     hole. So the extractor reads 0 as a little below it, as if the point
+     lay just inside: far enough below to survive its products, far too
+     little to turn the sign of anything else it weighs. */
+  double V(int i, int j, int k) {
+    const double s = _volume->Val(i, j, k);
+    return s != 0 ? std::ldexp(s, -_exponent) : -kBelowZero;
+  }
 
 private:
   static const std::size_t kCellVertices = 13, kCellFaces = 12;
+  // A cell's largest sample is read as 1 to 2.
+  static constexpr double kBelowZero = 0x1p-500;
 
   int _exponent = 0;
   const MemoryGate* mGate;
@@ -329,6 +362,10 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f, const M
     Walker walker(gate, gridBytes);
     vcg::tri::MarchingCubes<MeshImpl, Walker> mc(*m->_impl(), walker);
     walker.BuildMesh(*m->_impl(), volume, mc);
+    // Vertices at one grid point become one. The weld's tables are a small
+    // part of what the storage took while it last grew, so the gate has
+    // admitted them already.
+    if (volume.crossedAtGridPoint()) _weldCoincident(*m->_impl());
     // Then its adjacency.
     const MeshImpl& surface = *m->_impl();
     walker.admit(surface, adjacencyBytes(double(surface.vert.size()), double(surface.face.size())));

@@ -350,9 +350,25 @@ TEST_F(ReferenceRows, IsoFacesLookTowardPositiveValues) {
   EXPECT_NEAR(e.inner, 0.5, 0.01);
   EXPECT_GT(jxtest::checkTube(*ball).closedVolume, 0);
   EXPECT_LT(jxtest::checkTube(*metaball).closedVolume, 0);
+  // Its samples on the sphere make no face without area.
+  for (const jx::FaceImpl& f : ball->_impl()->face) EXPECT_GT(f.cN().SquaredNorm(), 0);
   expectRowsSay("primitives", {"iso"},
                 "its faces look toward positive f, so write f negative inside: x*x + y*y + z*z - 0.25 is a ball of "
                 "radius " + figure(e.outer) + ", and the usual metaball form, positive inside, comes out inside out");
+
+  // A sample of 0 is inside: on the grid of 3, x = 0 bounds the one cell,
+  // whose other corners are inside for x and outside for -x; x*x is 0 on a
+  // plane and positive on both sides of it.
+  auto faceCount = [&](const std::string& n, const std::string& f) {
+    return lastMesh("jxu:add_mesh(iso(" + n + ", function(x, y, z) return " + f + " end))")->_impl()->fn;
+  };
+  EXPECT_EQ(faceCount("3", "x"), 0);
+  EXPECT_GT(faceCount("3", "-x"), 0);
+  EXPECT_GT(faceCount("5", "x"), 0);
+  EXPECT_EQ(faceCount("21", "x*x"), 0);
+  expectRowsSay("primitives", {"iso"},
+                "a point where f is exactly 0 counts as inside, the surface passing through it, so where f touches 0 "
+                "without turning negative (x*x) there is none");
 
   // The plane y = 0 reaches 1 - 2 / (n - 1) along x and z.
   const int n = 11;
