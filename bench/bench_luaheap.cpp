@@ -94,13 +94,19 @@ void tick(benchmark::State& state, const std::string& pattern, const char* modul
 void BM_ExampleTick(benchmark::State& state, const char* folder, const char* module, Heap which) {
   tick(state, bench::programFolder() + "scripts/ex/" + folder + "/?.lua", module, which);
 }
+// As many ticks for each allocator: the collector's cycles, paced by Lua's
+// own count, then fall alike.
 BENCHMARK_CAPTURE(BM_ExampleTick, orbits_budget_heap, "scene", "orbits_ex", kBudgetHeap)
+    ->Iterations(4000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ExampleTick, orbits_luas_allocator, "scene", "orbits_ex", kLuasAllocator)
+    ->Iterations(4000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ExampleTick, extrude_budget_heap, "mesh", "extrude_ex", kBudgetHeap)
+    ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ExampleTick, extrude_luas_allocator, "mesh", "extrude_ex", kLuasAllocator)
+    ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Tick1000Nodes(benchmark::State& state, Heap which) {
@@ -108,8 +114,8 @@ void BM_Tick1000Nodes(benchmark::State& state, Heap which) {
   std::ofstream(dir.file("bench_nodes.lua").c_str()) << kNodes;
   tick(state, dir.path() + "/?.lua", "bench_nodes", which);
 }
-BENCHMARK_CAPTURE(BM_Tick1000Nodes, budget_heap, kBudgetHeap)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tick1000Nodes, luas_allocator, kLuasAllocator)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tick1000Nodes, budget_heap, kBudgetHeap)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tick1000Nodes, luas_allocator, kLuasAllocator)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -89,9 +89,9 @@ jx_luabind_copy(detail/make_instance.hpp "the room check" _lb_push _lb_push_to _
 # objects or out of the catch that turns its exception into a script error
 # (jx/binding/lua_heap.h). The copy of its entry point marks it running.
 set(_lb_begin "          int results = 0;\n          bool error = false;\n")
-set(_lb_begin_to "${_lb_begin}          int const jx_native = jx::nativeCalls(L);\n")
+set(_lb_begin_to "${_lb_begin}          jx::NativeMark const jx_native = jx::nativeCalls(L);\n")
 set(_lb_end "          if (error) {\n")
-set(_lb_end_to "          jx::nativeReturns(L, jx_native);\n${_lb_end}")
+set(_lb_end_to "          jx::nativeReturns(jx_native);\n${_lb_end}")
 set(_lb_include "# include <luabind/object.hpp>\n")
 set(_lb_include_to "${_lb_include}# include <jx/binding/lua_heap.h>\n")
 jx_luabind_copy(make_function.hpp "the native mark" _lb_begin _lb_begin_to _lb_end _lb_end_to _lb_include _lb_include_to)

@@ -15,10 +15,12 @@ namespace {
 // spare.
 const std::size_t kObjectRoom = 1024;
 
-// What the C library's malloc takes for n bytes: n and a size word,
-// rounded up to 16, at least 32.
-inline std::size_t taken(std::size_t n) {
-  return n == 0 ? 0 : std::max<std::size_t>(32, (n + 23) & ~std::size_t(15));
+// What malloc takes for a block Lua asks n bytes of (none for none).
+inline std::size_t taken(std::size_t n) { return n ? n + LuaHeap::kBlockOverhead : 0; }
+
+// Lua's own count of L's heap.
+std::size_t luaCount(lua_State* L) {
+  return static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) << 10 | static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
 }
 
 // A heap held to no budget yet.
@@ -30,65 +32,75 @@ std::shared_ptr<const HeldCount> unlimited() {
 
 }  // namespace
 
-LuaHeap::LuaHeap() : mCount(unlimited()) {}
+LuaHeap::LuaHeap() : mCount(unlimited()), mHeld(mCount.get()) {}
 
 LuaHeap::~LuaHeap() = default;
 
-LuaHeap* LuaHeap::of(lua_State* L) {
-  void* ud = nullptr;
-  return lua_getallocf(L, &ud) == &LuaHeap::allocate ? static_cast<LuaHeap*>(ud) : nullptr;
-}
-
 void LuaHeap::holdAgainst(std::shared_ptr<const HeldCount> count) {
-  if (count) mCount = std::move(count);
+  if (!count) return;
+  mCount = std::move(count);
+  mHeld = mCount.get();
 }
 
-bool LuaHeap::refuses(std::size_t osize, std::size_t nsize) const {
-  if (ours) return false;
-  const bool native = mMode == Mode::kNative;
-  const std::size_t held = mTaken + taken(nsize) - taken(osize) + mCount->bytes;
-  if (held + (native ? 0 : kReserve) > mCount->limit) return true;
+// Past the budget's line, or bounded: the whole rule.
+bool LuaHeap::refuses(std::size_t osize, std::size_t nsize, std::size_t grown) const {
+  if (ours || mMode == Mode::kHost) return false;
+  if (mTaken + grown + mHeld->bytes + mSlack > mHeld->limit) return true;
   if (!mBounded) return false;
-  const std::size_t grown = mLua - mOutside + (nsize - osize);
-  return grown >= mLeast + (native ? mLeast / 4 * 3 : mLeast / 2);
+  const std::size_t least = mLeast + (mMode == Mode::kNative ? mLeast / 4 * 3 : mLeast / 2);
+  return mLua - mOutside + (nsize - osize) >= least;
 }
 
-void LuaHeap::count(std::size_t osize, std::size_t nsize) {
-  mLua = mLua - osize + nsize;
-  mTaken = mTaken - taken(osize) + taken(nsize);
-  if (!mBounded) return;
-  if (ours && nsize > osize) mOutside += nsize - osize;
-  // Nothing collects while bounded, so the owner's blocks stay.
-  mLeast = std::min(mLeast, mLua - mOutside);
+// The whole of allocate, for what its short way leaves: the close's
+// bound, and growth past the budget's line.
+void* LuaHeap::allocateInFull(void* ptr, std::size_t osize, std::size_t nsize) {
+  const std::size_t grown = taken(nsize) - taken(osize);
+  // Lua 5.1 never asks a shrink to fail.
+  if (nsize > osize && refuses(osize, nsize, grown)) return nullptr;
+  mTaken += grown;
+  if (mBounded) {
+    mLua = mLua - osize + nsize;
+    if (ours && nsize > osize) mOutside += nsize - osize;
+    // Nothing collects while bounded, so the owner's blocks stay.
+    mLeast = std::min(mLeast, mLua - mOutside);
+  }
+  if (nsize == 0) {
+    std::free(ptr);
+    return nullptr;
+  }
+  return std::realloc(ptr, nsize);
 }
 
 void* LuaHeap::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   LuaHeap* h = static_cast<LuaHeap*>(ud);
+  if (h->mBounded) return h->allocateInFull(ptr, osize, nsize);
   if (nsize == 0) {
+    h->mTaken -= taken(osize);
     std::free(ptr);
-    h->count(osize, 0);
     return nullptr;
   }
-  // Lua 5.1 never asks a shrink to fail.
-  if (nsize > osize && h->mMode != Mode::kHost && h->refuses(osize, nsize)) return nullptr;
-  void* p = std::realloc(ptr, nsize);
-  if (p) h->count(osize, nsize);
-  return p;
+  const std::size_t grown = taken(nsize) - taken(osize);
+  if (nsize > osize && h->mMode != Mode::kHost && h->mTaken + grown + h->mHeld->bytes + h->mSlack > h->mHeld->limit)
+    return h->allocateInFull(ptr, osize, nsize);
+  // Counted first, so that the call is the last thing done: should malloc
+  // itself fail, the growth stays counted, a few bytes on the safe side.
+  h->mTaken += grown;
+  return std::realloc(ptr, nsize);
 }
 
 std::size_t LuaHeap::room() const {
   const std::size_t held = mTaken + mCount->bytes + kReserve;
   std::size_t r = held < mCount->limit ? mCount->limit - held : 0;
   if (mBounded) {
-    const std::size_t bound = mLeast + mLeast / 2, counted = mLua - mOutside;
-    r = std::min(r, counted < bound ? bound - counted : 0);
+    const std::size_t line = mLeast + mLeast / 2, counted = mLua - mOutside;
+    r = std::min(r, counted < line ? line - counted : 0);
   }
   return r;
 }
 
-void LuaHeap::beginClosing() {
+void LuaHeap::beginClosing(lua_State* L) {
+  mLua = mLeast = luaCount(L);
   mOutside = 0;
-  mLeast = mLua;
   mBounded = true;
 }
 
@@ -110,19 +122,6 @@ int protectedCall(lua_State* L, lua_CFunction f, void* ud) {
   return status;
 }
 
-int nativeCalls(lua_State* L) {
-  LuaHeap* h = LuaHeap::of(L);
-  if (!h) return -1;
-  const LuaHeap::Mode before = h->mode();
-  if (before == LuaHeap::Mode::kScripts) h->enter(LuaHeap::Mode::kNative);
-  return static_cast<int>(before);
-}
-
-void nativeReturns(lua_State* L, int before) {
-  if (before < 0) return;
-  if (LuaHeap* h = LuaHeap::of(L)) h->enter(static_cast<LuaHeap::Mode>(before));
-}
-
 void requireRoomForObject(lua_State* L) {
   const LuaHeap* h = LuaHeap::of(L);
   if (!h || h->mode() == LuaHeap::Mode::kHost || h->ours) return;
@@ -131,7 +130,7 @@ void requireRoomForObject(lua_State* L) {
 
 std::size_t luaHeapBytes(lua_State* L) {
   if (const LuaHeap* h = LuaHeap::of(L)) return h->bytes();
-  return static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) << 10 | static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+  return luaCount(L);
 }
 
 }  // namespace jx

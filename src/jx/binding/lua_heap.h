@@ -28,10 +28,10 @@
      finaliser. The owner's own bookkeeping then (ours) is neither refused
      nor counted by that bound.
 
-   The budget's heap is counted as the allocator takes it, each block with
-   its size word and rounded up (a heap of small tables takes a third more
-   than Lua counts): what the program maps follows the budget. An
-   allocation costs a few additions and comparisons.
+   The budget counts each block as malloc takes it, kBlockOverhead more
+   than Lua asks (a heap of small tables and strings takes a third more
+   than Lua counts), so that what the program maps follows the budget. An
+   allocation costs a few additions and a comparison.
 
    Seen by luabind's units and ours alike: the standard library and Lua
    only. */
@@ -51,6 +51,8 @@ class LuaHeap {
 public:
   // Kept back from Lua code below the budget.
   static constexpr std::size_t kReserve = std::size_t(1) << 20;
+  // malloc's size word and its rounding to 16, on average.
+  static constexpr std::size_t kBlockOverhead = 16;
 
   // Who allocates now: the host between its calls, Lua code inside them,
   // or a native function the scripts called.
@@ -64,7 +66,10 @@ public:
   /* The lua_Alloc: lua_newstate(allocate, heap). */
   static void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   /* L's heap; null when L has another allocator. */
-  static LuaHeap* of(lua_State* L);
+  static LuaHeap* of(lua_State* L) {
+    void* ud = nullptr;
+    return lua_getallocf(L, &ud) == &allocate ? static_cast<LuaHeap*>(ud) : nullptr;
+  }
 
   /* Held from now on to count's limit, beside its bytes; the heap keeps
      the count for as long as it lives. */
@@ -80,26 +85,29 @@ public:
   Mode enter(Mode m) {
     const Mode before = mMode;
     mMode = m;
+    mSlack = m == Mode::kNative ? 0 : kReserve;
     return before;
   }
 
-  /* The close's bound, from here on. */
-  void beginClosing();
+  /* The close's bound on L, from here on. */
+  void beginClosing(lua_State* L);
   /* No close's bound any more (the last finaliser's collections). */
   void endClosingBound() { mBounded = false; }
   // The owner's own bookkeeping while the state closes.
   bool ours = false;
 
 private:
-  bool refuses(std::size_t osize, std::size_t nsize) const;
-  void count(std::size_t osize, std::size_t nsize);
+  bool refuses(std::size_t osize, std::size_t nsize, std::size_t grown) const;
+  void* allocateInFull(void* ptr, std::size_t osize, std::size_t nsize);
 
   std::shared_ptr<const HeldCount> mCount;
+  const HeldCount* mHeld;  // mCount's, read at every growth
   std::size_t mTaken = 0;  // as the allocator takes it
-  std::size_t mLua = 0;    // as Lua counts it
   Mode mMode = Mode::kHost;
+  std::size_t mSlack = kReserve;  // kept back in this mode
   // The close's bound, in Lua's own count (its pacing reads that).
   bool mBounded = false;
+  std::size_t mLua = 0;      // Lua's count while bounded
   std::size_t mOutside = 0;  // of mLua, the owner's own grown while bounded
   std::size_t mLeast = 0;    // the least the bound counted since it began
 };
@@ -109,12 +117,24 @@ private:
 int protectedCall(lua_State* L, int nargs, int nresults, int errfunc);
 int protectedCall(lua_State* L, lua_CFunction f, void* ud);
 
-/* At the start of a native function the scripts called: returns what
-   nativeReturns takes, before the function returns or raises its error. A
-   native left by longjmp keeps its mode until the protected call around
-   it returns. */
-int nativeCalls(lua_State* L);
-void nativeReturns(lua_State* L, int before);
+/* What a native function the scripts called puts aside while it runs. */
+struct NativeMark {
+  LuaHeap* heap;
+  LuaHeap::Mode before;
+};
+
+/* At the start of a native function the scripts called: L's heap refuses
+   it nothing short of the budget until nativeReturns, which it calls
+   before it returns or raises its error. A native left by longjmp keeps
+   its mode until the protected call around it returns. */
+inline NativeMark nativeCalls(lua_State* L) {
+  LuaHeap* h = LuaHeap::of(L);
+  if (!h || h->mode() != LuaHeap::Mode::kScripts) return NativeMark{nullptr, LuaHeap::Mode::kHost};
+  return NativeMark{h, h->enter(LuaHeap::Mode::kNative)};
+}
+inline void nativeReturns(NativeMark mark) {
+  if (mark.heap) mark.heap->enter(mark.before);
+}
 
 /* Throws std::runtime_error "not enough memory" (Lua's own words, a string
    Lua keeps, so reporting it allocates nothing) when Lua code on L would

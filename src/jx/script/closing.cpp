@@ -93,13 +93,13 @@ int instanceFinalizer(lua_State* L) {
   // luabind's takes the metatable off once the object is destroyed.
   if (lua_getmetatable(L, 1)) {
     lua_pop(L, 1);
-    const int mode = nativeCalls(L);
+    const NativeMark mark = nativeCalls(L);
     auto* instance = static_cast<luabind::detail::object_rep*>(lua_touserdata(L, 1));
     instance->release_dependency_refs(L);
     instance->~object_rep();
     lua_pushnil(L);
     lua_setmetatable(L, 1);
-    nativeReturns(L, mode);
+    nativeReturns(mark);
   }
   return lua_error(L);
 }
@@ -192,7 +192,7 @@ int lastFinalizer(lua_State* L) {
   // The rest runs as a native does, within the whole budget: the reserve
   // kept from Lua code has room for our steps, even after a finalizer
   // found the heap full (the finalizers the collections run among them).
-  const int mode = nativeCalls(L);
+  const NativeMark mark = nativeCalls(L);
   // What finalizers stored where the scripts reach it becomes garbage, and
   // is finalized while luabind's records still stand.
   clear(L, LUA_GLOBALSINDEX);
@@ -202,7 +202,7 @@ int lastFinalizer(lua_State* L) {
   // Past the limit some finalizer may still be pending: it would run after
   // the records were destroyed, so they are left to lua_close unfinalized.
   if (collectLeftovers(L)) destroyWaiting(L);
-  nativeReturns(L, mode);
+  nativeReturns(mark);
   return 0;
 }
 
@@ -281,7 +281,7 @@ void close(lua_State* L) {
   setRegistryValue(L, &closeKey);
   putInstanceFinalizer(L);
   if (LuaHeap* h = LuaHeap::of(L)) {
-    h->beginClosing();
+    h->beginClosing(L);
     // lua_close runs the finalizers protected: Lua code there is held to
     // the bounds, and a finalizer refused ends with Lua's error.
     h->enter(LuaHeap::Mode::kScripts);

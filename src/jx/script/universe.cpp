@@ -69,16 +69,16 @@ std::string errorText(lua_State* L, int i) {
    budget, as a native's (jx/binding/lua_heap.h): a script that filled its
    heap still has its module's fields read and its update kept. */
 int getTableFn(lua_State* L) {
-  const int mode = nativeCalls(L);
+  const NativeMark mark = nativeCalls(L);
   lua_gettable(L, 1);
-  nativeReturns(L, mode);
+  nativeReturns(mark);
   return 1;
 }
 
 int setTableFn(lua_State* L) {
-  const int mode = nativeCalls(L);
+  const NativeMark mark = nativeCalls(L);
   lua_settable(L, 1);
-  nativeReturns(L, mode);
+  nativeReturns(mark);
   return 0;
 }
 
@@ -115,7 +115,7 @@ void require(lua_State* L, const std::string& name) {
 int collectCommandsFn(lua_State* L) {
   static const char* const fields[] = {"category", "name", "docstring"};
   // The host's own list (a native's room, as getTableFn's).
-  const int mode = nativeCalls(L);
+  const NativeMark mark = nativeCalls(L);
   lua_newtable(L);
   int n = 0;
   lua_pushnil(L);
@@ -132,7 +132,7 @@ int collectCommandsFn(lua_State* L) {
     }
     lua_pop(L, 1);
   }
-  nativeReturns(L, mode);
+  nativeReturns(mark);
   return 1;
 }
 
@@ -416,7 +416,7 @@ std::list<boost::shared_ptr<Mesh> >& Universe::meshes() {
 int Universe::debugFileAndLine(lua_State* L) {
   // The message's text has room where Lua code would be refused it, as a
   // native's has: the reserve kept from the scripts is for it.
-  const int mode = nativeCalls(L);
+  const NativeMark mark = nativeCalls(L);
   lua_Debug ar;
   bool named = lua_getstack(L, 1, &ar) && lua_getinfo(L, "n", &ar) && ar.name;
   const char* msg = lua_tostring(L, 1);
@@ -425,7 +425,7 @@ int Universe::debugFileAndLine(lua_State* L) {
     lua_pushfstring(L, "(%s %s) %s", ar.namewhat, ar.name, msg);
   else
     lua_pushfstring(L, " %s", msg);
-  nativeReturns(L, mode);
+  nativeReturns(mark);
   return 1;
 }
 

@@ -360,12 +360,14 @@ TEST_F(UnderACap, EachScriptIsRefusedByName) {
 }
 
 /* What a runaway table under the cap came to: the error its pcall caught,
-   what the universe held then, its budget, and a command of a new
-   universe after it closed. */
+   what the universe held then, its budget; what a universe whose core
+   module runs away failed with; and a command of a new universe after
+   both closed. */
 struct Runaway {
   char caught[256];
   double held;
   double budget;
+  char core[256];
   char after[256];
 };
 
@@ -376,6 +378,8 @@ Runaway runAway() {
   std::ofstream(std::string(folder) + "/runaway_module.lua")
       << "local m = {}\nfunction m.setup()\n  CAUGHT = false\n  local t = {}\n"
          "  CAUGHT = select(2, pcall(function() for i = 1, 1e10 do t[i] = {i} end end))\nend\nreturn m\n";
+  std::filesystem::create_directory(std::string(folder) + "/core");
+  std::ofstream(std::string(folder) + "/core/main.lua") << "local t = {} for i = 1, 1e10 do t[i] = {i} end\n";
   {
     jx::Universe u(programFolder());
     lua_State* L = u.luaState();
@@ -391,6 +395,12 @@ Runaway runAway() {
     }
     o.held = universeHeldBytes(L);
   }
+  try {
+    jx::Universe u(std::string(folder) + "/");
+    std::snprintf(o.core, sizeof o.core, "(made)");
+  } catch (const std::exception& e) {
+    std::snprintf(o.core, sizeof o.core, "%s", e.what());
+  }
   {
     jx::Universe u(programFolder());
     std::snprintf(o.after, sizeof o.after, "%s", jxtest::run(u.luaState(), "X = cylinder(1000):clone()").c_str());
@@ -402,8 +412,9 @@ Runaway runAway() {
 /* A plain Lua loop that fills a table, under the cap: Lua's own heap is
    held to the budget the cap leaves, so the script's pcall catches Lua's
    "not enough memory" near the budget (never the child's death); the
-   universe closes with its heap full (never Lua's panic), and a new one
-   runs. */
+   universe closes with its heap full (never Lua's panic). A core module
+   that does the same fails its universe's making with it, and that
+   universe too closes. Then a new one runs. */
 void checkRunaway(long long cap) {
   Runaway o = {};
   std::string why;
@@ -411,6 +422,7 @@ void checkRunaway(long long cap) {
   EXPECT_STREQ(o.caught, "not enough memory");
   EXPECT_GT(o.held, o.budget / 2);
   EXPECT_LE(o.held, o.budget);
+  EXPECT_STREQ(o.core, "not enough memory");
   EXPECT_STREQ(o.after, "");
   std::printf("runaway table: held %7.1f MiB of a budget of %7.1f MiB under a cap of %7.1f MiB\n", o.held / kMiB,
               o.budget / kMiB, double(cap) / kMiB);
