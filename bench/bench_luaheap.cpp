@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 #include "bench_support.h"
+#include "benchnodes.h"
 #include "jx/binding/lua_heap.h"
 #include "jx/common/heldmemory.h"
 #include "jx/script/universe.h"
@@ -61,23 +62,6 @@ void BM_AllocatingLoop(benchmark::State& state, Heap which) {
 BENCHMARK_CAPTURE(BM_AllocatingLoop, budget_heap, kBudgetHeap)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllocatingLoop, luas_allocator, kLuasAllocator)->Unit(benchmark::kMillisecond);
 
-const char* const kNodes =
-    "local bench_nodes = {}\n"
-    "local nodes = {}\n"
-    "function bench_nodes.setup()\n"
-    "  for i = 1, 1000 do\n"
-    "    nodes[i] = jx.node()\n"
-    "    bench_nodes.jxu:add(nodes[i])\n"
-    "  end\n"
-    "end\n"
-    "function bench_nodes.update(dt)\n"
-    "  local t = bench_nodes.jxu:time()\n"
-    "  for i, n in ipairs(nodes) do\n"
-    "    n:set_transform(mat4():set_translate(vec3(i, math.sin(t + i), 0)))\n"
-    "  end\n"
-    "end\n"
-    "return bench_nodes\n";
-
 /* One tick of module, found under pattern (a folder with "?.lua"). */
 void tick(benchmark::State& state, const std::string& pattern, const char* module, Heap which) {
   try {
@@ -111,7 +95,7 @@ BENCHMARK_CAPTURE(BM_ExampleTick, extrude_luas_allocator, "mesh", "extrude_ex", 
 
 void BM_Tick1000Nodes(benchmark::State& state, Heap which) {
   const bench::TempFolder dir;
-  std::ofstream(dir.file("bench_nodes.lua").c_str()) << kNodes;
+  std::ofstream(dir.file("bench_nodes.lua").c_str()) << bench::kNodesScript;
   tick(state, dir.path() + "/?.lua", "bench_nodes", which);
 }
 BENCHMARK_CAPTURE(BM_Tick1000Nodes, budget_heap, kBudgetHeap)->Iterations(200)->Unit(benchmark::kMillisecond);

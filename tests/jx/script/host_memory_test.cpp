@@ -188,8 +188,8 @@ TEST_F(NativeMemoryTest, FinalisersThatMakeMeshesNeverStepTheCollector) {
 
 /* Lua's own heap is held to the universe's budget, beside what its objects
    hold: a runaway table, string or coroutine ends in Lua's "not enough
-   memory" inside the script, where pcall catches it, having filled the
-   room the budget left less the reserve; uncaught, the call it ran in
+   memory" inside the script, where pcall catches it, a table having filled
+   the room the budget left less the reserve; uncaught, the call it ran in
    fails with it. Then the universe closes and a new one runs. */
 TEST_F(HostTest, ARunawayTableEndsInNotEnoughMemoryWithinTheBudget) {
   const std::string fill = "local t = {} for i = 1, 1e9 do t[i] = {i} end";
@@ -199,11 +199,12 @@ TEST_F(HostTest, ARunawayTableEndsInNotEnoughMemoryWithinTheBudget) {
     std::string update;  // a module's, run until it fails
     std::string command;
     std::string failure;  // what the load, the update or the command said
+    bool fills = true;    // the heap up to the budget, by small steps
   };
   const Row rows[] = {
       {"caught in setup", "CAUGHT = select(2, pcall(function() " + fill + " end))", "", "", ""},
       {"a string caught in setup", "CAUGHT = select(2, pcall(function() local s = 'x' for i = 1, 64 do s = s .. s end end))",
-       "", "", ""},
+       "", "", "", false},
       {"caught in a coroutine",
        "CAUGHT = select(2, pcall(coroutine.wrap(function() " + fill + " end)))", "", "", ""},
       {"caught in a finaliser",
@@ -238,7 +239,9 @@ TEST_F(HostTest, ARunawayTableEndsInNotEnoughMemoryWithinTheBudget) {
     const double after = jx::bindings::universeHeldBytes(L());
     // Within the budget, most of the reserve still kept; filled.
     EXPECT_LE(after, double(budget->limit()) - double(jx::LuaHeap::kReserve) / 2);
-    EXPECT_GT(after, held + kRoom / 4);
+    if (r.fills) {
+      EXPECT_GT(after, held + kRoom / 4);
+    }
     universe.reset();
     universe.reset(new jx::Universe(folder.path() + "/"));
     EXPECT_EQ(eval("type(cube())"), "userdata");
