@@ -24,8 +24,8 @@ end
 
 add("math", {
   { "noise", "noise(x), noise(x, y), noise(x, y, z): improved Perlin noise, 0 at every whole-numbered point" },
-  { "frac_sum", "frac_sum(x, y, z, octaves, amp): fractal sum of noise, octaves - 1 terms, later ones weighted amp, amp/2, ...; at most 1024 octaves" },
-  { "turbulence", "turbulence(x, y, z, octaves, amp): frac_sum over the absolute values of the noise; at most 1024 octaves" },
+  { "frac_sum", "frac_sum(x, y, z, octaves, amp): fractal sum of noise, noise(p) + amp * noise(2p) + amp/2 * noise(4p) + ..., octaves - 1 terms from 2 octaves on; octaves 0, 1 and 2 each give the one term noise(x, y, z); at most 1024 octaves" },
+  { "turbulence", "turbulence(x, y, z, octaves, amp): frac_sum over the absolute values of the noise; octaves 0, 1 and 2 each give the one term |noise(x, y, z)|; at most 1024 octaves" },
   { "random", "random() uniform on [0, 1]; random(a, b) uniform on [a, b]" },
   { "randomN", "randomN(mean, sd): a normally distributed random number" },
   { "gauss", "gauss(mean, sd): the same as randomN" },
@@ -48,7 +48,7 @@ add("math", {
 add("vector", {
   { "lerp", "lerp(a, b, t): a + (b - a) * t, for numbers and for vec3" },
   { "slerp", "slerp(a, b, t): the unit direction a fraction t of the way from direction a to b" },
-  { "normalise", "normalise(v): v scaled to unit length" },
+  { "normalise", "normalise(v): v scaled to unit length; the zero vector has no direction: normalise(vec3(0, 0, 0)) has components that are not a number (nan), and so has what is computed from them; v:set_pos and v.p, t:set_frame and t:set_frame_rel, n:set_transform, m:apply_transform, jx._extrude, the turtle's move and turns and cone's radii refuse such a value with an error, v:set_colour takes it as 0, and the mat4 setters and quat keep it" },
   { "cross", "cross(a, b): the cross product of two vec3" },
   { "dot", "dot(a, b): the dot product of two vec3" },
   { "distance", "distance(a, b): the distance between two points" },
@@ -63,11 +63,11 @@ add("vec3", {
   { "r", "v.r: the first component under its colour name" },
   { "g", "v.g: the second component under its colour name" },
   { "b", "v.b: the third component under its colour name" },
-  { "normalise", "v:normalise(): scales v to unit length in place" },
+  { "normalise", "v:normalise(): scales v to unit length in place; the zero vector gets components that are not a number, as with normalise(v)" },
 })
 
 add("mat4", {
-  { "mat4", "mat4(): a new 4x4 matrix, all zero until a setter runs; supports + - * (by number, mat4 or vec3) == and unary -" },
+  { "mat4", "mat4(): a new 4x4 matrix, all zero until a setter runs; supports + - * (by number, mat4 or vec3) == and unary -; m * p moves the point p, and (a * b) * p applies b first, then a: the reverse of quat, where q1 * q2 rotates by q1 first" },
   { "get", "m:get(r, c): the element at row r, column c (0 to 3)" },
   { "set", "m:set(a, b, c): the matrix with columns a, b, c; returns nothing" },
   { "setBasis", "m:setBasis(a, b, c): the matrix with columns a, b, c; returns m" },
@@ -83,7 +83,7 @@ add("mat4", {
 })
 
 add("quat", {
-  { "quat", "quat(), quat(w, x, y, z), quat(axis, angle), quat(from, to), quat(a, b, c), quat(m): a rotation; q1 * q2 rotates by q1 first; q * v rotates v" },
+  { "quat", "quat(), quat(w, x, y, z), quat(axis, angle), quat(from, to), quat(a, b, c), quat(m): a rotation; q1 * q2 rotates by q1 first, then by q2: the reverse of mat4, where (a * b) * p applies b first; q * v rotates v" },
 })
 
 add("universe", {
@@ -148,25 +148,25 @@ add("primitives", {
   { "dodecahedron", "dodecahedron(): a new regular dodecahedron centred on the origin, from -1.009 to 1.009 on each axis, circumradius 1.08; each pentagon is five triangles round a vertex at its centre: 32 vertices, 60 faces" },
   { "icosahedron", "icosahedron(): a new regular icosahedron centred on the origin, from -0.952 to 0.952 on each axis, circumradius 1.119; 12 vertices, 20 faces" },
   { "sphere", "sphere(): a new sphere of radius 1 centred on the origin; 642 vertices, 1280 faces" },
-  { "cone", "cone(r1, r2, n): a new cone standing along y from -1 to 1 (height 2), radius r1 at the bottom (y = -1) and r2 at the top (y = 1), closed by flat caps; a radius of 0 makes a point there (not both); n segments round, a whole number from 3 to 2400000 (9.6 million faces)" },
-  { "cylinder", "cylinder(n): a new cylinder of radius 1 standing along y from -1 to 1 (height 2), closed by flat caps: cone(1, 1, n); n segments round, a whole number from 3 to 2400000 (9.6 million faces)" },
+  { "cone", "cone(r1, r2, n): a new cone standing along y from -1 to 1 (height 2), radius r1 at the bottom (y = -1) and r2 at the top (y = 1), closed by flat caps; a radius of 0 makes a point there (not both); the caps share the rim's vertices with the side, so m:sync() gives a rim vertex a normal between the cap's and the side's: 2n + 2 vertices and 4n faces, n + 2 and 2n with a point; n segments round, a whole number from 3 to 2400000 (9.6 million faces)" },
+  { "cylinder", "cylinder(n): a new cylinder of radius 1 standing along y from -1 to 1 (height 2), closed by flat caps: cone(1, 1, n); the caps share the rim's vertices with the side, so m:sync() gives a rim vertex a normal between the cap's and the side's: 2n + 2 vertices and 4n faces; n segments round, a whole number from 3 to 2400000 (9.6 million faces)" },
   { "iso", "iso(n, f): the surface where f(x, y, z) is 0, f called at n points along each axis from -1 to 1 (n^3 calls); its faces look toward positive f, so write f negative inside: x*x + y*y + z*z - 0.25 is a ball of radius 0.5, and the usual metaball form, positive inside, comes out inside out (return its negation); the last sample on each axis takes no part, so the surface stops one step, 2 / (n - 1), short of 1; n a whole number from 2 to 200 (below 3 the mesh is empty), the surface at most 4 million faces" },
 })
 
 add("turtle", {
   { "jx.turtle", "jx.turtle(): a new turtle at the origin, heading +z with up +y; it records points and sweeps them into tubes, whose profile is the unit circle (radius 1) times the scale unless set_cross_section picks another" },
   { "move", "t:move(d): moves d along the heading; an error for a d not finite or a move that takes the position past the largest number; returns t" },
-  { "roll", "t:roll(a): turns a radians about the heading; an error for an angle not finite; returns t" },
-  { "pitch", "t:pitch(a): turns a radians about the local x axis; an error for an angle not finite; returns t" },
-  { "yaw", "t:yaw(a): turns a radians about the up direction, positive to the right; an error for an angle not finite; returns t" },
+  { "roll", "t:roll(a): turns a radians about the heading; a positive a turns the up to the turtle's right, clockwise as seen from behind: from a new turtle, roll(0.5) turns the up to (-0.479, 0.878, 0); an error for an angle not finite; returns t" },
+  { "pitch", "t:pitch(a): turns a radians about the turtle's x axis (its left); a positive a points the heading down, away from the up: from a new turtle, pitch(0.5) then move(1) goes to (0, -0.479, 0.878); an error for an angle not finite; returns t" },
+  { "yaw", "t:yaw(a): turns a radians about the up direction; a positive a turns the heading to the turtle's right: from a new turtle, yaw(0.5) then move(1) goes to (-0.479, 0, 0.878); an error for an angle not finite; returns t" },
   { "setFrame", "t:setFrame(position, heading, up): places the turtle (vec3 each); only directions count: the heading is made unit, the up perpendicular to it and unit; an error for a heading or up of no length, an up parallel to the heading or a value not finite; returns t" },
   { "set_frame", "t:set_frame(position, heading, up): places the turtle (vec3 each); only directions count: the heading is made unit, the up perpendicular to it and unit; an error for a heading or up of no length, an up parallel to the heading or a value not finite; returns t" },
   { "setFrameRel", "t:setFrameRel(position, heading, up): places the turtle relative to its current frame, the vectors taken and refused as by set_frame; an error too where the position would pass the largest number; returns t" },
   { "set_frame_rel", "t:set_frame_rel(position, heading, up): places the turtle relative to its current frame, the vectors taken and refused as by set_frame; an error too where the position would pass the largest number; returns t" },
-  { "setStiffness", "t:setStiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6), of tubes and of profiles alike: 0, 0 at a profile's points makes its edges straight; an error for a value not finite; returns t" },
-  { "set_stiffness", "t:set_stiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6), of tubes and of profiles alike: 0, 0 at a profile's points makes its edges straight; an error for a value not finite; returns t" },
-  { "setScale", "t:setScale(s): the profile's scale at the next point (only positive values are recorded); between the points where scales were set it changes smoothly, after the last it holds; rings are sampled to a fixed fineness, so their point count follows the size: the unit circle has 8 points at scale 0.1 or less, 20 at 1, 68 at 10; an error for an s not finite; returns t" },
-  { "set_scale", "t:set_scale(s): the profile's scale at the next point (only positive values are recorded); between the points where scales were set it changes smoothly, after the last it holds; rings are sampled to a fixed fineness, so their point count follows the size: the unit circle has 8 points at scale 0.1 or less, 20 at 1, 68 at 10; an error for an s not finite; returns t" },
+  { "setStiffness", "t:setStiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6), of tubes and of profiles alike: 0, 0 at a profile's points makes its edges straight; 1/3, 1/3 bends a tube's path evenly through the points, where the default's longer handles keep it straight near each point and bend it tighter between them: a zigzag of points 1 apart, turning yaw(0.7) and yaw(-0.7) in turn, bends to a radius of 0.23 at the default and 0.37 at 1/3, and a tube thicker than its path's bend creases there (its rings cross), so a tube of scale 0.3 on it creases at the default and not at 1/3; an error for a value not finite; returns t" },
+  { "set_stiffness", "t:set_stiffness(incoming, outgoing): tangent handles of the next points, in chords (default 0.6, 0.6), of tubes and of profiles alike: 0, 0 at a profile's points makes its edges straight; 1/3, 1/3 bends a tube's path evenly through the points, where the default's longer handles keep it straight near each point and bend it tighter between them: a zigzag of points 1 apart, turning yaw(0.7) and yaw(-0.7) in turn, bends to a radius of 0.23 at the default and 0.37 at 1/3, and a tube thicker than its path's bend creases there (its rings cross), so a tube of scale 0.3 on it creases at the default and not at 1/3; an error for a value not finite; returns t" },
+  { "setScale", "t:setScale(s): the profile's scale at the next point; only a positive s is recorded: set_scale(0) puts no scale at the next point, where the scale goes on as if none were given, and a tube begun after it with no positive scale given since starts at 1; a tube begun with no scale given at all since the last tube starts at the scale that tube ended at (at 1 for the first tube); between the points where scales were set it changes smoothly, after the last it holds; a tube is open at its start: to close it, begin at a small scale (set_scale(0.001) before begin_cylinder) and give its size at the next point; rings are sampled to a fixed fineness, so their point count follows the size: the unit circle has 8 points at scale 0.1 or less, 20 at 1, 68 at 10; an error for an s not finite; returns t" },
+  { "set_scale", "t:set_scale(s): the profile's scale at the next point; only a positive s is recorded: set_scale(0) puts no scale at the next point, where the scale goes on as if none were given, and a tube begun after it with no positive scale given since starts at 1; a tube begun with no scale given at all since the last tube starts at the scale that tube ended at (at 1 for the first tube); between the points where scales were set it changes smoothly, after the last it holds; a tube is open at its start: to close it, begin at a small scale (set_scale(0.001) before begin_cylinder) and give its size at the next point; rings are sampled to a fixed fineness, so their point count follows the size: the unit circle has 8 points at scale 0.1 or less, 20 at 1, 68 at 10; an error for an s not finite; returns t" },
   { "setCrossSection", "t:setCrossSection(i): the profile at the next point, 0 the unit circle, else as end_cross_section gave it; the tube blends from each point where a profile was set to the next (the points between take no part) and holds the last, so to keep a profile along a stretch, set it again at the stretch's end; an error for a number that is not a profile's; returns t" },
   { "set_cross_section", "t:set_cross_section(i): the profile at the next point, 0 the unit circle, else as end_cross_section gave it; the tube blends from each point where a profile was set to the next (the points between take no part) and holds the last, so to keep a profile along a stretch, set it again at the stretch's end; an error for a number that is not a profile's; returns t" },
   { "setCarrierMode", "t:setCarrierMode(m): m a whole number; 1 (default) sweeps along smooth curves, any other along straight lines" },
@@ -179,8 +179,8 @@ add("turtle", {
   { "begin_cross_section", "t:begin_cross_section(): starts a profile and records the turtle's frame as its first point, so place the turtle there first; each t:add_point() until end_cross_section records one more (its position, and its heading as the curve's direction there; the ring count plays no part); go counter-clockwise around the origin in the xy plane (clockwise turns normals in); profiles share the recording with tubes, so record them before begin_cylinder; returns nothing" },
   { "endCrossSection", "t:endCrossSection(): records the turtle's frame as the last point, closes the curve back to the first and returns the profile's number for set_cross_section (1, 2, ... in order; 0 is the unit circle); refused for a profile without length. Eight points round a circle: set_frame to the first, begin_cross_section, set_frame and add_point for the six between, set_frame to the last, end_cross_section" },
   { "end_cross_section", "t:end_cross_section(): records the turtle's frame as the last point, closes the curve back to the first and returns the profile's number for set_cross_section (1, 2, ... in order; 0 is the unit circle); refused for a profile without length. Eight points round a circle: set_frame to the first, begin_cross_section, set_frame and add_point for the six between, set_frame to the last, end_cross_section" },
-  { "beginCylinder", "t:beginCylinder(): starts a tube at the turtle's frame, its first point and ring; the tube is open at this end, end_cylinder caps the other" },
-  { "begin_cylinder", "t:begin_cylinder(): starts a tube at the turtle's frame, its first point and ring; the tube is open at this end, end_cylinder caps the other" },
+  { "beginCylinder", "t:beginCylinder(): starts a tube at the turtle's frame, its first point and ring; the tube is open at this end, end_cylinder caps the other (a small scale here, set_scale(0.001), shrinks the open end to a point)" },
+  { "begin_cylinder", "t:begin_cylinder(): starts a tube at the turtle's frame, its first point and ring; the tube is open at this end, end_cylinder caps the other (a small scale here, set_scale(0.001), shrinks the open end to a point)" },
   { "addPoint", "t:addPoint() or (n): records a point, n rings (a whole number from 1 to 100000, default 5) before it; returns t" },
   { "add_point", "t:add_point() or (n): records a point, n rings (a whole number from 1 to 100000, default 5) before it; returns t" },
   { "endCylinder", "t:endCylinder() or (n): records the last point, n rings (a whole number from 1 to 100000, default 5) before it, and builds the tube, open at its start and capped at its end by a flat fan round a centre vertex; refused past 4 million vertices: every ring, the first included, times its points, and the cap's centre" },
@@ -196,8 +196,8 @@ add("turtle", {
   { "getMesh", "t:getMesh(): all tubes in one new mesh; t:getMesh(i): tube i alone, counting from 0 (empty when there is none); refused past 4 million vertices in all" },
   { "mesh", "t:mesh(): all tubes in one new mesh; refused past 4 million vertices in all" },
   { "getNumGC", "t:getNumGC(): the number of tubes built; this name only" },
-  { "getNumEndCaps", "t:getNumEndCaps(): the number of end caps known from the last getMesh; this name only" },
-  { "getEndCap", "t:getEndCap(i): the index of tube i's end-cap vertex in the last mesh made, tubes counting from 0, or -1; this name only" },
+  { "getNumEndCaps", "t:getNumEndCaps(): the number of tubes built, as getNumGC, each with its end cap; this name only" },
+  { "getEndCap", "t:getEndCap(i): the index of tube i's end-cap vertex in the mesh of the last getMesh that held the tube, tubes counting from 0: getMesh() sets every tube's, getMesh(i) tube i's alone (its index in that mesh of one tube); 0 for a tube no getMesh has held yet, -1 for an i that is no tube's; this name only" },
 })
 
 add("vertex", {

@@ -9,6 +9,7 @@
 
 #include <clocale>
 
+#include "jexa/gldriverhold.h"
 #include "jexa/mainwindow.h"
 
 int main(int argc, char** argv) {
@@ -35,5 +36,7 @@ int main(int argc, char** argv) {
       window.show();
     code = app.exec();
   }
+  // The display closes with the application, after this.
+  holdGLDriversToExit();
   return code;
 }

@@ -11,12 +11,14 @@
 //
 // A save replaces the file whole, or writes it in place where a new file
 // would not stay the user's file (jx/common/savefile.h), and asks first
-// when the file holds bytes the tab never showed: another program changed
-// it since the tab last read or wrote it, or the tab could not show it
-// whole. A load of an unmodified tab whose file was changed shows the
-// file's text first, so what runs is what the tab shows; text the tab
-// could not show whole is not taken. What stands at a script's name is
-// read only when it is a regular file (scriptfile.h).
+// when the file may hold bytes the tab never showed: another program
+// changed it since the tab last read or wrote it, it could not be read to
+// tell, or the tab could not show it whole. A load of an unmodified tab
+// whose file was changed shows the file's text first, so what runs is what
+// the tab shows; text the tab could not show whole is not taken. What
+// stands at a script's name is read only when it is a regular file
+// (scriptfile.h); what a save cut short left beside it is named when it
+// is opened.
 
 #include <QAction>
 #include <QApplication>
@@ -75,12 +77,14 @@ const char* const kFileDigest = "jexaFileDigest";
 
 QByteArray digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
-// Set on an editor whose text is not all its file held when it was read
-// (ScriptText::problem): the first save over that file asks.
+// Set on an editor whose text is not all its file held when it was read:
+// why (ScriptText::problem) and what a save does to the rest
+// (ScriptText::lossOnSave). The first save over that file asks.
 const char* const kFileNotShown = "jexaFileNotShown";
 
 // The file holds other bytes than the editor last read or wrote. One that
-// cannot be read, or is gone, holds nobody's work to lose.
+// is gone holds nobody's work to lose; one that could not be read is no
+// text to take (a save asks about it: ScriptFile::unread).
 bool changedOnDisk(const QWidget* editor, const ScriptFile& disk) {
   const QVariant known = editor->property(kFileDigest);
   return known.isValid() && disk.read() && digest(disk.bytes) != known.toByteArray();
@@ -122,11 +126,14 @@ void MainWindow::newEditor(QFile* file) {
       editor->setProperty(kByteOrderMark, script.byteOrderMark);
       editor->setProperty(kFileDigest, digest(disk.bytes));
       if (!script.whole()) {
-        editor->setProperty(kFileNotShown, script.problem());
+        editor->setProperty(kFileNotShown, QStringList{script.problem(), script.lossOnSave()});
         std::cerr << "Warning: " << QFile::encodeName(path).constData() << " " << script.problem().toUtf8().constData()
                   << ": the tab shows what could be read of it, and its first save asks before it replaces the file."
                   << std::endl;
       }
+      // Which a save of the tab removes, where it is the user's own.
+      for (const QString& line : interruptedSaveLines(path))
+        std::cerr << "Warning: " << line.toUtf8().constData() << std::endl;
       editor->setText(script.text);
       access->settle();
       mEditorFilePaths.insert(editor, path);
@@ -266,14 +273,21 @@ bool MainWindow::_mayOverwrite(QWidget* editor, const QString& path) {
     return false;
   }
   QString title, question;
-  if (changedOnDisk(editor, disk)) {
+  if (disk.unread()) {
+    // Another program's work is as likely there as anywhere.
+    title = tr("File not read");
+    question = tr("%1 could not be read (%2), so this tab cannot tell whether another program changed it since this "
+                  "tab last read or wrote it; overwrite it with the tab's text?")
+                   .arg(path, disk.why);
+  } else if (changedOnDisk(editor, disk)) {
     title = tr("File changed on disk");
     question = tr("%1 was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?")
                    .arg(path);
   } else if (disk.read() && editor->property(kFileNotShown).isValid()) {
+    const QStringList notShown = editor->property(kFileNotShown).toStringList();
     title = tr("File not shown whole");
-    question = tr("%1 %2, so this tab could not show all it holds; overwrite it with the tab's text?")
-                   .arg(path, editor->property(kFileNotShown).toString());
+    question = tr("%1 %2, so this tab could not show all it holds; overwrite it with the tab's text? %3")
+                   .arg(path, notShown.value(0), notShown.value(1));
   }
   if (question.isEmpty()) return true;
   return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==

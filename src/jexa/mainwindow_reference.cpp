@@ -30,8 +30,10 @@ jx::Universe::CommandList windowCommands() {
   list.push_back(jx::Universe::Command(
       "universe", "add_slider",
       "add_slider{var = name, value = v, low = a, high = b}: a slider from low to high, set to value, in the Control "
-      "dock; var is a string, value, low and high are numbers; each change of the slider runs <module>.<var>=<value>, "
-      "setting that field of the script's module; usually called from setup()"));
+      "dock; var is a string, value, low and high are numbers; each change of the slider sets the field var of the table "
+      "the script's module returned (package.loaded[module][var], whatever global names the table), to six "
+      "significant digits; usually called from setup(); the field changes at once, the model "
+      "when update next reads it: at the next step while playing, at Play or Step while paused"));
   return list;
 }
 

@@ -1,7 +1,9 @@
 #include "jexa/scriptfile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -72,4 +74,19 @@ QString scriptFileRefusal(const QString& path) {
       // A file that cannot be read is the module system's to report.
       return QString();
   }
+}
+
+QStringList interruptedSaveLines(const QString& path) {
+  QStringList lines;
+  const QString name = QFileInfo(path).fileName();
+  for (const jx::SaveLeftover& left : jx::saveLeftoversOf(native(path))) {
+    // In one arg: a name may hold "%2".
+    const QString line =
+        tr("%1 (%2 bytes, %3) holds an interrupted save of %4")
+            .arg(QFile::decodeName(left.path.c_str()), QString::number(left.size),
+                 QDateTime::fromSecsSinceEpoch(left.modified).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), name);
+    // Another user's stays, and may be the only copy of his work.
+    lines << (left.ours ? line + tr(": the next save of %1 removes it.").arg(name) : line + QStringLiteral("."));
+  }
+  return lines;
 }

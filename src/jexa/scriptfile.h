@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "jx/common/regularfile.h"
 
@@ -17,6 +18,9 @@ struct ScriptFile {
   QString why;  // for any other kind, or a read that failed: the reason in words
 
   bool read() const { return kind == jx::FileKind::Regular; }
+  // Something may stand there that was not read whole (too large, not
+  // readable, a read error): what it holds is not known.
+  bool unread() const { return kind == jx::FileKind::Unknown; }
 };
 
 ScriptFile readScriptFile(const QString& path);
@@ -27,5 +31,10 @@ jx::FileKind scriptFileKind(const QString& path, QString* why);
 // One line that says why the script at path cannot run as a module, when
 // its file is gone or no regular file; empty when it can be required.
 QString scriptFileRefusal(const QString& path);
+
+// One line for each file that a save of the script at path cut short left
+// beside it (jx::saveLeftoversOf): its name, size and time, and that it
+// holds an interrupted save, which a file dialog does not show.
+QStringList interruptedSaveLines(const QString& path);
 
 #endif

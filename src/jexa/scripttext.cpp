@@ -37,6 +37,17 @@ QString ScriptText::problem() const {
   return QString();
 }
 
+QString ScriptText::lossOnSave() const {
+  // The text is written as UTF-8: what showed as U+FFFD becomes its three
+  // bytes, and nothing follows the cut.
+  if (notUtf8 && cutAtNul)
+    return tr("Yes leaves out all that follows its first NUL byte and writes each character before it that the tab "
+              "could not show as \uFFFD (U+FFFD).");
+  if (cutAtNul) return tr("Yes leaves out all that follows its first NUL byte.");
+  if (notUtf8) return tr("Yes writes each character the tab could not show as \uFFFD (U+FFFD).");
+  return QString();
+}
+
 ScriptText scriptTextOf(const QByteArray& bytes) {
   ScriptText script;
   script.byteOrderMark = bytes.startsWith(kUtf8Mark);

@@ -22,6 +22,10 @@ struct ScriptText {
   // Why it is not, to follow the file's name ("is not UTF-8"); empty when
   // it is.
   QString problem() const;
+  // What a save of the text does to what the tab could not show, as the
+  // sentence that says what Yes does in the question before it; empty
+  // when the text is whole.
+  QString lossOnSave() const;
 };
 
 ScriptText scriptTextOf(const QByteArray& bytes);

@@ -9,11 +9,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -102,14 +105,23 @@ class FileSizeLimit {
 };
 
 /* While it lives, the calling thread meets the file system as user:group
-   (its fsuid and fsgid; only root may take them). */
+   (its fsuid and fsgid; only root may take them). Root keeps his other
+   privileges, such as setting any label (security.*); withoutAdmin takes
+   that one from the thread too, as a user has it not. */
 class FileSystemUser {
  public:
-  FileSystemUser(uid_t user, gid_t group) {
+  FileSystemUser(uid_t user, gid_t group, bool withoutAdmin = false) {
     mOldGroup = static_cast<gid_t>(::setfsgid(group));
     mOldUser = static_cast<uid_t>(::setfsuid(user));
+    if (!withoutAdmin) return;
+    mCaps.header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    if (::syscall(SYS_capget, &mCaps.header, mCaps.old) != 0) return;
+    __user_cap_data_struct less[2] = {mCaps.old[0], mCaps.old[1]};
+    less[CAP_TO_INDEX(CAP_SYS_ADMIN)].effective &= ~CAP_TO_MASK(CAP_SYS_ADMIN);
+    mCaps.taken = ::syscall(SYS_capset, &mCaps.header, less) == 0;
   }
   ~FileSystemUser() {
+    if (mCaps.taken) ::syscall(SYS_capset, &mCaps.header, mCaps.old);
     ::setfsuid(mOldUser);
     ::setfsgid(mOldGroup);
   }
@@ -117,7 +129,37 @@ class FileSystemUser {
  private:
   uid_t mOldUser;
   gid_t mOldGroup;
+  // The thread's own capabilities (pid 0), as they were.
+  struct {
+    __user_cap_header_struct header;
+    __user_cap_data_struct old[2];
+    bool taken = false;
+  } mCaps;
 };
+
+/* An access list (system.posix_acl_access, or a folder's default) as the
+   system stores it: the owner may read and write, nobody (65534) and the
+   group may read, the mask lets through reading and writing, others read. */
+inline std::string accessListBytes() {
+  const unsigned char acl[] = {2, 0, 0, 0,                              // version
+                               0x01, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,   // owner rw
+                               0x02, 0, 4, 0, 0xfe, 0xff, 0, 0,         // user 65534 r
+                               0x04, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,   // group r
+                               0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,   // mask rw
+                               0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff};  // others r
+  return std::string(reinterpret_cast<const char*>(acl), sizeof acl);
+}
+
+// What browsers put on a file they downloaded: an attribute of the user's.
+inline void markDownloaded(const std::string& file) {
+  const std::string url = "https://example.org/scripts/kept.lua";
+  ASSERT_EQ(::setxattr(file.c_str(), "user.xdg.origin.url", url.data(), url.size(), 0), 0) << std::strerror(errno);
+}
+
+inline void giveAccessList(const std::string& file) {
+  const std::string acl = accessListBytes();
+  ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0) << std::strerror(errno);
+}
 
 // Whether a new file can be made in folder now (one made is removed).
 inline bool takesNewFiles(const std::string& folder) {
@@ -137,7 +179,8 @@ struct Identity {
   uid_t user;
   gid_t group;
   mode_t mode;
-  std::string attributes;  // its extended attributes: name=value, each ended by a NUL
+  std::string attributes;  // its extended attributes by name (the order the system lists them in means
+                           // nothing): name=value, each ended by a NUL
 };
 
 inline bool identityOf(const std::string& path, Identity* out) {
@@ -146,10 +189,12 @@ inline bool identityOf(const std::string& path, Identity* out) {
   *out = {s.st_dev, s.st_ino, s.st_nlink, s.st_uid, s.st_gid, s.st_mode, std::string()};
   char names[1024], value[1024];
   const ssize_t n = ::listxattr(path.c_str(), names, sizeof names);
+  std::map<std::string, std::string> byName;
   for (const char* name = names; n > 0 && name < names + n; name += std::strlen(name) + 1) {
     const ssize_t v = ::getxattr(path.c_str(), name, value, sizeof value);
-    out->attributes += std::string(name) + "=" + std::string(value, v > 0 ? static_cast<std::size_t>(v) : 0) + '\0';
+    byName[name] = std::string(value, v > 0 ? static_cast<std::size_t>(v) : 0);
   }
+  for (const auto& a : byName) out->attributes += a.first + "=" + a.second + '\0';
   return true;
 }
 
@@ -221,21 +266,32 @@ const KeptFileCondition kKeptFileConditions[] = {
        writer->reset(new FileSystemUser(nobodyUser(), nobodyGroup()));
        ASSERT_TRUE(takesNewFiles(folder));
      }},
-    // A new file would not have it.
-    {"an attribute of its own", false, true,
+    // A new file does not have them, and is given them: its owner may.
+    {"an attribute of its own", false, false,
      [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) {
+       markDownloaded(file);
        ASSERT_EQ(::setxattr(file.c_str(), "user.jexa.kept", "yes", 3, 0), 0) << std::strerror(errno);
+     }},
+    {"an access list of its own", false, false,
+     [](const std::string&, const std::string& file, std::unique_ptr<FileSystemUser>*) { giveAccessList(file); }},
+    // Written by nobody, who owns the file and may make files beside it,
+    // but may not set the label root gave it.
+    {"a label this user cannot give", true, true,
+     [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>* writer) {
+       ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
+       ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+       ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+       ASSERT_EQ(::setxattr(file.c_str(), "security.jexa", "kept", 4, 0), 0) << std::strerror(errno);
+       writer->reset(new FileSystemUser(nobodyUser(), nobodyGroup(), true));
+       ASSERT_TRUE(takesNewFiles(folder));
+       ASSERT_NE(::setxattr(file.c_str(), "security.jexa", "mine", 4, 0), 0);
      }},
     // Its folder gives every new file the same: nobody may read it.
     {"an access list its folder gives", false, false,
      [](const std::string& folder, const std::string& file, std::unique_ptr<FileSystemUser>*) {
-       const unsigned char acl[] = {2, 0, 0, 0,                                 // version
-                                    0x01, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,      // owner rw
-                                    0x02, 0, 4, 0, 0xfe, 0xff, 0, 0,            // user 65534 r
-                                    0x04, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,      // group r
-                                    0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,      // mask rw
-                                    0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff};     // others r
-       ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", acl, sizeof acl, 0), 0) << std::strerror(errno);
+       const std::string acl = accessListBytes();
+       ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0)
+           << std::strerror(errno);
        const std::string bytes = bytesOf(file);
        ASSERT_EQ(::unlink(file.c_str()), 0);
        writeBytes(file, bytes);
@@ -260,7 +316,8 @@ const KeptFileCondition kKeptFileConditions[] = {
 inline void PrintTo(const KeptFileCondition& c, std::ostream* os) { *os << c.name; }
 
 // A test name of a row's name: "a second hard link" gives ASecondHardLink.
-inline std::string conditionName(const ::testing::TestParamInfo<KeptFileCondition>& info) {
+template <typename Row>
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
   std::string name;
   bool start = true;
   for (const char* p = info.param.name; *p; ++p) {
@@ -270,6 +327,8 @@ inline std::string conditionName(const ::testing::TestParamInfo<KeptFileConditio
   }
   return name;
 }
+
+inline std::string conditionName(const ::testing::TestParamInfo<KeptFileCondition>& info) { return rowName(info); }
 
 }  // namespace jxtest
 

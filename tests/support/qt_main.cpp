@@ -6,14 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "sanitizers.h"
-
-#if JXTEST_ASAN
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-#endif
+#include "jexa/gldriverhold.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +29,6 @@ struct FailuresToStderr : ::testing::EmptyTestEventListener {
   }
 };
 
-#if JXTEST_ASAN
-/* Mesa's GL driver keeps memory in its own statics until the process ends,
-   and is unloaded when the application closes its display: what it kept
-   would then look leaked to the leak checker, with no name to suppress it
-   by. One more reference keeps it loaded to the end. */
-void keepGLDriversLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
-        return 0;
-      },
-      nullptr);
-}
-#else
-void keepGLDriversLoaded() {}
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +41,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   const int failed = RUN_ALL_TESTS();
-  keepGLDriversLoaded();
+  holdGLDriversToExit();
   return failed;
 }

@@ -23,10 +23,13 @@ void refuseIntegerArgument(lua_State* L, lua_Number value, long long lo, unsigne
   refuseNumberArgument(L, value, why);
 }
 
-void refuseCountArgument(lua_State* L, lua_Number value, long long lo, const long long* hi, const char* what) {
-  char why[160];
+void refuseCountArgument(lua_State* L, lua_Number value, long long lo, const long long* hi, const char* what,
+                         const long long* most) {
+  char why[192];
   if (hi)
     std::snprintf(why, sizeof why, "is not %s (from %lld to %lld)", what, lo, *hi);
+  else if (most)
+    std::snprintf(why, sizeof why, "is not %s (at least %lld, at most %lld)", what, lo, *most);
   else
     std::snprintf(why, sizeof why, "is not %s (at least %lld)", what, lo);
   refuseNumberArgument(L, value, why);

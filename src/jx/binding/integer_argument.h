@@ -28,20 +28,28 @@ namespace jx {
    value named as by refuseIntegerArgument and thrown the same way. */
 [[noreturn]] void refuseNumberArgument(lua_State* L, lua_Number value, const char* why);
 
-/* The script number n as the integer type T: truncated toward zero, as Lua
-   5.1 does, and refused when that is outside T's range. */
+/* Whether the script number n, truncated toward zero as Lua 5.1 does, is a
+   T: false for NaN and the infinities. */
 template <class T>
-T integerArgument(lua_State* L, lua_Number n) {
+bool fitsInteger(lua_Number n) {
   typedef std::numeric_limits<T> limits;
   const lua_Number whole = std::trunc(n);
   // 2^digits, exact as a double: the first whole number past the maximum
   // (and, negated, the minimum of a signed type).
   const lua_Number past = std::ldexp(lua_Number(1), limits::digits);
   const lua_Number low = limits::is_signed ? -past : lua_Number(0);
-  if (!(whole >= low && whole < past))  // false for NaN too
+  return whole >= low && whole < past;  // false for NaN too
+}
+
+/* The script number n as the integer type T: truncated toward zero, as Lua
+   5.1 does, and refused when that is outside T's range. */
+template <class T>
+T integerArgument(lua_State* L, lua_Number n) {
+  typedef std::numeric_limits<T> limits;
+  if (!fitsInteger<T>(n))
     refuseIntegerArgument(L, n, static_cast<long long>(limits::min()),
                           static_cast<unsigned long long>(limits::max()));
-  return static_cast<T>(whole);
+  return static_cast<T>(std::trunc(n));
 }
 
 /* The Lua number at index as a T. An integer type takes it through
@@ -66,24 +74,33 @@ T wholeArgument(lua_State* L, lua_Number n) {
   return whole;
 }
 
-/* Raises "<function>: <value> is not <what> (from <lo> to <hi>)", or
-   "(at least <lo>)" when there is no hi, as refuseNumberArgument does. */
+/* Raises "<function>: <value> is not <what> (from <lo> to <hi>)"; when
+   there is no hi, "(at least <lo>, at most <most>)" given a most, else
+   "(at least <lo>)"; as refuseNumberArgument does. */
 [[noreturn]] void refuseCountArgument(lua_State* L, lua_Number value, long long lo, const long long* hi,
-                                      const char* what);
+                                      const char* what, const long long* most = nullptr);
 
 /* The rule for every count and index a script gives a command: a whole
    number (wholeArgument) that the command can use, from lo to hi, refused
    otherwise by refuseCountArgument, naming the command and the value.
    A hi of T's largest value sets no upper end: what lies beyond one is a
-   cost limit, which the command refuses in words of its own. */
+   cost limit, which the command refuses in words of its own; most is that
+   limit, the largest count the command takes. A number past every T (NaN
+   and the infinities too) is refused by the command's range, lo to most,
+   and not by T's, of which the command can use but a part. */
+template <class T>
+T countArgument(lua_State* L, lua_Number n, long long lo, long long hi, const char* what, long long most) {
+  const bool open = hi >= static_cast<long long>(std::numeric_limits<T>::max());
+  if (!fitsInteger<T>(n)) refuseCountArgument(L, n, lo, open ? nullptr : &hi, what, &most);
+  const T v = wholeArgument<T>(L, n);
+  if (v < lo || v > hi) refuseCountArgument(L, n, lo, open ? nullptr : &hi, what);
+  return v;
+}
+
+/* The same for a command that takes every count up to hi. */
 template <class T>
 T countArgument(lua_State* L, lua_Number n, long long lo, long long hi, const char* what) {
-  const T v = wholeArgument<T>(L, n);
-  if (v < lo || v > hi) {
-    const bool open = hi >= static_cast<long long>(std::numeric_limits<T>::max());
-    refuseCountArgument(L, n, lo, open ? nullptr : &hi, what);
-  }
-  return v;
+  return countArgument<T>(L, n, lo, hi, what, hi);
 }
 
 }  // namespace jx

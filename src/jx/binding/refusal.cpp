@@ -1,5 +1,6 @@
 #include "jx/binding/refusal.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include <luabind/detail/class_rep.hpp>
@@ -29,6 +30,11 @@ std::string runningFunctionName(lua_State* L) {
 
 void refuseArgument(lua_State* L, const std::string& what) {
   throw std::runtime_error(runningFunctionName(L) + ": " + what);
+}
+
+const char* afterName(const char* text, const char* name) {
+  const std::size_t n = std::strlen(name);
+  return std::strncmp(text, name, n) == 0 && text[n] == ':' && text[n + 1] == ' ' ? text + n + 2 : nullptr;
 }
 
 }  // namespace jx

@@ -6,6 +6,7 @@
    through the number conversion, so it needs nothing but the standard
    library and Lua. */
 
+#include <stdexcept>
 #include <string>
 
 extern "C" {
@@ -23,6 +24,26 @@ std::string runningFunctionName(lua_State* L);
    runningFunctionName, thrown as std::runtime_error so that the bound call
    reports it as any native failure. */
 [[noreturn]] void refuseArgument(lua_State* L, const std::string& what);
+
+/* The text of a native refusal after "<name>: ", or null when it does not
+   begin so. */
+const char* afterName(const char* text, const char* name);
+
+/* Runs f, a native command that names itself in its refusals by one of its
+   script names (set_scale), where the script may have called another
+   (setScale): a std::runtime_error from f that begins "<native>: " is
+   raised again by refuseArgument, naming the function the script called.
+   Any other exception passes as it is. */
+template <class F>
+auto asCalled(lua_State* L, const char* native, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const std::runtime_error& e) {
+    const char* rest = afterName(e.what(), native);
+    if (!rest) throw;
+    refuseArgument(L, rest);
+  }
+}
 
 }  // namespace jx
 

@@ -1,17 +1,19 @@
 #include "jx/common/savefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <vector>
 
 #include "jx/common/filesizesignal.h"
 #include "jx/common/path.h"
@@ -32,17 +34,43 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a save of path replaces: a rename over a symbolic link would put
+// a file in the link's place, so it is the link's target. False with errno
+// when path leads to nothing.
+bool replacedFileOf(const std::string& path, std::string* target) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return false;
+  *target = resolved;
+  std::free(resolved);
+  return true;
+}
+
+// The name of a save's new file beside the file named name, but for a tail
+// of kTailDigits hexadecimal digits: hidden, and kept short of the longest
+// name a folder takes, with its tail.
+const int kTailDigits = 6;
+
+std::string newFileStem(const std::string& name) { return "." + name.substr(0, 200) + ".saving-"; }
+
+bool isNewFileName(const std::string& entry, const std::string& name) {
+  const std::string stem = newFileStem(name);
+  return entry.size() == stem.size() + kTailDigits && entry.compare(0, stem.size(), stem) == 0 &&
+         std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(stem.size()), entry.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 /* A new, hidden file beside path, open for writing and made with mode (less
    the umask); its name in made. -1 with errno when the folder takes none. */
 int makeBeside(const std::string& path, mode_t mode, std::string* made) {
-  // Kept short of the longest name a folder takes, with its tail.
-  const std::string stem = folderOf(path) + "/." + nameOf(path).substr(0, 200) + ".saving-";
+  const std::string stem = folderOf(path) + "/" + newFileStem(nameOf(path));
+  const unsigned long tails = (1UL << (4 * kTailDigits)) - 1;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   unsigned long tail = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 20);
   for (int attempt = 0; attempt < 64; ++attempt) {
     char digits[24];
-    std::snprintf(digits, sizeof digits, "%06lx", (tail + 7919UL * static_cast<unsigned long>(attempt)) & 0xffffffUL);
+    std::snprintf(digits, sizeof digits, "%0*lx", kTailDigits,
+                  (tail + 7919UL * static_cast<unsigned long>(attempt)) & tails);
     *made = stem + digits;
     const int fd = ::open(made->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -51,23 +79,12 @@ int makeBeside(const std::string& path, mode_t mode, std::string* made) {
   return -1;
 }
 
-/* Gives the new file the old one's owner, group and mode; false unless it
-   then has all three (only root gives a file away, a user gives only the
-   groups he is in, and a setgid bit may be dropped). */
-bool takeOwnerAndMode(int fd, const struct stat& old) {
-  struct stat now;
-  if (::fstat(fd, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-    return false;
-  if ((now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0) return false;
-  return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-         (now.st_mode & 07777) == (old.st_mode & 07777);
-}
+using Attributes = std::map<std::string, std::string>;
 
 /* A file's extended attributes (access lists, security labels, a user's
    own), names and values, of the file at path or else of fd; false when
    they cannot be read. */
-bool attributesOf(const std::string& path, int fd, std::map<std::string, std::string>* out) {
+bool attributesOf(const std::string& path, int fd, Attributes* out) {
   std::vector<char> names(1024);
   for (;;) {
     const ssize_t n = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
@@ -97,12 +114,35 @@ bool attributesOf(const std::string& path, int fd, std::map<std::string, std::st
   return true;
 }
 
-/* Whether the new file has what the old one has of extended attributes:
-   what a folder gives its new files (a default access list, a label) is
-   often the same. */
-bool sameAttributes(const std::string& oldPath, int newFd) {
-  std::map<std::string, std::string> old, made;
-  return attributesOf(oldPath, -1, &old) && attributesOf(std::string(), newFd, &made) && old == made;
+/* Gives the new file what others see of the old one: its owner and group,
+   its extended attributes (a user's own ones, an access list), then its
+   mode, which a change of owner or of the access list may alter; false
+   unless it then has all of them, as they are compared. Only root gives a
+   file away, a user gives only the groups he is in, a setgid bit may be
+   dropped, and a label (security.*) may need a privilege. */
+bool takeWhatOthersSee(int fd, const struct stat& old, const Attributes& attributes) {
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return false;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return false;
+  // What the folder gave the new file (a default access list, a label) is
+  // often the same, and then left as it is.
+  Attributes made;
+  if (!attributesOf(std::string(), fd, &made)) return false;
+  for (const auto& a : made)
+    if (!attributes.count(a.first) && ::fremovexattr(fd, a.first.c_str()) != 0) return false;
+  for (const auto& a : attributes) {
+    const auto given = made.find(a.first);
+    if ((given == made.end() || given->second != a.second) &&
+        ::fsetxattr(fd, a.first.c_str(), a.second.data(), a.second.size(), 0) != 0)
+      return false;
+  }
+  if (::fstat(fd, &now) != 0) return false;
+  if ((now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0) return false;
+  made.clear();
+  return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & 07777) == (old.st_mode & 07777) && attributesOf(std::string(), fd, &made) &&
+         made == attributes;
 }
 
 // So that the new name survives a power cut too; some file systems refuse
@@ -115,14 +155,20 @@ void flushFolder(const std::string& folder) {
 }
 
 /* Writes bytes into the new file made, flushed to the disk, and closes it;
-   when that fails, removes it and says why. With old, the file keeps its
-   owner, group and mode: a write by a user who is not root drops a setuid
-   bit, which is given again. */
+   when that fails, removes it and says why. With old, the file is given
+   again what others see of the old one: a write by a user who is not root
+   drops a setuid bit, and any write a capability (security.capability).
+   Where that cannot be done, stands is set false. */
 bool writeNew(int fd, const std::string& made, const std::string& bytes, const struct stat* old,
-              std::string* reason) {
+              const Attributes* attributes, bool* stands, std::string* reason) {
   bool touched = false;
-  bool written = writeWhole(fd, bytes, &touched) && (!old || (takeOwnerAndMode(fd, *old) && ::fsync(fd) == 0));
+  bool written = writeWhole(fd, bytes, &touched);
   int error = errno;
+  if (written && old && !(takeWhatOthersSee(fd, *old, *attributes) && ::fsync(fd) == 0)) {
+    written = false;
+    error = errno;
+    *stands = false;
+  }
   if (::close(fd) != 0 && written) {
     written = false;
     error = errno;
@@ -141,7 +187,8 @@ bool makeNew(const std::string& path, const std::string& bytes, std::string* rea
   std::string made;
   const int fd = makeBeside(path, 0666, &made);
   if (fd < 0) return rewriteFile(path, bytes, reason);  // which says why the folder refuses
-  if (!writeNew(fd, made, bytes, nullptr, reason)) return false;
+  bool stands = true;
+  if (!writeNew(fd, made, bytes, nullptr, nullptr, &stands, reason)) return false;
   const bool linked = ::link(made.c_str(), path.c_str()) == 0;
   const int error = errno;
   ::unlink(made.c_str());
@@ -155,16 +202,12 @@ bool makeNew(const std::string& path, const std::string& bytes, std::string* rea
 }
 
 bool save(const std::string& path, const std::string& bytes, std::string* reason, bool mayMake) {
-  // A rename over a symbolic link would put a file in the link's place:
-  // the file replaced is the link's target.
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) {
+  std::string target;
+  if (!replacedFileOf(path, &target)) {
     const int error = errno;
     if (error == ENOENT && mayMake) return makeNew(path, bytes, reason);
     return fail(reason, std::strerror(error));
   }
-  const std::string target(resolved);
-  std::free(resolved);
   struct stat old;
   if (::stat(target.c_str(), &old) != 0) return fail(reason, std::strerror(errno));
   const std::string notRegular = notRegularReason(old.st_mode);
@@ -174,18 +217,22 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   // write in place would be. Asked with the effective, file-system ids, as
   // an open asks (root passes).
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(reason, std::strerror(errno));
-  if (old.st_nlink > 1 || !folderTakesNewFile(target)) return rewriteFile(target, bytes, reason);
+  Attributes attributes;
+  if (old.st_nlink > 1 || !folderTakesNewFile(target) || !attributesOf(target, -1, &attributes))
+    return rewriteFile(target, bytes, reason);
   std::string made;
   const int fd = makeBeside(target, 0600, &made);
   if (fd < 0) return rewriteFile(target, bytes, reason);
-  // Asked before the write: a file the new one cannot stand in for is
-  // written in place.
-  if (!takeOwnerAndMode(fd, old) || !sameAttributes(target, fd)) {
+  // Asked before the write, and again after it: a file the new one cannot
+  // stand in for is written in place.
+  if (!takeWhatOthersSee(fd, old, attributes)) {
     ::close(fd);
     ::unlink(made.c_str());
     return rewriteFile(target, bytes, reason);
   }
-  if (!writeNew(fd, made, bytes, &old, reason)) return false;
+  bool stands = true;
+  if (!writeNew(fd, made, bytes, &old, &attributes, &stands, reason))
+    return !stands && rewriteFile(target, bytes, reason);
   if (::rename(made.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(made.c_str());
@@ -194,6 +241,10 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   flushFolder(folderOf(target));
   return true;
 }
+
+// The user whose files this process makes: its file-system id, which a
+// call that is refused (-1 is no user) gives back unchanged.
+uid_t fileSystemUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
 
 }  // namespace
 
@@ -211,10 +262,40 @@ Remaking remakingOf(const std::string& path) {
   return folderTakesNewFile(path) ? Remaking::Makes : Remaking::FolderRefuses;
 }
 
+std::vector<SaveLeftover> saveLeftoversOf(const std::string& path) {
+  std::string file;
+  if (!replacedFileOf(path, &file)) file = path;  // a new file is made beside the name
+  const std::string folder = folderOf(file), name = nameOf(file);
+  std::vector<SaveLeftover> found;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return found;
+  const uid_t user = fileSystemUser();
+  while (const dirent* e = ::readdir(d)) {
+    if (!isNewFileName(e->d_name, name)) continue;
+    SaveLeftover left;
+    left.path = folder + "/" + e->d_name;
+    struct stat st;
+    if (::lstat(left.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    left.size = static_cast<long long>(st.st_size);
+    left.modified = static_cast<long long>(st.st_mtime);
+    left.ours = st.st_uid == user;
+    found.push_back(left);
+  }
+  ::closedir(d);
+  std::sort(found.begin(), found.end(),
+            [](const SaveLeftover& a, const SaveLeftover& b) { return a.path < b.path; });
+  return found;
+}
+
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason) {
   // A size limit fails the write, which then leaves the old file.
   FileSizeSignalIgnored quiet;
-  return save(path, bytes, reason, true);
+  if (!save(path, bytes, reason, true)) return false;
+  // The file holds what its user saved last: an earlier save cut short is
+  // his no longer. Another user's may be the only copy of his work.
+  for (const SaveLeftover& left : saveLeftoversOf(path))
+    if (left.ours) ::unlink(left.path.c_str());
+  return true;
 }
 
 }  // namespace jx

@@ -2,6 +2,7 @@
 #define JX_COMMON_SAVEFILE_H
 
 #include <string>
+#include <vector>
 
 namespace jx {
 
@@ -15,15 +16,18 @@ namespace jx {
    the link stays. A missing file is made the same way (mode 0666 less the
    umask), never over one that comes in the meantime.
 
-   Where a new file would change what other programs see, the file is
-   written in place instead (see rewriteFile): a file with a second hard
-   link, whose owner, group, mode or extended attributes (an access list,
-   a label) a new file in its folder cannot be given or does not get, or
-   in a folder that takes no new file. What is not a regular file is
-   refused, and so is a file the saving user may not write (one he made
-   read-only), whichever way it would be saved. A failed save leaves
-   the old file as it was and no new file behind; on failure, reason holds
-   the system's words for why. */
+   The new file is given the old one's extended attributes too (a user's
+   own, an access list) before the rename, and they are compared. Where a
+   new file would change what other programs see, the file is written in
+   place instead (see rewriteFile): a file with a second hard link, whose
+   owner, group, mode or extended attributes (a label the user may not
+   set) a new file in its folder cannot be given, or in a folder that
+   takes no new file. What is not a regular file is refused, and so is a
+   file the saving user may not write (one he made read-only), whichever
+   way it would be saved. A failed save leaves the old file as it was and
+   no new file behind; on failure, reason holds the system's words for
+   why. A save that succeeds removes what saves of the file cut short left
+   beside it (saveLeftoversOf) that the saving user owns. */
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason);
 
 /* Whether the folder that holds path stands and takes a new file from the
@@ -39,6 +43,19 @@ bool folderTakesNewFile(const std::string& path);
    folder takes no new file. */
 enum class Remaking { Makes, LinkToNothing, FolderGone, FolderRefuses };
 Remaking remakingOf(const std::string& path);
+
+/* A file that a save of path cut short left beside the file it replaces (a
+   link's target): a kill or a power cut came after the save made its new
+   file and before that file took the old one's name, so it holds all or
+   part of what was saved, perhaps the only copy. */
+struct SaveLeftover {
+  std::string path;
+  long long size;
+  long long modified;  // seconds since 1970, UTC
+  bool ours;           // the saving user's (its file-system id): his next save of path removes it
+};
+// By the name a save gives its new file; in the order of their names.
+std::vector<SaveLeftover> saveLeftoversOf(const std::string& path);
 
 }  // namespace jx
 

@@ -127,12 +127,16 @@ Vec3 halfTurned(const Vec3& v, const Vec3& n) { return n * (2 * dot(n, v)) - v; 
    plane the turtle turned: b is then a turned half a turn about the up or
    the side of one of the frames and rolled, and the reading that rolls
    least is taken; of two readings that roll alike (a roll after the turn
-   and its opposite before it), the one nearer the headings' normal. */
-Vec3 halfTurnAxis(const Mat4& a, const Mat4& b, const Vec3& d) {
+   and its opposite before it), the one nearer the headings' normal. But
+   where it is known which way b's heading lies just short of the turns
+   that led to it (shortOf), that and a's heading span the plane. */
+Vec3 halfTurnAxis(const Mat4& a, const Mat4& b, const Vec3& shortOf, const Vec3& d) {
   const Vec3 normal = cross(axisOf(a, 2), axisOf(b, 2));
   // Well above the rounding of the frames' axes, well below the bend that
   // still makes a segment's shape.
   if (length(normal) > 1e-12) return unitDirection(normal);
+  const Vec3 turned = cross(axisOf(a, 2), shortOf);
+  if (length(turned) > 0) return unitDirection(turned);
   const Vec3 up = axisOf(a, 1), endUp = axisOf(b, 1);
   Vec3 best(0, 0, 0);
   double leastRoll = 0, nearest = 0;
@@ -156,13 +160,13 @@ Vec3 halfTurnAxis(const Mat4& a, const Mat4& b, const Vec3& d) {
    turn, then that turned by the half turn such bends make; the cylinder
    spreads what remains between the frames along the segment, as it does on
    a bend. Elsewhere the identity. */
-Quat turningBack(const Mat4& a, const Mat4& b, const Segment& s, double f) {
+Quat turningBack(const Mat4& a, const Mat4& b, const Vec3& shortOf, const Segment& s, double f) {
   const Vec3 start = s.tangent(0), end = s.tangent(1);
   const bool alongHeadings = dot(start, frameHeading(a)) > 0 && dot(end, frameHeading(b)) > 0;
   if (!alongHeadings || !(dot(start, end) < 0)) return Quat();
   const Vec3 up = upAlong(a, start);
   if (!(dot(s.tangent(f), start) < 0)) return ringRotation(start, up);
-  return ringRotation(start * -1.0, halfTurned(up, halfTurnAxis(a, b, start)));
+  return ringRotation(start * -1.0, halfTurned(up, halfTurnAxis(a, b, shortOf, start)));
 }
 
 // Double reflection carries a direction along a curve without twisting it
@@ -182,12 +186,19 @@ PBezCarrier::PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stif
   setReferenceFrames(frames, stiffness);
 }
 
+PBezCarrier::PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
+                         const std::vector<Vec3>& shortOf)
+    : mInterpolator(nullptr) {
+  setReferenceFrames(frames, stiffness, shortOf);
+}
+
 PBezCarrier::PBezCarrier(const PBezCarrier& other)
     : CarrierCurve(),
       mInflectionCounts(other.mInflectionCounts),
       mInflectionParams(other.mInflectionParams),
       mFrames(other.mFrames),
-      mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr) {}
+      mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr),
+      mShortOf(other.mShortOf) {}
 
 PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
   if (this != &other) {
@@ -197,6 +208,7 @@ PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
     mInflectionCounts = other.mInflectionCounts;
     mInflectionParams = other.mInflectionParams;
     mFrames = other.mFrames;
+    mShortOf = other.mShortOf;
   }
   return *this;
 }
@@ -209,6 +221,7 @@ void PBezCarrier::deleteData() {
   mInflectionCounts.clear();
   mInflectionParams.clear();
   mFrames.clear();
+  mShortOf.clear();
 }
 
 void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames) {
@@ -216,8 +229,15 @@ void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames) {
 }
 
 void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness) {
+  setReferenceFrames(frames, stiffness, std::vector<Vec3>());
+}
+
+void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
+                                     const std::vector<Vec3>& shortOf) {
   const std::vector<Mat4> f(frames);  // frames may be our own
+  std::vector<Vec3> given(shortOf.size() == frames.size() ? shortOf : std::vector<Vec3>());
   deleteData();
+  mShortOf.swap(given);
   std::vector<Vec3> points;
   std::vector<Gradient> gradients;
   stiffnessToGrad(f, stiffness, points, gradients);
@@ -256,7 +276,10 @@ Quat PBezCarrier::orient(double t) const {
   if (mInflectionCounts[i] > 2) return Quat();
   const Segment s(mInterpolator->getSegmentControlPoints(i));
   const double f = std::min(std::max(t - i, 0.0), 1.0);
-  if (mInflectionCounts[i] < 0) return turningBack(mFrames[i], mFrames[i + 1], s, f);
+  if (mInflectionCounts[i] < 0) {
+    const Vec3 shortOf = i + 1 < static_cast<int>(mShortOf.size()) ? mShortOf[i + 1] : Vec3();
+    return turningBack(mFrames[i], mFrames[i + 1], shortOf, s, f);
+  }
   Vec3 tangent = s.tangent(0);
   Vec3 up = upAlong(mFrames[i], tangent);
   double from = 0;

@@ -25,6 +25,10 @@ public:
   explicit PBezCarrier(const std::vector<Mat4>& frames);
   /* One stiffness pair per frame. */
   PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
+  /* And per frame the way its heading moves as the turns that led to it
+     from the frame before shrink (zero where that is not known). */
+  PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
+              const std::vector<Vec3>& shortOf);
   PBezCarrier(const PBezCarrier& other);
   PBezCarrier& operator=(const PBezCarrier& other);
   ~PBezCarrier() override;
@@ -46,9 +50,12 @@ public:
      turn about the normal of the plane in which ever tighter turns between
      the same frames bend, the limit of those turns; a roll between the
      frames beyond that half turn is left to the cylinder, which spreads it
-     along the segment as it does on theirs. Everything is made of the
-     frames and the path, so frames turned as one give rotations turned the
-     same. */
+     along the segment as it does on theirs. Where the headings are opposed
+     too exactly to span that plane, the end frame's heading just short of
+     the turns that led to it spans it; only where that is not known are
+     the frames read alone. Everything is made of the frames, those
+     headings and the path, so frames turned as one give rotations turned
+     the same. */
   Quat orient(double t) const override;
   Quat orientDer(double t) const override;
   /* orient at i + 1e-6 and at i + 0.99999. */
@@ -58,6 +65,8 @@ public:
   void setReferenceFrames(const std::vector<Mat4>& frames) override;
   std::vector<Mat4> getReferenceFrames() const override;
   virtual void setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
+  void setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
+                          const std::vector<Vec3>& shortOf);
   /* The shortest arc from (1, 0, 0) onto the tangent at t; the identity on
      straight and degenerate segments; stepped back by 0.05 where t sits on
      an inflection. Tied to the world's x axis, so rings do not take it:
@@ -97,6 +106,8 @@ private:
   std::vector<std::pair<double, double> > mInflectionParams;
   std::vector<Mat4> mFrames;
   PBezInterpDiv* mInterpolator;
+  /* One per frame, as given; empty where not known. */
+  std::vector<Vec3> mShortOf;
 };
 
 }  // namespace gc

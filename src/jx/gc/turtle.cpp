@@ -117,6 +117,54 @@ const Mat4& placedWithin(const char* command, const Mat4& frame) {
   return frame;
 }
 
+/* The way the heading of frame moves as the turns of the given rate
+   shrink alike, as a unit direction: the rate crossed with the heading, in
+   the frame's own axes (rate x (0, 0, 1)), turned into the world. Zero
+   where the turns move it by no more than their rounding (none, or only
+   rolls) or their rate is beyond the doubles. */
+Vec3 headingShortOf(const Mat4& frame, const Vec3& rate) {
+  const double x = rate[1], y = -rate[0], across = std::hypot(x, y);
+  if (!(across > 1e-9 * length(rate))) return Vec3(0, 0, 0);
+  return column(frame, 0) * (x / across) + column(frame, 1) * (y / across);
+}
+
+/* Appends s's frame, its stiffness and the way its heading came to the
+   recording; the turns after it are counted afresh. */
+void recordFrame(Turtle::TurtleState& s) {
+  s.mFrames.push_back(s.mFrame);
+  s.mStiffnesses.push_back(s.mStiffness);
+  s.mShortOf.push_back(headingShortOf(s.mFrame, s.mTurnRate));
+  s.mTurnRate = Vec3(0, 0, 0);
+}
+
+// Two points of a profile nearer than this share of its closed length are
+// at one place: far above what moves and turns that come back to a point
+// leave in its last digits, far below any outline's own detail.
+const double ONE_PLACE = 1e-9;
+
+/* A point of a closed profile at the place of the one before it adds only
+   a segment of no length, whose ring points fall together and whose faces
+   have no area; so does a last point back at the first one's place, where
+   the profile closes itself. Each such point is left out: the point kept
+   before it takes the one left out's outgoing handle, the first point the
+   last one's incoming, so the outline is the same less those segments. */
+void leaveOutRepeats(std::vector<Vec3>& points, std::vector<PBezInterpDiv::Gradient>& gradients, double size) {
+  const double near = ONE_PLACE * size;
+  size_t kept = 0;
+  for (size_t k = 1; k < points.size(); ++k) {
+    if (distance(points[k], points[kept]) <= near) {
+      gradients[kept].second = gradients[k].second;
+      continue;
+    }
+    ++kept;
+    points[kept] = points[k];
+    gradients[kept] = gradients[k];
+  }
+  for (; kept > 0 && distance(points[kept], points[0]) <= near; --kept) gradients[0].first = gradients[kept].first;
+  points.resize(kept + 1);
+  gradients.resize(kept + 1);
+}
+
 /* Room for one more entry, so that handing it over cannot fail. */
 template <class T>
 void reserveOne(std::vector<T>& v) {
@@ -152,7 +200,7 @@ size_t copyBytes(const std::vector<T>& v) {
 size_t stateBytesOf(const Turtle::TurtleState& s) {
   return sizeof(Turtle::TurtleState) + BLOCK + copyBytes(s.mScales) + copyBytes(s.mScaleKeys) +
          copyBytes(s.mCrossSectionIds) + copyBytes(s.mCrossSectionKeys) + copyBytes(s.mFrames) +
-         copyBytes(s.mStiffnesses) + copyBytes(s.mDivisions);
+         copyBytes(s.mStiffnesses) + copyBytes(s.mDivisions) + copyBytes(s.mShortOf);
 }
 
 /* A cylinder built from the recording s over the profiles curves. Per
@@ -165,7 +213,7 @@ size_t cylinderBytes(const Turtle::TurtleState& s, const std::vector<PBezInterpD
   size_t perFrame = sizeof(Mat4) + sizeof(std::pair<Quat, Quat>) + sizeof(int32_t);
   size_t bytes = sizeof(GeneralisedCylinder) + sizeof(CRInterp<double>) + 8 * BLOCK + s.mScales.size() * sizeof(double);
   if (s.mCarrierMode == 1) {
-    perFrame += BEZIER_SEGMENT + 2 * sizeof(Vec3) + sizeof(Quat);
+    perFrame += BEZIER_SEGMENT + 3 * sizeof(Vec3) + sizeof(Quat);
     bytes += sizeof(PBezCarrier) + sizeof(PBezInterpDiv);
   } else {
     perFrame += sizeof(Vec3);
@@ -223,31 +271,44 @@ Turtle& Turtle::move(double d) {
   return *this;
 }
 
+// The rate of the turns so far, about the axes of the turned frame, and
+// this turn's own: shrinking an angle turns the frame back about its axis.
+Turtle& Turtle::_turn(double angle, const Vec3& axis) {
+  const Mat4 r = rotation(angle, axis[0], axis[1], axis[2]);
+  mState.mFrame = mState.mFrame * r;
+  mState.mTurnRate = mState.mTurnRate * r - axis * angle;
+  return *this;
+}
+
 Turtle& Turtle::roll(double angle) {
   requireFiniteNumber("roll", angle, "angle");
-  mState.mFrame = mState.mFrame * rotation(angle, 0, 0, 1);
-  return *this;
+  return _turn(angle, Vec3(0, 0, 1));
 }
 
 Turtle& Turtle::pitch(double angle) {
   requireFiniteNumber("pitch", angle, "angle");
-  mState.mFrame = mState.mFrame * rotation(angle, 1, 0, 0);
-  return *this;
+  return _turn(angle, Vec3(1, 0, 0));
 }
 
 Turtle& Turtle::yaw(double angle) {
   requireFiniteNumber("yaw", angle, "angle");
-  mState.mFrame = mState.mFrame * rotation(-angle, 0, 1, 0);
-  return *this;
+  return _turn(-angle, Vec3(0, 1, 0));
 }
 
+// A frame set whole is where the turtle stands, not the end of the turns
+// before it: none of them moves it.
 Turtle& Turtle::setFrame(const Vec3& position, const Vec3& heading, const Vec3& up) {
   mState.mFrame = placedFrame("set_frame", position, heading, up);
+  mState.mTurnRate = Vec3(0, 0, 0);
   return *this;
 }
 
+// A frame set relative to the current one carries the turns before it
+// along, as a turn that does not shrink: their rate, seen from its axes.
 Turtle& Turtle::setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up) {
-  mState.mFrame = placedWithin("set_frame_rel", mState.mFrame * placedFrame("set_frame_rel", position, heading, up));
+  const Mat4 relative = placedFrame("set_frame_rel", position, heading, up);
+  mState.mFrame = placedWithin("set_frame_rel", mState.mFrame * relative);
+  mState.mTurnRate = mState.mTurnRate * relative;
   return *this;
 }
 
@@ -313,8 +374,7 @@ void Turtle::_recordPoint(int n) {
     s.mCrossSectionIds.push_back(s.mCrossSection);
     s.mCrossSection = -1;
   }
-  s.mFrames.push_back(s.mFrame);
-  s.mStiffnesses.push_back(s.mStiffness);
+  recordFrame(s);
 }
 
 Turtle& Turtle::addPoint(int n) {
@@ -337,6 +397,7 @@ void Turtle::beginCylinder() {
   s.mCrossSectionKeys.clear();
   s.mCrossSectionIds.clear();
   s.mDivisions.clear();
+  s.mShortOf.clear();
   s.mScaleKeys.push_back(Key(0, 0));
   s.mScales.push_back(s.mScale > 0 ? s.mScale : 1.0);
   s.mScale = -1;
@@ -345,8 +406,7 @@ void Turtle::beginCylinder() {
     s.mCrossSectionIds.push_back(s.mCrossSection);
     s.mCrossSection = -1;
   }
-  s.mFrames.push_back(s.mFrame);
-  s.mStiffnesses.push_back(s.mStiffness);
+  recordFrame(s);
 }
 
 void Turtle::endCylinder() { endCylinder(5); }
@@ -385,8 +445,7 @@ void Turtle::endCylinder(int n) {
     // A morph needs two profiles.
     if (s.mCrossSectionIds.size() == 1) s.mCrossSectionIds.push_back(s.mCrossSectionIds[0]);
   }
-  s.mFrames.push_back(s.mFrame);
-  s.mStiffnesses.push_back(s.mStiffness);
+  recordFrame(s);
   // One ring count per segment: the last ones recorded, padded in front.
   const size_t segments = s.mFrames.size() - 1;
   if (s.mDivisions.size() > segments)
@@ -410,7 +469,7 @@ void Turtle::endCylinder(int n) {
   }
   std::unique_ptr<CarrierCurve> carrier;
   if (s.mCarrierMode == 1)
-    carrier.reset(new PBezCarrier(s.mFrames, s.mStiffnesses));
+    carrier.reset(new PBezCarrier(s.mFrames, s.mStiffnesses, s.mShortOf));
   else
     carrier.reset(new LinCarrier(s.mFrames));
   std::unique_ptr<GeneralisedCylinder> cylinder(new GeneralisedCylinder(
@@ -441,15 +500,23 @@ void Turtle::endCylinder(int n) {
 void Turtle::beginCrossSection() {
   mState.mFrames.clear();
   mState.mStiffnesses.clear();
-  mState.mFrames.push_back(mState.mFrame);
-  mState.mStiffnesses.push_back(mState.mStiffness);
+  mState.mShortOf.clear();
+  recordFrame(mState);
 }
 
 int Turtle::endCrossSection() {
-  std::vector<Mat4> frames = mState.mFrames;
-  std::vector<Stiffness> stiffness = mState.mStiffnesses;
-  frames.push_back(mState.mFrame);
-  stiffness.push_back(mState.mStiffness);
+  // The frames are recorded on copies, taken up once the curve is made, so
+  // that a refusal leaves the recording as it was.
+  TurtleState s;
+  s.mFrame = mState.mFrame;
+  s.mStiffness = mState.mStiffness;
+  s.mTurnRate = mState.mTurnRate;
+  s.mFrames = mState.mFrames;
+  s.mStiffnesses = mState.mStiffnesses;
+  s.mShortOf = mState.mShortOf;
+  recordFrame(s);
+  const std::vector<Mat4>& frames = s.mFrames;
+  const std::vector<Stiffness>& stiffness = s.mStiffnesses;
   checkRecording(frames, stiffness, std::vector<double>());
   std::vector<Vec3> points;
   std::vector<PBezInterpDiv::Gradient> gradients;
@@ -458,6 +525,7 @@ int Turtle::endCrossSection() {
   for (size_t k = 0; k < points.size(); ++k) closedLength += distance(points[k], points[(k + 1) % points.size()]);
   if (!std::isfinite(closedLength)) throw NOT_FINITE;
   if (!(closedLength > 0)) throw "Turtle: cross-section has no length";
+  leaveOutRepeats(points, gradients, closedLength);
 
   std::unique_ptr<PBezInterpDiv> curve(new PBezInterpDiv(points, gradients));
   curve->setOpen(false);
@@ -465,8 +533,10 @@ int Turtle::endCrossSection() {
   reserveOne(mCurves);
   mCurves.push_back(curve.release());
   mBuiltBytes += built;
-  mState.mFrames.swap(frames);
-  mState.mStiffnesses.swap(stiffness);
+  mState.mFrames.swap(s.mFrames);
+  mState.mStiffnesses.swap(s.mStiffnesses);
+  mState.mShortOf.swap(s.mShortOf);
+  mState.mTurnRate = s.mTurnRate;
   return static_cast<int>(mCurves.size()) - 1;
 }
 
@@ -525,7 +595,7 @@ size_t Turtle::endCylinderBytes() const {
 // of them, the curve, and the work of building it.
 size_t Turtle::endCrossSectionBytes() const {
   const size_t points = mState.mFrames.size() + 1;
-  return points * (sizeof(Mat4) + sizeof(Stiffness) + sizeof(Vec3) + sizeof(PBezInterpDiv::Gradient) +
+  return points * (sizeof(Mat4) + sizeof(Stiffness) + 2 * sizeof(Vec3) + sizeof(PBezInterpDiv::Gradient) +
                    limits::kTurtleWorkBytesPerFrame) +
          4 * BLOCK + curveBytes(points);
 }
@@ -534,8 +604,8 @@ size_t Turtle::heldBytes() const {
   const TurtleState& s = mState;
   return mBuiltBytes + mSavedBytes + vectorBytes(s.mScales) + vectorBytes(s.mScaleKeys) + vectorBytes(s.mCrossSectionIds) +
          vectorBytes(s.mCrossSectionKeys) + vectorBytes(s.mFrames) + vectorBytes(s.mStiffnesses) +
-         vectorBytes(s.mDivisions) + vectorBytes(mCurves) + vectorBytes(mCarriers) + vectorBytes(mCrossSections) +
-         vectorBytes(mCylinders) + vectorBytes(mScaleInterpolators) + vectorBytes(mEndCaps);
+         vectorBytes(s.mDivisions) + vectorBytes(s.mShortOf) + vectorBytes(mCurves) + vectorBytes(mCarriers) +
+         vectorBytes(mCrossSections) + vectorBytes(mCylinders) + vectorBytes(mScaleInterpolators) + vectorBytes(mEndCaps);
 }
 
 }  // namespace gc

@@ -67,6 +67,16 @@ public:
     std::vector<Stiffness> mStiffnesses;
     /* Rings per recorded segment. */
     std::vector<int32_t> mDivisions;
+    /* The rolls, pitches and yaws since the last recorded point, as the
+       rate at which they turn the frame, about its own axes, when all
+       their angles shrink alike. A frame set directly is no turn: set_frame
+       starts the rate afresh, set_frame_rel carries it along unshrunk. */
+    Vec3 mTurnRate;
+    /* Per recorded frame, the way its heading moves as the turns made
+       since the point before shrink alike (a unit direction in the world;
+       zero where they do not move it): which way a turn of exactly half a
+       turn went, where the two frames alone cannot tell. */
+    std::vector<Vec3> mShortOf;
   };
 
   Turtle();
@@ -162,6 +172,8 @@ private:
 
   /* Appends the current frame and settings to the recording. */
   void _recordPoint(int n);
+  /* The frame turned by angle about its own axis. */
+  Turtle& _turn(double angle, const Vec3& axis);
 
   TurtleState mState;
   std::stack<TurtleState> mStateStack;

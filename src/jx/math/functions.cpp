@@ -32,9 +32,11 @@ double noise(double x, double y) { return perlin(x, y, 0); }
 
 double noise(double x, double y, double z) { return perlin(x, y, z); }
 
+/* The sum of both commands; the refusal names the one called, as scripts
+   write it. */
 template <class Sample>
-static double octaveSum(double x, double y, double z, int octaves, double amp, Sample sample) {
-  if (octaves > limits::kMaxOctaves) error("Noise: more than %d octaves", limits::kMaxOctaves);
+static double octaveSum(const char* command, double x, double y, double z, int octaves, double amp, Sample sample) {
+  if (octaves > limits::kMaxOctaves) error("%s: more than %d octaves", command, limits::kMaxOctaves);
   double sum = sample(noise(x, y, z));
   double f = 2, w = amp;
   for (int i = 2; i < octaves; ++i) {
@@ -50,11 +52,11 @@ static double octaveSum(double x, double y, double z, int octaves, double amp, S
 }
 
 double fracSum(double x, double y, double z, int octaves, double amp) {
-  return octaveSum(x, y, z, octaves, amp, [](double n) { return n; });
+  return octaveSum("frac_sum", x, y, z, octaves, amp, [](double n) { return n; });
 }
 
 double turbulence(double x, double y, double z, int octaves, double amp) {
-  return octaveSum(x, y, z, octaves, amp, [](double n) { return std::fabs(n); });
+  return octaveSum("turbulence", x, y, z, octaves, amp, [](double n) { return std::fabs(n); });
 }
 
 /* glibc's rand reaches 2^31 - 1; the scripts' arithmetic wants 0..32767. */

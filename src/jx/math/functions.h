@@ -15,7 +15,8 @@ double noise(double x, double y, double z);
 /* noise(p) + amp·noise(2p) + amp/2·noise(4p) + ..., octaves - 1 terms
    (just noise(p) for octaves <= 2); amp does not weight the first term. A
    term whose scaled point is no longer finite weighs nothing. More than
-   limits::kMaxOctaves octaves throw std::runtime_error. */
+   limits::kMaxOctaves octaves throw std::runtime_error, which names the
+   script command ("frac_sum: more than 1024 octaves"). */
 double fracSum(double x, double y, double z, int octaves, double amp);
 /* fracSum over the absolute values of the noise samples. */
 double turbulence(double x, double y, double z, int octaves, double amp);

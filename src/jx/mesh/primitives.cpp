@@ -36,8 +36,13 @@ typedef vcg::tri::UpdateTopology<MeshImpl> Topology;
 typedef std::unique_ptr<Mesh> MeshPtr;
 
 // Refusals, thrown as plain strings like the mesh operators' failures.
-const std::string kTooManyConeSegments =
-    "Cone: Too many segments (at most " + limits::figureText(limits::kMaxConeSegments) + ")!";
+// Each solid names itself: a cylinder is a cone to the code, not to the
+// script that asked for it.
+std::string tooManySegments(const char* solid) {
+  return std::string(solid) + ": Too many segments (at most " + limits::figureText(limits::kMaxConeSegments) + ")!";
+}
+const std::string kTooManyConeSegments = tooManySegments("Cone");
+const std::string kTooManyCylinderSegments = tooManySegments("Cylinder");
 const std::string kIsoGridTooLarge = "Iso: Grid too large (at most " + limits::figureText(limits::kMaxIsoGrid) + ")!";
 const std::string kIsoTooManyFaces =
     "Iso: The surface would make more than " + limits::figureText(limits::kMaxIsoFaces) + " faces!";
@@ -293,7 +298,10 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Cone(double r1, double r2, int n) {
   return sync(m.release());
 }
 
-boost::shared_ptr<Mesh> Mesh::Primitives::Cylinder(int n) { return Cone(1, 1, n); }
+boost::shared_ptr<Mesh> Mesh::Primitives::Cylinder(int n) {
+  if (n > limits::kMaxConeSegments) throw kTooManyCylinderSegments.c_str();
+  return Cone(1, 1, n);
+}
 
 boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f, const MemoryGate* gate) {
   if (n < 0) throw "Iso: Negative grid size!";

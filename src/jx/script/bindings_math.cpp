@@ -1,6 +1,7 @@
 #include <luabind/luabind.hpp>
 
 #include "jx/binding/count_argument.h"
+#include "jx/common/costlimits.h"
 #include "jx/math/functions.h"
 #include "jx/math/phyllo.h"
 #include "jx/math/shaping.h"
@@ -33,7 +34,7 @@ Vec3 lerpVec3(const Vec3& a, const Vec3& b, double t) { return lerp(a, b, t); }
 Vec3 normaliseVec3(const Vec3& v) { return normalise(v); }
 // Past limits::kMaxOctaves the sums refuse in words of their own.
 constexpr char kOctaves[] = "an octave count";
-typedef Count<0, kNoHighest, kOctaves> Octaves;
+typedef Count<0, kNoHighest, kOctaves, limits::kMaxOctaves> Octaves;
 double fracSum5(double x, double y, double z, Octaves octaves, double amp) {
   return fracSum(x, y, z, octaves, amp);
 }

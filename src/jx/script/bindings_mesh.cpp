@@ -5,6 +5,7 @@
 #include <luabind/operator.hpp>
 
 #include "jx/binding/file_name_argument.h"
+#include "jx/binding/refusal.h"
 #include "jx/binding/count_argument.h"
 #include "jx/common/costlimits.h"
 #include "jx/math/mat4.h"
@@ -30,9 +31,9 @@ typedef Mesh::Primitives P;
    points stand opposite: faces of no area, normals of no length), and one
    of none is no solid; a grid of one sample would put it at no number. */
 constexpr char kSegments[] = "a segment count", kPasses[] = "a pass count", kGridSize[] = "a grid size";
-typedef Count<3, kNoHighest, kSegments> Segments;
+typedef Count<3, kNoHighest, kSegments, limits::kMaxConeSegments> Segments;
 typedef Count<0, kNoHighest, kPasses> Passes;
-typedef Count<2, kNoHighest, kGridSize> GridSize;
+typedef Count<2, kNoHighest, kGridSize, limits::kMaxIsoGrid> GridSize;
 
 /* Every mesh made for a script, and what a pass adds to one, is charged to
    the collector (nativememory.h); what a command will take is first held
@@ -51,10 +52,15 @@ void subdivide(Mesh& m, Passes n, lua_State* L) {
   admit(L, subdivisionBytes(m, passes), m._claim());
   growing(L, m, [&] { m.subdivide(passes); });
 }
+// The mesh names its refusals by one spelling; a script that called the
+// other reads the name it wrote (refusal.h).
 void smoothSubdivide(Mesh& m, Passes n, lua_State* L) {
   const int passes = subdivisionPasses(m, n);
   admit(L, subdivisionBytes(m, passes), m._claim());
-  growing(L, m, [&] { m.smoothSubdivide(passes); });
+  asCalled(L, "smoothSubdivide", [&] { growing(L, m, [&] { m.smoothSubdivide(passes); }); });
+}
+void applyTransform(Mesh& m, const Mat4& t, lua_State* L) {
+  asCalled(L, "applyTransform", [&] { m.applyTransform(t); });
 }
 // Iso takes the function by non-const reference; this copy lives for the call.
 MeshPtr iso(GridSize n, luabind::object f, lua_State* L) {
@@ -108,8 +114,8 @@ luabind::scope meshClasses() {
       .def("subdivide", &subdivide)
       .def("smoothSubdivide", &smoothSubdivide)
       .def("smooth_subdivide", &smoothSubdivide)
-      .def("applyTransform", &Mesh::applyTransform)
-      .def("apply_transform", &Mesh::applyTransform)
+      .def("applyTransform", &applyTransform)
+      .def("apply_transform", &applyTransform)
       .def("clone", &clone)
       .def("selectAllVertices", &allVertices)
       .def("select_all_vertices", &allVertices)

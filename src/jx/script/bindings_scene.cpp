@@ -2,6 +2,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include "jx/binding/refusal.h"
 #include "jx/math/mat4.h"
 #include "jx/mesh/mesh.h"
 #include "jx/scene/meshnode.h"
@@ -28,10 +29,11 @@ void addNode(Universe& u, const NodePtr& n) { u.add(n); }
 void addMeshNode(Universe& u, const MeshNodePtr& n) { u.add(n); }
 void addMesh(Universe& u, const MeshPtr& m) { u.addMesh(m); }
 
+// The universe's refusals say makeChildOf; make_child_of reads its own name.
 template <class Parent, class Child>
 void makeChildOf(Universe& u, const boost::shared_ptr<Parent>& parent,
-                 const boost::shared_ptr<Child>& child) {
-  u.makeChildOf(NodePtr(parent), NodePtr(child));
+                 const boost::shared_ptr<Child>& child, lua_State* L) {
+  asCalled(L, "makeChildOf", [&] { u.makeChildOf(NodePtr(parent), NodePtr(child)); });
 }
 
 // A copy: a reference would alias the node and dangle after collection.

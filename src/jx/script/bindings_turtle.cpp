@@ -4,6 +4,7 @@
 
 #include "jx/binding/count_argument.h"
 #include "jx/binding/integer_argument.h"
+#include "jx/binding/refusal.h"
 #include "jx/common/costlimits.h"
 #include "jx/gc/turtle.h"
 #include "jx/math/mat4.h"
@@ -80,6 +81,21 @@ MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) {
 int getEndCap(const Turtle& t, lua_Number i, lua_State* L) { return t.getEndCap(wholeArgument<int>(L, i)); }
 void setCarrierMode(Turtle& t, lua_Number m, lua_State* L) { t.setCarrierMode(wholeArgument<int>(L, m)); }
 
+/* The turtle names its refusals by the snake_case names; a script that
+   called the other one reads the name it wrote (refusal.h). */
+Turtle& setFrame(Turtle& t, const Vec3& position, const Vec3& heading, const Vec3& up, lua_State* L) {
+  return asCalled(L, "set_frame", [&]() -> Turtle& { return t.setFrame(position, heading, up); });
+}
+Turtle& setFrameRel(Turtle& t, const Vec3& position, const Vec3& heading, const Vec3& up, lua_State* L) {
+  return asCalled(L, "set_frame_rel", [&]() -> Turtle& { return t.setFrameRel(position, heading, up); });
+}
+Turtle& setStiffness(Turtle& t, double incoming, double outgoing, lua_State* L) {
+  return asCalled(L, "set_stiffness", [&]() -> Turtle& { return t.setStiffness(incoming, outgoing); });
+}
+Turtle& setScale(Turtle& t, double s, lua_State* L) {
+  return asCalled(L, "set_scale", [&]() -> Turtle& { return t.setScale(s); });
+}
+
 /* A profile that is not there is refused, not replaced by the nearest. */
 Turtle& setCrossSection(Turtle& t, lua_Number i, lua_State* L) {
   return t.setCrossSection(countArgument<int>(L, i, 0, t.getNumCurves() - 1, "a profile number"));
@@ -95,14 +111,14 @@ luabind::scope turtleClass() {
     .def("roll", &Turtle::roll, return_reference_to(_1))
     .def("pitch", &Turtle::pitch, return_reference_to(_1))
     .def("yaw", &Turtle::yaw, return_reference_to(_1))
-    .def("setFrame", &Turtle::setFrame, return_reference_to(_1))
-    .def("set_frame", &Turtle::setFrame, return_reference_to(_1))
-    .def("setFrameRel", &Turtle::setFrameRel, return_reference_to(_1))
-    .def("set_frame_rel", &Turtle::setFrameRel, return_reference_to(_1))
-    .def("setStiffness", &Turtle::setStiffness, return_reference_to(_1))
-    .def("set_stiffness", &Turtle::setStiffness, return_reference_to(_1))
-    .def("setScale", &Turtle::setScale, return_reference_to(_1))
-    .def("set_scale", &Turtle::setScale, return_reference_to(_1))
+    .def("setFrame", &setFrame, return_reference_to(_1))
+    .def("set_frame", &setFrame, return_reference_to(_1))
+    .def("setFrameRel", &setFrameRel, return_reference_to(_1))
+    .def("set_frame_rel", &setFrameRel, return_reference_to(_1))
+    .def("setStiffness", &setStiffness, return_reference_to(_1))
+    .def("set_stiffness", &setStiffness, return_reference_to(_1))
+    .def("setScale", &setScale, return_reference_to(_1))
+    .def("set_scale", &setScale, return_reference_to(_1))
     .def("setCrossSection", &setCrossSection, return_reference_to(_1))
     .def("set_cross_section", &setCrossSection, return_reference_to(_1))
     .def("setCarrierMode", &setCarrierMode)

@@ -37,9 +37,8 @@ const int kRounds = 8;
    counted by the bound. */
 LuaHeap* closingHeap(lua_State* L) { return isClosing(L) ? LuaHeap::of(L) : nullptr; }
 
-/* collectgarbage([opt [, arg]]), as Lua's base library has it, save that
-   what would run the collector does nothing while the state closes: it
-   returns what it returns when there is nothing to do. */
+}  // namespace
+
 int collectGarbage(lua_State* L) {
   static const char* const names[] = {"stop", "restart", "collect", "count", "step", "setpause", "setstepmul", nullptr};
   static const int options[] = {LUA_GCSTOP, LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
@@ -56,6 +55,8 @@ int collectGarbage(lua_State* L) {
     lua_pushnumber(L, result);
   return 1;
 }
+
+namespace {
 
 /* The __gc of luabind's records (its only upvalue: luabind's own): while
    the state closes, the record is put on the list the last finalizer
@@ -240,9 +241,6 @@ void open(lua_State* L) {
 }
 
 void guard(lua_State* L) {
-  lua_pushcfunction(L, collectGarbage);
-  lua_setfield(L, LUA_GLOBALSINDEX, "collectgarbage");
-
   using namespace luabind::detail;
   for (char* tag : {&classes_tag, &classid_map_tag, &cast_graph_tag, &class_map_tag}) {
     lua_pushlightuserdata(L, tag);

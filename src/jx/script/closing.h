@@ -42,10 +42,15 @@ namespace closing {
 void open(lua_State* L);
 
 /* Once the libraries and the script interface are registered: makes
-   collectgarbage a function that does nothing while closing and otherwise
-   does what Lua's does, and makes luabind's records wait for the last
-   finalizer when the state is closed by close. */
+   luabind's records wait for the last finalizer when the state is closed
+   by close. */
 void guard(lua_State* L);
+
+/* collectgarbage([opt [, arg]]), in the place of Lua's
+   (replacedfunctions.h): as Lua's base library has it, save that what
+   would run the collector does nothing while the state closes: it returns
+   what it returns when there is nothing to do. */
+int collectGarbage(lua_State* L);
 
 /* Closes L (lua_close) with scripts' finalizers running safely; L's heap
    is bounded from here on. Allocates nothing before lua_close. */
@@ -55,7 +60,7 @@ void close(lua_State* L);
 bool isClosing(lua_State* L);
 
 /* lua_newthread(L), never refused by the bound while the state closes:
-   the coroutine a script's finaliser runs in (watchedlibrary.h) is the
+   the coroutine a script's finaliser runs in (scriptfinalisers.h) is the
    watch's own, and a finaliser that found the heap at its bound still
    gets it. */
 lua_State* newThread(lua_State* L);

@@ -9,14 +9,21 @@
 #include "jx/script/nativememory.h"
 #include "jx/script/registry.h"
 #include "jx/script/scripthooks.h"
-#include "jx/script/watchedlibrary.h"
 
 namespace jx {
 
 namespace {
 
-// The registry key of a state's watch.
+// The registry keys of a state's watch, and of passOn.
 char watchKey;
+char passOnKey;
+
+// In the place of a message handler a stop passes over: the message as it
+// came.
+int passOn(lua_State* L) {
+  lua_settop(L, 1);
+  return 1;
+}
 
 // Where no timer can be made, the hook stays on during calls at this
 // count and reads the clock (the cost the timer saves).
@@ -26,6 +33,7 @@ const int kFallbackInstructions = 1000;
 
 LongCallWatch::LongCallWatch()
     : mL(nullptr),
+      mXpcall(nullptr),
       mPatience(std::chrono::seconds(5)),
       mAccount(nullptr),
       mDepth(0),
@@ -45,7 +53,11 @@ void LongCallWatch::open(lua_State* L) {
   lua_pushlightuserdata(L, this);
   setRegistryValue(L, &watchKey);
   scripthooks::open(L);
-  replaceWatchedFunctions(L);
+  lua_getglobal(L, "xpcall");
+  mXpcall = lua_tocfunction(L, -1);
+  lua_pop(L, 1);
+  lua_pushcfunction(L, passOn);
+  setRegistryValue(L, &passOnKey);
   mAccount = bindings::nativeAccount(L);
   if (mAccount) mAccount->wake = _stepsDue;
 }
@@ -145,6 +157,7 @@ bool LongCallWatch::finaliserEnds(lua_State* L) {
     // The stop ends this finaliser alone: the close goes on with the
     // others, and asks again a patience from here.
     mStopping = false;
+    mStopRaised.clear();
     _timeFromNow();
     _setSlot(L, _everyThreadCount());
   }
@@ -250,11 +263,32 @@ bool LongCallWatch::_betweenInstructions(lua_State* T) {
 }
 
 void LongCallWatch::_pushStop(lua_State* T) {
+  // Raised again, it still says where the call was stopped: a finaliser
+  // the stop ended keeps its error from the caller.
+  if (!mStopRaised.empty()) {
+    lua_pushlstring(T, mStopRaised.data(), mStopRaised.size());
+    return;
+  }
   // A hook has no frame of its own: level 0 is the running function.
   luaL_where(T, 0);
   lua_pushstring(T, mStopMessage.c_str());
   lua_concat(T, 2);
-  if (mStopRaised.empty()) mStopRaised = lua_tostring(T, -1);
+  mStopRaised = lua_tostring(T, -1);
+}
+
+void LongCallWatch::_passOverHandlers(lua_State* T) {
+  if (!mXpcall) return;
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(T, level, &ar); ++level) {
+    if (!lua_getinfo(T, "f", &ar)) continue;
+    const bool handled = lua_tocfunction(T, -1) == mXpcall;
+    lua_pop(T, 1);
+    if (!handled) continue;
+    // xpcall's frame holds its handler first, where Lua looks for it.
+    lua_pushlightuserdata(T, &passOnKey);
+    lua_rawget(T, LUA_REGISTRYINDEX);
+    lua_setlocal(T, &ar, 1);
+  }
 }
 
 void LongCallWatch::_hook(lua_State* T, lua_Debug* ar) {
@@ -267,6 +301,7 @@ void LongCallWatch::_hook(lua_State* T, lua_Debug* ar) {
   // Until the call has returned, every instruction raises it again, so a
   // pcall in the script catches it only for as long as one instruction.
   w->_setSlot(T, 1);
+  w->_passOverHandlers(T);
   w->_pushStop(T);
   lua_error(T);
 }

@@ -20,8 +20,12 @@
      memory account (nativememory.h) is kept here: see StepPoint.
    - The close of the state is a call too (close): Lua runs the scripts'
      finalisers then, each in a coroutine the hook reaches
-     (watchedlibrary.h). A stop there ends the finaliser it came in, and
+     (scriptfinalisers.h). A stop there ends the finaliser it came in, and
      the close goes on to its end.
+   - Lua calls a message handler (xpcall's) for an error raised in a hook
+     with hooks off: a stop passes over every handler of the thread it is
+     raised in, so a loop there cannot outrun it, while xpcall stays Lua's
+     own, levels and all.
 
    The universe holds one watch, opens it on its state, makes a Call
    object for each call into the scripts and closes the state through
@@ -33,6 +37,7 @@
 
 struct lua_Debug;
 struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
 
 namespace jx {
 
@@ -54,10 +59,9 @@ public:
   LongCallWatch(const LongCallWatch&) = delete;
   LongCallWatch& operator=(const LongCallWatch&) = delete;
 
-  /* Once L has Lua's libraries and the script interface: the watch becomes
-     L's (ofState), replaces Lua's functions that would let a call slip past it
-     (watchedlibrary.h) and takes the steps L's native account falls due
-     for. */
+  /* Once L has Lua's libraries, the functions that keep a call inside the
+     watch (replacedfunctions.h) and the script interface: the watch becomes
+     L's (ofState) and takes the steps L's native account falls due for. */
   void open(lua_State* L);
 
   /* Nobody is asked without a handler. The patience is in seconds. */
@@ -99,7 +103,7 @@ public:
     long long mHookFromBefore = 0;
   };
 
-  // For the functions of watchedlibrary.cpp.
+  // For the functions of watchedlibrary.cpp and scriptfinalisers.cpp.
 
   bool inCall() const { return mDepth > 0; }
   bool stopping() const { return mStopping; }
@@ -138,8 +142,12 @@ private:
      steps, asks the handler once the call's time is up, takes its hook
      off when nothing more is due. True when the call is to end here. */
   bool _betweenInstructions(lua_State* T);
-  /* The stop's text with where T is, on T's stack; kept for finish. */
+  /* The stop's text with where it was first raised (where T is, the first
+     time), on T's stack; kept for finish. */
   void _pushStop(lua_State* T);
+  /* The message handler of every xpcall on T's stack passes the stop's
+     message on: Lua would run it with hooks off. */
+  void _passOverHandlers(lua_State* T);
 
   /* T's hook slot: the script's own hook, and the watch's at every count
      instructions if count > 0. */
@@ -154,6 +162,7 @@ private:
   void _timeFromNow();
 
   lua_State* mL;
+  lua_CFunction mXpcall;  // Lua's own, whose frames hold a message handler
   Handler mHandler;
   Clock::duration mPatience;
   bindings::NativeAccount* mAccount;

@@ -85,18 +85,6 @@ bool findModuleFile(lua_State* L, const char* module, const std::string& places)
   return false;
 }
 
-int searchModuleFiles(lua_State* L) {
-  const char* module = luaL_checkstring(L, 1);
-  // The package table that require was opened with, whatever a script has
-  // made of the global of that name.
-  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
-  lua_getfield(L, -1, "package");
-  lua_getfield(L, -1, "path");
-  if (!lua_isstring(L, -1)) return luaL_error(L, "'package.path' must be a string");
-  const bool failed = findModuleFile(L, module, lua_tostring(L, -1));
-  return failed ? lua_error(L) : 1;
-}
-
 /* As luaL_loadfile: the chunk, or a status with Lua's message ("cannot
    open NAME: why") on the stack. Without a name, the standard input. */
 bool pushFileChunk(lua_State* L, const char* name) {
@@ -115,7 +103,22 @@ bool pushFileChunk(lua_State* L, const char* name) {
   return status == 0;
 }
 
-// loadfile([name]): the chunk, or nil and the message.
+}  // namespace
+
+namespace modulefiles {
+
+int searchModules(lua_State* L) {
+  const char* module = luaL_checkstring(L, 1);
+  // The package table that require was opened with, whatever a script has
+  // made of the global of that name.
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_getfield(L, -1, "package");
+  lua_getfield(L, -1, "path");
+  if (!lua_isstring(L, -1)) return luaL_error(L, "'package.path' must be a string");
+  const bool failed = findModuleFile(L, module, lua_tostring(L, -1));
+  return failed ? lua_error(L) : 1;
+}
+
 int loadFile(lua_State* L) {
   const char* name = luaL_optstring(L, 1, nullptr);
   if (pushFileChunk(L, name)) return 1;
@@ -124,8 +127,6 @@ int loadFile(lua_State* L) {
   return 2;
 }
 
-// dofile([name]): what the chunk returns; a chunk that cannot be loaded
-// raises its message.
 int doFile(lua_State* L) {
   const char* name = luaL_optstring(L, 1, nullptr);
   const int top = lua_gettop(L);
@@ -134,19 +135,5 @@ int doFile(lua_State* L) {
   return lua_gettop(L) - top;
 }
 
-}  // namespace
-
-void installScriptLoaders(lua_State* L) {
-  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
-  lua_getfield(L, -1, "package");
-  lua_getfield(L, -1, "loaders");
-  if (lua_istable(L, -1)) {
-    lua_pushcfunction(L, searchModuleFiles);
-    lua_rawseti(L, -2, 2);
-  }
-  lua_pop(L, 3);
-  lua_register(L, "loadfile", loadFile);
-  lua_register(L, "dofile", doFile);
-}
-
+}  // namespace modulefiles
 }  // namespace jx

@@ -96,6 +96,12 @@ Setting setting(lua_State* T) {
   return s;
 }
 
+bool has(lua_State* T) {
+  if (!pushEntry(T, 0)) return false;
+  lua_pop(T, 1);
+  return true;
+}
+
 int push(lua_State* L, int thread) {
   int mask = 0, count = 0;
   if (pushEntry(L, thread)) {

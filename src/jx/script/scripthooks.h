@@ -34,6 +34,10 @@ void set(lua_State* L, int thread, int func, int mask, int count);
 /* Thread T's own hook. */
 Setting setting(lua_State* T);
 
+/* Whether a script recorded a hook of T's own (also one with no events,
+   which debug.gethook still answers with). */
+bool has(lua_State* T);
+
 /* Pushes debug.gethook's three answers for the thread at stack index
    thread of L (0: L itself): its function or nil, its mask as letters, its
    count. Returns 3. */

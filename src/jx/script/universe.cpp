@@ -18,8 +18,8 @@ extern "C" {
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
-#include "jx/script/modulefiles.h"
 #include "jx/script/registry.h"
+#include "jx/script/replacedfunctions.h"
 
 namespace jx {
 
@@ -156,6 +156,21 @@ int positionOf(const List& list, const Node* n) {
   return -1;
 }
 
+/* The calls of a step, as a refusal found after it names them: each loaded
+   module's update in the order they ran. Which of them made or moved the
+   node is not known, so all are named. */
+std::string stepCalls(const std::list<std::string>& modules) {
+  if (modules.empty()) return "update()";
+  std::string text;
+  std::size_t named = 0;
+  for (const std::string& name : modules) {
+    if (named > 0) text += named + 1 == modules.size() ? " and " : ", ";
+    text += name + ".update()";
+    ++named;
+  }
+  return text;
+}
+
 }  // namespace
 
 Universe::Universe(std::string folder)
@@ -171,7 +186,7 @@ Universe::Universe(std::string folder)
     // Before any other userdata: its finalizer runs last at closing.
     closing::open(mLuaState);
     luaL_openlibs(mLuaState);
-    installScriptLoaders(mLuaState);
+    replaceLuasFunctions(mLuaState);
     loadLuaBindings(mLuaState);
     mWatch.open(mLuaState);
     closing::guard(mLuaState);
@@ -322,7 +337,7 @@ void Universe::update(double dt) {
   }
   if (const char* stopped = call.finish()) jx::error("Lua error: %s", stopped);
   try {
-    _propagate("update()");
+    _propagate(stepCalls(mModuleNames).c_str());
   } catch (const std::exception& e) {
     jx::error("Lua error: %s", e.what());
   }

@@ -53,6 +53,22 @@ const char* const kFinaliserLoopsOnce =
     "end\n"
     "return M\n";
 
+// update collects, the first time only, a proxy whose finaliser came with
+// the table debug.setmetatable gave it.
+const char* const kSetFinaliserLoopsOnce =
+    "local M = {}\n"
+    "function M.setup() end\n"
+    "function M.update(dt)\n"
+    "  print('entered update')\n"
+    "  if not M.looped then M.looped = true\n"
+    "    local p = newproxy(false)\n"
+    "    debug.setmetatable(p, {__gc = function() " LONG_LOOP " end})\n"
+    "    p = nil\n"
+    "    collectgarbage()\n"
+    "  end\n"
+    "end\n"
+    "return M\n";
+
 // setup keeps a proxy whose finaliser loops: the universe's close runs it.
 const char* const kFinaliserLoopsAtClose =
     "local m = {}\n"
@@ -184,7 +200,7 @@ class LongCallWindowTest : public WindowTest {
    the active one, Play. The window asks, Stop (the default, taken with
    Return) ends the update as a script error, and the edit is saved with
    Ctrl+S afterwards. The same where the loop is a finaliser run once
-   update has returned. */
+   update has returned, and one that came with a metatable. */
 TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
   const struct {
     const char* name;
@@ -194,6 +210,7 @@ TEST_F(LongCallWindowTest, AnUnsavedEditOutlivesALoopingUpdate) {
   } cases[] = {
       {"a loop in update", kLoopsOnce, 6, 0.3},
       {"a finaliser run when update has returned", kFinaliserLoopsOnce, 11, 1.0},
+      {"a finaliser given by debug.setmetatable", kSetFinaliserLoopsOnce, 7, 0.3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,8 +2,10 @@
 // file would change what others see, its inode and so its other links,
 // also in a folder that takes no new file; a write that fails half way
 // loses neither the file nor the tab's text.
+#include <QDateTime>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -34,7 +36,7 @@ jxtest::Identity identity(const QString& path) {
    left it, and the tab keeps its edit, unsaved. */
 TEST_P(KeptFileWindowTest, ASaveKeepsTheFileAndAFailedOneLosesNothing) {
   const jxtest::KeptFileCondition& c = GetParam();
-  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can give a file to another user";
+  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can set it up";
   // Nobody must reach the folder.
   ASSERT_EQ(::chmod(QFile::encodeName(mDir.path()).constData(), 0755), 0);
   const QString folder = QFileInfo(mDir.path()).canonicalFilePath() + "/scripts";
@@ -125,6 +127,65 @@ TEST_F(EditorTest, AScriptOpenedThroughALinkIsSavedThroughIt) {
             QStringList{"linked.lua"});
   EXPECT_EQ(QDir(dir + "/links").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"linked.lua"});
+}
+
+/* A script beside which saves of it were cut short (a kill before the new
+   file took the script's name), opened: one warning line for each of the
+   files they left, with its name, size and time and that it holds an
+   interrupted save; the line for the user's own says that the next save
+   removes it. Files beside it of another name say nothing. The next save
+   removes the user's own and leaves another user's (as root: nobody's);
+   the script opened again names that one alone. */
+TEST_F(EditorTest, AnInterruptedSaveIsNamedAtOpenAndTheNextSaveRemovesIt) {
+  const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
+  const QString p = dir + "/kept.lua", mine = dir + "/.kept.lua.saving-0a1b2c", theirs = dir + "/.kept.lua.saving-abcdef",
+                other = dir + "/.other.lua.saving-0a1b2c";
+  const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
+  const auto put = [&](const QString& path, const QByteArray& bytes) {
+    editortest::writeBytes(path, bytes);
+    const timespec times[2] = {{static_cast<time_t>(when.toSecsSinceEpoch()), 0},
+                               {static_cast<time_t>(when.toSecsSinceEpoch()), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+  };
+  put(p, "x = 1\n");
+  put(mine, "x = 2 -- the edit\n");
+  put(other, "y = 1\n");
+  std::string lines = "Warning: " + QFile::encodeName(mine).toStdString() +
+                      " (18 bytes, 2024-05-06 07:08:09) holds an interrupted save of kept.lua: the next save of "
+                      "kept.lua removes it.\n";
+  const std::string theirLine = "Warning: " + QFile::encodeName(theirs).toStdString() +
+                                " (13 bytes, 2024-05-06 07:08:09) holds an interrupted save of kept.lua.\n";
+  if (jxtest::runsAsRoot()) {
+    put(theirs, "x = 3 -- his\n");
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0);
+    lines += theirLine;
+  }
+  if (HasFatalFailure()) return;
+  {
+    apptest::CerrCapture cerr;
+    w().openFile(p);
+    EXPECT_EQ(cerr.text(), lines);
+  }
+  QsciScintilla* e = current();
+  ASSERT_EQ(path(e), p);
+  e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+  {
+    Dialogs d;
+    act("action_Save")->trigger();
+    EXPECT_EQ(d.log().toStdString(), "");
+  }
+  EXPECT_EQ(bytesOf(p), e->text().toUtf8());
+  EXPECT_FALSE(QFileInfo::exists(mine));
+  EXPECT_EQ(bytesOf(other), "y = 1\n");
+  if (jxtest::runsAsRoot()) {
+    EXPECT_EQ(bytesOf(theirs), "x = 3 -- his\n");
+  }
+  act("actionClose")->trigger();
+  {
+    apptest::CerrCapture cerr;
+    w().openFile(p);
+    EXPECT_EQ(cerr.text(), jxtest::runsAsRoot() ? theirLine : std::string());
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "jexa/editor/editor_fixture.h"
@@ -103,6 +106,102 @@ TEST_F(EditorTest, ASaveOverAFileChangedOnDiskAsksFirst) {
       EXPECT_EQ(d.log().toStdString(), "") << at;
       EXPECT_EQ(bytesOf(p), e->text().toUtf8()) << at;
     }
+  }
+}
+
+// Makes the file 3 GiB in place, as a program that writes a large file
+// does: sparse, so it takes no room, but a read of it would take 3 GiB.
+void growItTo3GiB(const QString& p) {
+  const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  EXPECT_EQ(::ftruncate(fd, 3LL << 30), 0);
+  EXPECT_EQ(::pwrite(fd, "-- huge\n", 8, 0), 8);
+  ::close(fd);
+}
+// Leaves the file for its user to write, not to read; as root, the file
+// is nobody's, who saves it then.
+void makeItWriteOnly(const QString& p) {
+  const QByteArray name = QFile::encodeName(p);
+  if (jxtest::runsAsRoot()) {
+    ASSERT_EQ(::chown(name.constData(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0);
+  }
+  ASSERT_EQ(::chmod(name.constData(), 0200), 0);
+}
+
+// Its first bytes, read as far as they go (a read of all of a huge one
+// would take its size).
+QByteArray headOf(const QString& p) {
+  QFile f(p);
+  return f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray("<unreadable>");
+}
+
+/* Another program leaves at a tab's name a file the check for changes
+   cannot read whole: one of 3 GiB (sparse, written in place), or one the
+   user may write but not read. A line typed and Save: the save asks first,
+   naming the file and saying why; No keeps the file as it was (its size,
+   bytes and mode) and the tab unsaved; Yes writes the tab's text. The
+   check reads nothing of a file larger than a tab can hold. */
+TEST_F(EditorTest, ASaveOverAFileTheCheckCannotReadAsksFirst) {
+  const struct {
+    const char* name;
+    void (*other)(const QString&);
+    int why;
+  } rows[] = {
+      {"huge", growItTo3GiB, EFBIG},
+      {"writeonly", makeItWriteOnly, EACCES},
+  };
+  // Nobody reaches the folders, and may make files in them.
+  ASSERT_EQ(::chmod(QFile::encodeName(mDir.path()).constData(), 0755), 0);
+  for (const auto& row : rows) {
+    const std::string at = row.name;
+    const QString folder = mDir.filePath(row.name), p = folder + "/" + row.name + ".lua";
+    ASSERT_TRUE(QDir().mkpath(folder)) << at;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0) << at;
+    writeBytes(p, "x = 1\n");
+    w().openFile(p);
+    QsciScintilla* e = current();
+    ASSERT_EQ(path(e), p) << at;
+    row.other(p);
+    if (HasFatalFailure()) return;
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &before), 0) << at;
+    const QByteArray head = headOf(p);
+    e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+    std::unique_ptr<jxtest::FileSystemUser> user;
+    if (jxtest::runsAsRoot() && row.other == makeItWriteOnly)
+      user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
+    const QString asked = "box: File not read / " + p + " could not be read (" +
+                          QString::fromLocal8Bit(std::strerror(row.why)) +
+                          "), so this tab cannot tell whether another program changed it since this tab last read or "
+                          "wrote it; overwrite it with the tab's text?\n";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+      {
+        Dialogs d;
+        d.press(answer);
+        act("action_Save")->trigger();
+        EXPECT_EQ(d.log(), asked) << at << ": " << d.log().toStdString();
+      }
+      EXPECT_EQ(unsaved(e), answer == QMessageBox::No) << at;
+      if (answer == QMessageBox::Yes) break;
+      struct stat now;
+      ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &now), 0) << at;
+      EXPECT_EQ(now.st_size, before.st_size) << at;
+      EXPECT_EQ(now.st_ino, before.st_ino) << at;
+      EXPECT_EQ(now.st_mode, before.st_mode) << at;
+      EXPECT_EQ(now.st_uid, before.st_uid) << at;
+      EXPECT_EQ(now.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << at;
+      EXPECT_EQ(now.st_mtim.tv_sec, before.st_mtim.tv_sec) << at;
+      if (!user) {
+        EXPECT_EQ(headOf(p), head) << at;
+      }
+    }
+    user.reset();
+    struct stat saved;
+    ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &saved), 0) << at;
+    EXPECT_EQ(saved.st_mode, before.st_mode) << at;
+    EXPECT_EQ(saved.st_uid, before.st_uid) << at;
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0600), 0) << at;
+    EXPECT_EQ(bytesOf(p), e->text().toUtf8()) << at;
   }
 }
 
@@ -250,9 +349,12 @@ QByteArray inLatin1(const char* text) { return QByteArray("-- caf\xE9\n") + text
    its tab made active: the tab keeps its text, unmarked, and one line says
    why the disk's text was not taken. A file opened fresh in such a form
    shows what could be read, with one line that says so. Then a line is
-   typed and saved: the save asks first, naming the file, and No leaves
-   the disk's bytes as they were and the tab unsaved; Yes writes the tab;
-   the next save asks nothing. */
+   typed and saved: the save asks first, naming the file (and, for a file
+   opened so, what Yes writes of what the tab could not show), and No
+   leaves the disk's bytes as they were and the tab unsaved; Yes writes the
+   tab, which for a file opened so is the file with each byte that is not
+   UTF-8 as U+FFFD and nothing from its first NUL byte on; the next save
+   asks nothing. */
 TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
   enum Route { RELOAD, MAKE_ACTIVE, OPEN };
   const struct {
@@ -260,16 +362,24 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
     QByteArray theirs;
     Route route;
     const char* problem;
+    const char* loss;    // what Yes does to it, said in the question of a file opened so
+    QByteArray written;  // what Yes writes of a file opened so, after the typed line
   } rows[] = {
-      {"UTF-16, reloaded", inUtf16(kTheirs), RELOAD, "is UTF-16, not UTF-8"},
-      {"a NUL byte, reloaded", withNul(kTheirs), RELOAD, "holds a NUL byte"},
-      {"not UTF-8, reloaded", inLatin1(kTheirs), RELOAD, "is not UTF-8"},
-      {"UTF-16, made active", inUtf16(kTheirs), MAKE_ACTIVE, "is UTF-16, not UTF-8"},
-      {"a NUL byte, made active", withNul(kTheirs), MAKE_ACTIVE, "holds a NUL byte"},
-      {"not UTF-8, made active", inLatin1(kTheirs), MAKE_ACTIVE, "is not UTF-8"},
-      {"UTF-16, opened", inUtf16(kTheirs), OPEN, "is UTF-16, not UTF-8"},
-      {"a NUL byte, opened", withNul(kTheirs), OPEN, "holds a NUL byte"},
-      {"not UTF-8, opened", inLatin1(kTheirs), OPEN, "is not UTF-8"},
+      {"UTF-16, reloaded", inUtf16(kTheirs), RELOAD, "is UTF-16, not UTF-8", "", ""},
+      {"a NUL byte, reloaded", withNul(kTheirs), RELOAD, "holds a NUL byte", "", ""},
+      {"not UTF-8, reloaded", inLatin1(kTheirs), RELOAD, "is not UTF-8", "", ""},
+      {"UTF-16, made active", inUtf16(kTheirs), MAKE_ACTIVE, "is UTF-16, not UTF-8", "", ""},
+      {"a NUL byte, made active", withNul(kTheirs), MAKE_ACTIVE, "holds a NUL byte", "", ""},
+      {"not UTF-8, made active", inLatin1(kTheirs), MAKE_ACTIVE, "is not UTF-8", "", ""},
+      {"UTF-16, opened", inUtf16(kTheirs), OPEN, "is UTF-16, not UTF-8",
+       "Yes leaves out all that follows its first NUL byte and writes each character before it that the tab could "
+       "not show as \xEF\xBF\xBD (U+FFFD).",
+       "\xEF\xBF\xBD\xEF\xBF\xBDl"},
+      {"a NUL byte, opened", withNul(kTheirs), OPEN, "holds a NUL byte",
+       "Yes leaves out all that follows its first NUL byte.", kTheirs},
+      {"not UTF-8, opened", inLatin1(kTheirs), OPEN, "is not UTF-8",
+       "Yes writes each character the tab could not show as \xEF\xBF\xBD (U+FFFD).",
+       QByteArray("-- caf\xEF\xBF\xBD\n") + kTheirs},
   };
   QsciScintilla* console = w().findChild<QsciScintilla*>(QStringLiteral("console"));
   ASSERT_NE(console, nullptr);
@@ -326,7 +436,8 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
     e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
     const QString asked = row.route == OPEN ? "box: File not shown whole / " + p + " " + row.problem +
                                                   ", so this tab could not show all it holds; overwrite it with "
-                                                  "the tab's text?\n"
+                                                  "the tab's text? " +
+                                                  QString::fromUtf8(row.loss) + "\n"
                                             : askedText(p);
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
       Dialogs d;
@@ -335,6 +446,9 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
       EXPECT_EQ(d.log(), asked) << at << ": " << d.log().toStdString();
       EXPECT_EQ(bytesOf(p), answer == QMessageBox::Yes ? e->text().toUtf8() : row.theirs) << at;
       EXPECT_EQ(unsaved(e), answer == QMessageBox::No) << at;
+      if (answer == QMessageBox::Yes && row.route == OPEN) {
+        EXPECT_EQ(bytesOf(p).toStdString(), ("-- mine\n" + row.written).toStdString()) << at;
+      }
     }
     e->insertAt(QStringLiteral("-- and more\n"), 0, 0);
     {

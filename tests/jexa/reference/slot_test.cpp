@@ -276,7 +276,8 @@ TEST_F(ReferenceSlot, ThePageHasAnEntryForAddSlider) {
   ASSERT_NE(end, std::string::npos);
   const std::string text = page.substr(entry, end - entry);
   EXPECT_NE(text.find("<code>add_slider</code>"), std::string::npos) << text;
-  for (const char* field : {"var", "value", "low", "high", "string", "numbers", "&lt;module&gt;.&lt;var&gt;=&lt;value&gt;"})
+  for (const char* field : {"var", "value", "low", "high", "string", "numbers", "package.loaded[module][var]",
+                            "six significant digits"})
     EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
 }
 

@@ -33,7 +33,7 @@ class KeptFileTest : public RewriteTest, public ::testing::WithParamInterface<jx
    to its size. */
 TEST_P(KeptFileTest, ARewriteKeepsTheFileAndAFailedOneItsContent) {
   const jxtest::KeptFileCondition& c = GetParam();
-  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can give a file to another user";
+  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can set it up";
   const std::string folder = mDir + "/scripts";
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   const std::string file = folder + "/kept.lua";

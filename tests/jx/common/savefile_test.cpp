@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/fileconditions.h"
 
@@ -64,7 +67,7 @@ class SaveConditionTest : public SaveFileTest, public ::testing::WithParamInterf
    save left it, and nothing beside it either. */
 TEST_P(SaveConditionTest, ASaveKeepsWhatOthersSeeAndAFailedOneTheFile) {
   const jxtest::KeptFileCondition& c = GetParam();
-  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can give a file to another user";
+  if (c.rootOnly && !jxtest::runsAsRoot()) GTEST_SKIP() << c.name << ": only root can set it up";
   const std::string file = mFolder + "/kept.lua";
   writeBytes(file, "old text\n");
   std::unique_ptr<jxtest::FileSystemUser> writer;
@@ -268,6 +271,83 @@ TEST_F(SaveFileTest, AReadOnlyFileOfTheUserIsRefused) {
   }
 }
 
+/* What saves of a file cut short left beside it is named by the name a
+   save gives its new file, and by that only: the file's name, hidden,
+   ".saving-" and six hexadecimal digits, kept short of the longest name a
+   folder takes, and a regular file; through a link, beside the link's
+   target. A save that succeeds removes those its user owns, through the
+   link too, and leaves every other name and another user's leftover (as
+   root: one that is nobody's), which may be the only copy of his work. */
+TEST_F(SaveFileTest, ASaveRemovesWhatItsUsersSavesCutShortLeftBesideTheFile) {
+  const std::string file = mFolder + "/kept.lua", longName = std::string(240, 'k') + ".lua";
+  writeBytes(file, "old\n");
+  writeBytes(mFolder + "/" + longName, "old\n");
+  const struct {
+    std::string name;
+    bool leftover;
+  } rows[] = {
+      {".kept.lua.saving-0a1b2c", true},
+      {".kept.lua.saving-ffffff", true},
+      {"." + longName.substr(0, 200) + ".saving-123abc", false},  // of the long name
+      {".kept.lua.saving-0A1B2C", false},                          // a save writes no capitals
+      {".kept.lua.saving-0a1b2", false},
+      {".kept.lua.saving-0a1b2c3", false},
+      {".kept.lua.saving-0a1b2g", false},
+      {".kept.lua.saving-0a1b2c~", false},
+      {"kept.lua.saving-0a1b2c", false},
+      {".other.lua.saving-0a1b2c", false},
+      {".kept.luax.saving-0a1b2c", false},
+      {".kept.lua.saving-", false},
+  };
+  std::vector<std::string> expected;
+  long long n = 0;
+  for (const auto& row : rows) {
+    const std::string path = mFolder + "/" + row.name;
+    writeBytes(path, std::string(static_cast<std::size_t>(++n), 'x'));
+    const timespec times[2] = {{1700000000 + n, 0}, {1700000000 + n, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    if (row.leftover) expected.push_back(row.name + " " + std::to_string(n) + " " + std::to_string(1700000000 + n) + " ours");
+  }
+  // A name a save gives, but no file it writes.
+  ASSERT_EQ(::mkdir((mFolder + "/.kept.lua.saving-123456").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("kept.lua", (mFolder + "/.kept.lua.saving-654321").c_str()), 0);
+  if (jxtest::runsAsRoot()) {
+    const std::string theirs = mFolder + "/.kept.lua.saving-abcdef";
+    writeBytes(theirs, "theirs\n");
+    const timespec times[2] = {{1700000100, 0}, {1700000100, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, theirs.c_str(), times, 0), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0);
+    expected.push_back(".kept.lua.saving-abcdef 7 1700000100 theirs");
+  }
+  std::sort(expected.begin(), expected.end());
+  const std::string other = mDir + "/elsewhere", link = other + "/link.lua";
+  ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  const auto named = [&](const std::string& path) {
+    std::vector<std::string> out;
+    for (const jx::SaveLeftover& l : jx::saveLeftoversOf(path)) {
+      EXPECT_EQ(l.path.substr(0, mFolder.size() + 1), mFolder + "/") << l.path;
+      out.push_back(l.path.substr(mFolder.size() + 1) + " " + std::to_string(l.size) + " " +
+                    std::to_string(l.modified) + (l.ours ? " ours" : " theirs"));
+    }
+    return out;
+  };
+  EXPECT_EQ(named(file), expected);
+  EXPECT_EQ(named(link), expected);
+  EXPECT_EQ(named(mFolder + "/" + longName),
+            std::vector<std::string>{"." + longName.substr(0, 200) + ".saving-123abc 3 1700000003 ours"});
+
+  std::set<std::string> stays = entries(mFolder);
+  for (const auto& row : rows)
+    if (row.leftover) stays.erase(row.name);
+  std::string reason;
+  ASSERT_TRUE(jx::saveFile(link, "new\n", &reason)) << reason;
+  EXPECT_EQ(bytesOf(file), "new\n");
+  EXPECT_EQ(entries(mFolder), stays);
+  EXPECT_EQ(named(file).size(), jxtest::runsAsRoot() ? 1u : 0u);
+  EXPECT_EQ(entries(other), std::set<std::string>{"link.lua"});
+}
+
 // Lines that tell where in the file they stand.
 std::string numberedLines(const char* word, std::size_t bytes) {
   std::string out;
@@ -290,16 +370,33 @@ long long largestIn(const std::string& folder) {
   return largest;
 }
 
+// What a file carries besides its bytes, owner, group and mode.
+struct Carried {
+  const char* name;
+  void (*give)(const std::string& file);
+};
+void PrintTo(const Carried& c, std::ostream* os) { *os << c.name; }
+void nothingMore(const std::string&) {}
+const Carried kCarried[] = {
+    {"nothing more", nothingMore},
+    {"an attribute of the user", jxtest::markDownloaded},
+    {"an access list", jxtest::giveAccessList},
+};
+
+class SaveKillTest : public SaveFileTest, public ::testing::WithParamInterface<Carried> {};
+
 /* A save of a large file killed at random moments (10 runs: at once, at
    random points of its write, once its bytes are all written, and once the
    new file has the old one's name) leaves the old file or the new one,
-   whole, with the old one's owner, group and mode. The moment is found by
-   watching the save's progress on disk, so it is the same on a busy
-   machine; the new bytes are longer, and the points lie beyond the old
-   file's end, where a write over the old bytes leaves a mix of the two. At
-   least one kill must land in the middle of the new file's write, which a
-   half-written new file beside the old one shows. */
-TEST_F(SaveFileTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
+   whole, with the old one's owner, group, mode and extended attributes,
+   whatever the file carries. The moment is found by watching the save's
+   progress on disk, so it is the same on a busy machine; the new bytes are
+   longer, and the points lie beyond the old file's end, where a write over
+   the old bytes leaves a mix of the two. At least one kill must land in the
+   middle of the new file's write, which a half-written new file beside the
+   old one shows; what a kill leaves beside the file is what
+   saveLeftoversOf names. */
+TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
   const std::string file = mFolder + "/large.lua";
   const std::string oldBytes = numberedLines("old", 24u << 20), newBytes = numberedLines("new", 32u << 20);
   const uid_t user = jxtest::runsAsRoot() ? jxtest::nobodyUser() : ::getuid();
@@ -317,6 +414,8 @@ TEST_F(SaveFileTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
     writeBytes(file, oldBytes);
     ASSERT_EQ(::chown(file.c_str(), user, group), 0);
     ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    GetParam().give(file);
+    if (HasFatalFailure()) return;
     const Identity before = jxtest::withoutInode(identity(file));
     const ino_t inode = identity(file).inode;
     // Bytes written when the kill comes; -1: once the new file has the name.
@@ -345,13 +444,17 @@ TEST_F(SaveFileTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     // What a kill leaves beside the file: a new file, whole or cut short.
+    std::set<std::string> named, left;
+    for (const jx::SaveLeftover& l : jx::saveLeftoversOf(file)) named.insert(l.path);
     for (const std::string& name : entries(mFolder)) {
       if (name == "large.lua") continue;
+      left.insert(mFolder + "/" + name);
       struct stat s;
       if (::stat((mFolder + "/" + name).c_str(), &s) == 0 && s.st_size < static_cast<off_t>(newBytes.size()))
         ++cutShort;
       ::unlink((mFolder + "/" + name).c_str());
     }
+    EXPECT_EQ(named, left);
     const std::string now = bytesOf(file);
     const bool isOld = now == oldBytes, isNew = now == newBytes;
     olds += isOld;
@@ -360,8 +463,11 @@ TEST_F(SaveFileTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
                                 << " bytes, beginning \"" << now.substr(0, 13) << "\"";
     EXPECT_EQ(jxtest::withoutInode(identity(file)), before);
   }
-  std::printf("10 kills: %d left the old file, %d the new, %d during the new file's write\n", olds, news, cutShort);
+  std::printf("10 kills of a file with %s: %d left the old file, %d the new, %d during the new file's write\n",
+              GetParam().name, olds, news, cutShort);
   EXPECT_GT(cutShort, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Carried, SaveKillTest, ::testing::ValuesIn(kCarried), jxtest::rowName<Carried>);
 
 }  // namespace

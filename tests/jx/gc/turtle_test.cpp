@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "jx/mesh/meshimpl.h"
 #include "jx/scene/exportmeshnode.h"
 #include "gc_support.h"
+#include "support/sanitizers.h"
 #include "tube_check.h"
 
 namespace jx {
@@ -126,6 +128,17 @@ std::vector<RingFrame> ringFrames(Turtle& turtle) {
 double twist(const RingFrame& a, const RingFrame& b) {
   const Vec3 start = jx::Quat(a.normal, b.normal) * a.start;
   return std::atan2(jx::dot(jx::cross(start, b.start), b.normal), jx::dot(start, b.start));
+}
+
+/* The farthest a vertex of b lies from its counterpart in a, moved by
+   place; infinite where the meshes differ in size. */
+double farthestApart(const jx::Mesh& a, const jx::Mesh& b, const Mat4& place = Mat4::Identity()) {
+  const jx::MeshImpl &ma = *a._impl(), &mb = *b._impl();
+  if (ma.vn != mb.vn) return INF;
+  double worst = 0;
+  for (int k = 0; k < ma.vn; ++k)
+    worst = std::max(worst, jx::distance(Vec3(mb.vert[k].cP()), place * Vec3(ma.vert[k].cP())));
+  return worst;
 }
 
 TEST(Turtle, MotionsActInItsOwnFrame) {
@@ -789,6 +802,48 @@ std::vector<Vec3> exportedNormals(jx::Mesh& mesh) {
   return normals;
 }
 
+/* The tube the turtle holds, one alone, has no two points at one place:
+   it is closed and its vertices are as many as were counted for it, no two
+   vertices stand at one place, no two neighbours of a ring lie within a
+   billionth of its length, no face has no area or less than a millionth of
+   the mean, and every normal the export writes is unit. */
+void expectNoPointsAtOnePlace(Turtle& t, const std::string& what) {
+  boost::shared_ptr<jx::Mesh> mesh = t.getMesh();
+  const jx::MeshImpl& m = *mesh->_impl();
+  jxtest::expectClosedTubes(*mesh, 1, what.c_str());
+  // The count the vertex limit is held to is the mesh's.
+  EXPECT_EQ(Access::cylinder(t, 0).countVertices(jx::limits::kMaxTubeVertices), m.vn) << what;
+  std::set<std::vector<double> > places;
+  for (const jx::VertexImpl& v : m.vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
+  EXPECT_EQ(static_cast<int>(places.size()), m.vn) << what << ": vertices at one place";
+  for (const RingFrame& r : ringFrames(t)) {
+    std::vector<double> edges;
+    for (size_t k = 0; k < r.size; ++k)
+      edges.push_back(jx::distance(Vec3(m.vert[r.first + k].cP()), Vec3(m.vert[r.first + (k + 1) % r.size].cP())));
+    double length = 0;
+    for (double e : edges) length += e;
+    for (size_t k = 0; k < r.size; ++k)
+      EXPECT_GT(edges[k], 1e-9 * length) << what << ": points " << k << " and " << (k + 1) % r.size
+                                         << " of the ring at " << r.t << " at one place";
+  }
+  int degenerate = 0;
+  std::vector<double> areas;
+  for (const jx::FaceImpl& f : m.face) {
+    const vcg::Point3d n = (f.cV(1)->cP() - f.cV(0)->cP()) ^ (f.cV(2)->cP() - f.cV(0)->cP());
+    degenerate += n.Norm() == 0;
+    areas.push_back(n.Norm() / 2);
+  }
+  EXPECT_EQ(degenerate, 0) << what << ": faces of no area";
+  double mean = 0;
+  for (double a : areas) mean += a / areas.size();
+  EXPECT_GT(*std::min_element(areas.begin(), areas.end()), 1e-6 * mean) << what << ": faces of next to no area";
+  const std::vector<Vec3> normals = exportedNormals(*mesh);
+  ASSERT_EQ(static_cast<int>(normals.size()), m.vn) << what;
+  double worst = 0;
+  for (const Vec3& n : normals) worst = std::max(worst, std::fabs(jx::length(n) - 1));
+  EXPECT_LT(worst, 1e-5) << what << ": exported normals not of unit length";
+}
+
 /* A profile that changes at the tube's second point, from the turtle's
    circle to drawn lobes, back, or between two drawn profiles, there at its
    end or with a point after it: the blend's rings never put two points at
@@ -818,23 +873,91 @@ TEST(Turtle, ProfilesBlendWithoutPointsAtOnePlace) {
       t.move(1).setCrossSection(to);
       if (goesOn) t.addPoint().move(1);
       t.endCylinder();
-      boost::shared_ptr<jx::Mesh> mesh = t.getMesh();
-      const jx::MeshImpl& m = *mesh->_impl();
-      jxtest::expectClosedTubes(*mesh, 1, what.str().c_str());
-      // The count the vertex limit is held to is the mesh's.
-      EXPECT_EQ(Access::cylinder(t, 0).countVertices(jx::limits::kMaxTubeVertices), m.vn) << what.str();
-      std::set<std::vector<double> > places;
-      for (const jx::VertexImpl& v : m.vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
-      EXPECT_EQ(static_cast<int>(places.size()), m.vn) << what.str() << ": vertices at one place";
-      int degenerate = 0;
-      for (const jx::FaceImpl& f : m.face)
-        degenerate += ((f.cV(1)->cP() - f.cV(0)->cP()) ^ (f.cV(2)->cP() - f.cV(0)->cP())).Norm() == 0;
-      EXPECT_EQ(degenerate, 0) << what.str() << ": faces of no area";
-      const std::vector<Vec3> normals = exportedNormals(*mesh);
-      ASSERT_EQ(static_cast<int>(normals.size()), m.vn) << what.str();
-      double worst = 0;
-      for (const Vec3& n : normals) worst = std::max(worst, std::fabs(jx::length(n) - 1));
-      EXPECT_LT(worst, 1e-5) << what.str() << ": exported normals not of unit length";
+      expectNoPointsAtOnePlace(t, what.str());
+    }
+}
+
+/* A hexagon of side 1 round the origin, drawn counter-clockwise by moves
+   and yaws from (1, 0, 0) and ended at its sixth corner; its points go as
+   the row says. Returns the profile's number. */
+struct Repeat {
+  const char* what;
+  bool twice;        // the third corner recorded twice
+  bool turnBetween;  // and the turn to the next edge made between the two
+  int closing;       // 0 ended at the sixth corner, 1 moved on to the first, 2 set there
+  double after;      // a point this far along the first edge (0: none)
+};
+
+int hexagonProfile(Turtle& t, const Repeat& r, double stiffness) {
+  t.setStiffness(stiffness, stiffness);
+  const Vec3 firstHeading(std::cos(2 * PI / 3), std::sin(2 * PI / 3), 0);
+  t.setFrame(Vec3(1, 0, 0), firstHeading, Vec3(0, 0, 1));
+  t.beginCrossSection();
+  if (r.after > 0)
+    t.move(r.after).addPoint().move(1 - r.after);
+  else
+    t.move(1);
+  for (int corner = 2; corner <= 5; ++corner) {
+    if (corner == 3 && r.twice && r.turnBetween) t.addPoint();
+    t.yaw(-PI / 3).addPoint();
+    if (corner == 3 && r.twice && !r.turnBetween) t.addPoint();
+    t.move(1);
+  }
+  t.yaw(-PI / 3);
+  if (r.closing == 1) t.addPoint().move(1).yaw(-PI / 3);
+  if (r.closing == 2) t.addPoint().setFrame(Vec3(1, 0, 0), firstHeading, Vec3(0, 0, 1));
+  const int id = t.endCrossSection();
+  t.setStiffness(0.6, 0.6).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  return id;
+}
+
+/* A point at the place of the point before it (add_point twice without a
+   move), and a last point back at the first one's place (moved there, as a
+   user closing the outline by hand would, or set there), add nothing to a
+   profile's outline: they are left out, and the profile closes itself.
+   Each once put two points at one place in every ring, 21 faces of no
+   area in a tube of 11 rings, and a blend from the circle carried them
+   into the circle's rings. "At one place" is within a billionth of the
+   outline's length: moves and turns back to the start miss it by about
+   1e-16 of it, and that too made faces of next to no area; a point a
+   millionth of it on is the profile's own. With stiffness 0.6 and 0, alone
+   and blended from the circle: the profile has its six corners, the tube
+   is the one of the hexagon drawn without the repeats (where no turn lies
+   between them), and no ring has two points at one place. */
+TEST(Turtle, APointAtThePlaceOfTheOneBeforeItIsLeftOutOfAProfile) {
+  const Repeat rows[] = {
+      {"a corner recorded twice", true, false, 0, 0},
+      {"a corner recorded twice, turned between", true, true, 0, 0},
+      {"the last point moved back to the first", false, false, 1, 0},
+      {"the last point set on the first", false, false, 2, 0},
+      {"a corner twice and the last point moved back", true, false, 1, 0},
+      {"a corner twice, turned between, and the last point set back", true, true, 2, 0},
+      {"a point a millionth of the outline on", false, false, 1, 6e-6},
+  };
+  const Repeat plain = {"", false, false, 0, 0};
+  for (double stiffness : {0.6, 0.0})
+    for (bool blend : {false, true}) {
+      const auto tube = [&](const Repeat& r, Turtle& t) {
+        const int id = hexagonProfile(t, r, stiffness);
+        t.setCrossSection(blend ? 0 : id);
+        t.beginCylinder();
+        t.move(1).pitch(0.3).setCrossSection(id).addPoint().move(1).addPoint().move(1);
+        t.endCylinder();
+        return id;
+      };
+      Turtle reference;
+      tube(plain, reference);
+      for (const Repeat& r : rows) {
+        std::ostringstream what;
+        what << r.what << ", stiffness " << stiffness << (blend ? ", blended from the circle" : "");
+        Turtle t;
+        const int id = tube(r, t);
+        EXPECT_EQ(Access::curve(t, id).getNumControlPoints(), r.after > 0 ? 7 : 6) << what.str();
+        expectNoPointsAtOnePlace(t, what.str());
+        if (!r.turnBetween && r.after == 0) {
+          EXPECT_LT(farthestApart(*reference.getMesh(), *t.getMesh()), 1e-12) << what.str();
+        }
+      }
     }
 }
 
@@ -1031,9 +1154,8 @@ TEST(Turtle, AHalfTurnOfRollTurnsPositivelyAboutTheHeading) {
    one just far enough short to bend in a plane: every ring stands across
    the path, the last ones swung round at the turn, and the roll is spread
    over the segment as there. So too for a turtle set turned and far out,
-   but for an exact half turn with a roll: there the frames' rounding
-   leaves too few digits to tell a roll after the turn from the opposite
-   roll before it. */
+   where the frames' rounding once left too few digits to tell a roll after
+   an exact half turn from the opposite roll before it. */
 TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
   struct Roll {
     const char* what;
@@ -1071,7 +1193,6 @@ TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
         tube(shortOf, 180 - 1e-3);
         const boost::shared_ptr<jx::Mesh> limit = shortOf.getMesh();
         for (double less : {0.0, 1e-6, 1e-5, 1e-3}) {
-          if (turned && less == 0 && (roll.fixed != 0 || roll.share != 0)) continue;
           std::ostringstream what;
           what << (yaw ? "yaw" : "pitch") << " of 180 less " << less << " degrees, " << roll.what
                << (turned ? ", set turned" : "");
@@ -1090,6 +1211,130 @@ TEST(Turtle, AHalfTurnInOneStepIsTheLimitOfTurnsShortOfIt) {
           EXPECT_LT(worst, 1e-3) << what.str();
         }
       }
+}
+
+/* A tube of three segments whose middle one makes the given turns: a move,
+   the earlier turns and a point, a move, the turns and a point, a move.
+   Its profile is the circle of radius 1, as the turtle's curve 0. */
+boost::shared_ptr<jx::Mesh> turnTube(Turtle& t, void (*earlier)(Turtle&), const std::function<void(Turtle&)>& turns) {
+  t.setCrossSectionMode(0);
+  t.beginCylinder();
+  t.move(1);
+  earlier(t);
+  t.addPoint().move(1);
+  turns(t);
+  t.addPoint().move(1);
+  t.endCylinder();
+  return t.getMesh();
+}
+
+/* An exact half turn by pitch or yaw, after a turn in the step before and
+   with a roll before or after it in its own step: the frames at its ends
+   alone cannot tell in which plane the turtle turned (a roll of r before
+   the half turn and one of -r after it end in one frame), and their
+   rounding once decided it: 0.48 off the turns short of it for a roll of
+   0.4 before a pitch after a yaw of 0.7, 0.51 for a roll of 2 from a level
+   start, and a roll of pi before a pitch of pi took it for a yaw. The
+   turtle knows the turns it made, so the tube is their limit: within 1e-3
+   of the tube whose turn is 1e-5 degrees short, from twelve start frames
+   (six headings, each straight on or after a yaw and a roll), and from
+   each the tube from the level start, turned, within 1e-9. */
+TEST(Turtle, AnExactHalfTurnAfterAnyTurnIsTheLimitOfTurnsShortOfIt) {
+  // The issue's own: as the tubes a hair either side of the half turn.
+  auto hairpin = [](double angle) {
+    Turtle t;
+    return turnTube(t, [](Turtle& u) { u.yaw(0.7); }, [angle](Turtle& u) { u.roll(0.4).pitch(angle); });
+  };
+  const boost::shared_ptr<jx::Mesh> exact = hairpin(PI);
+  for (double angle : {PI - 1e-9, PI - 1e-7, (180 - 1e-5) * PI / 180, PI + 1e-7})
+    EXPECT_LT(farthestApart(*exact, *hairpin(angle)), 1e-6) << "roll 0.4, pitch " << angle << " after a yaw";
+
+  const Vec3 start(3, -2, 7);
+  const Vec3 headings[] = {Vec3(0, 0, 1),  Vec3(1, 0, 0),       Vec3(0, -1, 0),
+                           Vec3(0, 0, -1), Vec3(2, -1.5, 0.5), Vec3(-1, 0, 0)};
+  struct Earlier {
+    const char* what;
+    void (*turn)(Turtle&);
+  } const earliers[] = {{"straight on", [](Turtle&) {}},
+                        {"after a yaw and a roll", [](Turtle& t) { t.yaw(0.7).roll(0.3); }}};
+  std::vector<double> rolls = {0.1, 0.4, 1, 2, PI};
+  if (!JXTEST_ASAN) rolls = {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 2, PI};
+  for (const Earlier& e : earliers)
+    for (bool yaw : {false, true})
+      for (bool before : {false, true})
+        for (double roll : rolls) {
+          auto turns = [&](double angle) {
+            return [=](Turtle& t) {
+              if (before) t.roll(roll);
+              if (yaw)
+                t.yaw(angle);
+              else
+                t.pitch(angle);
+              if (!before) t.roll(roll);
+            };
+          };
+          boost::shared_ptr<jx::Mesh> level;
+          for (const Vec3& h : headings) {
+            const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+            const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
+            std::ostringstream what;
+            what << (before ? "roll " : "") << (yaw ? "yaw" : "pitch") << (before ? "" : " roll") << " with a roll of "
+                 << roll << ", " << e.what << ", from heading " << heading;
+            Turtle t, shortOf;
+            t.setFrame(start, heading, up);
+            shortOf.setFrame(start, heading, up);
+            const boost::shared_ptr<jx::Mesh> m = turnTube(t, e.turn, turns(PI));
+            const boost::shared_ptr<jx::Mesh> near = turnTube(shortOf, e.turn, turns((180 - 1e-5) * PI / 180));
+            EXPECT_LT(farthestApart(*m, *near), 1e-3) << what.str();
+            if (!level) {
+              level = m;
+              continue;
+            }
+            const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
+                              Mat4().setTranslate(start * -1.0);
+            EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << what.str() << ", against the level start turned";
+          }
+        }
+}
+
+/* A frame set directly is where the turtle stands, not a turn it made.
+   Turns before set_frame take no part in the half turn it sets; a half
+   turn that set_frame_rel sets whole is read from the frames alone, as
+   before: the one that rolls least, here a pitch and then the roll. But
+   set_frame_rel carries the turns before it, as a turn that does not
+   shrink: a roll and a quarter pitch, then a quarter pitch set relative, is
+   the limit of the roll and a pitch just short of a half turn. */
+TEST(Turtle, FramesSetDirectlyAreNoTurnsOfTheTurtle) {
+  for (double roll : {0.4, -0.4, 1.0}) {
+    std::ostringstream what;
+    what << "a roll of " << roll;
+    const Vec3 endUp(std::sin(roll), -std::cos(roll), 0);
+    const auto setWhole = [&](Turtle& t) { t.setFrame(Vec3(0, 0, 2), Vec3(0, 0, -1), endUp); };
+    Turtle plain, turned;
+    const boost::shared_ptr<jx::Mesh> set = turnTube(plain, [](Turtle&) {}, setWhole);
+    const boost::shared_ptr<jx::Mesh> setAfterTurns = turnTube(turned, [](Turtle&) {}, [&](Turtle& t) {
+      t.pitch(0.3).yaw(0.2);
+      setWhole(t);
+    });
+    EXPECT_EQ(jxtest::meshDigest(*setAfterTurns), jxtest::meshDigest(*set)) << what.str() << ", set_frame after turns";
+
+    for (bool afterYaw : {false, true}) {
+      void (*earlier)(Turtle&) = afterYaw ? [](Turtle& t) { t.yaw(0.7); } : [](Turtle&) {};
+      const std::string where = what.str() + (afterYaw ? " after a yaw" : "");
+      Turtle rel, pitchRoll, carried, shortOf;
+      const boost::shared_ptr<jx::Mesh> setRel =
+          turnTube(rel, earlier, [&](Turtle& t) { t.setFrameRel(Vec3(0, 0, 0), Vec3(0, 0, -1), endUp); });
+      const boost::shared_ptr<jx::Mesh> pitchThenRoll =
+          turnTube(pitchRoll, earlier, [&](Turtle& t) { t.pitch(PI - 1e-7).roll(-roll); });
+      EXPECT_LT(farthestApart(*setRel, *pitchThenRoll), 1e-3) << where << ", set_frame_rel";
+      const boost::shared_ptr<jx::Mesh> quarters = turnTube(carried, earlier, [&](Turtle& t) {
+        t.roll(roll).pitch(PI / 2).setFrameRel(Vec3(0, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, 1));
+      });
+      const boost::shared_ptr<jx::Mesh> near =
+          turnTube(shortOf, earlier, [&](Turtle& t) { t.roll(roll).pitch(PI - 1e-7); });
+      EXPECT_LT(farthestApart(*quarters, *near), 1e-3) << where << ", a quarter pitch set relative after another";
+    }
+  }
 }
 
 /* A model and the same model scaled by s, moves and profile alike, make

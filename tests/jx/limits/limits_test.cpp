@@ -240,7 +240,7 @@ TEST(CostFigures, RefusalsComeBeforeTheCost) {
     const char* error;
   } rows[] = {
       {{"cylinder(n)", "", "M = cylinder(" + past + ")", faces, 0},
-       "c-string: 'Cone: Too many segments (at most 2400000)!'"},
+       "c-string: 'Cylinder: Too many segments (at most 2400000)!'"},
       {{"cone(r1, r2, n)", "", "M = cone(1, 0.5, " + past + ")", faces, 0},
        "c-string: 'Cone: Too many segments (at most 2400000)!'"},
       // 4 x 2930 x 4^5 faces: 1024 past the limit.

@@ -232,12 +232,15 @@ TEST_F(Bindings, CostLimits) {
      "12", false},
     // Without faces every pass is the same nothing: done once.
     {"local m = iso(2, function() return 1 end) m:subdivide(2^31 - 1) return 'done'", "done", false},
-    {"cylinder(2400001)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
+    {"cylinder(2400001)", "error: c-string: 'Cylinder: Too many segments (at most 2400000)!'", false},
     {"jx.mesh.primitives.cone(1, 0, 2^31 - 1)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
     {"local calls = 0 local ok, e = pcall(iso, 201, function() calls = calls + 1 return 0 end) return e, calls",
      "c-string: 'Iso: Grid too large (at most 200)!' 0", false},
-    {"frac_sum(0.5, 0.5, 0.5, 1025, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
-    {"turbulence(0.5, 0.5, 0.5, 2^31 - 1, 0.5)", "error: std::runtime_error: 'Noise: more than 1024 octaves'", false},
+    {"frac_sum(0.5, 0.5, 0.5, 1025, 0.5)", "error: std::runtime_error: 'frac_sum: more than 1024 octaves'", false},
+    {"turbulence(0.5, 0.5, 0.5, 1025, 0.5)", "error: std::runtime_error: 'turbulence: more than 1024 octaves'",
+     false},
+    {"turbulence(0.5, 0.5, 0.5, 2^31 - 1, 0.5)", "error: std::runtime_error: 'turbulence: more than 1024 octaves'",
+     false},
     {"local t = jx.turtle() t:begin_cylinder() t:move(1):add_point(100001)",
      "error: std::runtime_error: 'add_point: 100001 is not a ring count (from 1 to 100000)'", false},
     {"local t = jx.turtle() t:begin_cylinder() t:move(1) t:end_cylinder(2^31 - 1)",
@@ -276,10 +279,12 @@ TEST_F(Bindings, NoCommandLeavesAPositionOrTransformThatIsNotFinite) {
     "function first(s) for x in s.all do return x end end\n"));
   jxtest::checkCases(L, {
     {"local m = cube() return try(m, function() m:apply_transform(mat4():set_translate(0/0, 0, 0)) end)",
-     "std::runtime_error: 'applyTransform: a matrix with nan at (0, 3) is not a finite transform' unchanged finite", false},
+     "std::runtime_error: 'apply_transform: a matrix with nan at (0, 3) is not a finite transform' unchanged finite", false},
     {"local m = cube() return try(m, function() m:applyTransform(mat4():set_scale(math.huge)) end)",
      "std::runtime_error: 'applyTransform: a matrix with inf at (0, 0) is not a finite transform' unchanged finite", false},
     {"local m = far(1e300) return try(m, function() m:apply_transform(mat4():set_scale(1e300)) end)",
+     "std::runtime_error: 'apply_transform: (-inf, -inf, -inf) is not a finite position' unchanged finite", false},
+    {"local m = far(1e300) return try(m, function() m:applyTransform(mat4():set_scale(1e300)) end)",
      "std::runtime_error: 'applyTransform: (-inf, -inf, -inf) is not a finite position' unchanged finite", false},
     {"local m = far(1e300) return try(m, function() m:apply_transform(mat4():set_scale(1e-300)) end)",
      "ok changed finite", false},
@@ -287,6 +292,8 @@ TEST_F(Bindings, NoCommandLeavesAPositionOrTransformThatIsNotFinite) {
     {"local m = far(1e308) return try(m, function() m:smooth_subdivide(1) end)", "ok changed finite", false},
     {"local m = far(1.2e308) return try(m, function() m:smoothSubdivide(1) end)",
      "std::runtime_error: 'smoothSubdivide: (-1.5e+307, -1.5e+307, inf) is not a finite position' unchanged finite", false},
+    {"local m = far(1.2e308) return try(m, function() m:smooth_subdivide(1) end)",
+     "std::runtime_error: 'smooth_subdivide: (-1.5e+307, -1.5e+307, inf) is not a finite position' unchanged finite", false},
     {"local m = far(1e308) local f = first(m:select_all_faces()) return try(m, function() jx.split_edge(m, jx.pos(f, f:v(0))) end)",
      "ok changed finite", false},
     {"local m = far(1e308) local v = first(m:select_all_vertices()) return try(m, function() jx._extrude(m, v, 1, vec3(-1, 0, 0), 1e308) end)",
@@ -326,33 +333,41 @@ TEST_F(Bindings, NodesAndMeshNodes) {
 
 /* A whole-number argument outside the range of its type, NaN and the
    infinities are refused by the conversion, before the function runs: the
-   error names the function and the value; a mesh, a turtle and the function
-   given to iso are left as they were. */
+   error names the function, the value and the range the command takes (not
+   the type's, of which it can use but a part); a mesh, a turtle and the
+   function given to iso are left as they were. */
 TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
   struct Call {
     const char* setup;
     const char* call;  // X stands for the value
     const char* name;
+    const char* range;  // the command's own, as the refusal gives it
     const char* state;  // what must not change, and its value
     const char* unchanged;
   };
   const char* const count = "local function count(s) local n = 0 for _ in s.all do n = n + 1 end return n end ";
+  const char* const segments = "a segment count (at least 3, at most 2400000)";
+  const char* const octaves = "an octave count (at least 0, at most 1024)";
+  const char* const passes = "a pass count (at least 0, at most 2147483647)";
+  const char* const rings = "a ring count (from 1 to 100000)";
   const Call calls[] = {
-      {"", "cylinder(X)", "cylinder", "", ""},
-      {"", "jx.mesh.primitives.cone(1, 0.5, X)", "cone", "", ""},
-      {"", "turbulence(0.1, 0.2, 0.3, X, 0.5)", "turbulence", "", ""},
-      {"", "frac_sum(0.1, 0.2, 0.3, X, 0.5)", "frac_sum", "", ""},
-      {"local f = cube():select_random_face()", "f:v(X)", "v", "", ""},
-      {"local m = mat4():set_scale(2)", "m:get(X, 0)", "get", "", ""},
-      {"local m = mat4():set_scale(2)", "m:get(0, X)", "get", "", ""},
-      {"local m = cube()", "m:subdivide(X)", "subdivide", "count(m:select_all_faces())", "12"},
-      {"local m = cube()", "m:smoothSubdivide(X)", "smoothSubdivide", "count(m:select_all_faces())", "12"},
-      {"local calls = 0", "iso(X, function() calls = calls + 1 return 0 end)", "iso", "calls", "0"},
-      {"local t = jx.turtle() t:begin_cylinder() t:move(1)", "t:add_point(X)", "add_point", "", ""},
-      {"local t = jx.turtle() t:begin_cylinder() t:move(1)", "t:end_cylinder(X)", "end_cylinder",
+      {"", "cylinder(X)", "cylinder", segments, "", ""},
+      {"", "jx.mesh.primitives.cone(1, 0.5, X)", "cone", segments, "", ""},
+      {"", "turbulence(0.1, 0.2, 0.3, X, 0.5)", "turbulence", octaves, "", ""},
+      {"", "frac_sum(0.1, 0.2, 0.3, X, 0.5)", "frac_sum", octaves, "", ""},
+      {"local f = cube():select_random_face()", "f:v(X)", "v", "a corner index (from 0 to 2)", "", ""},
+      {"local m = mat4():set_scale(2)", "m:get(X, 0)", "get", "a row index (from 0 to 3)", "", ""},
+      {"local m = mat4():set_scale(2)", "m:get(0, X)", "get", "a column index (from 0 to 3)", "", ""},
+      {"local m = cube()", "m:subdivide(X)", "subdivide", passes, "count(m:select_all_faces())", "12"},
+      {"local m = cube()", "m:smoothSubdivide(X)", "smoothSubdivide", passes, "count(m:select_all_faces())", "12"},
+      {"local calls = 0", "iso(X, function() calls = calls + 1 return 0 end)", "iso",
+       "a grid size (at least 2, at most 200)", "calls", "0"},
+      {"local t = jx.turtle() t:begin_cylinder() t:move(1)", "t:add_point(X)", "add_point", rings, "", ""},
+      {"local t = jx.turtle() t:begin_cylinder() t:move(1)", "t:end_cylinder(X)", "end_cylinder", rings,
        "t:getNumGC()", "0"},
-      {"local m = cube() local v = m:select_random_vertex()", "jx.nloop(m, v, X)", "nloop", "", ""},
-      {"local f = cube():select_random_face()", "jx.pos(f, X, f:v(0))", "pos", "", ""},
+      {"local m = cube() local v = m:select_random_vertex()", "jx.nloop(m, v, X)", "nloop",
+       "an edge distance (at least 0, at most 2147483647)", "", ""},
+      {"local f = cube():select_random_face()", "jx.pos(f, X, f:v(0))", "pos", "an edge index (from 0 to 2)", "", ""},
   };
   struct Value {
     const char* lua;
@@ -368,7 +383,7 @@ TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
       const std::string code = std::string(count) + c.setup + " local ok, e = pcall(function() " + call +
                                " end) return e" + (*c.state ? std::string(", ") + c.state : "");
       const std::string expected = std::string("std::runtime_error: '") + c.name + ": " + v.text +
-                                   " is not a valid integer argument (from -2147483648 to 2147483647)'" +
+                                   " is not " + c.range + "'" +
                                    (*c.state ? std::string(" ") + c.unchanged : "");
       EXPECT_EQ(expected, jxtest::runLua(L, code)) << code;
     }
@@ -379,7 +394,7 @@ TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
     {"local m = mat4():set_scale(2) return m:get(3.99, 3)", "error: std::runtime_error: 'get: 3.99 is not a whole number'",
      false},
     {"return cube():select_random_face():v(2.7)", "error: std::runtime_error: 'v: 2.7 is not a whole number'", false},
-    {"cylinder(2^31 - 1)", "error: c-string: 'Cone: Too many segments (at most 2400000)!'", false},
+    {"cylinder(2^31 - 1)", "error: c-string: 'Cylinder: Too many segments (at most 2400000)!'", false},
     {"cylinder(-2^31)", "error: std::runtime_error: 'cylinder: -2147483648 is not a segment count (at least 3)'",
      false},
     {"cylinder(2147483647.9)", "error: std::runtime_error: 'cylinder: 2147483647.9 is not a whole number'", false},

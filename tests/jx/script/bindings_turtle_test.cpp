@@ -123,7 +123,8 @@ TEST_F(TurtleScript, RefusalsAreScriptErrorsAndTheTurtleGoesOn) {
 }
 
 /* A number that is not finite is refused by the command it is given to,
-   in either spelling, naming the command and the value; so is a move that
+   in either spelling, naming the command as the script called it and the
+   value; so is a move that
    would carry the turtle past the largest number. The turtle stays where
    it was, so its position never reads as NaN or infinite. */
 TEST_F(TurtleScript, NumbersThatAreNotFiniteAreRefusedByTheirCommand) {
@@ -139,9 +140,10 @@ TEST_F(TurtleScript, NumbersThatAreNotFiniteAreRefusedByTheirCommand) {
       {"", "t:pitch(0/0)", "pitch: nan is not a finite angle"},
       {"", "t:yaw(-math.huge)", "yaw: -inf is not a finite angle"},
       {"", "t:set_scale(0/0)", "set_scale: nan is not a finite scale"},
-      {"", "t:setScale(math.huge)", "set_scale: inf is not a finite scale"},
+      {"", "t:setScale(math.huge)", "setScale: inf is not a finite scale"},
+      {"", "t:setScale(0/0)", "setScale: nan is not a finite scale"},
       {"", "t:set_stiffness(0/0, 1)", "set_stiffness: nan is not a finite incoming stiffness"},
-      {"", "t:setStiffness(1, -math.huge)", "set_stiffness: -inf is not a finite outgoing stiffness"},
+      {"", "t:setStiffness(1, -math.huge)", "setStiffness: -inf is not a finite outgoing stiffness"},
       {"t:move(1e308)", "t:set_frame_rel(vec3(0, 0, 1e308), vec3(0, 0, 1), vec3(0, 1, 0))",
        "set_frame_rel: (0, 0, inf) is not a finite position"},
   };
@@ -186,9 +188,8 @@ TEST_F(TurtleScript, FractionsAndMissingProfilesAreRefused) {
       {"t:set_carrier_mode(1.5)", "set_carrier_mode: 1.5 is not a whole number"},
       {"t:getMesh(0.5)", "getMesh: 0.5 is not a whole number"},
       {"t:getEndCap(0.5)", "getEndCap: 0.5 is not a whole number"},
-      // The integer conversion's own refusal comes first.
-      {"t:add_point(2^31 + 0.5)",
-       "add_point: 2147483648.5 is not a valid integer argument (from -2147483648 to 2147483647)"},
+      // Past every int, the command's own range, before the fraction.
+      {"t:add_point(2^31 + 0.5)", "add_point: 2147483648.5 is not a ring count (from 1 to 100000)"},
   };
   for (const Row& r : rows) {
     const std::string code = std::string(setup) + "local ok, e = pcall(function() " + r.call + " end)" + after;
@@ -230,7 +231,7 @@ TEST_F(TurtleScript, FramesTakeDirectionsOnly) {
     {"local t = jx.turtle()\n"
      "local ok, e = pcall(function() t:setFrameRel(vec3(0, 0, 0), vec3(0, 1, 0), vec3(0, -2, 0)) end)\n"
      "return e, t:get_up()",
-     "std::runtime_error: 'set_frame_rel: the up (0, -2, 0) is parallel to the heading (0, 1, 0)' vec3(0,1,0)",
+     "std::runtime_error: 'setFrameRel: the up (0, -2, 0) is parallel to the heading (0, 1, 0)' vec3(0,1,0)",
      false},
     {"local t = jx.turtle()\n"
      "local ok, e = pcall(function() t:set_frame(vec3(0, 0, 0), vec3(0, 0, 1), vec3(0/0, 1, 0)) end) return e",

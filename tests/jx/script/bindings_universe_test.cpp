@@ -47,7 +47,7 @@ TEST_F(InUniverse, UniverseClass) {
     {"jxu:make_child_of(nil, jx.node())", "error: ", true},
     // Nodes never added to this universe: the universe's own error passes through.
     {"local a = jx.node() jxu:add(a) jxu:make_child_of(a, jx.meshnode(cube()))",
-     "error: std::runtime_error: 'makeChildOf: the child node has not been added to this universe'", false},
+     "error: std::runtime_error: 'make_child_of: the child node has not been added to this universe'", false},
     {"local a = jx.node() jxu:add(a) jxu:makeChildOf(jx.node(), a)",
      "error: std::runtime_error: 'makeChildOf: the parent node has not been added to this universe'", false},
   });

@@ -17,6 +17,7 @@
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
 #include "jx/script/memorybudget.h"
+#include "jx/script/replacedfunctions.h"
 
 namespace {
 
@@ -350,6 +351,7 @@ TEST(CollectGarbage, AnswersAsLuasOwnWhenNotClosing) {
     lua_getglobal(s, "collectgarbage");
     lua_setglobal(s, "luas");
   }
+  jx::replaceLuasFunctions(guarded);
   jx::closing::guard(guarded);
   EXPECT_EQ(jxtest::runLua(guarded, "return luas ~= collectgarbage"), "true");
   for (const char* call : calls)

@@ -283,6 +283,78 @@ TEST_F(LongCallTest, FinalisersThatLoopAsTheUniverseClosesAreAskedAboutAndStoppe
   }
 }
 
+/* Every way Lua offers a script to give a proxy a finaliser, each with a
+   finaliser that loops (f), collected in a call, by the step at the end of
+   one, and as the universe closes: asked about once, under the call's
+   name, and stopped; the universe goes on, or closes. The code of a route
+   leaves the proxy in p. */
+TEST_F(LongCallTest, AFinaliserSetByAnyRouteIsAskedAboutAndStopped) {
+  const struct {
+    const char* name;
+    const char* make;
+  } routes[] = {
+      {"an assignment", "local p = newproxy(true) getmetatable(p).__gc = f"},
+      {"a second assignment",
+       "local p = newproxy(true) local mt = getmetatable(p) mt.__gc = function() end mt.__gc = f"},
+      {"rawset", "local p = newproxy(true) rawset(getmetatable(p), '__gc', f)"},
+      {"debug.setmetatable with a table that holds it",
+       "local p = newproxy(false) debug.setmetatable(p, {__gc = f})"},
+      {"debug.setmetatable, then an assignment",
+       "local p, t = newproxy(true), {} debug.setmetatable(p, t) t.__gc = f"},
+      // The finaliser is on the metatable before the proxy shares it; the
+      // proxy shared is kept.
+      {"newproxy sharing a metatable",
+       "local q = newproxy(true) getmetatable(q).__gc = function(self) if self ~= SPARED then f() end end\n"
+       "SPARED = q local p = newproxy(q)"},
+      {"a callable table",
+       "local p = newproxy(true) getmetatable(p).__gc = setmetatable({}, {__call = function() f() end})"},
+      {"a userdata with __call",
+       "local c = newproxy(true) getmetatable(c).__call = function() f() end\n"
+       "local p = newproxy(true) getmetatable(p).__gc = c"},
+  };
+  enum Moment { IN_A_CALL, AFTER_IT, AT_CLOSE };
+  const struct {
+    const char* name;
+    Moment moment;
+    double patience;  // after it: longer than the cone takes to make
+  } moments[] = {{"in a call", IN_A_CALL, 0.1}, {"after it", AFTER_IT, 1.0}, {"at close", AT_CLOSE, 0.1}};
+  for (const auto& route : routes) {
+    for (const auto& m : moments) {
+      SCOPED_TRACE(std::string(route.name) + ", " + m.name);
+      SetUp();
+      asked.clear();
+      answer({true}, m.patience);
+      const std::string made = "local f = function() " + std::string(kLongLoop) + " end\n" + route.make + "\n";
+      const auto start = std::chrono::steady_clock::now();
+      std::string text;
+      if (m.moment == AT_CLOSE) {
+        universe->runScript(made + "KEEP = p");
+        universe.reset();
+      } else {
+        // After it: a first finaliser makes a cone where no collector step
+        // may be taken, so the steps are still due when update returns.
+        const std::string body =
+            m.moment == IN_A_CALL
+                ? made + "p = nil collectgarbage()"
+                : "local c = newproxy(true) getmetatable(c).__gc = function() local m = cone(1, 1, 5000) end\n"
+                  "c = nil collectgarbage()\n" + made + "p = nil";
+        loadWithUpdate(body);
+        text = thrown([&] { universe->update(0.01); });
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+      ASSERT_EQ(asked.size(), 1u) << text;
+      if (m.moment == AT_CLOSE) {
+        EXPECT_EQ(asked[0].function, "its finalisers as the universe closes");
+        continue;
+      }
+      EXPECT_EQ(asked[0].function, "update()");
+      EXPECT_NE(text.find("update() was stopped"), std::string::npos) << text;
+      universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
+      EXPECT_EQ(eval("done"), "100000");
+    }
+  }
+}
+
 /* A script's own debug hook stays the script's whatever the watch does in
    between: it traces on after native charges (whose collector steps are
    paid at the script's next instruction) and after a Wait, and
@@ -485,6 +557,65 @@ TEST_F(LongCallTest, TheReplacedFunctionsAnswerAsLuasOwn) {
       "return pcall(newproxy, 1)",
       "local n = 0 local p = newproxy(true) getmetatable(p).__gc = function(self) n = n + 1 end p = nil\n"
       "collectgarbage() collectgarbage() return n",
+      "return pcall(newproxy, {})",
+      "return pcall(function() return newproxy(1) end)",
+      "local p = newproxy(true) debug.getupvalue(newproxy, 1) return getmetatable(newproxy(p)) == getmetatable(p)",
+      // What a metatable stores and reads back, by every route
+      "local p = newproxy(true) local f = function() end getmetatable(p).__gc = f\n"
+      "return getmetatable(p).__gc == f, rawget(getmetatable(p), '__gc') == f, getmetatable(getmetatable(p)),\n"
+      "  debug.getmetatable(getmetatable(p))",
+      "local mt = getmetatable(newproxy(true)) local f, g = function() end, function() end\n"
+      "mt.__gc = f mt.__gc = g local second = mt.__gc == g rawset(mt, '__gc', f)\n"
+      "return second, mt.__gc == f, next(mt), next(mt, '__gc')",
+      "local p, t = newproxy(), {__gc = print} return debug.setmetatable(p, t), getmetatable(p) == t,\n"
+      "  debug.getmetatable(p) == t, debug.setmetatable(p, nil), getmetatable(p)",
+      "return pcall(debug.setmetatable, newproxy(), 1)",
+      "return debug.setmetatable({}, {__gc = print}), debug.setmetatable(1, nil), debug.setmetatable(print, nil)",
+      // A proxy's environment
+      "local p, t = newproxy(true), {} return debug.getfenv(p) == _G, debug.setfenv(p, t) == p, debug.getfenv(p) == t",
+      "return pcall(debug.setfenv, newproxy(), 1)",
+      "return pcall(debug.setfenv, 1, {})",
+      "return pcall(debug.getfenv)",
+      // The finaliser's call: its argument, the metatable in place, its
+      // level, its name, once, newest first
+      "local mt, seen local p = newproxy(true) mt = getmetatable(p)\n"
+      "mt.__gc = function(self) seen = type(self) .. ' ' .. tostring(getmetatable(self) == mt) .. ' ' ..\n"
+      "  debug.getinfo(1, 'S').what .. ' ' .. tostring(debug.getinfo(1, 'n').name) end\n"
+      "p = nil collectgarbage() return seen",
+      "local got local p = newproxy(true)\n"
+      "getmetatable(p).__gc = setmetatable({}, {__call = function(t, u) got = type(u) end}) p = nil\n"
+      "collectgarbage() return got",
+      "local order = {} local function make(name) local p = newproxy(true)\n"
+      "  getmetatable(p).__gc = function() order[#order + 1] = name end return p end\n"
+      "local a, b = make('a'), make('b') a, b = nil, nil collectgarbage() collectgarbage()\n"
+      "return table.concat(order, ' ')",
+      "local kept, n, mt = nil, 0 local p = newproxy(true) mt = getmetatable(p)\n"
+      "mt.__gc = function(self) n = n + 1 kept = self end p = nil collectgarbage()\n"
+      "local same = getmetatable(kept) == mt kept = nil collectgarbage() collectgarbage() return n, same",
+      // Its errors and yields, and the finaliser after them
+      "local p = newproxy(true) getmetatable(p).__gc = function() error('in gc') end p = nil\n"
+      "return pcall(collectgarbage)",
+      "local p = newproxy(true) getmetatable(p).__gc = function() error('up', 2) end p = nil\n"
+      "return pcall(collectgarbage)",
+      "local p = newproxy(true) getmetatable(p).__gc = function() error({}) end p = nil\n"
+      "local ok, e = pcall(collectgarbage) return ok, type(e)",
+      "local p = newproxy(true) getmetatable(p).__gc = function() coroutine.yield() end p = nil\n"
+      "return pcall(collectgarbage)",
+      "local r local p = newproxy(true) getmetatable(p).__gc = function() r = {pcall(coroutine.yield)} end\n"
+      "p = nil collectgarbage() return r[1], r[2]",
+      "local p = newproxy(true) getmetatable(p).__gc = 42 p = nil return pcall(collectgarbage)",
+      "local n = 0 local function make(f) local p = newproxy(true) getmetatable(p).__gc = f return p end\n"
+      "local a = make(function() n = n + 1 end) local b = make(function() error('x') end)\n"
+      "local c = make(function() coroutine.yield() end) a, b, c = nil, nil, nil\n"
+      "local first, second = pcall(collectgarbage), pcall(collectgarbage) collectgarbage() return first, second, n",
+      // Levels: a message handler's, and in coroutines
+      "return xpcall(function() error('e') end, function(m)\n"
+      "  return tostring(debug.getinfo(2, 'n').name) .. ' ' .. debug.getinfo(3, 'S').what end)",
+      "return coroutine.wrap(function() return xpcall(function() error('e') end,\n"
+      "  function(m) return debug.getinfo(3, 'S').what end) end)()",
+      "local co = coroutine.create(function() return debug.getinfo(2), debug.getinfo(1, 'S').what end)\n"
+      "return coroutine.resume(co)",
+      "return coroutine.wrap(function() return debug.getinfo(2) == nil, debug.getinfo(1, 'S').what end)()",
   };
   lua_State* luas = luaL_newstate();
   luaL_openlibs(luas);

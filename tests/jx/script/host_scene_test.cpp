@@ -97,10 +97,11 @@ TEST_F(HostTest, MakeChildOfRefusesNodesNotAddedToThisUniverse) {
   EXPECT_EQ(3u, boost::num_vertices(universe->nodeGraph().graph()));
   EXPECT_EQ(2u, boost::num_edges(universe->nodeGraph().graph()));
 
-  // From a script the failure is a script error of the command.
+  // From a script the failure is a script error of the command, named as
+  // the script called it.
   hosttest::Capture err(std::cerr);
   universe->runScript("jxu:make_child_of(jx.node(), jx.node())");
-  EXPECT_EQ("std::runtime_error: '" + parentMissing + "'\n", err.text());
+  EXPECT_EQ("std::runtime_error: 'make_child_of: the parent node has not been added to this universe'\n", err.text());
 }
 
 /* Nodes a, b and c are added in that order and given their transforms at
@@ -112,8 +113,8 @@ TEST_F(HostTest, MakeChildOfRefusesLoopsThroughTheParentsTheSortGives) {
   const Mat4 ta = Mat4().setTranslate(1, 0, 0);
   const Mat4 tb = Mat4().setTranslate(0, 10, 0) * Mat4().setScale(2);
   const Mat4 tc = Mat4().setTranslate(0, 0, 100) * Mat4().setScale(3);
-  const std::string ownAncestor = "std::runtime_error: 'makeChildOf: a node cannot be its own ancestor'";
-  const std::string ownParent = "std::runtime_error: 'makeChildOf: a node cannot be its own parent'";
+  const std::string ownAncestor = "std::runtime_error: 'make_child_of: a node cannot be its own ancestor'";
+  const std::string ownParent = "std::runtime_error: 'make_child_of: a node cannot be its own parent'";
   struct Row {
     const char* name;
     const char* calls;
@@ -206,9 +207,44 @@ TEST_F(HostTest, CompoundTransformsThatWouldNotBeFiniteAreScriptErrors) {
     universe->loadScript("farstep");
     const NodePtr b = universe->nodes().back();
     EXPECT_EQ(Mat4().setScale(1e200), b->getCompoundTransform());
-    EXPECT_EQ("Lua error: after update() returned, " + std::string(c.named) + ": " + refusal,
+    EXPECT_EQ("Lua error: after farstep.update() returned, " + std::string(c.named) + ": " + refusal,
               thrown([&] { universe->update(0.01); }));
     EXPECT_EQ(Mat4().setScale(1e200), b->getCompoundTransform());
+  }
+}
+
+/* Which loaded module made or moved the node is not known once the step's
+   updates have returned: the refusal names every module whose update ran,
+   in the order they ran. */
+TEST_F(HostTest, ARefusalAfterAStepNamesTheModulesWhoseUpdatesRan) {
+  const std::string refusal = "its parent's compound transform times its own with inf at (0, 0) is not a finite transform";
+  module("builder",
+         "local M = {}\n"
+         "function M.setup()\n"
+         "  M.a, M.b = jx.node(), jx.node()\n"
+         "  M.jxu:add(M.a); M.jxu:add(M.b); M.jxu:make_child_of(M.a, M.b)\n"
+         "  M.a:set_transform(mat4():set_scale(1e200))\n"
+         "end\n"
+         "function M.update() if M.far then M.b:set_transform(mat4():set_scale(1e200)) end end\n"
+         "return M\n");
+  for (const char* name : {"watcher", "idler"})
+    module(name, "local M = {}\nfunction M.setup() end\nfunction M.update() end\nreturn M\n");
+  const struct {
+    std::vector<const char*> modules;
+    const char* named;
+  } steps[] = {
+      {{"builder"}, "builder.update()"},
+      {{"builder", "watcher"}, "builder.update() and watcher.update()"},
+      {{"builder", "watcher", "idler"}, "builder.update(), watcher.update() and idler.update()"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.named);
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    for (const char* name : step.modules) universe->loadScript(name);
+    universe->update(0.01);
+    universe->runScript("package.loaded.builder.far = true");
+    EXPECT_EQ("Lua error: after " + std::string(step.named) + " returned, node 1: " + refusal,
+              thrown([&] { universe->update(0.01); }));
   }
 }
 

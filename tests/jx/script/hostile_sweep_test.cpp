@@ -45,6 +45,12 @@ end
 -- JX_SWEEP_TRACE=1 names each callable on stderr before its calls, 2 each call.
 local trace = os.getenv('JX_SWEEP_TRACE')
 
+-- The name of a command as its snake_case spelling writes it: setScale and
+-- set_scale are one command.
+local function snake(name)
+  return (name:gsub('%u', function(c) return '_' .. c:lower() end))
+end
+
 -- One protected call; the arguments are args[1..n], nils included.
 local function try(name, f, args, n)
   calls = calls + 1
@@ -65,6 +71,13 @@ local function try(name, f, args, n)
   else
     local kind = e:match('^No matching overload') or e:match("^([%w_:%-]+): '") or e:sub(1, 40)
     kinds[kind] = (kinds[kind] or 0) + 1
+    -- A refusal that names the command names it as the script called it,
+    -- not by its other spelling (setScale, not set_scale). A capitalised
+    -- lead names the kind of thing refused (Cone, Turtle), not a command.
+    local named, called = e:match("^[%w_:%-]+: '(%l[%w_]*): "), name:match('([%w_]+)$')
+    if named and called and named ~= called and snake(named) == snake(called) then
+      fail(name .. ': the refusal names ' .. named .. ': ' .. e:sub(1, 120))
+    end
   end
   return false
 end
@@ -95,6 +108,7 @@ local function objects()
   o.turtle:end_cylinder(2)
   o.vec3 = vec3(1, 2, 3)
   o.mat4 = mat4():set_scale(1)
+  o.nanMat4 = mat4():set_translate(0/0, 0, 0)
   o.quat = quat()
   o.universe = jxu
   o.primitives = jx.mesh.primitives

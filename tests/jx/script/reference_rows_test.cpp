@@ -160,6 +160,52 @@ int circleProfile(Turtle& t, double r, int n) {
 /* Places a turtle at the origin, heading +z with up +y. */
 void home(Turtle& t) { t.setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)); }
 
+/* The centre of each ring of a tube whose rings all have n points, the
+   rings one after another in the mesh and the cap's centre last. */
+std::vector<Vec3> ringCentres(const jx::MeshImpl& m, int n) {
+  std::vector<Vec3> centres((m.vn - 1) / n, Vec3(0, 0, 0));
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    for (int j = 0; j < n; ++j) centres[i] = centres[i] + Vec3(m.vert[i * n + j].cP());
+    centres[i] = centres[i] * (1.0 / n);
+  }
+  return centres;
+}
+
+/* Where a tube creases, its rings cross: a point of a ring lies behind
+   the same point of the ring before, along the path. The count of such
+   steps. */
+int crossingSteps(const jx::MeshImpl& m, int n) {
+  const std::vector<Vec3> c = ringCentres(m, n);
+  int steps = 0;
+  for (std::size_t i = 0; i + 1 < c.size(); ++i)
+    for (int j = 0; j < n; ++j)
+      steps += dot(Vec3(m.vert[(i + 1) * n + j].cP()) - Vec3(m.vert[i * n + j].cP()), c[i + 1] - c[i]) < 0;
+  return steps;
+}
+
+/* The radius of the tightest bend of a tube's path, from each three ring
+   centres in a row (the circle through them). */
+double tightestBend(const jx::MeshImpl& m, int n) {
+  const std::vector<Vec3> c = ringCentres(m, n);
+  double tightest = 1e300;
+  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
+    const Vec3 a = c[i] - c[i - 1], b = c[i + 1] - c[i];
+    const double turn = length(cross(a, b));
+    if (turn > 1e-12) tightest = std::min(tightest, length(a) * length(b) * length(c[i + 1] - c[i - 1]) / (2 * turn));
+  }
+  return tightest;
+}
+
+/* A measure to two decimals, as the rows write a measured bend. */
+std::string hundredths(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", x);
+  return text;
+}
+
+/* A point as the rows write it: "(x, y, z)", each a figure. */
+std::string point(const Vec3& p) { return "(" + figure(p[0]) + ", " + figure(p[1]) + ", " + figure(p[2]) + ")"; }
+
 /* Every limit a row names is the figure the code refuses by. */
 TEST_F(ReferenceRows, LimitsAreTheCodesFigures) {
   using namespace limits;
@@ -518,6 +564,282 @@ TEST_F(ReferenceRows, IndicesReturnsAndNames) {
   expectRowsSay("turtle", {"getEndCap"}, "tubes counting from 0");
   expectRowsSay("turtle", {"getNumGC", "getNumEndCaps", "getEndCap"}, "this name only");
   expectRowsSay("universe", {"addMesh", "add_mesh", "add"}, "returns nothing");
+}
+
+/* The octave counts below three give the one term noise at the point; from
+   there each octave adds a term. */
+TEST_F(ReferenceRows, FractalSumsCountTheirTermsAsTheRowSays) {
+  jxtest::checkCases(L, {
+    {"local p = {0.3, 0.6, 0.2} local n0, n1, n2 = noise(0.3, 0.6, 0.2), noise(0.6, 1.2, 0.4), noise(1.2, 2.4, 0.8)\n"
+     "local t = {}\n"
+     "for octaves = 0, 2 do\n"
+     "  t[#t + 1] = frac_sum(0.3, 0.6, 0.2, octaves, 0.5) == n0\n"
+     "  t[#t + 1] = turbulence(0.3, 0.6, 0.2, octaves, 0.5) == math.abs(n0)\n"
+     "end\n"
+     "t[#t + 1] = math.abs(frac_sum(0.3, 0.6, 0.2, 3, 0.5) - (n0 + 0.5 * n1)) < 1e-15\n"
+     "t[#t + 1] = math.abs(frac_sum(0.3, 0.6, 0.2, 4, 0.5) - (n0 + 0.5 * n1 + 0.25 * n2)) < 1e-15\n"
+     "t[#t + 1] = math.abs(turbulence(0.3, 0.6, 0.2, 4, 0.5) - (math.abs(n0) + 0.5 * math.abs(n1) + 0.25 * math.abs(n2))) < 1e-15\n"
+     "t[#t + 1] = n0 ~= 0 and n1 ~= 0 and n2 ~= 0\n"
+     "return unpack(t)",
+     "true true true true true true true true true true", false},
+  });
+  expectRowsSay("math", {"frac_sum"},
+                "noise(p) + amp * noise(2p) + amp/2 * noise(4p) + ..., octaves - 1 terms from 2 octaves on; octaves 0, "
+                "1 and 2 each give the one term noise(x, y, z)");
+  expectRowsSay("math", {"turbulence"}, "octaves 0, 1 and 2 each give the one term |noise(x, y, z)|");
+}
+
+/* Which way each turn is positive, from a new turtle: heading +z, up +y,
+   and so its right -x, the x axis of its frame its left. */
+TEST_F(ReferenceRows, TurnsArePositiveTheWayTheirRowsSay) {
+  const Turtle fresh;
+  const Vec3 up = fresh.getUp(), heading = fresh.getHeading(), right = cross(heading, up);
+  const jx::Mat4 frame = fresh.getFrame();
+  EXPECT_EQ(Vec3(frame.get(0, 0), frame.get(1, 0), frame.get(2, 0)), right * -1.0);
+  expectRowsSay("turtle", {"pitch"}, "about the turtle's x axis (its left)");
+
+  Turtle pitched, yawed, rolled;
+  pitched.pitch(0.5).move(1);
+  yawed.yaw(0.5).move(1);
+  rolled.roll(0.5);
+  EXPECT_LT(dot(pitched.getHeading(), up), 0);
+  EXPECT_GT(dot(yawed.getHeading(), right), 0);
+  EXPECT_GT(dot(rolled.getUp(), right), 0);
+  EXPECT_EQ(rolled.getHeading(), heading);
+  expectRowsSay("turtle", {"pitch"},
+                "a positive a points the heading down, away from the up: from a new turtle, pitch(0.5) then move(1) goes "
+                "to " + point(pitched.getPosition()));
+  expectRowsSay("turtle", {"yaw"},
+                "a positive a turns the heading to the turtle's right: from a new turtle, yaw(0.5) then move(1) goes to " +
+                    point(yawed.getPosition()));
+  expectRowsSay("turtle", {"roll"},
+                "a positive a turns the up to the turtle's right, clockwise as seen from behind: from a new turtle, "
+                "roll(0.5) turns the up to " + point(rolled.getUp()));
+}
+
+/* A product of matrices applies its right factor first, one of quaternions
+   its left. */
+TEST_F(ReferenceRows, MatrixAndQuaternionProductsApplyInOppositeOrders) {
+  jxtest::checkCases(L, {
+    {"local a, b, p = mat4():set_translate(1, 0, 0), mat4():set_scale(2), vec3(1, 1, 1)\n"
+     "return (a * b) * p, a * (b * p), (a * b) * p == b * (a * p)",
+     "vec3(3,2,2) vec3(3,2,2) false", false},
+    {"local q1, q2, v = quat(vec3(0, 1, 0), math.pi / 2), quat(vec3(1, 0, 0), math.pi / 2), vec3(0, 0, 1)\n"
+     "local function near(a, b) return distance(a, b) < 1e-12 end\n"
+     "return near((q1 * q2) * v, q2 * (q1 * v)), near((q1 * q2) * v, q1 * (q2 * v))",
+     "true false", false},
+  });
+  expectRowsSay("mat4", {"mat4"},
+                "m * p moves the point p, and (a * b) * p applies b first, then a: the reverse of quat, where q1 * q2 "
+                "rotates by q1 first");
+  expectRowsSay("quat", {"quat"}, "q1 * q2 rotates by q1 first, then by q2: the reverse of mat4, where (a * b) * p "
+                                  "applies b first");
+}
+
+/* The zero vector normalised is NaN; the commands the row names refuse it,
+   the ones it says keep it do. */
+TEST_F(ReferenceRows, NormalisingTheZeroVectorGivesNanThatTheseCommandsRefuse) {
+  ASSERT_EQ(jxtest::runLua(L, "nan = normalise(vec3(0, 0, 0)) inplace = vec3(0, 0, 0) inplace:normalise()\n"
+                              "local function isnan(x) return x ~= x end\n"
+                              "return isnan(nan.x) and isnan(nan.y) and isnan(nan.z), isnan(inplace.x) and isnan(inplace.z)"),
+            "true true");
+  const struct {
+    const char* named;  // as the row names the command
+    const char* call;
+  } refusing[] = {
+      {"v:set_pos", "cube():select_random_vertex():set_pos(nan)"},
+      {"v.p", "cube():select_random_vertex().p = nan"},
+      {"t:set_frame", "jx.turtle():set_frame(nan, vec3(0, 0, 1), vec3(0, 1, 0))"},
+      {"t:set_frame_rel", "jx.turtle():set_frame_rel(vec3(), nan, vec3(0, 1, 0))"},
+      {"n:set_transform", "jx.node():set_transform(mat4():set_translate(nan))"},
+      {"m:apply_transform", "cube():apply_transform(mat4():set_rotate_rad(1, nan))"},
+      {"jx._extrude", "local m = sphere() jx._extrude(m, m:select_random_vertex(), 1, nan, 1)"},
+      {"the turtle's move and turns", "jx.turtle():move(nan.x)"},
+      {"the turtle's move and turns", "jx.turtle():yaw(nan.y)"},
+      {"cone's radii", "cone(nan.x, 1, 8)"},
+  };
+  for (const auto& r : refusing) {
+    EXPECT_EQ(jxtest::runLua(L, std::string("local ok = pcall(function() ") + r.call + " end) return ok"), "false")
+        << r.call;
+    expectRowsSay("vector", {"normalise"}, r.named);
+  }
+  jxtest::checkCases(L, {
+    {"local v = cube():select_random_vertex() v:set_colour(nan) return v:get_colour()", "vec3(0,0,0)", false},
+    {"local m, q = mat4():set_translate(nan), quat(nan, 1) return m:get(0, 3) ~= m:get(0, 3), q * vec3(1, 0, 0) ~= q * vec3(1, 0, 0)",
+     "true true", false},
+  });
+  expectRowsSay("vector", {"normalise"},
+                "normalise(vec3(0, 0, 0)) has components that are not a number (nan), and so has what is computed from "
+                "them");
+  expectRowsSay("vector", {"normalise"}, "v:set_colour takes it as 0, and the mat4 setters and quat keep it");
+  expectRowsSay("vec3", {"normalise"}, "the zero vector gets components that are not a number");
+}
+
+/* Only a positive scale is recorded: where a tube begun without one
+   starts, and that a small first scale closes the open start. */
+TEST_F(ReferenceRows, OnlyPositiveScalesAreRecorded) {
+  enum Before { NOTHING, ZERO, NEGATIVE, TUBE_AT_3, TUBE_AT_3_THEN_ZERO };
+  // The radius of the first ring of the last tube, in units of the unit
+  // circle's, the turtle given what comes before that tube's begin.
+  const double unit = [] {
+    Turtle t;
+    t.beginCylinder();
+    t.move(1).endCylinder();
+    return ringRadius(*t.getMesh()->_impl(), 0);
+  }();
+  auto startScale = [&](Before before) {
+    Turtle t;
+    if (before == TUBE_AT_3 || before == TUBE_AT_3_THEN_ZERO) {
+      t.setScale(3).beginCylinder();
+      t.move(1).endCylinder();
+      home(t);
+    }
+    if (before == ZERO || before == TUBE_AT_3_THEN_ZERO) t.setScale(0);
+    if (before == NEGATIVE) t.setScale(-2);
+    t.beginCylinder();
+    t.move(1).endCylinder();
+    return ringRadius(*t.getMesh(t.getNumGC() - 1)->_impl(), 0) / unit;
+  };
+  EXPECT_NEAR(startScale(NOTHING), 1, 1e-12);
+  EXPECT_NEAR(startScale(ZERO), 1, 1e-12);
+  EXPECT_NEAR(startScale(NEGATIVE), 1, 1e-12);
+  EXPECT_NEAR(startScale(TUBE_AT_3), 3, 0.01);
+  EXPECT_NEAR(startScale(TUBE_AT_3_THEN_ZERO), 1, 1e-12);
+  // At a later point a 0 is as no scale given: the blend to the end's 3
+  // goes through it.
+  auto middle = [](bool zero) {
+    Turtle t;
+    t.beginCylinder();
+    t.move(1);
+    if (zero) t.setScale(0);
+    t.addPoint().move(1).setScale(3).endCylinder();
+    return ringRadius(*t.getMesh()->_impl(), 1);
+  };
+  EXPECT_EQ(middle(true), middle(false));
+  expectRowsSay("turtle", {"setScale", "set_scale"},
+                "only a positive s is recorded: set_scale(0) puts no scale at the next point, where the scale goes on as "
+                "if none were given, and a tube begun after it with no positive scale given since starts at 1; a tube "
+                "begun with no scale given at all since the last tube starts at the scale that tube ended at (at 1 for "
+                "the first tube)");
+
+  // The open start shrunk to a point: every border edge within the small
+  // scale of the first point.
+  Turtle t;
+  t.setScale(0.001).beginCylinder();
+  t.move(1).setScale(1).endCylinder();
+  const MeshP closed = t.getMesh();
+  double farthest = 0;
+  int border = 0;
+  for (const jx::FaceImpl& f : closed->_impl()->face)
+    for (int i = 0; i < 3; ++i)
+      if (f.cFFp(i) == &f) {
+        ++border;
+        farthest = std::max(farthest, length(Vec3(f.cV(i)->cP())));
+      }
+  EXPECT_GT(border, 0);
+  EXPECT_LE(farthest, 0.001 * 1.0001);
+  expectRowsSay("turtle", {"setScale", "set_scale"},
+                "a tube is open at its start: to close it, begin at a small scale (set_scale(0.001) before "
+                "begin_cylinder) and give its size at the next point");
+  expectRowsSay("turtle", {"beginCylinder", "begin_cylinder"}, "(a small scale here, set_scale(0.001), shrinks the open end to a point)");
+}
+
+/* Handles of a third of the chord bend the path evenly; the default's
+   longer ones bend it tighter between the points, where a thick tube
+   creases. */
+TEST_F(ReferenceRows, TheDefaultStiffnessBendsTighterThanAThird) {
+  // The zigzag of the row, with 5 rings a segment (the default) and with
+  // 40 (fine enough to measure the bend by).
+  auto zigzag = [](double stiffness, int rings) {
+    Turtle t;
+    t.setStiffness(stiffness, stiffness).setScale(0.3).beginCylinder();
+    for (int k = 0; k < 6; ++k) t.move(1).yaw(k % 2 ? 0.7 : -0.7).addPoint(rings);
+    t.move(1).endCylinder(rings);
+    return t.getMesh();
+  };
+  std::map<double, double> bend;
+  for (double stiffness : {0.6, 1.0 / 3}) {
+    for (int rings : {5, 40}) {
+      const MeshP m = zigzag(stiffness, rings);
+      const int points = jxtest::checkTube(*m).startRingPoints;
+      if (stiffness == 0.6)
+        EXPECT_GT(crossingSteps(*m->_impl(), points), 0) << rings;
+      else
+        EXPECT_EQ(crossingSteps(*m->_impl(), points), 0) << rings;
+      if (rings == 40) bend[stiffness] = tightestBend(*m->_impl(), points);
+    }
+  }
+  EXPECT_LT(bend[0.6], 0.3);
+  EXPECT_GT(bend[1.0 / 3], 0.3);
+  expectRowsSay("turtle", {"setStiffness", "set_stiffness"},
+                "1/3, 1/3 bends a tube's path evenly through the points, where the default's longer handles keep it "
+                "straight near each point and bend it tighter between them: a zigzag of points 1 apart, turning "
+                "yaw(0.7) and yaw(-0.7) in turn, bends to a radius of " + hundredths(bend[0.6]) +
+                    " at the default and " + hundredths(bend[1.0 / 3]) +
+                    " at 1/3, and a tube thicker than its path's bend creases there (its rings cross), so a tube of "
+                    "scale 0.3 on it creases at the default and not at 1/3");
+}
+
+/* A cone's caps and side share the rim's vertices, and sync gives a rim
+   vertex a normal between the cap's and the side's. */
+TEST_F(ReferenceRows, CapsShareTheRimsVerticesWithTheSide) {
+  for (int n : {3, 8, 16}) {
+    SCOPED_TRACE(n);
+    const int vertices = 2 * n + 2, faces = 4 * n;
+    EXPECT_EQ(counts(*jx::Mesh::Primitives::Cylinder(n)->_impl()),
+              std::to_string(vertices) + " vertices, " + std::to_string(faces) + " faces");
+    EXPECT_EQ(counts(*jx::Mesh::Primitives::Cone(2, 0.5, n)->_impl()),
+              std::to_string(vertices) + " vertices, " + std::to_string(faces) + " faces");
+    for (const MeshP& pointed : {jx::Mesh::Primitives::Cone(0, 1, n), jx::Mesh::Primitives::Cone(1, 0, n)})
+      EXPECT_EQ(counts(*pointed->_impl()), std::to_string(n + 2) + " vertices, " + std::to_string(2 * n) + " faces");
+  }
+  const MeshP m = jx::Mesh::Primitives::Cylinder(16);
+  m->sync();
+  int rim = 0;
+  for (const jx::VertexImpl& v : m->_impl()->vert) {
+    const Vec3 p(v.cP()), normal(v.cN());
+    const Vec3 out(p[0], 0, p[2]);
+    if (length(out) < 0.5) continue;  // a cap's centre
+    ++rim;
+    EXPECT_GT(normal[1] * p[1], 0.1) << point(p);  // toward the cap's side
+    EXPECT_GT(dot(normal, out), 0.1) << point(p);  // and out of the side
+  }
+  EXPECT_EQ(rim, 32);
+  expectRowsSay("primitives", {"cone"},
+                "the caps share the rim's vertices with the side, so m:sync() gives a rim vertex a normal between the "
+                "cap's and the side's: 2n + 2 vertices and 4n faces, n + 2 and 2n with a point");
+  expectRowsSay("primitives", {"cylinder"},
+                "the caps share the rim's vertices with the side, so m:sync() gives a rim vertex a normal between the "
+                "cap's and the side's: 2n + 2 vertices and 4n faces");
+}
+
+/* End caps before any mesh, after one of all tubes, after one of a tube
+   alone, and of a tube built after the last mesh. */
+TEST_F(ReferenceRows, EndCapsAreSetByTheMeshesThatHoldTheirTubes) {
+  jxtest::checkCases(L, {
+    {"local t = jx.turtle()\n"
+     "local function tube() t:set_frame(vec3(), vec3(0, 0, 1), vec3(0, 1, 0)) t:begin_cylinder() t:move(1) t:end_cylinder() end\n"
+     "local function capAt(m, i) local k = 0 for v in m:select_all_vertices().all do if k == i then return v.p end k = k + 1 end end\n"
+     "tube() tube()\n"
+     "local r = {t:getEndCap(0), t:getEndCap(1), t:getNumEndCaps() == t:getNumGC()}\n"
+     "local all = t:getMesh()\n"
+     "r[#r + 1] = capAt(all, t:getEndCap(1)) == vec3(0, 0, 1) and t:getEndCap(0) ~= t:getEndCap(1)\n"
+     "tube()\n"
+     "r[#r + 1] = t:getEndCap(2)\n"
+     "r[#r + 1] = t:getNumEndCaps() == t:getNumGC()\n"
+     "local before = t:getEndCap(0)\n"
+     "local one = t:getMesh(1)\n"
+     "r[#r + 1] = t:getEndCap(1) == t:getEndCap(0) and capAt(one, t:getEndCap(1)) == vec3(0, 0, 1)\n"
+     "r[#r + 1] = t:getEndCap(0) == before\n"
+     "r[#r + 1] = t:getEndCap(3) r[#r + 1] = t:getEndCap(-1)\n"
+     "return unpack(r)",
+     "0 0 true true 0 true true true -1 -1", false},
+  });
+  expectRowsSay("turtle", {"getEndCap"},
+                "the index of tube i's end-cap vertex in the mesh of the last getMesh that held the tube, tubes counting "
+                "from 0: getMesh() sets every tube's, getMesh(i) tube i's alone (its index in that mesh of one tube); 0 "
+                "for a tube no getMesh has held yet, -1 for an i that is no tube's");
+  expectRowsSay("turtle", {"getNumEndCaps"}, "the number of tubes built, as getNumGC");
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "jx/script/replacedfunctions.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <lua.hpp>
+
+#include "jx/script/closing.h"
+#include "jx/script/modulefiles.h"
+#include "jx/script/scriptfinalisers.h"
+#include "jx/script/watchedlibrary.h"
+
+namespace jx {
+
+const ReplacedFunction kReplacedFunctions[] = {
+    // The long-call watch follows the call wherever Lua would take it out
+    // of the watch's reach (watchedlibrary.h).
+    {"coroutine.resume", watched::resume,
+     "the watch's timer follows the call into the coroutine, and a stopping call's hook is on it from its first "
+     "instruction"},
+    {"coroutine.wrap", watched::wrap, "its function resumes as coroutine.resume does"},
+    {"debug.sethook", watched::setHook,
+     "the script's hook is kept beside the watch's in the thread's one hook slot, so neither drops the other, and a "
+     "stopping call's hook stays on"},
+    {"debug.gethook", watched::getHook, "answers with the script's own hook while the watch's is in the slot"},
+    // A script's finalisers run where the watch reaches them
+    // (scriptfinalisers.h).
+    {"newproxy", scriptfinalisers::newProxy,
+     "the proxy carries a sentinel, so that whatever its metatable's __gc holds when it is collected, by whatever "
+     "route it came there, runs in a coroutine the watch's hook reaches"},
+    {"debug.setmetatable", scriptfinalisers::setMetatable,
+     "a proxy keeps its sentinel; a table for a userdata that newproxy did not make is refused, since a finaliser "
+     "there would run unwatched"},
+    {"debug.getfenv", scriptfinalisers::getFenv,
+     "a proxy's environment is the one Lua would give it or a script set, not the table that holds its sentinel"},
+    {"debug.setfenv", scriptfinalisers::setFenv, "a proxy's new environment leaves its sentinel where it is"},
+    // Closing the state runs every finaliser at once (closing.h).
+    {"collectgarbage", closing::collectGarbage,
+     "what would run the collector does nothing while the state closes, where a collection would finalise "
+     "luabind's records under the finalisers still to run"},
+    // Files are opened by the core's rule for regular files (modulefiles.h).
+    {"package.loaders[2]", modulefiles::searchModules,
+     "a named pipe, a device or a folder where a module's file would be is refused at once, naming it, never "
+     "opened and waited on"},
+    {"loadfile", modulefiles::loadFile, "a named pipe, a device or a folder at the name is refused at once"},
+    {"dofile", modulefiles::doFile, "a named pipe, a device or a folder at the name is refused at once"},
+};
+
+const std::size_t kReplacedFunctionCount = sizeof kReplacedFunctions / sizeof kReplacedFunctions[0];
+
+bool pushPlace(lua_State* L, const ReplacedFunction& row) {
+  const std::string where = row.where;
+  const std::size_t dot = where.find('.');
+  const std::size_t bracket = where.find('[');
+  const std::string library = dot == std::string::npos ? "_G" : where.substr(0, dot);
+  const std::size_t from = dot == std::string::npos ? 0 : dot + 1;
+  const std::string name = where.substr(from, bracket == std::string::npos ? std::string::npos : bracket - from);
+  // The libraries as they were opened, whatever a script has made of
+  // their globals.
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_getfield(L, -1, library.c_str());
+  lua_remove(L, -2);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  if (bracket == std::string::npos) {
+    lua_pushstring(L, name.c_str());
+    return true;
+  }
+  lua_getfield(L, -1, name.c_str());
+  lua_remove(L, -2);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_pushinteger(L, std::atoi(where.c_str() + bracket + 1));
+  return true;
+}
+
+void replaceLuasFunctions(lua_State* L) {
+  const int top = lua_gettop(L);
+  // Before newproxy is replaced: the finalisers' record takes Lua's list of
+  // the proxies' metatables from Lua's own.
+  scriptfinalisers::open(L);
+  for (std::size_t i = 0; i < kReplacedFunctionCount; ++i) {
+    if (!pushPlace(L, kReplacedFunctions[i])) continue;
+    lua_pushcfunction(L, kReplacedFunctions[i].function);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+  }
+  lua_settop(L, top);
+}
+
+}  // namespace jx
