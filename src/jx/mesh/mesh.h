@@ -189,9 +189,11 @@ public:
     /* The zero set of the script function f(x, y, z) sampled n times per
        axis over [-1, 1]^3; an infinite sample is taken as the largest
        double of its sign, and one of 0 counts as negative (inside), the
-       surface passing through its point with one vertex there. Throws luabind::error when f fails, and
-       std::runtime_error when it returns no number, or NaN at a sample the
-       surface is built from; refuses n below 0 and above
+       surface passing through its point with one vertex there (as it does
+       where a crossing comes within 2^-32 of an edge of a grid point).
+       Throws luabind::error when f fails, and std::runtime_error when it
+       returns no number, or NaN at a sample the surface is built from;
+       refuses n below 0 and above
        limits::kMaxIsoGrid, and a surface of more than limits::kMaxIsoFaces
        faces once it grows past them. */
     static boost::shared_ptr<Mesh> Iso(int n, luabind::object& f, const MemoryGate* gate = nullptr);

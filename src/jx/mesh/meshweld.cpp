@@ -41,6 +41,12 @@ Corners corners(FaceImpl& f, const VertexImpl* base) {
 
 }  // namespace
 
+double _weldBytes(const MeshImpl& m) {
+  // The order, the targets and the compaction's map a vertex, the marks in
+  // bits; the folded faces' corners and the compaction's map a face.
+  return double(m.vert.size()) * (3 * sizeof(size_t) + 1) + double(m.face.size()) * (sizeof(Corners) + sizeof(size_t));
+}
+
 void _weldCoincident(MeshImpl& m) {
   const size_t n = m.vert.size();
   if (n < 2) return;

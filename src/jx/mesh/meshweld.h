@@ -20,6 +20,10 @@ class MeshImpl;
    one without two vertices at one place is left as it is. */
 void _weldCoincident(MeshImpl& m);
 
+/* What the weld of m holds beside the mesh at its peak: its tables of
+   vertices and faces, and the compaction's of both. */
+double _weldBytes(const MeshImpl& m);
+
 }  // namespace jx
 
 #endif

@@ -362,12 +362,12 @@ boost::shared_ptr<Mesh> Mesh::Primitives::Iso(int n, luabind::object& f, const M
     Walker walker(gate, gridBytes);
     vcg::tri::MarchingCubes<MeshImpl, Walker> mc(*m->_impl(), walker);
     walker.BuildMesh(*m->_impl(), volume, mc);
-    // Vertices at one grid point become one. The weld's tables are a small
-    // part of what the storage took while it last grew, so the gate has
-    // admitted them already.
-    if (volume.crossedAtGridPoint()) _weldCoincident(*m->_impl());
-    // Then its adjacency.
+    // Vertices at one grid point become one, then the adjacency is built.
     const MeshImpl& surface = *m->_impl();
+    if (volume.crossedAtGridPoint()) {
+      walker.admit(surface, _weldBytes(surface));
+      _weldCoincident(*m->_impl());
+    }
     walker.admit(surface, adjacencyBytes(double(surface.vert.size()), double(surface.face.size())));
     Mat4 t, s;
     t.setTranslate(-1, -1, -1);

@@ -178,6 +178,10 @@ TEST(CostFigures, EachLimitedCommandCostsAtMostItsFigure) {
   // most of the edges are shared, and they come near a closed mesh.
   const SeparateTriangles once(20000), fiveTimes(100);
   const std::string checkerboard = std::string("N = 40 M = iso(N, ") + kCheckerboard + ")";
+  const std::string zeros =
+      "N = 40 M = iso(N, function(x, y, z) local s = 2 / (N - 1)\n"
+      "  local i, j, k = math.floor((x + 1) / s + 0.5), math.floor((y + 1) / s + 0.5), math.floor((z + 1) / s + 0.5)\n"
+      "  return (i * 7 + j * 13 + k * 29) % 3 - 1 end)";
   const std::string tube =
       "T = jx.turtle() T:begin_cylinder() for i = 1, 4 do T:move(1):add_point(1500) end T:move(1) T:end_cylinder(1500)";
   const Row rows[] = {
@@ -193,6 +197,9 @@ TEST(CostFigures, EachLimitedCommandCostsAtMostItsFigure) {
       {"iso(n, f), a checkerboard of signs", "", checkerboard, faces, kIsoBytesPerFace},
       {"iso(n, f), noise", "", "M = iso(40, function(x, y, z) return noise(37 * x, 37 * y, 37 * z) end)", faces,
        kIsoBytesPerFace},
+      // Zeros among the signs: most vertices meet others at grid points, and
+      // are welded.
+      {"iso(n, f), zeros welded", "", zeros, faces, kIsoBytesPerFace},
       {"t:mesh(), the unit circle", tube, "M = T:mesh()", vertices, kTubeBytesPerVertex},
       {"t:mesh(), 68 points a ring", "T = jx.turtle() T:set_scale(10) T:begin_cylinder() T:move(1):add_point(2000) "
                                      "T:move(1) T:end_cylinder(2000)",

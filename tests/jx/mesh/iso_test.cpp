@@ -372,11 +372,15 @@ TEST_F(Iso, CrossingsNearTheEndsOfTheDoubleRange) {
    several cells' shared corner: a sample of 0 counts as inside, and the
    surface through its point has one vertex there and no face of no area.
    Spheres of round radii (the reference's own among them; on a grid of
-   2^k + 1 every sample is exact), planes through grid planes and grid
-   points, a tube holding grid lines. A surface that touches itself along a
-   line or at a point shares the vertices and edges there, each still used
-   as often one way as the other. What encloses nothing (0 on a plane, a
-   line, a point, or everywhere, f positive elsewhere) makes no surface. */
+   2^k + 1 every sample is exact), a cube and an octahedron whose faces,
+   edges and corners lie on grid planes, lines and points, planes through
+   grid planes and grid points, a tube holding grid lines, and surfaces
+   that meet the box's sides, edges and corners at grid points. A surface
+   that touches itself along a line or at a point shares the vertices and
+   edges there, each still used as often one way as the other. What
+   encloses nothing (0 on a plane, a line, a point, or everywhere, f
+   positive elsewhere) makes no surface; a plane of 0 on a side of the box
+   is the side of what lies inside, and stays. */
 TEST_F(Iso, ZeroSamplesMakeNoEmptyFaces) {
   enum Kind { kClosed, kOpen, kTouching, kNothing };
   struct Case {
@@ -397,6 +401,12 @@ TEST_F(Iso, ZeroSamplesMakeNoEmptyFaces) {
       {17, "x + y", kOpen},
       {17, "x + y + z - 0.25", kOpen},
       {17, "(y - 0.25)^2 + z*z - 0.0625", kOpen},
+      {17, "math.max(math.abs(x), math.abs(y), math.abs(z)) - 0.5", kClosed},
+      {17, "math.abs(x) + math.abs(y) + math.abs(z) - 0.5", kClosed},
+      {17, "math.max(math.abs(y - 0.25), math.abs(z)) - 0.25", kOpen},
+      {17, "(x + 1)^2 + (y + 1)^2 + (z + 1)^2 - 0.5625", kOpen},
+      {17, "x + 1", kOpen},
+      {17, "math.max(x + 1, y + 1) - 0.25", kOpen},
       {17, "math.min((y - 0.25)^2 + z*z - 0.0625, (y + 0.25)^2 + z*z - 0.0625)", kTouching},
       {17, "math.min(x*x + (y - 0.25)^2 + z*z - 0.0625, x*x + (y + 0.25)^2 + z*z - 0.0625)", kTouching},
       {17, "0", kNothing},
@@ -404,6 +414,7 @@ TEST_F(Iso, ZeroSamplesMakeNoEmptyFaces) {
       {17, "y*y + z*z", kNothing},
       {17, "x*x + y*y + z*z", kNothing},
       {17, "-(x*x)", kNothing},
+      {17, "x + y + z + 3", kNothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.f);

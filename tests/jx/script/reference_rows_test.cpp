@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -358,17 +359,30 @@ TEST_F(ReferenceRows, IsoFacesLookTowardPositiveValues) {
 
   // A sample of 0 is inside: on the grid of 3, x = 0 bounds the one cell,
   // whose other corners are inside for x and outside for -x; x*x is 0 on a
-  // plane and positive on both sides of it.
-  auto faceCount = [&](const std::string& n, const std::string& f) {
-    return lastMesh("jxu:add_mesh(iso(" + n + ", function(x, y, z) return " + f + " end))")->_impl()->fn;
+  // plane and positive on both sides of it; x + 1 is 0 on the box's side
+  // and positive on its one side within the box. Wherever the surface
+  // passes through points of 0, each has one vertex.
+  auto isoOf = [&](const std::string& n, const std::string& f) {
+    return lastMesh("jxu:add_mesh(iso(" + n + ", function(x, y, z) return " + f + " end))");
   };
+  auto faceCount = [&](const std::string& n, const std::string& f) { return isoOf(n, f)->_impl()->fn; };
   EXPECT_EQ(faceCount("3", "x"), 0);
   EXPECT_GT(faceCount("3", "-x"), 0);
   EXPECT_GT(faceCount("5", "x"), 0);
   EXPECT_EQ(faceCount("21", "x*x"), 0);
+  const MeshP side = isoOf("21", "x + 1");
+  EXPECT_EQ(side->_impl()->fn, 2 * 19 * 19);
+  for (const jx::VertexImpl& v : side->_impl()->vert) EXPECT_EQ(v.cP()[0], -1);
+  for (const char* f : {"x*x + y*y + z*z - 0.25", "math.max(math.abs(x), math.abs(y), math.abs(z)) - 0.5"}) {
+    std::set<std::vector<double> > places;
+    const MeshP m = isoOf("21", f);
+    for (const jx::VertexImpl& v : m->_impl()->vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
+    EXPECT_EQ(int(places.size()), m->_impl()->vn) << f;
+  }
   expectRowsSay("primitives", {"iso"},
-                "a point where f is exactly 0 counts as inside, the surface passing through it, so where f touches 0 "
-                "without turning negative (x*x) there is none");
+                "a point where f is exactly 0 counts as inside, the surface passing through it with one vertex there, "
+                "so where f touches 0 without turning negative (x*x) there is no surface, except on a side of the "
+                "sampled box (x + 1 gives the side x = -1)");
 
   // The plane y = 0 reaches 1 - 2 / (n - 1) along x and z.
   const int n = 11;
