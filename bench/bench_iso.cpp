@@ -55,7 +55,9 @@ void BM_IsoZeroField(benchmark::State& state) {
 }
 BENCHMARK(BM_IsoZeroField)->Unit(benchmark::kMillisecond);
 
-/* 200k triangles of a 316 x 316 grid, each with corners of its own. */
+/* 200k triangles of a 316 x 316 grid, each with corners of its own, in
+   storage as the marching cubes leave it (no adjacency, which the weld
+   does not keep up; so not through the mesh builder). */
 void BM_WeldSeparateTriangles(benchmark::State& state) {
   const int n = 316;
   std::vector<jx::Vec3> positions;
