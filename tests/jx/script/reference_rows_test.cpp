@@ -230,6 +230,10 @@ TEST_F(ReferenceRows, LimitsAreTheCodesFigures) {
   expectRowsSay("turtle", {"addPoint", "add_point", "endCylinder", "end_cylinder"},
                 "(a whole number from 1 to " + rings + ", default 5)");
   expectRowsSay("turtle", {"endCylinder", "end_cylinder"}, "refused past " + tube + " vertices: every ring");
+  // Held by the turtle's own tests of points at one place.
+  expectRowsSay("turtle", {"endCylinder", "end_cylinder"},
+                "a point at the place of the one before it adds no segment and stands for both");
+  expectRowsSay("turtle", {"endCrossSection", "end_cross_section"}, "or that encloses no area");
   expectRowsSay("turtle", {"getMesh", "mesh"}, "refused past " + tube + " vertices in all");
 
   // The large file the load's row promises, by the figures the load is
