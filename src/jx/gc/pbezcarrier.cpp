@@ -224,7 +224,8 @@ Vec3 turnedAbout(const Vec3& v, const Vec3& axis, double angle) {
 }
 
 /* The share of the segment's turn from its start tangent that is made
-   where the tangent is tangent: where a segment bends back sharply, 0 before the bend and 1 after. */
+   where the tangent is tangent: where a segment bends back sharply, 0
+   before the bend and 1 after. */
 double turnShare(const Segment& s, const Vec3& tangent) {
   const Vec3 start = s.tangent(0);
   const double whole = angleBetween(start, s.tangent(1));

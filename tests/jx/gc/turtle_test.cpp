@@ -1546,6 +1546,86 @@ TEST(Turtle, ASmallTurnBesideAHalfTurnKeepsTheTubeContinuous) {
   }
 }
 
+/* A half turn reached by several turns, or with move(0) between them: each
+   is the limit of the same turns all shrunk alike, from every start frame.
+   Steps of one axis summing to pi (2, 3 and 4 of them, either way), a
+   negative half turn (which bends the other way), one and a half turns,
+   turns of other axes that come to a half turn (a pitch, a yaw of pi and
+   the pitch again is a yaw of pi), a roll of pi between two quarter
+   pitches, and rolls before and after: within 1e-3 of the turns shrunk
+   until the half turn is 1e-5 degrees short, and from turned start frames
+   the tube from the level start, turned, within 1e-9. */
+TEST(Turtle, AHalfTurnOfSeveralTurnsIsTheLimitOfThemAllShortened) {
+  struct Step {
+    char kind;  // r, p, y: roll, pitch, yaw by angle; m: move(0)
+    double angle;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Step> steps;
+  } const rows[] = {
+      {"two quarter pitches", {{'p', PI / 2}, {'p', PI / 2}}},
+      {"roll, two quarter pitches, roll", {{'r', 0.4}, {'p', PI / 2}, {'p', PI / 2}, {'r', -0.7}}},
+      {"three pitches of pi/3 after a roll of 2", {{'r', 2}, {'p', PI / 3}, {'p', PI / 3}, {'p', PI / 3}}},
+      {"four yaws of -pi/4, roll after", {{'y', -PI / 4}, {'y', -PI / 4}, {'y', -PI / 4}, {'y', -PI / 4}, {'r', 1}}},
+      {"pitch of -pi", {{'r', 0.4}, {'p', -PI}}},
+      {"yaw of -pi, roll after", {{'y', -PI}, {'r', 0.4}}},
+      {"pitch of 3 pi, roll before", {{'r', 0.4}, {'p', 3 * PI}}},
+      {"a quarter pitch, move(0), a quarter pitch", {{'p', PI / 2}, {'m', 0}, {'p', PI / 2}}},
+      {"roll, move(0), pitch of pi, move(0), roll", {{'r', 0.4}, {'m', 0}, {'p', PI}, {'m', 0}, {'r', 0.3}}},
+      {"roll, move(0), yaw of pi", {{'r', 1}, {'m', 0}, {'y', PI}}},
+      {"pitch, yaw of pi, pitch", {{'p', 0.3}, {'y', PI}, {'p', 0.3}}},
+      {"roll, pitch, yaw of pi, pitch, roll", {{'r', 0.5}, {'p', 0.3}, {'y', PI}, {'p', 0.3}, {'r', 0.2}}},
+      {"yaw of pi/2, pitch of pi, yaw of pi/2", {{'y', PI / 2}, {'p', PI}, {'y', PI / 2}}},
+      {"quarter pitch, roll of pi, quarter pitch back", {{'p', PI / 2}, {'r', PI}, {'p', -PI / 2}}},
+      {"roll, quarter yaw, quarter yaw, roll", {{'r', 1}, {'y', PI / 2}, {'y', PI / 2}, {'r', 2}}},
+      // A small turn beside them leaves the headings nearly opposed.
+      {"small pitch, move(0), two quarter yaws", {{'p', 1e-7}, {'m', 0}, {'y', PI / 2}, {'y', PI / 2}}},
+      {"roll, quarter yaw, small pitch, quarter yaw, roll",
+       {{'r', 0.4}, {'y', PI / 2}, {'p', 1e-5}, {'y', PI / 2}, {'r', 0.3}}},
+      {"yaw of pi, move(0), small pitch", {{'y', PI}, {'m', 0}, {'p', 1e-9}}},
+      {"roll 2, pitch of pi in halves, small yaw", {{'r', 2}, {'p', PI / 2}, {'p', PI / 2}, {'y', 3e-4}}},
+  };
+  const Vec3 start(3, -2, 7);
+  const Vec3 headings[] = {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, -1), Vec3(2, -1.5, 0.5)};
+  // The share that leaves a half turn 1e-5 degrees short.
+  const double shorter = 1 - 1e-5 / 180;
+  for (const Row& r : rows)
+    for (bool afterYaw : {false, true}) {
+      void (*earlier)(Turtle&) = afterYaw ? [](Turtle& t) { t.yaw(0.7).roll(0.3); } : [](Turtle&) {};
+      const auto turns = [&r](double share) {
+        return [&r, share](Turtle& t) {
+          for (const Step& s : r.steps) {
+            const double a = s.angle * share;
+            if (s.kind == 'r') t.roll(a);
+            if (s.kind == 'p') t.pitch(a);
+            if (s.kind == 'y') t.yaw(a);
+            if (s.kind == 'm') t.move(0);
+          }
+        };
+      };
+      boost::shared_ptr<jx::Mesh> level;
+      for (const Vec3& h : headings) {
+        const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+        const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
+        std::ostringstream what;
+        what << r.what << (afterYaw ? ", after a yaw and a roll" : "") << ", from heading " << heading;
+        Turtle t, shortOf;
+        t.setFrame(start, heading, up);
+        shortOf.setFrame(start, heading, up);
+        const boost::shared_ptr<jx::Mesh> m = turnTube(t, earlier, turns(1));
+        EXPECT_LT(farthestApart(*m, *turnTube(shortOf, earlier, turns(shorter))), 1e-3) << what.str();
+        if (!level) {
+          level = m;
+          continue;
+        }
+        const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
+                          Mat4().setTranslate(start * -1.0);
+        EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << what.str() << ", against the level start turned";
+      }
+    }
+}
+
 /* A frame set directly is where the turtle stands, not a turn it made:
    turns before set_frame take no part in the half turn it sets. A frame
    set relative is a turn the turtle was given, by the relative frame's
@@ -1793,4 +1873,3 @@ TEST(Turtle, FramesWithoutDirectionsAreRefused) {
 }
 
 }  // namespace
-
