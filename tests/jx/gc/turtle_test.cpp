@@ -1425,6 +1425,35 @@ boost::shared_ptr<jx::Mesh> turnTube(Turtle& t, void (*earlier)(Turtle&), const 
   return t.getMesh();
 }
 
+/* From each start frame, at (3, -2, 7) heading each of headings: the
+   tube of the given turns (after the earlier ones) within 1e-3 of the tube
+   of the turns short of them, and within 1e-9 of the tube from the first
+   start frame, turned with the frame. */
+void expectTheLimitFromEveryStart(const std::string& what, void (*earlier)(Turtle&),
+                                  const std::function<void(Turtle&)>& turns,
+                                  const std::function<void(Turtle&)>& shortOfTurns, const std::vector<Vec3>& headings) {
+  const Vec3 start(3, -2, 7);
+  boost::shared_ptr<jx::Mesh> level;
+  for (const Vec3& h : headings) {
+    const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
+    std::ostringstream where;
+    where << what << ", from heading " << heading;
+    Turtle t, shortOf;
+    t.setFrame(start, heading, up);
+    shortOf.setFrame(start, heading, up);
+    const boost::shared_ptr<jx::Mesh> m = turnTube(t, earlier, turns);
+    EXPECT_LT(farthestApart(*m, *turnTube(shortOf, earlier, shortOfTurns)), 1e-3) << where.str();
+    if (!level) {
+      level = m;
+      continue;
+    }
+    const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
+                      Mat4().setTranslate(start * -1.0);
+    EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << where.str() << ", against the level start turned";
+  }
+}
+
 /* An exact half turn by pitch or yaw, after a turn in the step before and
    with a roll before or after it in its own step: the frames at its ends
    alone cannot tell in which plane the turtle turned (a roll of r before
@@ -1446,9 +1475,8 @@ TEST(Turtle, AnExactHalfTurnAfterAnyTurnIsTheLimitOfTurnsShortOfIt) {
   for (double angle : {PI - 1e-9, PI - 1e-7, (180 - 1e-5) * PI / 180, PI + 1e-7})
     EXPECT_LT(farthestApart(*exact, *hairpin(angle)), 1e-6) << "roll 0.4, pitch " << angle << " after a yaw";
 
-  const Vec3 start(3, -2, 7);
-  const Vec3 headings[] = {Vec3(0, 0, 1),  Vec3(1, 0, 0),       Vec3(0, -1, 0),
-                           Vec3(0, 0, -1), Vec3(2, -1.5, 0.5), Vec3(-1, 0, 0)};
+  const std::vector<Vec3> headings = {Vec3(0, 0, 1),  Vec3(1, 0, 0),       Vec3(0, -1, 0),
+                                      Vec3(0, 0, -1), Vec3(2, -1.5, 0.5), Vec3(-1, 0, 0)};
   struct Earlier {
     const char* what;
     void (*turn)(Turtle&);
@@ -1470,27 +1498,10 @@ TEST(Turtle, AnExactHalfTurnAfterAnyTurnIsTheLimitOfTurnsShortOfIt) {
               if (!before) t.roll(roll);
             };
           };
-          boost::shared_ptr<jx::Mesh> level;
-          for (const Vec3& h : headings) {
-            const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-            const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
-            std::ostringstream what;
-            what << (before ? "roll " : "") << (yaw ? "yaw" : "pitch") << (before ? "" : " roll") << " with a roll of "
-                 << roll << ", " << e.what << ", from heading " << heading;
-            Turtle t, shortOf;
-            t.setFrame(start, heading, up);
-            shortOf.setFrame(start, heading, up);
-            const boost::shared_ptr<jx::Mesh> m = turnTube(t, e.turn, turns(PI));
-            const boost::shared_ptr<jx::Mesh> near = turnTube(shortOf, e.turn, turns((180 - 1e-5) * PI / 180));
-            EXPECT_LT(farthestApart(*m, *near), 1e-3) << what.str();
-            if (!level) {
-              level = m;
-              continue;
-            }
-            const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
-                              Mat4().setTranslate(start * -1.0);
-            EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << what.str() << ", against the level start turned";
-          }
+          std::ostringstream what;
+          what << (before ? "roll " : "") << (yaw ? "yaw" : "pitch") << (before ? "" : " roll") << " with a roll of "
+               << roll << ", " << e.what;
+          expectTheLimitFromEveryStart(what.str(), e.turn, turns(PI), turns((180 - 1e-5) * PI / 180), headings);
         }
 }
 
@@ -1586,8 +1597,8 @@ TEST(Turtle, AHalfTurnOfSeveralTurnsIsTheLimitOfThemAllShortened) {
       {"yaw of pi, move(0), small pitch", {{'y', PI}, {'m', 0}, {'p', 1e-9}}},
       {"roll 2, pitch of pi in halves, small yaw", {{'r', 2}, {'p', PI / 2}, {'p', PI / 2}, {'y', 3e-4}}},
   };
-  const Vec3 start(3, -2, 7);
-  const Vec3 headings[] = {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, -1), Vec3(2, -1.5, 0.5)};
+  const std::vector<Vec3> headings = {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, -1),
+                                      Vec3(2, -1.5, 0.5)};
   // The share that leaves a half turn 1e-5 degrees short.
   const double shorter = 1 - 1e-5 / 180;
   for (const Row& r : rows)
@@ -1604,25 +1615,8 @@ TEST(Turtle, AHalfTurnOfSeveralTurnsIsTheLimitOfThemAllShortened) {
           }
         };
       };
-      boost::shared_ptr<jx::Mesh> level;
-      for (const Vec3& h : headings) {
-        const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-        const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
-        std::ostringstream what;
-        what << r.what << (afterYaw ? ", after a yaw and a roll" : "") << ", from heading " << heading;
-        Turtle t, shortOf;
-        t.setFrame(start, heading, up);
-        shortOf.setFrame(start, heading, up);
-        const boost::shared_ptr<jx::Mesh> m = turnTube(t, earlier, turns(1));
-        EXPECT_LT(farthestApart(*m, *turnTube(shortOf, earlier, turns(shorter))), 1e-3) << what.str();
-        if (!level) {
-          level = m;
-          continue;
-        }
-        const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
-                          Mat4().setTranslate(start * -1.0);
-        EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << what.str() << ", against the level start turned";
-      }
+      expectTheLimitFromEveryStart(std::string(r.what) + (afterYaw ? ", after a yaw and a roll" : ""), earlier,
+                                   turns(1), turns(shorter), headings);
     }
 }
 

@@ -203,6 +203,15 @@ std::string hundredths(double x) {
   return text;
 }
 
+/* The farthest a vertex of b lies from the same vertex of a; infinite
+   where their counts differ. */
+double farthestApart(const jx::MeshImpl& a, const jx::MeshImpl& b) {
+  if (a.vn != b.vn) return INFINITY;
+  double farthest = 0;
+  for (int k = 0; k < a.vn; ++k) farthest = std::max(farthest, distance(Vec3(a.vert[k].cP()), Vec3(b.vert[k].cP())));
+  return farthest;
+}
+
 /* A point as the rows write it: "(x, y, z)", each a figure. */
 std::string point(const Vec3& p) { return "(" + figure(p[0]) + ", " + figure(p[1]) + ", " + figure(p[2]) + ")"; }
 
@@ -595,11 +604,7 @@ TEST_F(ReferenceRows, PointsAtOnePlaceAddNothing) {
     return t.getMesh();
   };
   const MeshP clean = squareTube(false), doubled = squareTube(true);
-  ASSERT_EQ(doubled->_impl()->vn, clean->_impl()->vn);
-  double apart = 0;
-  for (int k = 0; k < clean->_impl()->vn; ++k)
-    apart = std::max(apart, distance(Vec3(doubled->_impl()->vert[k].cP()), Vec3(clean->_impl()->vert[k].cP())));
-  EXPECT_LT(apart, 1e-12);
+  EXPECT_LT(farthestApart(*clean->_impl(), *doubled->_impl()), 1e-12);
   expectRowsSay("turtle", {"endCrossSection", "end_cross_section"},
                 "a point at the place of the one before it, or a last point back at the first, is left out");
 
@@ -634,11 +639,7 @@ TEST_F(ReferenceRows, AHalfTurnSetRelativeBendsAsTheRotationAHairShort) {
     return t.getMesh();
   };
   const MeshP exact = tube(M_PI), shorter = tube(M_PI - 1e-7);
-  ASSERT_EQ(exact->_impl()->vn, shorter->_impl()->vn);
-  double apart = 0;
-  for (int k = 0; k < exact->_impl()->vn; ++k)
-    apart = std::max(apart, distance(Vec3(exact->_impl()->vert[k].cP()), Vec3(shorter->_impl()->vert[k].cP())));
-  EXPECT_LT(apart, 1e-5);
+  EXPECT_LT(farthestApart(*exact->_impl(), *shorter->_impl()), 1e-5);
   expectRowsSay("turtle", {"setFrameRel", "set_frame_rel"},
                 "a tube bends through it as through a turn by the rotation from the one frame to the other, a half "
                 "turn as that rotation a hair short of it");
