@@ -19,6 +19,7 @@
 #include "support/pipewatch.h"
 #include "support/sanitizers.h"
 #include "jx/binding/lua_heap.h"
+#include "jx/script/memorybudget.h"
 
 namespace {
 
