@@ -18,7 +18,7 @@ namespace {
 // The registry key of a state's record: a table of these fields.
 char recordKey;
 enum {
-  SENTINEL_META = 1,  // the sentinels' metatable, __gc: sentinelFinalise; holds DYING_META too
+  SENTINEL_META = 1,  // the sentinels' metatable, __gc: sentinelFinalise; holds DYING_META, FILE_GC, FILE_CLOSERS
   DYING_META,         // an object's metatable between its two finalisers, __gc: finaliseDying
   PROXY_METATABLES,   // Lua's own: the metatables newproxy(true) made, weak keys
   RUN,                // runInCoroutine, first on the coroutine of every finaliser
@@ -27,14 +27,15 @@ enum {
   FILE_GC,            // the io library's __gc of files
   FILE_CLOSERS,       // the io library's close functions as keys, and each by the table it is kept in
   UNWATCHED_META,     // a file's until it has its sentinel, __gc: closeUnwatched
-  CLOSE_FILE,         // closeFile, the __close of every file's own environment
+  FILE_ENV_META,      // the metatable of every file's own environment: its __close is closeFile
   HIDDEN,             // the host's finalisers as keys, which debug.getinfo does not hand out
   LUAS_GETINFO,       // Lua's own debug.getinfo
   kRecordFields = LUAS_GETINFO
 };
 
 /* A proxy's or a file's environment table, its sentinel's too: these
-   slots, and for a file "__close", which the io library calls. */
+   slots; a file's has a metatable that gives "__close", which the io
+   library calls. */
 enum {
   ENV_OBJECT = 1,  // the proxy or file, for its sentinel
   ENV_SENTINEL,    // kept alive by the object alone
@@ -83,12 +84,12 @@ bool pushOwnerEnv(lua_State* L, int i) {
   return owner;
 }
 
-// Whether the owner's environment at env is a file's: it holds a close function.
+// Whether the owner's environment at env is a file's.
 bool isFileEnv(lua_State* L, int env) {
-  lua_pushliteral(L, "__close");
-  lua_rawget(L, env);
-  const bool file = !lua_isnil(L, -1);
-  lua_pop(L, 1);
+  if (!lua_getmetatable(L, env)) return false;
+  pushField(L, FILE_ENV_META);
+  const bool file = lua_rawequal(L, -1, -2) != 0;
+  lua_pop(L, 2);
   return file;
 }
 
@@ -107,22 +108,24 @@ void attachSentinel(lua_State* L, int object, int env, int record) {
 
 /* Whether a __gc at index gc of the owner with environment env is one Lua
    runs as it is: the io library's with one of its own close functions,
-   where nothing of a script's can run. A raw look, which runs nothing. */
-bool luasOwn(lua_State* L, int env, int gc) {
-  const int record = pushRecord(L);
-  lua_rawgeti(L, record, FILE_GC);
+   where nothing of a script's can run. A raw look, which runs nothing;
+   sentinelMeta is the sentinels' metatable, which holds what it needs. */
+bool luasOwn(lua_State* L, int sentinelMeta, int env, int gc) {
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, sentinelMeta, FILE_GC);
   bool own = lua_rawequal(L, -1, gc) != 0;
-  lua_rawgeti(L, env, ENV_SCRIPTS);
-  if (own && lua_istable(L, -1)) {
-    lua_rawgeti(L, record, FILE_CLOSERS);
+  if (own) {
+    lua_rawgeti(L, env, ENV_SCRIPTS);
+    own = lua_istable(L, -1);
+  }
+  if (own) {
+    lua_rawgeti(L, sentinelMeta, FILE_CLOSERS);
     lua_pushliteral(L, "__close");
     lua_rawget(L, -3);
     lua_rawget(L, -2);
     own = lua_type(L, -1) == LUA_TBOOLEAN;
-  } else {
-    own = false;
   }
-  lua_settop(L, record - 1);
+  lua_settop(L, top);
   return own;
 }
 
@@ -133,18 +136,17 @@ bool luasOwn(lua_State* L, int env, int gc) {
    finaliser may still use it. */
 int sentinelFinalise(lua_State* L) {
   lua_settop(L, 1);
-  lua_getfenv(L, 1);
-  lua_rawgeti(L, 2, ENV_OBJECT);
-  if (!lua_getmetatable(L, 3)) return 0;
-  lua_pushliteral(L, "__gc");
-  lua_rawget(L, 4);
-  if (lua_isnil(L, 5) || luasOwn(L, 2, 5)) return 0;
-  lua_pop(L, 1);
-  lua_rawseti(L, 2, ENV_METATABLE);
-  // The sentinels' metatable holds the dying one.
   lua_getmetatable(L, 1);
-  lua_rawgeti(L, -1, DYING_META);
-  lua_setmetatable(L, 3);
+  lua_getfenv(L, 1);
+  lua_rawgeti(L, 3, ENV_OBJECT);
+  if (!lua_getmetatable(L, 4)) return 0;
+  lua_pushliteral(L, "__gc");
+  lua_rawget(L, 5);
+  if (lua_isnil(L, 6) || luasOwn(L, 2, 3, 6)) return 0;
+  lua_pop(L, 1);
+  lua_rawseti(L, 3, ENV_METATABLE);
+  lua_rawgeti(L, 2, DYING_META);
+  lua_setmetatable(L, 4);
   return 0;
 }
 
@@ -293,8 +295,19 @@ void recordFiles(lua_State* L, int record) {
   lua_rawseti(L, record, FILE_CLOSERS);
   pushHostMetatable(L, closeUnwatched);
   lua_rawseti(L, record, UNWATCHED_META);
+  lua_createtable(L, 0, 1);
+  lua_createtable(L, 0, 1);
   lua_pushcfunction(L, closeFile);
-  lua_rawseti(L, record, CLOSE_FILE);
+  lua_setfield(L, -2, "__close");
+  lua_setfield(L, -2, "__index");
+  lua_rawseti(L, record, FILE_ENV_META);
+  // What the sentinels look at, on their own metatable.
+  lua_rawgeti(L, record, SENTINEL_META);
+  for (const int field : {FILE_GC, FILE_CLOSERS}) {
+    lua_rawgeti(L, record, field);
+    lua_rawseti(L, -2, field);
+  }
+  lua_pop(L, 1);
 }
 
 }  // namespace
@@ -386,26 +399,32 @@ int newProxy(lua_State* L) {
 
 void watchFile(lua_State* L, int i) {
   i = i > 0 ? i : lua_gettop(L) + i + 1;
+  if (lua_type(L, i) != LUA_TUSERDATA) return;
   const int top = lua_gettop(L);
   const int record = pushRecord(L);
   lua_rawgeti(L, record, FILE_META);
-  if (!lua_getmetatable(L, i) || !lua_rawequal(L, -1, -2) || pushOwnerEnv(L, i)) {
+  const int fileMeta = top + 2;
+  lua_rawgeti(L, record, FILE_ENV_META);
+  const int envMeta = top + 3;
+  // A file (of the io library's metatable) whose environment is still Lua's.
+  lua_getfenv(L, i);
+  const bool ownEnv = lua_getmetatable(L, -1) && lua_rawequal(L, -1, envMeta);
+  lua_settop(L, envMeta);
+  if (ownEnv || !lua_getmetatable(L, i) || !lua_rawequal(L, -1, fileMeta)) {
     lua_settop(L, top);
     return;
   }
   lua_pop(L, 1);
-  const int fileMeta = lua_gettop(L);
   lua_rawgeti(L, record, UNWATCHED_META);
   lua_setmetatable(L, i);
-  lua_createtable(L, 0, kEnvSlots + 1);
+  lua_createtable(L, kEnvSlots, 0);
   const int env = lua_gettop(L);
+  lua_pushvalue(L, envMeta);
+  lua_setmetatable(L, env);
   lua_pushvalue(L, i);
   lua_rawseti(L, env, ENV_OBJECT);
   lua_getfenv(L, i);
   lua_rawseti(L, env, ENV_SCRIPTS);
-  lua_pushliteral(L, "__close");
-  lua_rawgeti(L, record, CLOSE_FILE);
-  lua_rawset(L, env);
   attachSentinel(L, i, env, record);
   lua_pushvalue(L, fileMeta);
   lua_setmetatable(L, i);
