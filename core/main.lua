@@ -56,7 +56,7 @@ add("vector", {
 })
 
 add("vec3", {
-  { "vec3", "vec3(x, y, z): a new vector; vec3() is the origin; supports + - * (by number or mat4) / == and unary -" },
+  { "vec3", "vec3(x, y, z): a new vector; vec3() is the origin; supports + - * (v * number, v * mat4 or mat4 * v) / (v / number) == and unary -; the number comes second: 2 * v is refused, v * 2 is not" },
   { "x", "v.x: the first component (read-write)" },
   { "y", "v.y: the second component (read-write)" },
   { "z", "v.z: the third component (read-write)" },
@@ -67,7 +67,7 @@ add("vec3", {
 })
 
 add("mat4", {
-  { "mat4", "mat4(): a new 4x4 matrix, all zero until a setter runs; supports + - * (by number, mat4 or vec3) == and unary -; m * p moves the point p, and (a * b) * p applies b first, then a: the reverse of quat, where q1 * q2 rotates by q1 first" },
+  { "mat4", "mat4(): a new 4x4 matrix, all zero until a setter runs; supports + - * (m * number, m * mat4 or m * vec3) == and unary -; the number comes second: 2 * m is refused; m * p moves the point p, and (a * b) * p applies b first, then a: the reverse of quat, where q1 * q2 rotates by q1 first" },
   { "get", "m:get(r, c): the element at row r, column c (0 to 3)" },
   { "set", "m:set(a, b, c): the matrix with columns a, b, c; returns nothing" },
   { "setBasis", "m:setBasis(a, b, c): the matrix with columns a, b, c; returns m" },

@@ -93,7 +93,9 @@ T countArgument(lua_State* L, lua_Number n, long long lo, long long hi, const ch
   const bool open = hi >= static_cast<long long>(std::numeric_limits<T>::max());
   if (!fitsInteger<T>(n)) refuseCountArgument(L, n, lo, open ? nullptr : &hi, what, &most);
   const T v = wholeArgument<T>(L, n);
-  if (v < lo || v > hi) refuseCountArgument(L, n, lo, open ? nullptr : &hi, what);
+  // A count below the least is told the largest too, where there is one.
+  const bool limited = most < static_cast<long long>(std::numeric_limits<T>::max());
+  if (v < lo || v > hi) refuseCountArgument(L, n, lo, open ? nullptr : &hi, what, limited ? &most : nullptr);
   return v;
 }
 

@@ -395,8 +395,8 @@ TEST_F(Bindings, IntegerArgumentsOutsideTheirRangeAreRefused) {
      false},
     {"return cube():select_random_face():v(2.7)", "error: std::runtime_error: 'v: 2.7 is not a whole number'", false},
     {"cylinder(2^31 - 1)", "error: c-string: 'Cylinder: Too many segments (at most 2400000)!'", false},
-    {"cylinder(-2^31)", "error: std::runtime_error: 'cylinder: -2147483648 is not a segment count (at least 3)'",
-     false},
+    {"cylinder(-2^31)",
+     "error: std::runtime_error: 'cylinder: -2147483648 is not a segment count (at least 3, at most 2400000)'", false},
     {"cylinder(2147483647.9)", "error: std::runtime_error: 'cylinder: 2147483647.9 is not a whole number'", false},
     {"cylinder(-2147483648.9)", "error: std::runtime_error: 'cylinder: -2147483648.9 is not a whole number'", false},
   });

@@ -636,6 +636,23 @@ TEST_F(ReferenceRows, MatrixAndQuaternionProductsApplyInOppositeOrders) {
                                   "applies b first");
 }
 
+/* The products and quotients the vec3 and mat4 rows name work; with the
+   number first they are refused, as the rows say. */
+TEST_F(ReferenceRows, ProductsTakeTheOperandsInTheOrderTheRowsName) {
+  const std::string prelude = "local v, m = vec3(1, 2, 3), mat4():set_scale(2)\n";
+  const auto works = [&](const char* expression) {
+    return jxtest::runLua(L, prelude + "return pcall(function() return " + expression + " end)");
+  };
+  for (const char* expression : {"v * 2", "v * m", "m * v", "v / 2", "m * 2", "m * m"})
+    EXPECT_EQ(works(expression).compare(0, 4, "true"), 0) << expression << ": " << works(expression);
+  for (const char* expression : {"2 * v", "2 * m"})
+    EXPECT_EQ(works(expression).compare(0, 5, "false"), 0) << expression << ": " << works(expression);
+  expectRowsSay("vec3", {"vec3"}, "* (v * number, v * mat4 or mat4 * v) / (v / number)");
+  expectRowsSay("vec3", {"vec3"}, "the number comes second: 2 * v is refused, v * 2 is not");
+  expectRowsSay("mat4", {"mat4"}, "* (m * number, m * mat4 or m * vec3)");
+  expectRowsSay("mat4", {"mat4"}, "the number comes second: 2 * m is refused");
+}
+
 /* The zero vector normalised is NaN; the commands the row names refuse it,
    the ones it says keep it do. */
 TEST_F(ReferenceRows, NormalisingTheZeroVectorGivesNanThatTheseCommandsRefuse) {
