@@ -32,7 +32,7 @@ const ReplacedFunction kReplacedFunctions[] = {
      "route it came there, runs in a coroutine the watch's hook reaches"},
     {"debug.setmetatable", scriptfinalisers::setMetatable,
      "a proxy keeps its sentinel; a table for a userdata that newproxy did not make is refused, since a finaliser "
-     "there would run unwatched"},
+     "there would run unwatched, and so is the files' metatable for a proxy, whose stream the io library would read"},
     {"debug.getmetatable", scriptfinalisers::getMetatable,
      "refused for a userdata the host made (not a proxy nor a file), whose metatable holds the host's finaliser; a "
      "proxy or file between its two finalisers answers with its own metatable"},
@@ -44,7 +44,8 @@ const ReplacedFunction kReplacedFunctions[] = {
      "there)"},
     {"debug.getinfo", scriptfinalisers::getInfo,
      "refused where it would hand out a finaliser of the host's (the function of a frame below a script's "
-     "finaliser), which a script could call to let a finaliser run unwatched"},
+     "finaliser), which a script could call to let a finaliser run unwatched, or a metamethod of the host's objects "
+     "(below a class's __init or operator written in Lua), which trusts what it is called with"},
     {"debug.getregistry", scriptfinalisers::getRegistry,
      "refused: the registry holds the metatables of the host's userdata and its records, where a finaliser set "
      "would run unwatched"},

@@ -28,7 +28,7 @@ enum {
   FILE_CLOSERS,       // the io library's close functions as keys, and each by the table it is kept in
   UNWATCHED_META,     // a file's until it has its sentinel, __gc: closeUnwatched
   FILE_ENV_META,      // the metatable of every file's own environment: its __close is closeFile
-  HIDDEN,             // the host's finalisers as keys, which debug.getinfo does not hand out
+  HIDDEN,             // what debug.getinfo does not hand out as keys, each by its Withheld
   LUAS_GETINFO,       // Lua's own debug.getinfo
   kRecordFields = LUAS_GETINFO
 };
@@ -42,6 +42,15 @@ enum {
   ENV_SCRIPTS,     // what debug.setfenv gave it; nil: Lua's default (a file: the io library's table)
   ENV_METATABLE,   // the object's own metatable between its two finalisers
   kEnvSlots = ENV_METATABLE
+};
+
+// Why debug.getinfo does not hand out a function, by the number HIDDEN keeps.
+enum Withheld { A_FINALISER = 1, A_METAMETHOD };
+const char* const kWithheld[] = {
+    nullptr,
+    "a finaliser of the host's is not handed out (called by a script, it would let a finaliser run unwatched)",
+    "a metamethod of the host's objects is not handed out (it takes its arguments for the objects it was made for, "
+    "unchecked)",
 };
 
 const char* const kMadeByHost =
@@ -61,6 +70,15 @@ void pushField(lua_State* L, int field) {
   pushRecord(L);
   lua_rawgeti(L, -1, field);
   lua_remove(L, -2);
+}
+
+// The function at index i (> 0) is not handed out by getInfo, for why.
+void withhold(lua_State* L, int i, Withheld why) {
+  pushField(L, HIDDEN);
+  lua_pushvalue(L, i);
+  lua_pushinteger(L, why);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 // Whether the metatable of the value at i is the record's field.
@@ -348,7 +366,7 @@ void open(lua_State* L) {
     lua_rawgeti(L, record, meta);
     if (lua_istable(L, -1)) {
       lua_getfield(L, -1, "__gc");
-      lua_pushboolean(L, 1);
+      lua_pushinteger(L, A_FINALISER);
       lua_rawset(L, -4);
     }
     lua_pop(L, 1);
@@ -476,6 +494,12 @@ int setMetatable(lua_State* L) {
     // A file keeps the io library's metatable, as the other userdata of
     // the host keep theirs.
     if (t == LUA_TTABLE && isFileEnv(L, 3)) return luaL_error(L, "debug.setmetatable: %s", kMadeByHost);
+    // The io library takes a userdata of its files' metatable for a file
+    // and reads the stream it holds, which a proxy has not.
+    pushField(L, FILE_META);
+    if (t == LUA_TTABLE && lua_rawequal(L, 2, -1))
+      return luaL_error(L, "debug.setmetatable: the io library's metatable of files is for its files alone (it would "
+                        "read a stream where a proxy holds none)");
     // Between its two finalisers the object's own metatable waits aside.
     if (hasMetatable(L, 1, DYING_META)) {
       lua_pushvalue(L, 2);
@@ -547,22 +571,27 @@ int getInfo(lua_State* L) {
   pushField(L, HIDDEN);
   lua_insert(L, -2);
   lua_rawget(L, -2);
-  const bool hidden = lua_toboolean(L, -1) != 0;
+  const lua_Integer why = lua_tointeger(L, -1);
   lua_pop(L, 2);
-  if (hidden)
-    return luaL_error(L,
-                      "debug.getinfo: a finaliser of the host's is not handed out (called by a script, it would "
-                      "let a finaliser run unwatched)");
+  if (why == A_FINALISER || why == A_METAMETHOD) return luaL_error(L, "debug.getinfo: %s", kWithheld[why]);
   return 1;
 }
 
-void hideFinaliser(lua_State* L, int i) {
-  i = i > 0 ? i : lua_gettop(L) + i + 1;
-  pushField(L, HIDDEN);
-  lua_pushvalue(L, i);
-  lua_pushboolean(L, 1);
-  lua_rawset(L, -3);
+void hideFinaliser(lua_State* L, int i) { withhold(L, i > 0 ? i : lua_gettop(L) + i + 1, A_FINALISER); }
+
+void hideMetamethods(lua_State* L, int table) {
+  table = table > 0 ? table : lua_gettop(L) + table + 1;
+  // A state without the record has Lua's own debug.getinfo.
+  lua_pushlightuserdata(L, &recordKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  const bool recorded = lua_istable(L, -1);
   lua_pop(L, 1);
+  if (!recorded) return;
+  lua_pushnil(L);
+  while (lua_next(L, table)) {
+    if (lua_iscfunction(L, -1)) withhold(L, lua_gettop(L), A_METAMETHOD);
+    lua_pop(L, 1);
+  }
 }
 
 int getRegistry(lua_State* L) {

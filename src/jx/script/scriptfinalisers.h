@@ -62,7 +62,8 @@ void open(lua_State* L);
 int newProxy(lua_State* L);
 
 /* debug.setmetatable(object, table or nil): Lua's own; a proxy keeps its
-   sentinel; a table for a userdata newproxy did not make is refused. */
+   sentinel; a table for a userdata newproxy did not make is refused, and
+   so is the files' metatable for a proxy. */
 int setMetatable(lua_State* L);
 
 /* debug.getmetatable(object): Lua's own for proxies, files and every
@@ -83,11 +84,20 @@ int getRegistry(lua_State* L);
    where it would hand out a finaliser of the host's, the function of a
    frame below a script's finaliser: called by a script with an object
    between its two finalisers, it would put the object's metatable back
-   early, and Lua would then call the object's __gc itself. */
+   early, and Lua would then call the object's __gc itself. Refused too
+   for a metamethod of the host's objects, the function of a frame below
+   a script's method (a class's __init, its operators), which trusts
+   what it is called with as the metatable that holds it does (called
+   with another value, it would read memory that is no object). */
 int getInfo(lua_State* L);
 
 /* The host's finaliser at index i is one getInfo does not hand out. */
 void hideFinaliser(lua_State* L, int i);
+
+/* Nor is any native function of the metatable at index table, one of the
+   host's objects' whose metamethods trust their callers (in a state
+   whose functions open has not replaced, nothing is done). */
+void hideMetamethods(lua_State* L, int table);
 
 /* For the io library's functions (iofiles.h): the userdata at index i, if
    a file without a sentinel (one just made), gets its sentinel. Until it

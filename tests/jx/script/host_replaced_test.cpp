@@ -117,6 +117,23 @@ TEST_F(HostTest, AMetatableForAUserdataTheHostMadeIsRefused) {
   }
 }
 
+/* Nor does a proxy get the files' metatable, which getmetatable hands out:
+   the io library would take the proxy for a file, when it is closed or
+   collected, and read a stream from memory past its end. The proxy keeps
+   its own metatable, and the io library refuses it as Lua's does. */
+TEST_F(HostTest, AProxyIsNotGivenTheFilesMetatable) {
+  for (const char* proxy : {"newproxy()", "newproxy(true)"}) {
+    SCOPED_TRACE(proxy);
+    universe->runScript(std::string("P = ") + proxy + " MT = getmetatable(P)");
+    EXPECT_EQ(eval("select(2, pcall(debug.setmetatable, P, getmetatable(io.stdout)))"),
+              "debug.setmetatable: the io library's metatable of files is for its files alone (it would read a "
+              "stream where a proxy holds none)");
+    EXPECT_EQ(eval("getmetatable(P) == MT"), "true");
+    EXPECT_EQ(eval("select(2, pcall(io.close, P))"), "bad argument #1 to '?' (FILE* expected, got userdata)");
+    universe->runScript("P, MT = nil, nil collectgarbage()");
+  }
+}
+
 /* What would hand a script the tables that hold the host's finalisers is
    refused by name: debug.getmetatable of every userdata the host made (a
    luabind object, a class, a set, an object of a class written in Lua),
@@ -219,6 +236,38 @@ TEST_F(HostTest, TheHostsFinalisersAreNotHandedOutByDebugGetinfo) {
                                       std::string(o.finalised) + "\np = nil collectgarbage()"),
               "");
     EXPECT_EQ(eval("R"), refused);
+    EXPECT_EQ(eval("S"), "C");
+  }
+}
+
+/* Nor are the metamethods of the host's objects and classes, below the
+   methods of a class written in Lua that they call: each trusts its
+   arguments to be what its metatable is for, and luabind keeps the
+   metatables themselves from scripts; called with a proxy, the class's
+   constructor took it for a class and read memory past its end. The
+   frame answers all else. */
+TEST_F(HostTest, TheHostsMetamethodsAreNotHandedOutByDebugGetinfo) {
+  universe->runScript(
+      "function seek()\n"
+      "  for level = 2, 20 do\n"
+      "    local ok, e = pcall(debug.getinfo, level + 1, 'f')\n"
+      "    if not ok then return e, debug.getinfo(level, 'S').what end\n"
+      "    if e == nil then return 'none' end\n"
+      "  end\n"
+      "end\n"
+      "class 'Seeking'\n"
+      "function Seeking:__init() R, S = seek() end\n"
+      "function Seeking:__add(other) R, S = seek() return 1 end\n"
+      "function Seeking:__eq(other) R, S = seek() return true end\n"
+      "function Seeking:__tostring() R, S = seek() return 'seeking' end\n");
+  const char* const calls[] = {"Seeking()", "local x = Seeking() + Seeking()", "local x = Seeking() == Seeking()",
+                               "local x = tostring(Seeking())"};
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    universe->runScript("local s = Seeking() R, S = nil, nil " + std::string(call));
+    EXPECT_EQ(eval("R"),
+              "debug.getinfo: a metamethod of the host's objects is not handed out (it takes its arguments for the "
+              "objects it was made for, unchecked)");
     EXPECT_EQ(eval("S"), "C");
   }
 }
