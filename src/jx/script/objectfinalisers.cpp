@@ -58,7 +58,8 @@ int finaliseObject(lua_State* L) {
   int failed = 0;
   if (hasFinalize(L)) {
     lua_pushvalue(L, kCallFinalize);
-    failed = scriptfinalisers::runFinaliser(L, 2, 1);
+    // Its error waits until the object is destroyed.
+    failed = scriptfinalisers::runFinaliser(L, 2, 1, scriptfinalisers::RETURN_ERRORS);
     if (failed) lua_replace(L, 2);
   }
   object->release_dependency_refs(L);

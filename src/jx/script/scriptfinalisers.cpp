@@ -53,6 +53,12 @@ const char* const kWithheld[] = {
     "unchecked)",
 };
 
+/* The upvalues of the sentinels' and the dying metatable's finalisers:
+   their own metatable, and the name they look up, made once (Lua would
+   otherwise look the string up anew for every object collected). */
+const int kOwnMetatable = lua_upvalueindex(1);
+const int kGcName = lua_upvalueindex(2);
+
 const char* const kMadeByHost =
     "a userdata that newproxy did not make keeps its own metatable (a finaliser set there would run unwatched)";
 
@@ -154,13 +160,14 @@ bool luasOwn(lua_State* L, int sentinelMeta, int env, int gc) {
    finaliser may still use it. */
 int sentinelFinalise(lua_State* L) {
   lua_settop(L, 1);
-  lua_getmetatable(L, 1);
+  lua_pushvalue(L, kOwnMetatable);
   lua_getfenv(L, 1);
   lua_rawgeti(L, 3, ENV_OBJECT);
   if (!lua_getmetatable(L, 4)) return 0;
-  lua_pushliteral(L, "__gc");
+  lua_pushvalue(L, kGcName);
   lua_rawget(L, 5);
-  if (lua_isnil(L, 6) || luasOwn(L, 2, 3, 6)) return 0;
+  // The io library's __gc is a C function; most of the scripts' are not.
+  if (lua_isnil(L, 6) || (lua_iscfunction(L, 6) && luasOwn(L, 2, 3, 6))) return 0;
   lua_pop(L, 1);
   lua_rawseti(L, 3, ENV_METATABLE);
   lua_rawgeti(L, 2, DYING_META);
@@ -183,27 +190,25 @@ bool fit(lua_State* co) {
   return lua_status(co) == 0 && lua_gettop(co) == 0 && lua_getstack(co, 0, &ar) == 0 && !scripthooks::has(co);
 }
 
-/* Pushes a coroutine for a finaliser: the idle one, taken (a finaliser
-   run inside this one makes its own), or a new one. */
-lua_State* pushCoroutine(lua_State* L, int record) {
+/* Pushes a coroutine for a finaliser: the idle one while it is fit (a
+   finaliser run inside it finds it running, so unfit, and makes its
+   own), or a new one, made true, to be the idle one once it has run its
+   finaliser to the end. */
+lua_State* pushCoroutine(lua_State* L, int record, bool* made) {
   lua_rawgeti(L, record, IDLE);
   lua_State* co = lua_tothread(L, -1);
-  if (co && fit(co)) {
-    lua_pushnil(L);
-    lua_rawseti(L, record, IDLE);
-    return co;
-  }
+  *made = !co || !fit(co);
+  if (!*made) return co;
   lua_pop(L, 1);
   return closing::newThread(L);
 }
 
 /* The dying metatable's __gc: the object's own metatable back, and what
-   its __gc holds now run as its finaliser. Lua calls it with a dying
-   object; a script that found it (debug.getinfo) with anything else, and
-   nothing is done then. */
+   its __gc holds now run as its finaliser. Lua alone calls it, with a
+   dying object: no route hands it to a script (the metatable hides
+   itself, debug.getinfo withholds the function). */
 int finaliseDying(lua_State* L) {
   lua_settop(L, 1);
-  if (!hasMetatable(L, 1, DYING_META)) return 0;
   lua_getfenv(L, 1);
   lua_rawgeti(L, 2, ENV_METATABLE);
   lua_pushvalue(L, 3);
@@ -211,13 +216,13 @@ int finaliseDying(lua_State* L) {
   lua_pushnil(L);
   lua_rawseti(L, 2, ENV_METATABLE);
   if (!lua_istable(L, 3)) return 0;
-  lua_pushliteral(L, "__gc");
+  lua_pushvalue(L, kGcName);
   lua_rawget(L, 3);
   if (lua_isnil(L, 4)) return 0;
   // The object and its finaliser alone on the stack the script may read.
   lua_replace(L, 2);
   lua_settop(L, 2);
-  if (runFinaliser(L, 2, 1)) return lua_error(L);
+  runFinaliser(L, 2, 1, RAISE_ERRORS);
   return 0;
 }
 
@@ -272,6 +277,16 @@ void pushHostMetatable(lua_State* L, lua_CFunction gc) {
   lua_setfield(L, -2, "__gc");
   lua_pushboolean(L, 0);
   lua_setfield(L, -2, "__metatable");
+}
+
+// The same, gc with the upvalues kOwnMetatable and kGcName.
+void pushFinalisingMetatable(lua_State* L, lua_CFunction gc) {
+  pushHostMetatable(L, gc);
+  lua_pushliteral(L, "__gc");
+  lua_pushvalue(L, -2);
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, gc, 2);
+  lua_rawset(L, -3);
 }
 
 /* The io library's records of its files: its metatable, its __gc, and
@@ -335,9 +350,9 @@ void open(lua_State* L) {
   lua_createtable(L, kRecordFields, 0);
   const int record = lua_gettop(L);
   // Neither metatable is handed to a script by getmetatable.
-  pushHostMetatable(L, sentinelFinalise);
+  pushFinalisingMetatable(L, sentinelFinalise);
   lua_rawseti(L, record, SENTINEL_META);
-  pushHostMetatable(L, finaliseDying);
+  pushFinalisingMetatable(L, finaliseDying);
   lua_rawseti(L, record, DYING_META);
   lua_rawgeti(L, record, SENTINEL_META);
   lua_rawgeti(L, record, DYING_META);
@@ -449,15 +464,20 @@ void watchFile(lua_State* L, int i) {
   lua_settop(L, top);
 }
 
-int runFinaliser(lua_State* L, int function, int object) {
+int runFinaliser(lua_State* L, int function, int object, Errors errors) {
   LongCallWatch* w = LongCallWatch::ofState(L);
   if (!w || !w->inCall()) {
     lua_pushvalue(L, function);
     lua_pushvalue(L, object);
+    if (errors == RAISE_ERRORS) {
+      lua_call(L, 1, 0);
+      return 0;
+    }
     return lua_pcall(L, 1, 0, 0) == 0 ? 0 : 1;
   }
-  int record = pushRecord(L);
-  lua_State* co = pushCoroutine(L, record);
+  const int record = pushRecord(L);
+  bool made = false;
+  lua_State* co = pushCoroutine(L, record, &made);
   // The globals of the thread it runs for, as a new coroutine would have.
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   lua_xmove(L, co, 1);
@@ -477,12 +497,15 @@ int runFinaliser(lua_State* L, int function, int object) {
   if (failed && !stopped) lua_xmove(co, L, 1);
   if (status == 0) {
     lua_settop(co, 0);
-    record = pushRecord(L);
-    lua_pushvalue(L, coroutine);
-    lua_rawseti(L, record, IDLE);
-    lua_pop(L, 1);
+    if (made) {
+      pushRecord(L);
+      lua_pushvalue(L, coroutine);
+      lua_rawseti(L, -2, IDLE);
+      lua_pop(L, 1);
+    }
   }
   lua_remove(L, coroutine);
+  if (failed && !stopped && errors == RAISE_ERRORS) lua_error(L);
   return failed && !stopped ? 1 : 0;
 }
 

@@ -109,11 +109,12 @@ void watchFile(lua_State* L, int i);
 /* Calls the function at index function with the value at index object, as
    a finaliser of the host's calls a script's: inside a watched call in a
    coroutine, elsewhere as Lua calls it. Returns 0, or 1 with the error on
-   top (a stop's is dropped: the call it stops ends at its next
-   instruction, while the state closes the finaliser alone). The caller's
-   frame must hold nothing a script may not reach: the script's code can
-   read it (debug.getlocal) while it runs. */
-int runFinaliser(lua_State* L, int function, int object);
+   top, or raises it (a stop's is dropped: the call it stops ends at its
+   next instruction, while the state closes the finaliser alone). The
+   caller's frame must hold nothing a script may not reach: the script's
+   code can read it (debug.getlocal) while it runs. */
+enum Errors { RETURN_ERRORS, RAISE_ERRORS };
+int runFinaliser(lua_State* L, int function, int object, Errors errors);
 
 }  // namespace scriptfinalisers
 }  // namespace jx
