@@ -439,7 +439,8 @@ void watchFile(lua_State* L, int i) {
   const int fileMeta = top + 2;
   lua_rawgeti(L, record, FILE_ENV_META);
   const int envMeta = top + 3;
-  // A file (of the io library's metatable) whose environment is still Lua's.
+  // Only a file of the io library's metatable not watched yet: one whose
+  // environment is ours already has its sentinel.
   lua_getfenv(L, i);
   const bool ownEnv = lua_getmetatable(L, -1) && lua_rawequal(L, -1, envMeta);
   lua_settop(L, envMeta);
