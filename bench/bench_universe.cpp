@@ -18,27 +18,11 @@
 #include <string>
 
 #include "bench_support.h"
+#include "benchnodes.h"
 #include "jx/script/nativememory.h"
 #include "jx/script/universe.h"
 
 namespace {
-
-const char* kScript =
-    "local bench_nodes = {}\n"
-    "local nodes = {}\n"
-    "function bench_nodes.setup()\n"
-    "  for i = 1, 1000 do\n"
-    "    nodes[i] = jx.node()\n"
-    "    bench_nodes.jxu:add(nodes[i])\n"
-    "  end\n"
-    "end\n"
-    "function bench_nodes.update(dt)\n"
-    "  local t = bench_nodes.jxu:time()\n"
-    "  for i, n in ipairs(nodes) do\n"
-    "    n:set_transform(mat4():set_translate(vec3(i, math.sin(t + i), 0)))\n"
-    "  end\n"
-    "end\n"
-    "return bench_nodes\n";
 
 // As the window watches its calls (asked after 5 s, never answered here),
 // or with no watch at all.
@@ -50,7 +34,7 @@ void watch(jx::Universe& u, Watch w) {
 
 void BM_UniverseUpdate1000Nodes(benchmark::State& state, Watch w) {
   const bench::TempFolder dir;
-  std::ofstream(dir.file("bench_nodes.lua").c_str()) << kScript;
+  std::ofstream(dir.file("bench_nodes.lua").c_str()) << bench::kNodesScript;
   try {
     jx::Universe u(bench::programFolder());
     watch(u, w);

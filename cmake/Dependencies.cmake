@@ -75,15 +75,27 @@ set(_lb_include "#include <luabind/weak_ref.hpp>\n")
 set(_lb_include_to "${_lb_include}#include <jx/binding/integer_argument.h>\n")
 jx_luabind_copy(detail/policy.hpp "the checked number conversion" _lb_from _lb_to _lb_include _lb_include_to)
 # luabind makes a script object's C++ object before its userdata: a Lua
-# memory error between the two (a closing state bounds its heap) would leave
-# the object made and never freed. The copy of its make_instance header asks
-# jx::requireRoomForObject first, whose C++ exception unwinds what was made.
+# memory error between the two would leave the object made and never freed.
+# The copy of its make_instance header asks jx::requireRoomForObject first,
+# which refuses the object where Lua's heap would refuse Lua code, by a C++
+# exception that unwinds what was made.
 set(_lb_push "    object_rep* instance = push_new_instance(L, cls);")
 set(_lb_push_to "    jx::requireRoomForObject(L);\n${_lb_push}")
 set(_lb_include "# include <luabind/detail/object_rep.hpp>\n")
-set(_lb_include_to "${_lb_include}# include <jx/binding/bounded_heap.h>\n")
+set(_lb_include_to "${_lb_include}# include <jx/binding/lua_heap.h>\n")
 jx_luabind_copy(detail/make_instance.hpp "the room check" _lb_push _lb_push_to _lb_include _lb_include_to)
-# The refusals and the bounded heap, with our warnings; part of the luabind
+# A bound function runs to its end: Lua's heap refuses it nothing short of
+# the budget, so no memory error of Lua's leaves it by longjmp past its C++
+# objects or out of the catch that turns its exception into a script error
+# (jx/binding/lua_heap.h). The copy of its entry point marks it running.
+set(_lb_begin "          int results = 0;\n          bool error = false;\n")
+set(_lb_begin_to "${_lb_begin}          jx::NativeMark const jx_native = jx::nativeCalls(L);\n")
+set(_lb_end "          if (error) {\n")
+set(_lb_end_to "          jx::nativeReturns(jx_native);\n${_lb_end}")
+set(_lb_include "# include <luabind/object.hpp>\n")
+set(_lb_include_to "${_lb_include}# include <jx/binding/lua_heap.h>\n")
+jx_luabind_copy(make_function.hpp "the native mark" _lb_begin _lb_begin_to _lb_end _lb_end_to _lb_include _lb_include_to)
+# The refusals and Lua's heap, with our warnings; part of the luabind
 # library, whose units reach them through the headers too.
 file(GLOB _jx_binding_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/jx/binding/*.cpp")
 add_library(luabind_numbers OBJECT ${_jx_binding_srcs})
@@ -100,7 +112,7 @@ target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_GEN_DIR}" "${LUABIND
 # at the same headers) would keep it. A definition naming the copies changes
 # the command line of everything that includes luabind: name each new copy
 # here.
-target_compile_definitions(luabind PUBLIC JX_LUABIND_COPIES=policy_make_instance)
+target_compile_definitions(luabind PUBLIC JX_LUABIND_COPIES=policy_make_instance_make_function)
 # Not a system folder: that would hide warnings in our own headers.
 target_include_directories(luabind PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(luabind PUBLIC lua51 Boost::boost)

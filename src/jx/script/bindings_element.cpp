@@ -1,5 +1,7 @@
 /* The element handles, cursors and element sets, and the mesh operators. */
 
+#include <cstdio>
+#include <exception>
 #include <new>
 
 #include <boost/shared_ptr.hpp>
@@ -61,10 +63,24 @@ int walkNext(lua_State* L) {
   Walk<List>* w = static_cast<Walk<List>*>(lua_touserdata(L, lua_upvalueindex(1)));
   if (!w->set || w->at == w->set->end()) {
     lua_pushnil(L);
-  } else {
-    luabind::detail::convert_to_lua(L, *w->at);
-    ++w->at;
+    return 1;
   }
+  // A handle is refused its room (jx/binding/lua_heap.h) by a C++
+  // exception, which must not cross Lua's frames: it is raised as a Lua
+  // error once out of the catch, with nothing left to free.
+  bool refused = false;
+  char why[128];
+  try {
+    luabind::detail::convert_to_lua(L, *w->at);
+  } catch (const std::exception& e) {
+    refused = true;
+    std::snprintf(why, sizeof why, "%s", e.what());
+  }
+  if (refused) {
+    lua_pushstring(L, why);
+    return lua_error(L);
+  }
+  ++w->at;
   return 1;
 }
 

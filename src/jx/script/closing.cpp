@@ -1,14 +1,14 @@
 #include "jx/script/closing.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include <lua.hpp>
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/inheritance.hpp>
+#include <luabind/detail/object_rep.hpp>
 #include <luabind/make_function.hpp>
 
-#include "jx/binding/bounded_heap.h"
+#include "jx/binding/lua_heap.h"
 #include "jx/script/registry.h"
 
 namespace jx {
@@ -17,27 +17,25 @@ namespace closing {
 namespace {
 
 // Registry keys: these variables' addresses.
-char lastKey;     // the userdata whose finalizer runs last
-char closeKey;    // the Close of a state inside close, as light userdata
-char waitingKey;  // luabind's records and their finalizers, in turn
+char lastKey;      // the userdata whose finalizer runs last
+char closeKey;     // false, then, inside close, a light userdata
+char waitingKey;   // luabind's records and their finalizers, in turn
+char collectKey;   // the last finalizer's collection
+char instanceKey;  // the script objects' finalizer while closing
+char finalizeKey;  // the name luabind's finalizer looks up
 
 // Collections the last finalizer runs at most, each finalizing what the
 // finalizers of the one before left behind.
 const int kRounds = 8;
 
-/* What close keeps while the state closes: the allocator's user data. A
+/* While the state closes, its heap (jx/binding/lua_heap.h) is bounded: a
    finalizer runs with Lua's step threshold at twice the heap it found,
-   which is no less than the least heap since closing began: growth is
-   refused at one and a half times that, so no finalizer reaches a step,
-   and our own list and the coroutine a script's finalizer runs in (some
-   hundreds of bytes each), never refused nor counted, have the rest. */
-typedef BoundedHeap Close;
-
-Close* current(lua_State* L) { return static_cast<Close*>(registryPointer(L, &closeKey)); }
-
-std::size_t heapBytes(lua_State* L) {
-  return static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) << 10 | static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
-}
+   which is no less than the least heap since closing began, and growth is
+   refused at one and a half times that, so no finalizer reaches a step.
+   Our own list and the coroutine a script's finalizer runs in (some
+   hundreds of bytes each) are the heap's "ours", never refused nor
+   counted by the bound. */
+LuaHeap* closingHeap(lua_State* L) { return isClosing(L) ? LuaHeap::of(L) : nullptr; }
 
 }  // namespace
 
@@ -64,14 +62,14 @@ namespace {
    the state closes, the record is put on the list the last finalizer
    destroys, and stays alive for the scripts until then. */
 int waitingFinalizer(lua_State* L) {
-  Close* c = current(L);
-  if (!c) {
+  if (!isClosing(L)) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_pushvalue(L, 1);
     lua_call(L, 1, 0);
     return 0;
   }
-  c->ours = true;
+  LuaHeap* h = LuaHeap::of(L);
+  if (h) h->ours = true;
   lua_pushlightuserdata(L, &waitingKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
   const int n = static_cast<int>(lua_objlen(L, -1));
@@ -80,8 +78,31 @@ int waitingFinalizer(lua_State* L) {
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_rawseti(L, -2, n + 2);
   lua_pop(L, 1);
-  c->ours = false;
+  if (h) h->ours = false;
   return 0;
+}
+
+/* The __gc of luabind's script objects while the state closes (its only
+   upvalue: luabind's own, which looks up and calls the object's
+   __finalize, then destroys its native object): should that fail, for
+   memory refused or the script's own error, the native object is
+   destroyed still, and the error goes on. */
+int instanceFinalizer(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushvalue(L, 1);
+  if (lua_pcall(L, 1, 0, 0) == 0) return 0;
+  // luabind's takes the metatable off once the object is destroyed.
+  if (lua_getmetatable(L, 1)) {
+    lua_pop(L, 1);
+    const NativeMark mark = nativeCalls(L);
+    auto* instance = static_cast<luabind::detail::object_rep*>(lua_touserdata(L, 1));
+    instance->release_dependency_refs(L);
+    instance->~object_rep();
+    lua_pushnil(L);
+    lua_setmetatable(L, 1);
+    nativeReturns(mark);
+  }
+  return lua_error(L);
 }
 
 // The metatable on top of the stack: its __gc waits while closing.
@@ -124,19 +145,26 @@ int collectFn(lua_State* L) {
   return 0;
 }
 
+// Pushes what the registry keeps under key.
+void pushKept(lua_State* L, const void* key) {
+  lua_pushlightuserdata(L, const_cast<void*>(key));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
 /* Collects until a collection frees nothing more; true when the last one
    ran to its end, so that no finalizer is left pending. A finalizer's
    error ends a collection early; the next goes on with the rest. */
 bool collectLeftovers(lua_State* L) {
   bool finished = false;
-  std::size_t before = heapBytes(L);
+  std::size_t before = luaHeapBytes(L);
   for (int round = 0; round < kRounds; ++round) {
-    finished = lua_cpcall(L, collectFn, nullptr) == 0;
+    pushKept(L, &collectKey);
+    finished = lua_pcall(L, 0, 0, 0) == 0;
     if (!finished) {
       lua_pop(L, 1);
       continue;
     }
-    const std::size_t after = heapBytes(L);
+    const std::size_t after = luaHeapBytes(L);
     if (after >= before) break;
     before = after;
   }
@@ -145,8 +173,7 @@ bool collectLeftovers(lua_State* L) {
 
 // luabind's records, in the order their finalizers came.
 void destroyWaiting(lua_State* L) {
-  lua_pushlightuserdata(L, &waitingKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
+  pushKept(L, &waitingKey);
   const int list = lua_gettop(L);
   const int n = static_cast<int>(lua_objlen(L, list));
   for (int i = 1; i + 1 <= n; i += 2) {
@@ -161,9 +188,12 @@ void destroyWaiting(lua_State* L) {
    finalizer lua_close took has run, and nothing could start a collection
    that would have run this one sooner. */
 int lastFinalizer(lua_State* L) {
-  Close* c = current(L);
-  if (!c) return 0;
-  c->bounded = false;
+  if (!isClosing(L)) return 0;
+  if (LuaHeap* h = LuaHeap::of(L)) h->endClosingBound();
+  // The rest runs as a native does, within the whole budget: the reserve
+  // kept from Lua code has room for our steps, even after a finalizer
+  // found the heap full (the finalizers the collections run among them).
+  const NativeMark mark = nativeCalls(L);
   // What finalizers stored where the scripts reach it becomes garbage, and
   // is finalized while luabind's records still stand.
   clear(L, LUA_GLOBALSINDEX);
@@ -173,7 +203,22 @@ int lastFinalizer(lua_State* L) {
   // Past the limit some finalizer may still be pending: it would run after
   // the records were destroyed, so they are left to lua_close unfinalized.
   if (collectLeftovers(L)) destroyWaiting(L);
+  nativeReturns(mark);
   return 0;
+}
+
+/* luabind's finalizer of script objects gives way to instanceFinalizer:
+   by assignments to keys there already, which allocate nothing. */
+void putInstanceFinalizer(lua_State* L) {
+  pushKept(L, &instanceKey);
+  if (lua_isfunction(L, -1)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, luabind::detail::class_registry::get_registry(L)->cpp_instance());
+    lua_pushliteral(L, "__gc");
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
 }
 
 }  // namespace
@@ -186,6 +231,13 @@ void open(lua_State* L) {
   lua_setfield(L, -2, "__gc");
   lua_setmetatable(L, -2);
   lua_rawset(L, LUA_REGISTRYINDEX);
+  // What close sets and the last finalizer calls, made now: the close
+  // allocates nothing before the state's own protected run of the
+  // finalizers, where Lua would panic for memory it could not get.
+  lua_pushboolean(L, 0);
+  setRegistryValue(L, &closeKey);
+  lua_pushcfunction(L, collectFn);
+  setRegistryValue(L, &collectKey);
 }
 
 void guard(lua_State* L) {
@@ -201,6 +253,18 @@ void guard(lua_State* L) {
     makeWait(L);
     lua_pop(L, 1);
   }
+  lua_newtable(L);
+  setRegistryValue(L, &waitingKey);
+  // Script objects share one metatable (Lua classes' too): the finalizer
+  // close puts in is made now, around luabind's. The name luabind's looks
+  // up is kept, so that a collection never allocates it anew.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, classes->cpp_instance());
+  lua_getfield(L, -1, "__gc");
+  lua_pushcclosure(L, instanceFinalizer, 1);
+  setRegistryValue(L, &instanceKey);
+  lua_pop(L, 1);
+  lua_pushliteral(L, "__finalize");
+  setRegistryValue(L, &finalizeKey);
   // Every function object shares one metatable: that of a new one.
   luabind::object fn = luabind::make_function(L, &noOp);
   fn.push(L);
@@ -209,28 +273,27 @@ void guard(lua_State* L) {
 }
 
 void close(lua_State* L) {
-  lua_pushlightuserdata(L, &waitingKey);
-  lua_newtable(L);
-  lua_rawset(L, LUA_REGISTRYINDEX);
-  Close c{};
-  c.alloc = lua_getallocf(L, &c.ud);
-  c.bounded = true;
-  lua_pushlightuserdata(L, &c);
+  // Nothing here allocates: Lua would panic where memory is refused outside
+  // a protected call. The slots were made by open and guard.
+  lua_pushlightuserdata(L, &closeKey);
   setRegistryValue(L, &closeKey);
-  // From here on every allocation goes through the bounded heap, which
-  // counts it: read Lua's count last.
-  c.total = c.least = heapBytes(L);
-  lua_setallocf(L, BoundedHeap::allocate, &c);
+  putInstanceFinalizer(L);
+  if (LuaHeap* h = LuaHeap::of(L)) {
+    h->beginClosing(L);
+    // lua_close runs the finalizers protected: Lua code there is held to
+    // the bounds, and a finalizer refused ends with Lua's error.
+    h->enter(LuaHeap::Mode::kScripts);
+  }
   lua_close(L);
 }
 
-bool isClosing(lua_State* L) { return current(L) != nullptr; }
+bool isClosing(lua_State* L) { return registryPointer(L, &closeKey) != nullptr; }
 
 lua_State* newThread(lua_State* L) {
-  Close* c = current(L);
-  if (c) c->ours = true;
+  LuaHeap* h = closingHeap(L);
+  if (h) h->ours = true;
   lua_State* T = lua_newthread(L);
-  if (c) c->ours = false;
+  if (h) h->ours = false;
   return T;
 }
 

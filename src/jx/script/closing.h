@@ -19,7 +19,12 @@
      half its size, short of the growth at which Lua's own pacing would
      step the collector inside a finalizer (it lets a finalizer double the
      heap first). A finalizer that asks for more fails with Lua's "not
-     enough memory".
+     enough memory" (jx/binding/lua_heap.h);
+   - nothing on the way to lua_close allocates, as Lua would panic where
+     memory is refused outside a protected call: what the close needs is
+     made by open and guard, so a universe whose heap is full closes as
+     any other. A script object whose finalizer fails (memory refused, or
+     its own __finalize's error) still has its native object destroyed.
 
    The last finalizer then lets go of the scripts' globals and loaded
    modules and collects, so that what finalizers made while closing is
@@ -32,7 +37,8 @@ namespace jx {
 namespace closing {
 
 /* First thing on a new state, before any other userdata exists (before
-   luaL_openlibs): the finalizer that runs last when close closes it. */
+   luaL_openlibs): the finalizer that runs last when close closes it, and
+   the slots close sets. */
 void open(lua_State* L);
 
 /* Once the libraries and the script interface are registered: makes
@@ -46,7 +52,8 @@ void guard(lua_State* L);
    what it returns when there is nothing to do. */
 int collectGarbage(lua_State* L);
 
-/* Closes L (lua_close) with scripts' finalizers running safely. */
+/* Closes L (lua_close) with scripts' finalizers running safely; L's heap
+   is bounded from here on. Allocates nothing before lua_close. */
 void close(lua_State* L);
 
 /* Whether L, or the state of the thread L, is inside close. */

@@ -10,7 +10,9 @@
 
 #include <lua.hpp>
 
+#include "jx/binding/lua_heap.h"
 #include "jx/binding/refusal.h"
+#include "jx/script/registry.h"
 
 namespace jx {
 namespace bindings {
@@ -29,9 +31,6 @@ int freeBudget(lua_State* L) {
   return 0;
 }
 
-// To a kilobyte, which is as near as the budget needs it.
-double luaHeapBytes(lua_State* L) { return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0; }
-
 std::string sizeText(double bytes) {
   char text[32];
   if (bytes >= double(1 << 30))
@@ -43,7 +42,7 @@ std::string sizeText(double bytes) {
 
 /* The rule itself, on the count that has the budget. */
 void check(lua_State* L, const HeldCount& c, double bytes) {
-  const double left = double(c.limit) - double(c.bytes) - luaHeapBytes(L);
+  const double left = double(c.limit) - double(c.bytes) - double(luaHeapBytes(L));
   if (bytes <= left) return;
   throw MemoryRefusal(runningFunctionName(L) + ": would take " + sizeText(bytes) + ", more than the " +
                       sizeText(std::max(left, 0.0)) + " left of this universe's memory (" +
@@ -78,7 +77,6 @@ std::size_t MemoryBudget::machineLimit() {
 }
 
 void openMemoryBudget(lua_State* L) {
-  lua_pushlightuserdata(L, &budgetKey);
   MemoryBudget** slot = static_cast<MemoryBudget**>(lua_newuserdata(L, sizeof(MemoryBudget*)));
   *slot = nullptr;
   lua_createtable(L, 0, 1);
@@ -86,20 +84,20 @@ void openMemoryBudget(lua_State* L) {
   lua_setfield(L, -2, "__gc");
   lua_setmetatable(L, -2);
   *slot = new MemoryBudget(MemoryBudget::machineLimit());
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  setRegistryValue(L, &budgetKey);
+  // Lua's own heap is held to the same budget as it grows, beside the
+  // objects' native bytes; the heap keeps the count past the budget's end.
+  if (LuaHeap* heap = LuaHeap::of(L)) heap->holdAgainst((*slot)->count());
 }
 
 MemoryBudget* memoryBudget(lua_State* L) {
-  lua_pushlightuserdata(L, &budgetKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  MemoryBudget** slot = static_cast<MemoryBudget**>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
+  MemoryBudget** slot = static_cast<MemoryBudget**>(registryPointer(L, &budgetKey));
   return slot ? *slot : nullptr;
 }
 
 double universeHeldBytes(lua_State* L) {
   const MemoryBudget* b = memoryBudget(L);
-  return (b ? double(b->nativeHeld()) : 0.0) + luaHeapBytes(L);
+  return (b ? double(b->nativeHeld()) : 0.0) + double(luaHeapBytes(L));
 }
 
 void admit(lua_State* L, double bytes) {

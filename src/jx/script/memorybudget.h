@@ -16,9 +16,12 @@
    where what the universe holds is the native bytes behind the objects its
    scripts hold, counted live (jx/common/heldmemory.h: claimed when the
    bindings hand an object out or it grows, taken back when the object is
-   destroyed), and Lua's heap. A command that would pass the budget is
-   refused with a script error naming the command, what it would take and
-   what is left; nothing has been allocated, and the universe goes on. (A
+   destroyed), and Lua's heap (jx/binding/lua_heap.h: the state's
+   allocator holds Lua's own growth to the same budget, so a script's
+   tables end in Lua's "not enough memory"). A command that would pass
+   the budget is refused with a script error naming the command, what it
+   would take and what is left; nothing has been allocated, and the
+   universe goes on. (A
    load or a surface learns what it takes as it goes, and asks then, before
    it sizes anything by it.)
 

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "jx/binding/lua_heap.h"
 #include "jx/script/registry.h"
 
 namespace jx {
@@ -55,11 +56,11 @@ void payNative(lua_State* L) {
   a->unstepped &= 1023;
   // The step may run finalisers, a script's among them (newproxy), and an
   // error there must not unwind into the script or the caller.
-  if (lua_cpcall(L, stepFn, &s) != 0) lua_pop(L, 1);
+  if (protectedCall(L, stepFn, &s) != 0) lua_pop(L, 1);
   if (s.finished) {
     a->sinceCycle = 0;
     a->unstepped = 0;
-    a->allowance = std::max(kNativeAllowance, static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) << 10);
+    a->allowance = std::max(kNativeAllowance, luaHeapBytes(L));
   }
 }
 

@@ -14,7 +14,8 @@ namespace jx {
    there is none. Neither allocates nor runs a metamethod. */
 void* registryPointer(lua_State* L, const void* key);
 
-/* Keeps the value on top of L's stack under key, popping it. */
+/* Keeps the value on top of L's stack under key, popping it. Allocates
+   nothing when key holds a value already. */
 void setRegistryValue(lua_State* L, const void* key);
 
 }  // namespace jx

@@ -14,6 +14,7 @@ extern "C" {
 }
 #include <luabind/object.hpp>
 
+#include "jx/binding/lua_heap.h"
 #include "jx/common/error.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
@@ -26,6 +27,12 @@ namespace {
 
 // An error value that is neither a string nor a number still gets a text.
 const char* const kNonTextError = "(error object is a %s value)";
+
+// As the standard allocator's state has it: the message, then Lua exits.
+int panic(lua_State* L) {
+  std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", lua_tostring(L, -1));
+  return 0;
+}
 
 // Restores the stack height on every way out, throws included.
 class StackGuard {
@@ -57,14 +64,21 @@ std::string errorText(lua_State* L, int i) {
 
 /* Field access honours metamethods, and a script's metamethod may raise an
    error; outside a protected call that would reach Lua's panic handler and
-   end the program, so every access to a script's tables goes through these. */
+   end the program, so every access to a script's tables goes through these.
+   They are the host's own steps, which Lua's heap refuses only past the
+   budget, as a native's (jx/binding/lua_heap.h): a script that filled its
+   heap still has its module's fields read and its update kept. */
 int getTableFn(lua_State* L) {
+  const NativeMark mark = nativeCalls(L);
   lua_gettable(L, 1);
+  nativeReturns(mark);
   return 1;
 }
 
 int setTableFn(lua_State* L) {
+  const NativeMark mark = nativeCalls(L);
   lua_settable(L, 1);
+  nativeReturns(mark);
   return 0;
 }
 
@@ -74,7 +88,7 @@ void getField(lua_State* L, int t, const char* key) {
   lua_pushcfunction(L, getTableFn);
   lua_pushvalue(L, t);
   lua_pushstring(L, key);
-  if (lua_pcall(L, 2, 1, 0) != 0) throwTop(L, "%s");
+  if (protectedCall(L, 2, 1, 0) != 0) throwTop(L, "%s");
 }
 
 // t[key] = the value on top, which is popped.
@@ -84,7 +98,7 @@ void setField(lua_State* L, int t, const char* key) {
   lua_pushvalue(L, t);
   lua_pushstring(L, key);
   lua_pushvalue(L, -4);
-  if (lua_pcall(L, 3, 0, 0) != 0) throwTop(L, "%s");
+  if (protectedCall(L, 3, 0, 0) != 0) throwTop(L, "%s");
   lua_pop(L, 1);
 }
 
@@ -92,7 +106,7 @@ void setField(lua_State* L, int t, const char* key) {
 void require(lua_State* L, const std::string& name) {
   getField(L, LUA_GLOBALSINDEX, "require");
   lua_pushlstring(L, name.data(), name.size());
-  if (lua_pcall(L, 1, 1, 0) != 0) throwTop(L, "%s");
+  if (protectedCall(L, 1, 1, 0) != 0) throwTop(L, "%s");
 }
 
 /* (list) -> a flat array of strings, category, name and docstring of each
@@ -100,6 +114,8 @@ void require(lua_State* L, const std::string& name) {
    metamethods. A field that is not a string reads as "". */
 int collectCommandsFn(lua_State* L) {
   static const char* const fields[] = {"category", "name", "docstring"};
+  // The host's own list (a native's room, as getTableFn's).
+  const NativeMark mark = nativeCalls(L);
   lua_newtable(L);
   int n = 0;
   lua_pushnil(L);
@@ -116,6 +132,7 @@ int collectCommandsFn(lua_State* L) {
     }
     lua_pop(L, 1);
   }
+  nativeReturns(mark);
   return 1;
 }
 
@@ -157,11 +174,14 @@ std::string stepCalls(const std::list<std::string>& modules) {
 }  // namespace
 
 Universe::Universe(std::string folder)
-    : mLuaState(nullptr), mClosing(false), mTime(0), mDirty(false), mFolder(folder) {
+    : mHeap(new LuaHeap), mLuaState(nullptr), mClosing(false), mTime(0), mDirty(false), mFolder(folder) {
   // One generator for the native random functions and Lua's math.random.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  mLuaState = luaL_newstate();
+  // Lua's heap is held to the universe's budget once the bindings give
+  // the state one (jx/binding/lua_heap.h).
+  mLuaState = lua_newstate(LuaHeap::allocate, mHeap.get());
   if (!mLuaState) jx::error("Cannot create the Lua state");
+  lua_atpanic(mLuaState, panic);
   try {
     // Before any other userdata: its finalizer runs last at closing.
     closing::open(mLuaState);
@@ -260,7 +280,7 @@ void Universe::loadScript(std::string moduleName) {
   if (lua_isfunction(L, -1)) {
     lua_pushcfunction(L, debugFileAndLine);
     lua_insert(L, -2);
-    if (lua_pcall(L, 0, 0, lua_gettop(L) - 1) != 0) {
+    if (protectedCall(L, 0, 0, lua_gettop(L) - 1) != 0) {
       std::string msg = errorText(L, -1);
       jx::error("Lua error in %s.setup()\n! %s", name, msg.c_str());
     }
@@ -313,7 +333,7 @@ void Universe::update(double dt) {
     getField(L, LUA_GLOBALSINDEX, (name + "_update").c_str());
     if (!lua_isfunction(L, -1)) jx::error("Script \"%s\" doesn't have a update function", name.c_str());
     lua_pushnumber(L, dt);
-    if (lua_pcall(L, 1, 0, 0) != 0) throwTop(L, "Lua error: %s");
+    if (protectedCall(L, 1, 0, 0) != 0) throwTop(L, "Lua error: %s");
   }
   if (const char* stopped = call.finish()) jx::error("Lua error: %s", stopped);
   try {
@@ -334,7 +354,7 @@ void Universe::runScript(std::string code) {
   LongCallWatch::Call call(mWatch, "a command");
   try {
     _setGlobalUniverse();
-    if (luaL_loadbuffer(L, code.data(), code.size(), "line") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+    if (luaL_loadbuffer(L, code.data(), code.size(), "line") != 0 || protectedCall(L, 0, LUA_MULTRET, 0) != 0)
       throwTop(L, "%s");
     if (const char* stopped = call.finish()) jx::error("%s", stopped);
   } catch (const std::exception& e) {
@@ -350,7 +370,7 @@ Universe::CommandList Universe::commandListByCategory() const {
   LongCallWatch::Call call(mWatch, "command_list_by_category()");
   try {
     int base = lua_gettop(L);
-    if (luaL_loadstring(L, "return command_list_by_category()") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+    if (luaL_loadstring(L, "return command_list_by_category()") != 0 || protectedCall(L, 0, LUA_MULTRET, 0) != 0)
       throwTop(L, "%s");
     if (lua_gettop(L) == base || !lua_istable(L, -1)) {
       std::cerr << "Can't execute command_list_by_category() for some reason...";
@@ -358,7 +378,7 @@ Universe::CommandList Universe::commandListByCategory() const {
     }
     lua_pushcfunction(L, collectCommandsFn);
     lua_insert(L, -2);
-    if (lua_pcall(L, 1, 1, 0) != 0) throwTop(L, "%s");
+    if (protectedCall(L, 1, 1, 0) != 0) throwTop(L, "%s");
     int flat = lua_gettop(L);
     int n = static_cast<int>(lua_objlen(L, flat));
     for (int i = 1; i + 2 <= n; i += 3)
@@ -409,6 +429,9 @@ std::list<boost::shared_ptr<Mesh> >& Universe::meshes() {
 }
 
 int Universe::debugFileAndLine(lua_State* L) {
+  // The message's text has room where Lua code would be refused it, as a
+  // native's has: the reserve kept from the scripts is for it.
+  const NativeMark mark = nativeCalls(L);
   lua_Debug ar;
   bool named = lua_getstack(L, 1, &ar) && lua_getinfo(L, "n", &ar) && ar.name;
   const char* msg = lua_tostring(L, 1);
@@ -417,6 +440,7 @@ int Universe::debugFileAndLine(lua_State* L) {
     lua_pushfstring(L, "(%s %s) %s", ar.namewhat, ar.name, msg);
   else
     lua_pushfstring(L, " %s", msg);
+  nativeReturns(mark);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <list>
+#include <memory>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -17,6 +18,7 @@ struct lua_State;
 
 namespace jx {
 
+class LuaHeap;
 class Mesh;
 
 /* The script host and root of the scene: owns the Lua state with the script
@@ -116,6 +118,8 @@ private:
      which it was found (after names it: "setup()", "update()"). */
   void _propagate(const char* after);
 
+  // The state's allocator: made before the state, freed after it.
+  std::unique_ptr<LuaHeap> mHeap;
   lua_State* mLuaState;
   bool mClosing;
   std::list<std::string> mModuleNames;

@@ -359,7 +359,80 @@ TEST_F(UnderACap, EachScriptIsRefusedByName) {
   checkUnderCap(mappedBytes() + 256 * kMiB, "CONE = 100000 CYLINDER = 55000");
 }
 
+/* What a runaway table under the cap came to: the error its pcall caught,
+   what the universe held then, its budget; what a universe whose core
+   module runs away failed with; and a command of a new universe after
+   both closed. */
+struct Runaway {
+  char caught[256];
+  double held;
+  double budget;
+  char core[256];
+  char after[256];
+};
+
+Runaway runAway() {
+  Runaway o = {};
+  char folder[] = "/tmp/jexa-budget-XXXXXX";
+  if (!mkdtemp(folder)) return o;
+  std::ofstream(std::string(folder) + "/runaway_module.lua")
+      << "local m = {}\nfunction m.setup()\n  CAUGHT = false\n  local t = {}\n"
+         "  CAUGHT = select(2, pcall(function() for i = 1, 1e10 do t[i] = {i} end end))\nend\nreturn m\n";
+  std::filesystem::create_directory(std::string(folder) + "/core");
+  std::ofstream(std::string(folder) + "/core/main.lua") << "local t = {} for i = 1, 1e10 do t[i] = {i} end\n";
+  {
+    jx::Universe u(programFolder());
+    lua_State* L = u.luaState();
+    o.budget = double(memoryBudget(L)->limit());
+    u.setLuaPath(std::string(folder) + "/?.lua");
+    try {
+      u.loadScript("runaway_module");
+      lua_getglobal(L, "CAUGHT");
+      std::snprintf(o.caught, sizeof o.caught, "%s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(nothing)");
+      lua_pop(L, 1);
+    } catch (const std::exception& e) {
+      std::snprintf(o.caught, sizeof o.caught, "the load: %s", e.what());
+    }
+    o.held = universeHeldBytes(L);
+  }
+  try {
+    jx::Universe u(std::string(folder) + "/");
+    std::snprintf(o.core, sizeof o.core, "(made)");
+  } catch (const std::exception& e) {
+    std::snprintf(o.core, sizeof o.core, "%s", e.what());
+  }
+  {
+    jx::Universe u(programFolder());
+    std::snprintf(o.after, sizeof o.after, "%s", jxtest::run(u.luaState(), "X = cylinder(1000):clone()").c_str());
+  }
+  std::filesystem::remove_all(folder);
+  return o;
+}
+
+/* A plain Lua loop that fills a table, under the cap: Lua's own heap is
+   held to the budget the cap leaves, so the script's pcall catches Lua's
+   "not enough memory" near the budget (never the child's death); the
+   universe closes with its heap full (never Lua's panic). A core module
+   that does the same fails its universe's making with it, and that
+   universe too closes. Then a new one runs. */
+void checkRunaway(long long cap) {
+  Runaway o = {};
+  std::string why;
+  ASSERT_TRUE(jxtest::runCapped(RLIMIT_AS, cap, runAway, o, why)) << why;
+  EXPECT_STREQ(o.caught, "not enough memory");
+  EXPECT_GT(o.held, o.budget / 2);
+  EXPECT_LE(o.held, o.budget);
+  EXPECT_STREQ(o.core, "not enough memory");
+  EXPECT_STREQ(o.after, "");
+  std::printf("runaway table: held %7.1f MiB of a budget of %7.1f MiB under a cap of %7.1f MiB\n", o.held / kMiB,
+              o.budget / kMiB, double(cap) / kMiB);
+}
+
+TEST_F(UnderACap, ARunawayTableEndsInNotEnoughMemory) { checkRunaway(mappedBytes() + 256 * kMiB); }
+
 class BudgetAtFullSize : public UnderACap {};
+
+TEST_F(BudgetAtFullSize, ARunawayTableEndsInNotEnoughMemory) { checkRunaway(2LL << 30); }
 
 // A cap of 4 GiB on the whole program: cones of 1.5 million segments (1.97
 // GB by their figure, 1.39 GB held), clones of a cylinder of 1.1 million

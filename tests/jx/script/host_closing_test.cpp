@@ -4,17 +4,24 @@
 
 #include "host_support.h"
 
+#include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bindings_lua.h"
 #include "support/heap.h"
+#include "support/sanitizers.h"
+#include "jx/common/heldmemory.h"
 #include "jx/script/bindings.h"
 #include "jx/script/closing.h"
+#include "jx/script/memorybudget.h"
 #include "jx/script/replacedfunctions.h"
 
 namespace {
 
+using hosttest::Capture;
 using hosttest::HostTest;
 
 // note(text): what the finalizers did, in turn.
@@ -179,6 +186,146 @@ TEST_F(HostTest, FinalisersRefusedMemoryWhileClosingLeaveNoMeshBehind) {
   for (const std::string& note : gNotes) EXPECT_NE(note.find("not enough memory"), std::string::npos) << note;
   // A cube's native part is some 4 kB: thirty left behind would show.
   EXPECT_LT(after, before + 40 * 1024) << after - before << " bytes more";
+}
+
+/* The budget a test gives a universe: what it holds now and room bytes. */
+void giveRoom(lua_State* L, double room) {
+  jx::bindings::memoryBudget(L)->setLimit(static_cast<std::size_t>(jx::bindings::universeHeldBytes(L) + room));
+}
+
+/* A universe closed with its heap full, at levels near its budget: each
+   kind of small object fills the heap inside pcall until Lua refuses
+   more, some are let go and collected again, and setup returns. What runs
+   then (an update, a command, the command list) is refused memory or
+   runs, never Lua's panic; the close runs a finaliser and a script
+   class's __finalize, and frees every native object the scripts held;
+   and a new universe runs. */
+TEST_F(HostTest, AUniverseClosedWithItsHeapFullFreesItsObjects) {
+  struct Kind {
+    const char* what;
+    const char* make;
+  };
+  const Kind kinds[] = {
+      {"small tables", "{i}"},
+      {"strings", "'s' .. i"},
+      {"userdata", "newproxy(false)"},
+      {"script objects", "vec3(i, 0, 0)"},
+  };
+  const int kLetGo[] = {0, 1, 2, 5, 40, 400};
+  for (const Kind& k : kinds) {
+    for (int letGo : kLetGo) {
+      SCOPED_TRACE(std::string(k.what) + ", " + std::to_string(letGo) + " let go");
+      universe.reset(new jx::Universe(folder.path() + "/"));
+      lua_register(L(), "note", noteFn);
+      module("full", std::string("local M = {}\n"
+                                 "class 'Keeper'\n"
+                                 "function Keeper:__init() end\n"
+                                 "function Keeper:__finalize() note('finalized') end\n"
+                                 "function M.setup()\n"
+                                 "  MESH, KEEPER, FILLED, HELD = cube(), Keeper(), false, false\n"
+                                 "  PROXY = newproxy(true)\n"
+                                 "  getmetatable(PROXY).__gc = function() local t = {} for i = 1, 100 do t[i] = {} end end\n"
+                                 "  local t = {}\n"
+                                 "  local ok, e = pcall(function() for i = 1, 1e9 do t[i] = ") +
+                         k.make +
+                         " end end)\n"
+                         "  FILLED = e\n"
+                         "  for i = #t, #t - " + std::to_string(letGo - 1) + ", -1 do t[i] = nil end\n"
+                         "  collectgarbage()\n"
+                         "  HELD = t\n"
+                         "end\n"
+                         "function M.update(dt) local t = {} for i = 1, 100 do t[i] = {} end end\n"
+                         "return M\n");
+      giveRoom(L(), 4 << 20);
+      const std::shared_ptr<jx::HeldCount> count = jx::bindings::memoryBudget(L())->count();
+      universe->loadScript("full");
+      EXPECT_NE(eval("FILLED").find("not enough memory"), std::string::npos) << eval("FILLED");
+      EXPECT_GT(count->bytes, 0u);
+      {
+        Capture err(std::cerr);
+        for (int step = 0; step < 3; ++step) {
+          const std::string e = thrown([&] { universe->update(0.01); });
+          EXPECT_TRUE(e == "no throw" || e == "Lua error: not enough memory") << e;
+        }
+        universe->runScript("Y = {} for i = 1, 100 do Y[i] = {} end");
+        universe->commandListByCategory();
+      }
+      universe.reset();
+      EXPECT_EQ(count->bytes, 0u);
+      universe.reset(new jx::Universe(folder.path() + "/"));
+      EXPECT_EQ(jxtest::runLua(L(), "local n = 0 for v in cube():select_all_vertices().all do n = n + 1 end return n"),
+                "8");
+    }
+  }
+}
+
+/* Refusals while the universe closes, where luabind turns a native's
+   exception into a script error: one finaliser fills the closing heap
+   with small tables (its error caught), a later one calls cube(); or a
+   finaliser only makes tables until it is refused. No exception is left
+   current on the thread and nothing is left allocated, on the test's
+   thread or on one that ends (the sanitizer build reports any leak). */
+TEST_F(HostTest, RefusalsAtTheCloseLeaveNoExceptionNorMemory) {
+  struct Row {
+    const char* what;
+    const char* code;
+    Notes notes;
+  };
+  // lua_close finalizes the newest first: the filling proxy is made last.
+  const Row rows[] = {
+      {"a fill caught, then cube()",
+       "local note, cube, pcall = note, cube, pcall\n"
+       "local late = newproxy(true)\n"
+       "getmetatable(late).__gc = function() local ok, e = pcall(cube) if ok then note('made') else note(e) end end\n"
+       "local fill = newproxy(true)\n"
+       "getmetatable(fill).__gc = function()\n"
+       "  local t = {}\n"
+       "  local ok, e = pcall(function() for i = 1, 1e8 do t[i] = {} end end)\n"
+       "  note(e)\n"
+       "end\n"
+       "keep = {late, fill}\n",
+       {"not enough memory", "std::runtime_error: 'not enough memory'"}},
+      {"tables until refused",
+       "local fill = newproxy(true)\n"
+       "getmetatable(fill).__gc = function() local t = {} for i = 1, 1e8 do t[i] = {} end end\n"
+       "keep = fill\n",
+       {}},
+  };
+  const int kUniverses = 30;
+  // Runs each row's universes; false when an exception was left current.
+  auto run = [&](const Row& r, Notes* notes) {
+    bool clean = true;
+    for (int i = 0; i < kUniverses; ++i) {
+      std::unique_ptr<jx::Universe> u(new jx::Universe(folder.path() + "/"));
+      lua_register(u->luaState(), "note", noteFn);
+      u->runScript(r.code);
+      gNotes.clear();
+      u.reset();
+      if (i == 0) *notes = gNotes;
+      clean = clean && !std::current_exception();
+    }
+    return clean;
+  };
+  universe.reset();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Notes notes;
+    // Whatever the first universes of the process leave for good is left.
+    run(r, &notes);
+    const size_t before = jxtest::heapInUse();
+    EXPECT_TRUE(run(r, &notes));
+    EXPECT_EQ(notes, r.notes);
+    bool clean = false;
+    std::thread worker([&] { clean = run(r, &notes); });
+    worker.join();
+    EXPECT_TRUE(clean);
+    EXPECT_EQ(notes, r.notes);
+    const size_t after = jxtest::heapInUse();
+    // luabind's record of a universe alone is 48 bytes, which the
+    // sanitizer's count shows; the C library's count moves by some
+    // kilobytes with what its caches keep.
+    EXPECT_LT(after, before + (JXTEST_ASAN ? kUniverses * 48 : 16 * 1024)) << after - before << " bytes more";
+  }
 }
 
 /* Outside closing, collectgarbage answers as Lua's own: the same calls in a

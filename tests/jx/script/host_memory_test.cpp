@@ -8,11 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "jx/binding/lua_heap.h"
+#include "jx/script/memorybudget.h"
 #include "support/heap.h"
 #include "support/sanitizers.h"
 
 namespace {
 
+using hosttest::Capture;
 using hosttest::HostTest;
 
 const size_t MB = size_t(1) << 20;
@@ -181,6 +184,68 @@ TEST_F(NativeMemoryTest, FinalisersThatMakeMeshesNeverStepTheCollector) {
   for (int tick = 0; tick < 100; ++tick) ASSERT_NO_THROW(universe->update(0.01));
   EXPECT_NE("nil", eval("made"));
   universe.reset();
+}
+
+/* Lua's own heap is held to the universe's budget, beside what its objects
+   hold: a runaway table, string or coroutine ends in Lua's "not enough
+   memory" inside the script, where pcall catches it, a table having filled
+   the room the budget left less the reserve; uncaught, the call it ran in
+   fails with it. Then the universe closes and a new one runs. */
+TEST_F(HostTest, ARunawayTableEndsInNotEnoughMemoryWithinTheBudget) {
+  const std::string fill = "local t = {} for i = 1, 1e9 do t[i] = {i} end";
+  struct Row {
+    const char* what;
+    std::string setup;   // a module's
+    std::string update;  // a module's, run until it fails
+    std::string command;
+    std::string failure;  // what the load, the update or the command said
+    bool fills = true;    // the heap up to the budget, by small steps
+  };
+  const Row rows[] = {
+      {"caught in setup", "CAUGHT = select(2, pcall(function() " + fill + " end))", "", "", ""},
+      {"a string caught in setup", "CAUGHT = select(2, pcall(function() local s = 'x' for i = 1, 64 do s = s .. s end end))",
+       "", "", "", false},
+      {"caught in a coroutine",
+       "CAUGHT = select(2, pcall(coroutine.wrap(function() " + fill + " end)))", "", "", ""},
+      {"caught in a finaliser",
+       "local p = newproxy(true) getmetatable(p).__gc = function() CAUGHT = select(2, pcall(function() " + fill +
+           " end)) end p = nil collectgarbage()",
+       "", "", ""},
+      {"uncaught in setup", fill, "", "", "Lua error in runaway.setup()\n! not enough memory"},
+      {"uncaught in update", "T = {}", "for i = 1, 1e4 do T[#T + 1] = {} end", "", "Lua error: not enough memory"},
+      {"uncaught in a command", "", "", fill, "not enough memory\n"},
+  };
+  const double kRoom = 16 << 20;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    jx::bindings::MemoryBudget* budget = jx::bindings::memoryBudget(L());
+    const double held = jx::bindings::universeHeldBytes(L());
+    budget->setLimit(static_cast<std::size_t>(held + kRoom));
+    module("runaway", "local M = {}\nfunction M.setup() CAUGHT = false " + r.setup + " end\nfunction M.update() " +
+                          r.update + " end\nreturn M\n");
+    std::string failure = thrown([&] { universe->loadScript("runaway"); });
+    for (int tick = 0; failure == "no throw" && !r.update.empty() && tick < 10000; ++tick)
+      failure = thrown([&] { universe->update(0.01); });
+    if (!r.command.empty()) {
+      Capture err(std::cerr);
+      universe->runScript(r.command);
+      failure = err.text();
+    }
+    EXPECT_EQ(failure, r.failure.empty() ? "no throw" : r.failure);
+    if (r.failure.empty()) {
+      EXPECT_EQ(eval("CAUGHT"), "not enough memory");
+    }
+    const double after = jx::bindings::universeHeldBytes(L());
+    // Within the budget, most of the reserve still kept; filled.
+    EXPECT_LE(after, double(budget->limit()) - double(jx::LuaHeap::kReserve) / 2);
+    if (r.fills) {
+      EXPECT_GT(after, held + kRoom / 4);
+    }
+    universe.reset();
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    EXPECT_EQ(eval("type(cube())"), "userdata");
+  }
 }
 
 }  // namespace
