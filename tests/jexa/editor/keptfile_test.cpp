@@ -23,6 +23,14 @@ namespace {
 
 class KeptFileWindowTest : public EditorTest, public ::testing::WithParamInterface<jxtest::KeptFileCondition> {};
 
+// A line typed at the top of e and saved: what the save asked on the way.
+std::string typeAndSave(QsciScintilla* e, QAction* save) {
+  e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+  Dialogs d;
+  save->trigger();
+  return d.log().toStdString();
+}
+
 jxtest::Identity identity(const QString& path) {
   jxtest::Identity i{};
   EXPECT_TRUE(jxtest::identityOf(QFile::encodeName(path).toStdString(), &i)) << path.toStdString();
@@ -177,12 +185,7 @@ TEST_F(EditorTest, AnInterruptedSaveIsNamedAtOpenAndTheNextSaveRemovesIt) {
   }
   QsciScintilla* e = current();
   ASSERT_EQ(path(e), p);
-  e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-  {
-    Dialogs d;
-    act("action_Save")->trigger();
-    EXPECT_EQ(d.log().toStdString(), "");
-  }
+  EXPECT_EQ(typeAndSave(e, act("action_Save")), "");
   EXPECT_EQ(bytesOf(p), e->text().toUtf8());
   EXPECT_FALSE(QFileInfo::exists(mine));
   EXPECT_EQ(bytesOf(other), "y = 1\n");
@@ -224,10 +227,7 @@ TEST_F(EditorTest, ALeftoverOfALongNameIsNotTakenForAnotherScripts) {
     }
     QsciScintilla* e = current();
     ASSERT_EQ(path(e), p);
-    e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    Dialogs d;
-    act("action_Save")->trigger();
-    EXPECT_EQ(d.log().toStdString(), "");
+    EXPECT_EQ(typeAndSave(e, act("action_Save")), "") << p.toStdString();
     EXPECT_EQ(bytesOf(p), e->text().toUtf8());
     EXPECT_EQ(bytesOf(earlier), "y = 2 -- two.lua's edit\n") << p.toStdString();
   }
