@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <new>
 
 #include "jx/common/savefile.h"
@@ -38,8 +37,8 @@ ScriptFile readScriptFile(const QString& path, long long most, long long onlyOfS
     file.otherSize = true;
     return file;
   }
-  // A QByteArray cannot take INT_MAX bytes and the closing one more.
-  const long long largest = std::min<long long>(most, std::numeric_limits<int>::max() - 1);
+  // The read takes room for one byte past the file's end.
+  const long long largest = std::min(most, kLargestByteArray - 1);
   bool whole = false;
   try {
     whole = opened.readAll(file.bytes, static_cast<std::size_t>(std::max(0LL, largest)));

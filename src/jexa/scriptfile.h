@@ -28,14 +28,17 @@ struct ScriptFile {
   bool unread() const { return kind == jx::FileKind::Unknown; }
 };
 
+// The most bytes one QByteArray holds: INT_MAX less its header and a
+// closing NUL. Qt asks malloc for no more (a larger request would be refused
+// by a throw, or end a sanitizer's process).
+const long long kLargestByteArray = std::numeric_limits<int>::max() - static_cast<long long>(sizeof(QByteArrayData)) - 1;
+
 /* The most bytes of a script a tab holds, and so the most a read takes. A
    tab's text goes to the editor as UTF-8, for which Qt sets aside three
-   bytes for each character in one QByteArray (which holds at most INT_MAX
-   bytes less its header and a closing NUL), and each byte of the file
+   bytes for each character in one QByteArray, and each byte of the file
    shows as one character at most (a byte that is not UTF-8 as U+FFFD,
    which takes three). */
-const long long kLargestScriptBytes =
-    (std::numeric_limits<int>::max() - static_cast<long long>(sizeof(QByteArrayData)) - 1) / 3;
+const long long kLargestScriptBytes = kLargestByteArray / 3;
 
 /* The file at path, read whole where it is a regular file of at most most
    bytes; a larger one is not read ("too large", with its size). Where

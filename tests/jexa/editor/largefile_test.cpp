@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "jexa/editor/editor_fixture.h"
 #include "jexa/scriptfile.h"
 #include "support/fileconditions.h"
+#include "support/sanitizers.h"
 
 using editortest::bytesOf;
 using editortest::Dialogs;
@@ -51,6 +53,15 @@ void growInPlace(const QString& p, long long size) {
   EXPECT_EQ(::pwrite(fd, kModule.constData(), static_cast<std::size_t>(kModule.size()), 0), kModule.size());
   EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0) << std::strerror(errno);
   ::close(fd);
+}
+
+// The bytes of address space the process maps now.
+long long mappedBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
 }
 
 long long sizeOf(const QString& p) {
@@ -212,25 +223,54 @@ TEST_F(EditorTest, AFileOfTheSizeLastWrittenButTooLargeIsAskedAbout) {
   EXPECT_TRUE(unsaved(e));
 }
 
-/* A read that memory cannot hold (here a file past what a QByteArray
-   takes, with no most of the tab's to stop it first) is refused with the
-   reason; it ends nothing. */
-TEST_F(EditorTest, AReadMemoryCannotHoldIsRefusedAndEndsNothing) {
+/* Without a most of the tab's to stop it first, a file past what one
+   QByteArray holds (the read takes one byte past the file's end) is too
+   large, and no allocation is asked for: the sizes at the edge, and the
+   largest int. A read that memory cannot hold (the process's address space
+   capped just above what it maps, for that one open) is refused with the
+   reason. Neither ends anything. AddressSanitizer ends the process at a
+   refused allocation, where a plain build throws: it runs the first part
+   alone. */
+TEST_F(EditorTest, AReadPastWhatMemoryHoldsIsRefusedAndEndsNothing) {
   LargestScript most(LLONG_MAX);
-  const QString p = mDir.filePath("past.lua");
-  growInPlace(p, 2147483623LL);
-  if (HasFatalFailure()) return;
-  const int tabs = mEditors->count();
-  std::string err;
-  {
-    apptest::CerrCapture cerr;
-    w().openFile(p);
-    err = cerr.text();
+  const long long largest = kLargestByteArray - 1;
+  const struct {
+    long long size;
+    bool capped;  // by the address space, not the size
+  } rows[] = {
+      {largest + 1, false},
+      {largest + 2, false},
+      {INT_MAX, false},
+      {256LL << 20, true},
+  };
+  for (const auto& row : rows) {
+    const std::string at = std::to_string(row.size);
+    if (row.capped && JXTEST_ASAN) continue;
+    const QString p = mDir.filePath("past.lua");
+    growInPlace(p, row.size);
+    if (HasFatalFailure()) return;
+    const int tabs = mEditors->count();
+    std::string err;
+    {
+      apptest::CerrCapture cerr;
+      struct rlimit old;
+      ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+      if (row.capped) {
+        const struct rlimit cap = {static_cast<rlim_t>(mappedBytes() + (64LL << 20)), old.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &cap), 0) << std::strerror(errno);
+      }
+      w().openFile(p);
+      ::setrlimit(RLIMIT_AS, &old);
+      err = cerr.text();
+    }
+    EXPECT_EQ(err, "Cannot open " + QFile::encodeName(p).toStdString() + ": " +
+                       (row.capped ? std::string(std::strerror(ENOMEM)) : tooLarge(row.size, largest)) + ".\n")
+        << at;
+    EXPECT_EQ(mEditors->count(), tabs) << at;
+    act("actionNew_2")->trigger();
+    EXPECT_EQ(mEditors->count(), tabs + 1) << at;
+    ::unlink(QFile::encodeName(p).constData());
   }
-  EXPECT_EQ(err, "Cannot open " + QFile::encodeName(p).toStdString() + ": " + std::strerror(ENOMEM) + ".\n");
-  EXPECT_EQ(mEditors->count(), tabs);
-  act("actionNew_2")->trigger();
-  EXPECT_EQ(mEditors->count(), tabs + 1);
 }
 
 /* The most a tab holds is the most whose text the editor takes: the text
@@ -243,7 +283,10 @@ TEST_F(EditorTest, TheMostATabHoldsIsWhatTheEditorsTextTakes) {
   ASSERT_LE(room, INT_MAX);
   EXPECT_NO_THROW(QByteArray(static_cast<int>(room), Qt::Uninitialized));
   ASSERT_LE(room + 3, INT_MAX);
-  EXPECT_THROW(QByteArray(static_cast<int>(room + 3), Qt::Uninitialized), std::bad_alloc);
+  // AddressSanitizer ends the process where Qt's malloc is refused.
+  if (!JXTEST_ASAN) {
+    EXPECT_THROW(QByteArray(static_cast<int>(room + 3), Qt::Uninitialized), std::bad_alloc);
+  }
 }
 
 /* File > Open, by name and in the dialog, of a file no tab can show: one
