@@ -9,6 +9,7 @@
 
 #include "jx/script/bindings_detail.h"
 #include "jx/script/nativememory.h"
+#include "jx/script/scriptfinalisers.h"
 
 namespace jx {
 
@@ -145,6 +146,15 @@ int loadLuaBindings(lua_State* L) {
   ];
   guardConstructors(L);
   guardOperators(L);
+  // luabind keeps its objects' and classes' metatables from scripts, as
+  // their metamethods trust their callers; nor are these handed out as the
+  // function of a frame.
+  const luabind::detail::class_registry* classes = luabind::detail::class_registry::get_registry(L);
+  for (const int ref : {classes->cpp_instance(), classes->cpp_class(), classes->lua_class()}) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    scriptfinalisers::hideMetamethods(L, -1);
+    lua_pop(L, 1);
+  }
   return 0;
 }
 

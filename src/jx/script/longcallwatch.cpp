@@ -7,6 +7,7 @@
 #include "jx/script/callalarm.h"
 #include "jx/script/closing.h"
 #include "jx/script/nativememory.h"
+#include "jx/script/objectfinalisers.h"
 #include "jx/script/registry.h"
 #include "jx/script/scripthooks.h"
 
@@ -60,6 +61,7 @@ void LongCallWatch::open(lua_State* L) {
   setRegistryValue(L, &passOnKey);
   mAccount = bindings::nativeAccount(L);
   if (mAccount) mAccount->wake = _stepsDue;
+  objectfinalisers::open(L);
 }
 
 LongCallWatch* LongCallWatch::ofState(lua_State* L) { return static_cast<LongCallWatch*>(registryPointer(L, &watchKey)); }

@@ -61,7 +61,9 @@ public:
 
   /* Once L has Lua's libraries, the functions that keep a call inside the
      watch (replacedfunctions.h) and the script interface: the watch becomes
-     L's (ofState) and takes the steps L's native account falls due for. */
+     L's (ofState), takes the steps L's native account falls due for, and
+     the finalisers of luabind's objects run as the scripts' own do
+     (objectfinalisers.h). */
   void open(lua_State* L);
 
   /* Nobody is asked without a handler. The patience is in seconds. */

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "jx/script/closing.h"
+#include "jx/script/iofiles.h"
 #include "jx/script/modulefiles.h"
 #include "jx/script/scriptfinalisers.h"
 #include "jx/script/watchedlibrary.h"
@@ -31,10 +32,30 @@ const ReplacedFunction kReplacedFunctions[] = {
      "route it came there, runs in a coroutine the watch's hook reaches"},
     {"debug.setmetatable", scriptfinalisers::setMetatable,
      "a proxy keeps its sentinel; a table for a userdata that newproxy did not make is refused, since a finaliser "
-     "there would run unwatched"},
+     "there would run unwatched, and so is the files' metatable for a proxy, whose stream the io library would read"},
+    {"debug.getmetatable", scriptfinalisers::getMetatable,
+     "refused for a userdata the host made (not a proxy nor a file), whose metatable holds the host's finaliser; a "
+     "proxy or file between its two finalisers answers with its own metatable"},
     {"debug.getfenv", scriptfinalisers::getFenv,
-     "a proxy's environment is the one Lua would give it or a script set, not the table that holds its sentinel"},
-    {"debug.setfenv", scriptfinalisers::setFenv, "a proxy's new environment leaves its sentinel where it is"},
+     "a proxy's or file's environment is the one Lua would give it or a script set, not the table that holds its "
+     "sentinel"},
+    {"debug.setfenv", scriptfinalisers::setFenv,
+     "a proxy's or file's new environment leaves its sentinel where it is (a file's close function is looked up "
+     "there)"},
+    {"debug.getinfo", scriptfinalisers::getInfo,
+     "refused where it would hand out a finaliser of the host's (the function of a frame below a script's "
+     "finaliser), which a script could call to let a finaliser run unwatched, or a metamethod of the host's objects "
+     "(below a class's __init or operator written in Lua), which trusts what it is called with"},
+    {"debug.getregistry", scriptfinalisers::getRegistry,
+     "refused: the registry holds the metatables of the host's userdata and its records, where a finaliser set "
+     "would run unwatched"},
+    // Every file carries a sentinel too (iofiles.h).
+    {"io.open", iofiles::ioOpen, "the file carries a sentinel, as a proxy does"},
+    {"io.lines", iofiles::ioLines, "a file it opens carries a sentinel"},
+    {"io.popen", iofiles::ioPopen, "the file carries a sentinel"},
+    {"io.tmpfile", iofiles::ioTmpfile, "the file carries a sentinel"},
+    {"io.input", iofiles::ioInput, "a file it opens carries a sentinel"},
+    {"io.output", iofiles::ioOutput, "a file it opens carries a sentinel"},
     // Closing the state runs every finaliser at once (closing.h).
     {"collectgarbage", closing::collectGarbage,
      "what would run the collector does nothing while the state closes, where a collection would finalise "
@@ -81,12 +102,23 @@ bool pushPlace(lua_State* L, const ReplacedFunction& row) {
 
 void replaceLuasFunctions(lua_State* L) {
   const int top = lua_gettop(L);
-  // Before newproxy is replaced: the finalisers' record takes Lua's list of
-  // the proxies' metatables from Lua's own.
+  // Before Lua's own are replaced: the finalisers' record takes Lua's list
+  // of the proxies' metatables from newproxy, and keeps Lua's debug.getinfo
+  // and io functions, which the replacements call.
   scriptfinalisers::open(L);
+  iofiles::open(L);
   for (std::size_t i = 0; i < kReplacedFunctionCount; ++i) {
     if (!pushPlace(L, kReplacedFunctions[i])) continue;
     lua_pushcfunction(L, kReplacedFunctions[i].function);
+    // With the environment of Lua's own: the io library's functions keep
+    // their state there, and give it to the files they make.
+    lua_pushvalue(L, -2);
+    lua_rawget(L, -4);
+    if (lua_isfunction(L, -1)) {
+      lua_getfenv(L, -1);
+      lua_setfenv(L, -3);
+    }
+    lua_pop(L, 1);
     lua_rawset(L, -3);
     lua_pop(L, 1);
   }

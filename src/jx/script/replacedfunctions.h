@@ -5,7 +5,7 @@
    of Lua's own, in one table: where it stands, the function that takes its
    place, and what it adds. The functions are written in their units; each
    answers as Lua's own does (arguments, results, messages, levels) but for
-   what the table says it adds. Nothing else of Lua's libraries differs
+   what the table says it adds, and has the environment of Lua's own. Nothing else of Lua's libraries differs
    from a plain Lua state's. */
 
 #include <cstddef>

@@ -287,7 +287,13 @@ TEST_F(LongCallTest, FinalisersThatLoopAsTheUniverseClosesAreAskedAboutAndStoppe
    finaliser that loops (f), collected in a call, by the step at the end of
    one, and as the universe closes: asked about once, under the call's
    name, and stopped; the universe goes on, or closes. The code of a route
-   leaves the proxy in p. */
+   leaves the proxy in p. So too every file the io library hands out, with
+   a finaliser in the files' metatable or a close function in a file's
+   environment that calls back into the script, and the __finalize of
+   luabind's objects, on the object, in its environment, in its class, in
+   a class written in Lua. A file's finaliser here loops for the files not
+   in STD (weak keys), the standard ones, and closes it as Lua's would;
+   each file is closed first, so that none is left open by a stop. */
 TEST_F(LongCallTest, AFinaliserSetByAnyRouteIsAskedAboutAndStopped) {
   const struct {
     const char* name;
@@ -311,6 +317,48 @@ TEST_F(LongCallTest, AFinaliserSetByAnyRouteIsAskedAboutAndStopped) {
       {"a userdata with __call",
        "local c = newproxy(true) getmetatable(c).__call = function() f() end\n"
        "local p = newproxy(true) getmetatable(p).__gc = c"},
+      {"the files' metatable, a file of io.open",
+       "local mt = getmetatable(io.stdout) local gc = mt.__gc\n"
+       "mt.__gc = function(self) if not STD[self] then f() end return gc(self) end\n"
+       "local p = io.open(READABLE) p:close()"},
+      {"rawset in the files' metatable, a file of io.lines",
+       "local mt = getmetatable(io.stdout) local gc = mt.__gc\n"
+       "rawset(mt, '__gc', function(self) if not STD[self] then f() end return gc(self) end)\n"
+       "local p = io.lines(READABLE) for line in p do end"},
+      {"the files' metatable from debug.getmetatable, a file of io.popen",
+       "local mt = debug.getmetatable(io.stdout) local gc = mt.__gc\n"
+       "mt.__gc = function(self) if not STD[self] then f() end return gc(self) end\n"
+       "local p = io.popen('true') p:close()"},
+      {"a file of io.tmpfile",
+       "local mt = getmetatable(io.stdout) local gc = mt.__gc\n"
+       "mt.__gc = function(self) if not STD[self] then f() end return gc(self) end\n"
+       "local p = io.tmpfile() p:close()"},
+      {"a file of io.input",
+       "local mt = getmetatable(io.stdout) local gc = mt.__gc\n"
+       "mt.__gc = function(self) if not STD[self] then f() end return gc(self) end\n"
+       "io.input(READABLE) local p = io.input() io.input(io.stdin) p:close()"},
+      {"a file of io.output",
+       "local mt = getmetatable(io.stdout) local gc = mt.__gc\n"
+       "mt.__gc = function(self) if not STD[self] then f() end return gc(self) end\n"
+       "io.output(WRITABLE) local p = io.output() io.output(io.stdout) p:close()"},
+      {"a standard file",
+       "local mt = getmetatable(io.stdout) local gc = mt.__gc\n"
+       "mt.__gc = function(self) if not STD[self] then f() end return gc(self) end\n"
+       "local p = io.stderr io.stderr = nil STD[p] = nil"},
+      {"the close function in a file's environment",
+       "getmetatable(io.stdout).__call = function(self) if not STD[self] then f() end end\n"
+       "local p = io.stderr io.stderr = nil STD[p] = nil debug.getfenv(p).__close = pcall"},
+      {"debug.setfenv of a file",
+       "getmetatable(io.stdout).__call = function(self) if not STD[self] then f() end end\n"
+       "local p = io.stderr io.stderr = nil STD[p] = nil debug.setfenv(p, {__close = pcall})"},
+      {"a script object's __finalize", "local p = vec3(1, 2, 3) p.__finalize = f"},
+      {"a script object's environment", "local p = vec3(1, 2, 3) debug.setfenv(p, {__finalize = f})"},
+      {"a class's __finalize",
+       "local mine = setmetatable({}, {__mode = 'k'}) vec3.__finalize = function(self) if mine[self] then f() end end\n"
+       "local p = vec3(1, 2, 3) mine[p] = true"},
+      {"a class written in Lua",
+       "class 'Finalised' function Finalised:__init() end function Finalised:__finalize() f() end\n"
+       "local p = Finalised()"},
   };
   enum Moment { IN_A_CALL, AFTER_IT, AT_CLOSE };
   const struct {
@@ -324,6 +372,10 @@ TEST_F(LongCallTest, AFinaliserSetByAnyRouteIsAskedAboutAndStopped) {
       SetUp();
       asked.clear();
       answer({true}, m.patience);
+      universe->runScript("READABLE, WRITABLE = '" + folder.path() + "/core/main.lua', '" + folder.path() +
+                          "/written.txt'\n"
+                          "STD = setmetatable({[io.stdin] = true, [io.stdout] = true, [io.stderr] = true},\n"
+                          "  {__mode = 'k'})");
       const std::string made = "local f = function() " + std::string(kLongLoop) + " end\n" + route.make + "\n";
       const auto start = std::chrono::steady_clock::now();
       std::string text;
@@ -351,6 +403,64 @@ TEST_F(LongCallTest, AFinaliserSetByAnyRouteIsAskedAboutAndStopped) {
       EXPECT_NE(text.find("update() was stopped"), std::string::npos) << text;
       universe->runScript("done = 0 for i = 1, 100000 do done = done + 1 end");
       EXPECT_EQ(eval("done"), "100000");
+    }
+  }
+}
+
+/* luabind's objects run a __finalize once, with the object, wherever it
+   was put, inside a call and outside one; whatever it does (returns,
+   fails, keeps the object), the object is destroyed afterwards: it has no
+   metatable left, and what it held is freed (here the heap after a
+   hundred cubes is as before them). Its error reaches the collector's
+   caller. */
+TEST_F(LongCallTest, AScriptObjectsFinalizeRunsOnceAndTheObjectIsDestroyedWhateverItDoes) {
+  const struct {
+    const char* name;
+    const char* make;  // a function of no arguments that makes the object
+  } objects[] = {
+      {"on the object", "function() local v = cube() v.__finalize = FIN return v end"},
+      {"in its environment", "function() local v = cube() debug.setfenv(v, {__finalize = FIN}) return v end"},
+      {"in a class written in Lua",
+       "function() if not Held then class 'Held' function Held:__init() self.m = cube() end\n"
+       "  function Held:__finalize() return FIN(self) end end return Held() end"},
+  };
+  const struct {
+    const char* name;
+    const char* finalize;
+    const char* collected;  // what pcall(collectgarbage) gives
+  } finalizers[] = {
+      {"returns", "function(self) N = N + 1 KEPT = self end", "true 0"},
+      {"fails", "function(self) N = N + 1 KEPT = self error('finalize fails', 0) end", "false finalize fails"},
+  };
+  for (const auto& o : objects) {
+    for (const auto& f : finalizers) {
+      for (const bool inCall : {true, false}) {
+        SCOPED_TRACE(std::string(o.name) + ", " + f.name + (inCall ? ", in a call" : ", outside calls"));
+        SetUp();
+        const std::string setup = std::string("N = 0 FIN = ") + f.finalize + " MAKE = " + o.make + "\n";
+        const std::string once = "local v = MAKE() v = nil return show(pcall(collectgarbage))";
+        universe->runScript(setup +
+                            "function show(ok, e) return tostring(ok) .. (e and ' ' .. tostring(e) or '') end");
+        auto run = [&](const std::string& code) {
+          if (!inCall) return jxtest::runLua(L(), code);
+          lua_pushstring(L(), code.c_str());
+          lua_setglobal(L(), "CODE");
+          universe->runScript("SHOWN = assert(loadstring(CODE))()");
+          return eval("SHOWN");
+        };
+        EXPECT_EQ(run(once), f.collected);
+        EXPECT_EQ(eval("N"), "1");
+        EXPECT_EQ(eval("type(KEPT)"), "userdata");
+        EXPECT_EQ(eval("getmetatable(KEPT)"), "nil");
+        EXPECT_EQ(run("collectgarbage() collectgarbage() return N"), "1");
+        // A failing one ends the collection it runs in: the next goes on.
+        const std::string collect = " KEPT = nil for i = 1, 4 do pcall(collectgarbage) end";
+        run("for i = 1, 5 do local v = MAKE() end" + collect);
+        const size_t before = jxtest::heapInUse();
+        run("for i = 1, 100 do local v = MAKE() v = nil pcall(collectgarbage) end" + collect);
+        EXPECT_LT(jxtest::heapInUse(), before + 64 * 1024) << jxtest::heapInUse() - before << " bytes more";
+        EXPECT_EQ(eval("N"), "106");
+      }
     }
   }
 }
@@ -616,6 +726,64 @@ TEST_F(LongCallTest, TheReplacedFunctionsAnswerAsLuasOwn) {
       "local co = coroutine.create(function() return debug.getinfo(2), debug.getinfo(1, 'S').what end)\n"
       "return coroutine.resume(co)",
       "return coroutine.wrap(function() return debug.getinfo(2) == nil, debug.getinfo(1, 'S').what end)()",
+      // The io library's functions that make files: results, messages and
+      // their levels, the files' environments and metatable
+      "local name = os.tmpname() local w = io.open(name, 'w') local r = {w:write('a\\nb\\n') == w, w:close()}\n"
+      "local t = {} for l in io.lines(name) do t[#t + 1] = l end os.remove(name)\n"
+      "return r[1], r[2], table.concat(t, ','), io.type(w), tostring(w)",
+      "return pcall(function() return io.open() end)",
+      "return pcall(function() return io.open('/nonexistent/x', 'r', 'extra') end)",
+      "return pcall(function() return io.open('x', {}) end)",
+      "return pcall(function() return io.lines('/nonexistent/x') end)",
+      "return pcall(function() return io.input('/nonexistent/x') end)",
+      "return pcall(function() return io.output('/nonexistent/x') end)",
+      "return pcall(function() return io.popen() end)",
+      "return pcall(io.open)",
+      "local f = io.popen('echo hi') local s = f:read('*a') return s, f:close(), io.type(f)",
+      "local f = io.tmpfile() f:write('x') f:seek('set') return f:read('*a'), io.type(f), f:close(), io.type(f), tostring(f)",
+      "local name = os.tmpname() io.output(name) io.write('y') local r = {io.close()} io.output(io.stdout)\n"
+      "io.input(name) local s = io.read('*a') io.close() io.input(io.stdin) os.remove(name)\n"
+      "return r[1], s, io.input() == io.stdin, io.output() == io.stdout",
+      "return io.stdout:close()",
+      "return io.close()",
+      "return pcall(io.close, 1)",
+      "local f = io.tmpfile() f:close() return pcall(f.close, f)",
+      "local f = io.tmpfile() f:close() return pcall(io.lines, f)",
+      "return debug.getfenv(io.stdout) == debug.getfenv(io.stderr), debug.getfenv(io.stdout) ~= debug.getfenv(io.open),\n"
+      "  debug.getfenv(io.tmpfile()) == debug.getfenv(io.open), debug.getfenv(io.popen('true')) == debug.getfenv(io.popen),\n"
+      "  debug.getfenv(io.lines) == debug.getfenv(io.write), type(debug.getfenv(io.stdout).__close)",
+      "local f, t = io.tmpfile(), {__close = debug.getfenv(io.open).__close}\n"
+      "return debug.setfenv(f, t) == f, debug.getfenv(f) == t, f:close(), io.type(f)",
+      "local mt = getmetatable(io.stdout)\n"
+      "return mt == debug.getmetatable(io.stdout), mt == getmetatable(io.tmpfile()), mt.__index == mt, type(mt.__gc),\n"
+      "  getmetatable(mt), io.type(mt), io.type(newproxy())",
+      // A file dropped is closed, and flushed, by its collection, also
+      // through a __gc of the script's that calls Lua's; what the script
+      // stores there it reads back; its error reaches the collector's caller
+      "local name = os.tmpname() local f = io.open(name, 'w') f:write('abc') f = nil collectgarbage() collectgarbage()\n"
+      "local r = io.open(name):read('*a') os.remove(name) return r",
+      "local mt = getmetatable(io.stdout) local gc = mt.__gc local mine, n = setmetatable({}, {__mode = 'k'}), 0\n"
+      "local mygc = function(self) if mine[self] then n = n + 1 end return gc(self) end mt.__gc = mygc\n"
+      "local stored = mt.__gc == mygc and rawget(mt, '__gc') == mygc\n"
+      "local name = os.tmpname() local f = io.open(name, 'w') mine[f] = true f:write('d') f = nil\n"
+      "collectgarbage() collectgarbage() mt.__gc = gc local r = io.open(name):read('*a') os.remove(name)\n"
+      "return stored, n, r",
+      "local mt = getmetatable(io.stdout) local gc = mt.__gc local mine = setmetatable({}, {__mode = 'k'})\n"
+      "mt.__gc = function(self) if mine[self] then error('in a file') end return gc(self) end\n"
+      "local f = io.tmpfile() f:close() mine[f] = true f = nil local r = {pcall(collectgarbage)} mt.__gc = gc\n"
+      "return r[1], r[2]",
+      "local mt = getmetatable(io.stdout) local gc = mt.__gc local mine, seen = setmetatable({}, {__mode = 'k'})\n"
+      "mt.__gc = function(self) if mine[self] then seen = io.type(self) .. ' ' .. tostring(getmetatable(self) == mt)\n"
+      "  .. ' ' .. debug.getinfo(1, 'S').what end return gc(self) end\n"
+      "local f = io.tmpfile() mine[f] = true f = nil collectgarbage() mt.__gc = gc return seen",
+      // debug.getinfo, wherever the host's finalisers are not on the stack
+      "return debug.getinfo(1, 'f').func ~= nil, debug.getinfo(0, 'f').func == debug.getinfo, debug.getinfo(print).what,\n"
+      "  debug.getinfo(100), pcall(debug.getinfo), pcall(debug.getinfo, 1, '>'), debug.getinfo(1, 'l').currentline",
+      "local seen local p = newproxy(true) getmetatable(p).__gc = function() seen = debug.getinfo(2, 'S').what end\n"
+      "p = nil collectgarbage() return seen",
+      // debug.getmetatable of what is no userdata
+      "return debug.getmetatable('').__index == string, debug.getmetatable({}), debug.getmetatable(print),\n"
+      "  debug.getmetatable(setmetatable({}, {__metatable = 1})).__metatable, pcall(debug.getmetatable)",
   };
   lua_State* luas = luaL_newstate();
   luaL_openlibs(luas);
