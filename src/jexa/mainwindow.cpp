@@ -40,6 +40,7 @@
 MainWindow* MainWindow::sInstance = nullptr;
 bool (*MainWindow::sOpenUrl)(const QUrl& url) = &QDesktopServices::openUrl;
 double MainWindow::sLongCallSeconds = 5;
+long long MainWindow::sLargestScriptBytes = kLargestScriptBytes;
 
 namespace {
 

@@ -86,6 +86,10 @@ class MainWindow : public QMainWindow {
   // How long one call into the script (setup, update, a command) may run
   // before the window asks whether to stop it, in seconds. Tests shorten it.
   static double sLongCallSeconds;
+  // The most bytes of a script's file that a tab reads and holds
+  // (kLargestScriptBytes, scriptfile.h); a larger one is "too large". Tests
+  // lower it, so a file past it need not take gigabytes.
+  static long long sLargestScriptBytes;
 
  public slots:
   void about();
@@ -182,7 +186,8 @@ class MainWindow : public QMainWindow {
   bool _saveEditor(QWidget* editor);
   // Whether the tab may be written to path: asks when the file there
   // holds bytes the tab did not show (changed since the tab last read or
-  // wrote it, or not shown whole); refuses what is no regular file.
+  // wrote it, not read, or not shown whole: each reason in one question);
+  // refuses what is no regular file.
   bool _mayOverwrite(QWidget* editor, const QString& path);
   // The warning of a write that failed, or was refused, and why.
   void _sayCannotWrite(const QString& path, const QString& why);
@@ -194,6 +199,7 @@ class MainWindow : public QMainWindow {
   // read or wrote it: one console line says the file runs, not the tab.
   void _sayRunsChangedFile(QWidget* editor);
   // Asks for a name and writes the tab there; true when it was written.
+  // Onto the tab's own file it asks what Save asks (_mayOverwrite).
   bool _saveEditorAs(QWidget* editor);
   // The index of the tab that holds the file path names, or -1.
   int _tabOfFile(const QString& path) const;

@@ -13,12 +13,14 @@
 // would not stay the user's file (jx/common/savefile.h), and asks first
 // when the file may hold bytes the tab never showed: another program
 // changed it since the tab last read or wrote it, it could not be read to
-// tell, or the tab could not show it whole. A load of an unmodified tab
-// whose file was changed shows the file's text first, so what runs is what
-// the tab shows; text the tab could not show whole is not taken. What
-// stands at a script's name is read only when it is a regular file
-// (scriptfile.h); what a save cut short left beside it is named when it
-// is opened.
+// tell, or the tab could not show it whole (each reason in one question;
+// Save As onto the tab's own file asks the same). A load of an unmodified
+// tab whose file was changed shows the file's text first, so what runs is
+// what the tab shows; text the tab could not show whole is not taken. What
+// stands at a script's name is read only when it is a regular file no
+// larger than a tab holds (scriptfile.h), and a file that cannot be read
+// into a tab is named with the reason; what a save cut short left beside
+// it is named when it is opened.
 
 #include <QAction>
 #include <QApplication>
@@ -70,12 +72,34 @@ QString withScriptSuffix(const QString& path) {
 // editor's text drops it, writing puts it back.
 const char* const kByteOrderMark = "jexaByteOrderMark";
 
-// Set on an editor to the digest of the bytes it last read from its file or
-// wrote to it: the file changed since when its bytes give another digest. A
-// touch, or another program writing the same bytes, is no change.
+// Set on an editor to the size and the digest of the bytes it last read
+// from its file or wrote to it: the file changed since when it holds
+// another number of bytes, or bytes that give another digest. A touch, or
+// another program writing the same bytes, is no change.
+const char* const kFileSize = "jexaFileSize";
 const char* const kFileDigest = "jexaFileDigest";
 
 QByteArray digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+// What the editor read from its file or wrote to it, and the size the file
+// had then: where that is not the bytes' (a file of /proc tells 0), the
+// size tells nothing of the file, and the check reads it.
+void knowFileBytes(QWidget* editor, const QByteArray& bytes, long long size) {
+  editor->setProperty(kFileSize, size == bytes.size() ? QVariant(size) : QVariant());
+  editor->setProperty(kFileDigest, digest(bytes));
+}
+
+// The script's file at path as a tab reads it: no more of it than a tab holds.
+ScriptFile readForTab(const QString& path) { return readScriptFile(path, MainWindow::sLargestScriptBytes); }
+
+/* The editor's file at path, for the check whether it changed: read only
+   where it holds as many bytes as the editor last read or wrote, since one
+   of another size changed without a doubt, and a large one takes long to
+   read, or cannot be read at all. */
+ScriptFile checkedFile(const QWidget* editor, const QString& path) {
+  const QVariant known = editor->property(kFileSize);
+  return readScriptFile(path, MainWindow::sLargestScriptBytes, known.isValid() ? known.toLongLong() : -1);
+}
 
 // Set on an editor whose text is not all its file held when it was read:
 // why (ScriptText::problem) and what a save does to the rest
@@ -87,7 +111,7 @@ const char* const kFileNotShown = "jexaFileNotShown";
 // text to take (a save asks about it: ScriptFile::unread).
 bool changedOnDisk(const QWidget* editor, const ScriptFile& disk) {
   const QVariant known = editor->property(kFileDigest);
-  return known.isValid() && disk.read() && digest(disk.bytes) != known.toByteArray();
+  return known.isValid() && (disk.otherSize || (disk.read() && digest(disk.bytes) != known.toByteArray()));
 }
 
 }  // namespace
@@ -117,14 +141,14 @@ void MainWindow::newEditor(QFile* file) {
 
   if (file) {
     // Not text mode, which drops every CR, lone ones too.
-    const ScriptFile disk = readScriptFile(file->fileName());
+    const ScriptFile disk = readForTab(file->fileName());
     const QString path = cleanFilePath(file->fileName());
     if (disk.read()) {
       mEditors->addTab(editor, fileTitle(path));
       // Before the connection below, so it is no change.
       const ScriptText script = scriptTextOf(disk.bytes);
       editor->setProperty(kByteOrderMark, script.byteOrderMark);
-      editor->setProperty(kFileDigest, digest(disk.bytes));
+      knowFileBytes(editor, disk.bytes, disk.size);
       if (!script.whole()) {
         editor->setProperty(kFileNotShown, QStringList{script.problem(), script.lossOnSave()});
         std::cerr << "Warning: " << QFile::encodeName(path).constData() << " " << script.problem().toUtf8().constData()
@@ -137,7 +161,8 @@ void MainWindow::newEditor(QFile* file) {
       editor->setText(script.text);
       access->settle();
       mEditorFilePaths.insert(editor, path);
-    } else if (disk.kind == jx::FileKind::NotRegular) {
+    } else {
+      // No tab: what stands there is no file to show, or cannot be read.
       std::cerr << tr("Cannot open %1: %2.").arg(path, disk.why).toUtf8().constData() << std::endl;
     }
     delete file;
@@ -254,7 +279,7 @@ bool MainWindow::saveFile(QsciScintilla* editor, QString path) {
     _sayCannotWrite(path, QString::fromLocal8Bit(reason.c_str()));
     return false;
   }
-  editor->setProperty(kFileDigest, digest(bytes));
+  knowFileBytes(editor, bytes, bytes.size());
   editor->setProperty(kFileNotShown, QVariant());
   mEditors->setTabText(mEditors->indexOf(editor), fileTitle(path));
   // What the file now holds: the next change leaves it.
@@ -267,29 +292,37 @@ void MainWindow::_sayCannotWrite(const QString& path, const QString& why) {
 }
 
 bool MainWindow::_mayOverwrite(QWidget* editor, const QString& path) {
-  const ScriptFile disk = readScriptFile(path);
+  const ScriptFile disk = checkedFile(editor, path);
   if (disk.kind == jx::FileKind::NotRegular) {
     _sayCannotWrite(path, disk.why);
     return false;
   }
+  // Each reason the file may hold what the tab never showed, in one
+  // question: another program's work, and what the tab could not show of
+  // the file when it read it, which Yes writes as the tab shows it.
+  const QStringList notShown = editor->property(kFileNotShown).toStringList();
   QString title, question;
   if (disk.unread()) {
     // Another program's work is as likely there as anywhere.
     title = tr("File not read");
     question = tr("%1 could not be read (%2), so this tab cannot tell whether another program changed it since this "
-                  "tab last read or wrote it; overwrite it with the tab's text?")
+                  "tab last read or wrote it")
                    .arg(path, disk.why);
   } else if (changedOnDisk(editor, disk)) {
     title = tr("File changed on disk");
-    question = tr("%1 was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?")
-                   .arg(path);
-  } else if (disk.read() && editor->property(kFileNotShown).isValid()) {
-    const QStringList notShown = editor->property(kFileNotShown).toStringList();
+    question = tr("%1 was changed on disk since this tab last read or wrote it").arg(path);
+  }
+  // A file that is gone holds nothing the tab did not show.
+  const bool showedPart = !notShown.isEmpty() && disk.kind != jx::FileKind::Missing;
+  if (showedPart && question.isEmpty()) {
     title = tr("File not shown whole");
-    question = tr("%1 %2, so this tab could not show all it holds; overwrite it with the tab's text? %3")
-                   .arg(path, notShown.value(0), notShown.value(1));
+    question = tr("%1 %2, so this tab could not show all it holds").arg(path, notShown.value(0));
+  } else if (showedPart) {
+    question += tr(", and when this tab read it, it %1, so the tab could not show all it held").arg(notShown.value(0));
   }
   if (question.isEmpty()) return true;
+  question += tr("; overwrite it with the tab's text?");
+  if (showedPart) question += QStringLiteral(" ") + notShown.value(1);
   return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
          QMessageBox::Yes;
 }
@@ -298,7 +331,17 @@ void MainWindow::_takeChangedFile(QWidget* widget) {
   QsciScintilla* editor = qobject_cast<QsciScintilla*>(widget);
   const QString path = mEditorFilePaths.value(widget);
   if (!editor || path.isEmpty() || mUnsavedEditors.contains(widget)) return;
-  const ScriptFile disk = readScriptFile(path);
+  ScriptFile disk = checkedFile(editor, path);
+  // Changed: its text is wanted.
+  if (disk.otherSize) disk = readForTab(path);
+  if (disk.unread()) {
+    // What runs may not be what the tab shows, and cannot be shown.
+    std::cerr << "Warning: " << QFile::encodeName(path).constData() << " could not be read ("
+              << disk.why.toUtf8().constData()
+              << "): the tab keeps its text, what runs is the file on disk, and a save over it asks first."
+              << std::endl;
+    return;
+  }
   if (!changedOnDisk(editor, disk)) return;
   const ScriptText script = scriptTextOf(disk.bytes);
   if (!script.whole()) {
@@ -311,7 +354,7 @@ void MainWindow::_takeChangedFile(QWidget* widget) {
     return;
   }
   editor->setProperty(kByteOrderMark, script.byteOrderMark);
-  editor->setProperty(kFileDigest, digest(disk.bytes));
+  knowFileBytes(editor, disk.bytes, disk.size);
   editor->setProperty(kFileNotShown, QVariant());
   const QString& text = script.text;
   if (text == editor->text()) return;  // other line ends only
@@ -341,7 +384,8 @@ void MainWindow::_takeChangedFile(QWidget* widget) {
 
 void MainWindow::_sayRunsChangedFile(QWidget* editor) {
   const QString path = mEditorFilePaths.value(editor);
-  if (!editor || path.isEmpty() || !mUnsavedEditors.contains(editor) || !changedOnDisk(editor, readScriptFile(path)))
+  if (!editor || path.isEmpty() || !mUnsavedEditors.contains(editor) ||
+      !changedOnDisk(editor, checkedFile(editor, path)))
     return;
   // The tab keeps its edits, so what runs is not what it shows: say so.
   std::cout << QFile::encodeName(path).constData()
@@ -390,11 +434,16 @@ bool MainWindow::_saveEditorAs(QWidget* editor) {
     _sayCannotWrite(path, why);
     return false;
   }
-  if (QFileInfo::exists(path) &&
-      QMessageBox::question(this, tr("Save As..."),
-                            tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+  if (holder >= 0) {
+    // The tab's own file: what it may hold that the tab never showed is
+    // asked about as Save asks, which "already exists" does not tell.
+    if (!_mayOverwrite(editor, path)) return false;
+  } else if (QFileInfo::exists(path) &&
+             QMessageBox::question(this, tr("Save As..."),
+                                   tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
     return false;
+  }
   if (!saveFile(static_cast<QsciScintilla*>(editor), path)) return false;
   mEditorFilePaths.insert(editor, path);
   mUnsavedEditors.remove(editor);

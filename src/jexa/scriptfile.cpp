@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <limits>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "jx/common/savefile.h"
 
@@ -20,7 +23,7 @@ QString words(const std::string& why) { return QString::fromLocal8Bit(why.c_str(
 
 }  // namespace
 
-ScriptFile readScriptFile(const QString& path) {
+ScriptFile readScriptFile(const QString& path, long long most, long long onlyOfSize) {
   ScriptFile file;
   jx::RegularFile opened(native(path));
   if (!opened.isOpen()) {
@@ -28,13 +31,31 @@ ScriptFile readScriptFile(const QString& path) {
     file.kind = opened.fileKind();
     return file;
   }
-  std::string bytes;
-  if (!opened.readAll(bytes, static_cast<std::size_t>(std::numeric_limits<int>::max()))) {
-    file.why = words(opened.why());
+  file.size = opened.size();
+  if (onlyOfSize >= 0 && file.size != onlyOfSize) {
+    file.kind = jx::FileKind::Regular;
+    file.otherSize = true;
+    return file;
+  }
+  // The read takes room for one byte past the file's end.
+  const long long largest = std::min(most, kLargestByteArray - 1);
+  bool whole = false;
+  try {
+    whole = opened.readAll(file.bytes, static_cast<std::size_t>(std::max(0LL, largest)));
+  } catch (const std::bad_alloc&) {
+    file.bytes.clear();
+    file.why = words(std::strerror(ENOMEM));
+    return file;
+  }
+  if (!whole) {
+    // It may have grown while it was read: its size now.
+    file.why = opened.error() == EFBIG ? tr("File too large: it holds %1 bytes, more than the %2 a tab holds")
+                                             .arg(opened.size())
+                                             .arg(largest)
+                                       : words(opened.why());
     return file;
   }
   file.kind = jx::FileKind::Regular;
-  file.bytes = QByteArray(bytes.data(), static_cast<int>(bytes.size()));
   return file;
 }
 

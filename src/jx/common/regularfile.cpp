@@ -103,37 +103,4 @@ long long RegularFile::size() const {
   return static_cast<long long>(st.st_size);
 }
 
-bool RegularFile::readAll(std::string& data, std::size_t most) {
-  const long long size = this->size();
-  if (size < 0) {
-    mError = mFd < 0 ? EBADF : errno;
-    return false;
-  }
-  if (static_cast<unsigned long long>(size) > most) {
-    mError = EFBIG;
-    return false;
-  }
-  // One byte beyond the size, so that the read that finds the end needs no
-  // larger buffer (and no copy of the whole file into it).
-  if (data.capacity() < static_cast<std::size_t>(size) + 1) data.reserve(static_cast<std::size_t>(size) + 1);
-  data.resize(static_cast<std::size_t>(size) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got > most) {
-      data.clear();
-      mError = EFBIG;
-      return false;
-    }
-    if (got == data.size()) data.resize(got + 65536);
-    const ssize_t n = ::read(mFd, &data[got], data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) mError = errno;
-      data.resize(got);
-      return n == 0;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace jx

@@ -7,7 +7,9 @@
    until memory runs out, and a folder reads as nothing. */
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -53,10 +55,14 @@ public:
   FileKind fileKind() const;
   /* The file's size as it stands now, or -1 when it is not open. */
   long long size() const;
-  /* The whole file into data; false (with error() set) when a read fails,
-     or (with EFBIG) when the file holds more than most bytes: it may have
-     grown since its size was looked at, and is not read past them. */
-  bool readAll(std::string& data, std::size_t most);
+  /* The whole file into data (a std::string, or any buffer with the same
+     size, reserve, resize and data, such as a QByteArray, which then must
+     take most + 1 bytes); false (with error() set) when a read fails, or
+     (with EFBIG) when the file holds more than most bytes: it may have
+     grown since its size was looked at, and is not read past them. What
+     data throws when it cannot grow (std::bad_alloc) goes to the caller. */
+  template <class Bytes>
+  bool readAll(Bytes& data, std::size_t most);
 
 private:
   // Whether mode is a regular file's; if not, why (mError or mKind).
@@ -69,6 +75,45 @@ private:
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
 };
+
+template <class Bytes>
+bool RegularFile::readAll(Bytes& data, std::size_t most) {
+  // The buffer's own type for its sizes, which never exceed most + 1.
+  using Size = decltype(data.size());
+  const long long size = this->size();
+  if (size < 0) {
+    mError = mFd < 0 ? EBADF : errno;
+    return false;
+  }
+  if (static_cast<unsigned long long>(size) > most) {
+    mError = EFBIG;
+    return false;
+  }
+  // One byte beyond the size, so that the read that finds the end needs no
+  // larger buffer (and no copy of the whole file into it).
+  const std::size_t room = static_cast<std::size_t>(size) + 1;
+  if (static_cast<std::size_t>(data.capacity()) < room) data.reserve(static_cast<Size>(room));
+  data.resize(static_cast<Size>(room));
+  std::size_t got = 0;
+  for (;;) {
+    if (got > most) {
+      data.clear();
+      mError = EFBIG;
+      return false;
+    }
+    // Grown since its size was looked at: no further than one byte past most.
+    if (got == static_cast<std::size_t>(data.size()))
+      data.resize(static_cast<Size>(got + (most - got < 65536 ? most - got + 1 : 65536)));
+    const ssize_t n = ::read(mFd, data.data() + got, static_cast<std::size_t>(data.size()) - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) mError = errno;
+      data.resize(static_cast<Size>(got));
+      return n == 0;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+}
 
 }  // namespace jx
 

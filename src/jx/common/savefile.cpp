@@ -1,24 +1,20 @@
 #include "jx/common/savefile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 
 #include "jx/common/filesizesignal.h"
 #include "jx/common/path.h"
 #include "jx/common/regularfile.h"
 #include "jx/common/rewrite.h"
+#include "jx/common/savebeside.h"
 
 namespace jx {
 
@@ -27,11 +23,6 @@ namespace {
 bool fail(std::string* reason, const std::string& why) {
   if (reason) *reason = why;
   return false;
-}
-
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file a save of path replaces: a rename over a symbolic link would put
@@ -43,40 +34,6 @@ bool replacedFileOf(const std::string& path, std::string* target) {
   *target = resolved;
   std::free(resolved);
   return true;
-}
-
-// The name of a save's new file beside the file named name, but for a tail
-// of kTailDigits hexadecimal digits: hidden, and kept short of the longest
-// name a folder takes, with its tail.
-const int kTailDigits = 6;
-
-std::string newFileStem(const std::string& name) { return "." + name.substr(0, 200) + ".saving-"; }
-
-bool isNewFileName(const std::string& entry, const std::string& name) {
-  const std::string stem = newFileStem(name);
-  return entry.size() == stem.size() + kTailDigits && entry.compare(0, stem.size(), stem) == 0 &&
-         std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(stem.size()), entry.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-/* A new, hidden file beside path, open for writing and made with mode (less
-   the umask); its name in made. -1 with errno when the folder takes none. */
-int makeBeside(const std::string& path, mode_t mode, std::string* made) {
-  const std::string stem = folderOf(path) + "/" + newFileStem(nameOf(path));
-  const unsigned long tails = (1UL << (4 * kTailDigits)) - 1;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long tail = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 20);
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%0*lx", kTailDigits,
-                  (tail + 7919UL * static_cast<unsigned long>(attempt)) & tails);
-    *made = stem + digits;
-    const int fd = ::open(made->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 using Attributes = std::map<std::string, std::string>;
@@ -154,11 +111,13 @@ void flushFolder(const std::string& folder) {
   ::close(fd);
 }
 
-/* Writes bytes into the new file made, flushed to the disk, and closes it;
-   when that fails, removes it and says why. With old, the file is given
+/* Writes bytes into the new file made, flushed to the disk; when that
+   fails, closes and removes it and says why. With old, the file is given
    again what others see of the old one: a write by a user who is not root
    drops a setuid bit, and any write a capability (security.capability).
-   Where that cannot be done, stands is set false. */
+   Where that cannot be done, stands is set false. The caller closes it
+   once it has its name: the descriptor holds the lock that tells a save in
+   progress from a leftover (jx/common/savebeside.h). */
 bool writeNew(int fd, const std::string& made, const std::string& bytes, const struct stat* old,
               const Attributes* attributes, bool* stands, std::string* reason) {
   bool touched = false;
@@ -169,12 +128,9 @@ bool writeNew(int fd, const std::string& made, const std::string& bytes, const s
     error = errno;
     *stands = false;
   }
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = errno;
-  }
   if (written) return true;
   ::unlink(made.c_str());
+  ::close(fd);
   return fail(reason, std::strerror(error));
 }
 
@@ -185,13 +141,14 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
 bool makeNew(const std::string& path, const std::string& bytes, std::string* reason) {
   if (!folderTakesNewFile(path)) return rewriteFile(path, bytes, reason);  // which says why the folder refuses
   std::string made;
-  const int fd = makeBeside(path, 0666, &made);
+  const int fd = makeNewFileBeside(path, 0666, &made);
   if (fd < 0) return rewriteFile(path, bytes, reason);  // which says why the folder refuses
   bool stands = true;
   if (!writeNew(fd, made, bytes, nullptr, nullptr, &stands, reason)) return false;
   const bool linked = ::link(made.c_str(), path.c_str()) == 0;
   const int error = errno;
   ::unlink(made.c_str());
+  ::close(fd);
   if (linked) {
     flushFolder(folderOf(path));
     return true;
@@ -221,13 +178,13 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   if (old.st_nlink > 1 || !folderTakesNewFile(target) || !attributesOf(target, -1, &attributes))
     return rewriteFile(target, bytes, reason);
   std::string made;
-  const int fd = makeBeside(target, 0600, &made);
+  const int fd = makeNewFileBeside(target, 0600, &made);
   if (fd < 0) return rewriteFile(target, bytes, reason);
   // Asked before the write, and again after it: a file the new one cannot
   // stand in for is written in place.
   if (!takeWhatOthersSee(fd, old, attributes)) {
-    ::close(fd);
     ::unlink(made.c_str());
+    ::close(fd);
     return rewriteFile(target, bytes, reason);
   }
   bool stands = true;
@@ -236,15 +193,20 @@ bool save(const std::string& path, const std::string& bytes, std::string* reason
   if (::rename(made.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(made.c_str());
+    ::close(fd);
     return fail(reason, std::strerror(error));
   }
+  ::close(fd);
   flushFolder(folderOf(target));
   return true;
 }
 
-// The user whose files this process makes: its file-system id, which a
-// call that is refused (-1 is no user) gives back unchanged.
-uid_t fileSystemUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
+// The file that a save of path replaces, or else the name, beside which a
+// new file is made.
+std::string savedFileOf(const std::string& path) {
+  std::string file;
+  return replacedFileOf(path, &file) ? file : path;
+}
 
 }  // namespace
 
@@ -262,30 +224,7 @@ Remaking remakingOf(const std::string& path) {
   return folderTakesNewFile(path) ? Remaking::Makes : Remaking::FolderRefuses;
 }
 
-std::vector<SaveLeftover> saveLeftoversOf(const std::string& path) {
-  std::string file;
-  if (!replacedFileOf(path, &file)) file = path;  // a new file is made beside the name
-  const std::string folder = folderOf(file), name = nameOf(file);
-  std::vector<SaveLeftover> found;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return found;
-  const uid_t user = fileSystemUser();
-  while (const dirent* e = ::readdir(d)) {
-    if (!isNewFileName(e->d_name, name)) continue;
-    SaveLeftover left;
-    left.path = folder + "/" + e->d_name;
-    struct stat st;
-    if (::lstat(left.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    left.size = static_cast<long long>(st.st_size);
-    left.modified = static_cast<long long>(st.st_mtime);
-    left.ours = st.st_uid == user;
-    found.push_back(left);
-  }
-  ::closedir(d);
-  std::sort(found.begin(), found.end(),
-            [](const SaveLeftover& a, const SaveLeftover& b) { return a.path < b.path; });
-  return found;
-}
+std::vector<SaveLeftover> saveLeftoversOf(const std::string& path) { return leftoversBeside(savedFileOf(path)); }
 
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason) {
   // A size limit fails the write, which then leaves the old file.
@@ -293,8 +232,7 @@ bool saveFile(const std::string& path, const std::string& bytes, std::string* re
   if (!save(path, bytes, reason, true)) return false;
   // The file holds what its user saved last: an earlier save cut short is
   // his no longer. Another user's may be the only copy of his work.
-  for (const SaveLeftover& left : saveLeftoversOf(path))
-    if (left.ours) ::unlink(left.path.c_str());
+  removeOurLeftoversBeside(savedFileOf(path));
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "jx/common/savebeside.h"
+
 namespace jx {
 
 /* Makes bytes the whole content of the file at path, so that a kill or a
@@ -27,7 +29,8 @@ namespace jx {
    way it would be saved. A failed save leaves the old file as it was and
    no new file behind; on failure, reason holds the system's words for
    why. A save that succeeds removes what saves of the file cut short left
-   beside it (saveLeftoversOf) that the saving user owns. */
+   beside it (saveLeftoversOf) that the saving user owns; a save in
+   progress, of this process or another, is no leftover. */
 bool saveFile(const std::string& path, const std::string& bytes, std::string* reason);
 
 /* Whether the folder that holds path stands and takes a new file from the
@@ -44,17 +47,8 @@ bool folderTakesNewFile(const std::string& path);
 enum class Remaking { Makes, LinkToNothing, FolderGone, FolderRefuses };
 Remaking remakingOf(const std::string& path);
 
-/* A file that a save of path cut short left beside the file it replaces (a
-   link's target): a kill or a power cut came after the save made its new
-   file and before that file took the old one's name, so it holds all or
-   part of what was saved, perhaps the only copy. */
-struct SaveLeftover {
-  std::string path;
-  long long size;
-  long long modified;  // seconds since 1970, UTC
-  bool ours;           // the saving user's (its file-system id): his next save of path removes it
-};
-// By the name a save gives its new file; in the order of their names.
+// What saves of path cut short left beside the file it replaces (a link's
+// target): leftoversBeside (jx/common/savebeside.h) of that file.
 std::vector<SaveLeftover> saveLeftoversOf(const std::string& path);
 
 }  // namespace jx

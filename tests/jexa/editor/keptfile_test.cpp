@@ -6,7 +6,9 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +22,14 @@ using editortest::Dialogs;
 namespace {
 
 class KeptFileWindowTest : public EditorTest, public ::testing::WithParamInterface<jxtest::KeptFileCondition> {};
+
+// A line typed at the top of e and saved: what the save asked on the way.
+std::string typeAndSave(QsciScintilla* e, QAction* save) {
+  e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+  Dialogs d;
+  save->trigger();
+  return d.log().toStdString();
+}
 
 jxtest::Identity identity(const QString& path) {
   jxtest::Identity i{};
@@ -133,13 +143,16 @@ TEST_F(EditorTest, AScriptOpenedThroughALinkIsSavedThroughIt) {
    file took the script's name), opened: one warning line for each of the
    files they left, with its name, size and time and that it holds an
    interrupted save; the line for the user's own says that the next save
-   removes it. Files beside it of another name say nothing. The next save
-   removes the user's own and leaves another user's (as root: nobody's);
-   the script opened again names that one alone. */
+   removes it. Files beside it of another name say nothing, nor does a save
+   in progress (another process holds the lock a save holds on its new
+   file: here a descriptor of the test's own, as the kernel counts flock).
+   The next save removes the user's own and leaves another user's (as
+   root: nobody's) and the one in progress; the script opened again once
+   that save has ended names those two. */
 TEST_F(EditorTest, AnInterruptedSaveIsNamedAtOpenAndTheNextSaveRemovesIt) {
   const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
   const QString p = dir + "/kept.lua", mine = dir + "/.kept.lua.saving-0a1b2c", theirs = dir + "/.kept.lua.saving-abcdef",
-                other = dir + "/.other.lua.saving-0a1b2c";
+                other = dir + "/.other.lua.saving-0a1b2c", saving = dir + "/.kept.lua.saving-5a5e11";
   const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
   const auto put = [&](const QString& path, const QByteArray& bytes) {
     editortest::writeBytes(path, bytes);
@@ -150,6 +163,10 @@ TEST_F(EditorTest, AnInterruptedSaveIsNamedAtOpenAndTheNextSaveRemovesIt) {
   put(p, "x = 1\n");
   put(mine, "x = 2 -- the edit\n");
   put(other, "y = 1\n");
+  put(saving, "x = 4 -- being saved\n");
+  const int held = ::open(QFile::encodeName(saving).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   std::string lines = "Warning: " + QFile::encodeName(mine).toStdString() +
                       " (18 bytes, 2024-05-06 07:08:09) holds an interrupted save of kept.lua: the next save of "
                       "kept.lua removes it.\n";
@@ -168,23 +185,51 @@ TEST_F(EditorTest, AnInterruptedSaveIsNamedAtOpenAndTheNextSaveRemovesIt) {
   }
   QsciScintilla* e = current();
   ASSERT_EQ(path(e), p);
-  e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-  {
-    Dialogs d;
-    act("action_Save")->trigger();
-    EXPECT_EQ(d.log().toStdString(), "");
-  }
+  EXPECT_EQ(typeAndSave(e, act("action_Save")), "");
   EXPECT_EQ(bytesOf(p), e->text().toUtf8());
   EXPECT_FALSE(QFileInfo::exists(mine));
   EXPECT_EQ(bytesOf(other), "y = 1\n");
+  EXPECT_EQ(bytesOf(saving), "x = 4 -- being saved\n");
   if (jxtest::runsAsRoot()) {
     EXPECT_EQ(bytesOf(theirs), "x = 3 -- his\n");
   }
   act("actionClose")->trigger();
+  // The save was killed: its lock is gone.
+  ::close(held);
   {
     apptest::CerrCapture cerr;
     w().openFile(p);
-    EXPECT_EQ(cerr.text(), jxtest::runsAsRoot() ? theirLine : std::string());
+    EXPECT_EQ(cerr.text(), "Warning: " + QFile::encodeName(saving).toStdString() +
+                               " (21 bytes, 2024-05-06 07:08:09) holds an interrupted save of kept.lua: the next save "
+                               "of kept.lua removes it.\n" +
+                               (jxtest::runsAsRoot() ? theirLine : std::string()));
+  }
+}
+
+/* Two scripts whose names share their first 200 bytes, and a file an
+   earlier rule left for a save of one of them (it kept those 200 bytes of
+   the name alone, so whose it is cannot be told): opening either names
+   nothing, and a save of either leaves that file, which may be the other
+   script's only copy of an edit. */
+TEST_F(EditorTest, ALeftoverOfALongNameIsNotTakenForAnotherScripts) {
+  const QString dir = QFileInfo(mDir.path()).canonicalFilePath();
+  const QString a200(200, QLatin1Char('a'));
+  const QString one = dir + "/" + a200 + "one.lua", two = dir + "/" + a200 + "two.lua",
+                earlier = dir + "/." + a200 + ".saving-00000c";
+  editortest::writeBytes(one, "x = 1\n");
+  editortest::writeBytes(two, "y = 1\n");
+  editortest::writeBytes(earlier, "y = 2 -- two.lua's edit\n");
+  for (const QString& p : {one, two}) {
+    {
+      apptest::CerrCapture cerr;
+      w().openFile(p);
+      EXPECT_EQ(cerr.text(), "") << p.toStdString();
+    }
+    QsciScintilla* e = current();
+    ASSERT_EQ(path(e), p);
+    EXPECT_EQ(typeAndSave(e, act("action_Save")), "") << p.toStdString();
+    EXPECT_EQ(bytesOf(p), e->text().toUtf8());
+    EXPECT_EQ(bytesOf(earlier), "y = 2 -- two.lua's edit\n") << p.toStdString();
   }
 }
 

@@ -33,6 +33,8 @@ void touchIt(const QString& p) {
 }
 // Adds a line at the top, in place.
 void addALine(const QString& p) { writeBytes(p, "-- from another editor\n" + bytesOf(p)); }
+// Changes a byte, in place: the size stays.
+void changeAByte(const QString& p) { writeBytes(p, bytesOf(p).replace('1', '2')); }
 // Writes a new file beside it and renames it over the old one.
 void replaceIt(const QString& p) {
   writeBytes(p + ".new", "-- a new file from another editor\n");
@@ -66,6 +68,8 @@ TEST_F(EditorTest, ASaveOverAFileChangedOnDiskAsksFirst) {
       {"a line added, Yes", false, addALine, true, QMessageBox::Yes},
       {"a line added, No", false, addALine, true, QMessageBox::No},
       {"a line added after a save, No", true, addALine, true, QMessageBox::No},
+      {"a byte changed, No", false, changeAByte, true, QMessageBox::No},
+      {"a byte changed after a save, Yes", true, changeAByte, true, QMessageBox::Yes},
       {"replaced by a new file, Yes", true, replaceIt, true, QMessageBox::Yes},
       {"replaced by a new file, No", false, replaceIt, true, QMessageBox::No},
   };
@@ -140,14 +144,16 @@ QByteArray headOf(const QString& p) {
    user may write but not read. A line typed and Save: the save asks first,
    naming the file and saying why; No keeps the file as it was (its size,
    bytes and mode) and the tab unsaved; Yes writes the tab's text. The
-   check reads nothing of a file larger than a tab can hold. */
+   check reads nothing of a file larger than a tab can hold: one of another
+   size than the tab last read or wrote was changed, as its question says,
+   without a read. */
 TEST_F(EditorTest, ASaveOverAFileTheCheckCannotReadAsksFirst) {
   const struct {
     const char* name;
     void (*other)(const QString&);
-    int why;
+    int why;  // that the file could not be read; 0: that it was changed
   } rows[] = {
-      {"huge", growItTo3GiB, EFBIG},
+      {"huge", growItTo3GiB, 0},
       {"writeonly", makeItWriteOnly, EACCES},
   };
   // Nobody reaches the folders, and may make files in them.
@@ -170,10 +176,11 @@ TEST_F(EditorTest, ASaveOverAFileTheCheckCannotReadAsksFirst) {
     std::unique_ptr<jxtest::FileSystemUser> user;
     if (jxtest::runsAsRoot() && row.other == makeItWriteOnly)
       user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
-    const QString asked = "box: File not read / " + p + " could not be read (" +
-                          QString::fromLocal8Bit(std::strerror(row.why)) +
-                          "), so this tab cannot tell whether another program changed it since this tab last read or "
-                          "wrote it; overwrite it with the tab's text?\n";
+    const QString asked = row.why == 0 ? askedText(p)
+                                       : "box: File not read / " + p + " could not be read (" +
+                                             QString::fromLocal8Bit(std::strerror(row.why)) +
+                                             "), so this tab cannot tell whether another program changed it since "
+                                             "this tab last read or wrote it; overwrite it with the tab's text?\n";
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
       {
         Dialogs d;
@@ -578,6 +585,85 @@ TEST_F(EditorTest, AReloadOfADeletedScriptNamesTheFileAndSaveWritesItBack) {
       EXPECT_EQ(cerr.text(), "") << at;
     }
     EXPECT_EQ(state(), MainWindow::STATE_LOADED) << at;
+  }
+}
+
+/* Save As onto the tab's own file (by its name, or another spelling of
+   it) asks what Save asks, after the dialog, and nothing else: nothing of
+   an unchanged file it showed whole; of one another program changed, or
+   one it cannot read, or one it could not show whole, that question, and
+   of a file it could not show whole that another program then changed,
+   one question with both reasons and what Yes writes of what the tab could
+   not show. No leaves the file and the tab unsaved; Yes writes the tab. */
+TEST_F(EditorTest, SaveAsOntoTheTabsOwnFileAsksWhatSaveAsks) {
+  const QByteArray latin1 = "-- caf\xE9\nx = 1\n";
+  const QString loss = QString::fromUtf8("Yes writes each character the tab could not show as \xEF\xBF\xBD (U+FFFD).");
+  const struct {
+    const char* name;
+    QByteArray opened;
+    void (*other)(const QString&);
+    const char* title;  // of the question; none where it asks nothing
+    QString question;   // after the file's name
+  } rows[] = {
+      {"unchanged", "x = 1\n", leaveIt, nullptr, QString()},
+      {"changed", "x = 1\n", addALine, "File changed on disk",
+       " was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?"},
+      {"changed, the same size", "x = 1\n", changeAByte, "File changed on disk",
+       " was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?"},
+      {"write only", "x = 1\n", makeItWriteOnly, "File not read",
+       " could not be read (" + QString::fromLocal8Bit(std::strerror(EACCES)) +
+           "), so this tab cannot tell whether another program changed it since this tab last read or wrote it; "
+           "overwrite it with the tab's text?"},
+      {"not UTF-8", latin1, leaveIt, "File not shown whole",
+       " is not UTF-8, so this tab could not show all it holds; overwrite it with the tab's text? " + loss},
+      {"not UTF-8, then changed", latin1, changeAByte, "File changed on disk",
+       " was changed on disk since this tab last read or wrote it, and when this tab read it, it is not UTF-8, so the "
+       "tab could not show all it held; overwrite it with the tab's text? " + loss},
+  };
+  // Nobody reaches the folder, and may make files in it.
+  ASSERT_EQ(::chmod(QFile::encodeName(mDir.path()).constData(), 0755), 0);
+  const QString folder = mDir.filePath("own");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  int n = 0;
+  for (const bool saveAs : {false, true}) {
+    for (const auto& row : rows) {
+      const std::string at = std::string(row.name) + (saveAs ? ", Save As" : ", Save");
+      const QString p = folder + "/own" + QString::number(n++) + ".lua";
+      writeBytes(p, row.opened);
+      w().openFile(p);
+      QsciScintilla* e = current();
+      ASSERT_EQ(path(e), p) << at;
+      row.other(p);
+      if (HasFatalFailure()) return;
+      // Read while the test may (root reads a file only its owner writes).
+      const QByteArray theirs = bytesOf(p);
+      std::unique_ptr<jxtest::FileSystemUser> user;
+      if (jxtest::runsAsRoot() && row.other == makeItWriteOnly)
+        user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
+      e->insertAt(QStringLiteral("-- mine\n"), 0, 0);
+      const QString dialog = saveAs ? QStringLiteral("file: Save As...\n") : QString();
+      const QString asked = row.title ? "box: " + QString::fromLatin1(row.title) + " / " + p + row.question + "\n"
+                                      : QString();
+      for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        if (!row.title && answer == QMessageBox::No) continue;
+        {
+          Dialogs d;
+          if (saveAs) d.pick({p});
+          d.press(answer);
+          act(saveAs ? "actionSave_As" : "action_Save")->trigger();
+          EXPECT_EQ(d.log(), dialog + asked) << at << ": " << d.log().toStdString();
+        }
+        EXPECT_EQ(unsaved(e), answer == QMessageBox::No) << at;
+        EXPECT_EQ(path(e), p) << at;
+        if (answer == QMessageBox::No && !user) {
+          EXPECT_EQ(bytesOf(p), theirs) << at;
+        }
+      }
+      user.reset();
+      ::chmod(QFile::encodeName(p).constData(), 0644);
+      EXPECT_EQ(bytesOf(p), e->text().toUtf8()) << at;
+    }
   }
 }
 

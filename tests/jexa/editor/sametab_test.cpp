@@ -160,9 +160,10 @@ TEST_F(EditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
   mEditors->setCurrentWidget(holder);
   {
     Dialogs d;
-    d.pick({dir + "/via/one"}).press(QMessageBox::Yes);
+    d.pick({dir + "/via/one"});
     act("actionSave_As")->trigger();
-    EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / one.lua already exists.\nDo you want to replace it?\n");
+    // Its own file, unchanged: written as Save writes it.
+    EXPECT_EQ(d.log(), "file: Save As...\n");
   }
   EXPECT_EQ(bytesOf(one), held.toUtf8());
   EXPECT_FALSE(unsaved(holder));

@@ -315,7 +315,8 @@ TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
   EXPECT_FALSE(unsaved(fresh));
 
   // A file of the very name typed is not the one written, and nobody asks
-  // to replace it; a name typed with its suffix is asked about once.
+  // to replace it; the tab's own file, typed with its suffix, is written
+  // as Save writes it, which here asks nothing.
   const QString bare = file("tree", "not a script\n");
   fresh->setText("grown\n");
   {
@@ -331,9 +332,9 @@ TEST_F(EditorTest, SaveAsGivesANameWithoutASuffixTheScriptSuffix) {
     Dialogs d;
     d.pick({mDir.filePath("tree.lua")}).press(kNo);
     act("actionSave_As")->trigger();
-    EXPECT_EQ(d.log(), "file: Save As...\nbox: Save As... / tree.lua already exists.\nDo you want to replace it?\n");
+    EXPECT_EQ(d.log(), "file: Save As...\n");
   }
-  EXPECT_EQ(bytesOf(mDir.filePath("tree.lua")), "grown\n");
+  EXPECT_EQ(bytesOf(mDir.filePath("tree.lua")), "regrown\n");
 }
 
 // What Save As and loading say of a script file named so.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -288,7 +290,7 @@ TEST_F(SaveFileTest, ASaveRemovesWhatItsUsersSavesCutShortLeftBesideTheFile) {
   } rows[] = {
       {".kept.lua.saving-0a1b2c", true},
       {".kept.lua.saving-ffffff", true},
-      {"." + longName.substr(0, 200) + ".saving-123abc", false},  // of the long name
+      {"." + longName.substr(0, 200) + ".saving-123abc", false},  // of the long name, by an earlier rule
       {".kept.lua.saving-0A1B2C", false},                          // a save writes no capitals
       {".kept.lua.saving-0a1b2", false},
       {".kept.lua.saving-0a1b2c3", false},
@@ -334,8 +336,9 @@ TEST_F(SaveFileTest, ASaveRemovesWhatItsUsersSavesCutShortLeftBesideTheFile) {
   };
   EXPECT_EQ(named(file), expected);
   EXPECT_EQ(named(link), expected);
-  EXPECT_EQ(named(mFolder + "/" + longName),
-            std::vector<std::string>{"." + longName.substr(0, 200) + ".saving-123abc 3 1700000003 ours"});
+  // An earlier rule kept the first 200 bytes of every name, so whose that
+  // is cannot be told: no file claims it.
+  EXPECT_EQ(named(mFolder + "/" + longName), std::vector<std::string>{});
 
   std::set<std::string> stays = entries(mFolder);
   for (const auto& row : rows)
@@ -469,5 +472,162 @@ TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Carried, SaveKillTest, ::testing::ValuesIn(kCarried), jxtest::rowName<Carried>);
+
+/* A save of path by another process, stopped once its new file stands
+   beside the file and holds bytes, so that it holds it as a save in
+   progress does; killed, it leaves the new file as a kill leaves it. The
+   file it saves is large, so that it is caught before its new file takes
+   the file's name; where the save was done first, it is tried again. */
+class OtherSave {
+ public:
+  OtherSave(const std::string& path, const std::string& bytes) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const std::set<std::string> before = entries(folder);
+    for (int attempt = 0; attempt < 20 && mNewFile.empty(); ++attempt) {
+      mPid = ::fork();
+      if (mPid == 0) {
+        std::string reason;
+        ::_exit(jx::saveFile(path, bytes, &reason) ? 0 : 1);
+      }
+      int status = 0;
+      for (;;) {
+        std::string made;
+        struct stat st;
+        for (const std::string& name : entries(folder))
+          if (!before.count(name) && ::stat((folder + "/" + name).c_str(), &st) == 0 && st.st_size > 0)
+            made = folder + "/" + name;
+        if (!made.empty()) {
+          ::kill(mPid, SIGSTOP);
+          if (::waitpid(mPid, &status, WUNTRACED) != mPid || !WIFSTOPPED(status)) break;  // it ended
+          if (::access(made.c_str(), F_OK) == 0) {
+            mNewFile = made;
+            break;
+          }
+          // Renamed before it stopped: done but for its end.
+          ::kill(mPid, SIGCONT);
+          ::waitpid(mPid, &status, 0);
+          break;
+        }
+        if (::waitpid(mPid, &status, WNOHANG) == mPid) break;
+        ::sched_yield();
+      }
+    }
+  }
+  ~OtherSave() {
+    if (!mNewFile.empty() && !mEnded) kill();
+  }
+  // Its new file, as it stands while the save is stopped; empty when the
+  // save could not be caught.
+  const std::string& newFile() const { return mNewFile; }
+  // Lets it go on; whether it then saved the file.
+  bool finish() {
+    ::kill(mPid, SIGCONT);
+    int status = 0;
+    mEnded = true;
+    return ::waitpid(mPid, &status, 0) == mPid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  void kill() {
+    ::kill(mPid, SIGKILL);
+    int status = 0;
+    ::waitpid(mPid, &status, 0);
+    mEnded = true;
+  }
+
+ private:
+  pid_t mPid = -1;
+  std::string mNewFile;
+  bool mEnded = false;
+};
+
+std::vector<std::string> leftoverPaths(const std::string& path) {
+  std::vector<std::string> out;
+  for (const jx::SaveLeftover& l : jx::saveLeftoversOf(path)) out.push_back(l.path);
+  return out;
+}
+
+/* Two processes save one file (File > New Window starts a second one):
+   while one writes its new file, the other's save and its look for
+   leftovers leave that file alone, and then both saves succeed, the later
+   rename last. A save that is killed holds its new file no more: a
+   leftover, which the next save removes. A process that holds the lock a
+   save holds, on its own descriptor (as the kernel counts flock), keeps
+   the leftover its own as well. */
+TEST_F(SaveFileTest, ASaveInProgressIsNoLeftover) {
+  const std::string file = mFolder + "/kept.lua";
+  writeBytes(file, "old\n");
+  const std::string theirs = numberedLines("theirs", 16u << 20);
+  {
+    OtherSave other(file, theirs);
+    ASSERT_FALSE(other.newFile().empty()) << "the other save was never caught";
+    EXPECT_EQ(leftoverPaths(file), std::vector<std::string>{});
+    std::string reason;
+    EXPECT_TRUE(jx::saveFile(file, "mine\n", &reason)) << reason;
+    EXPECT_EQ(bytesOf(file), "mine\n");
+    EXPECT_EQ(::access(other.newFile().c_str(), F_OK), 0) << "the other process's save in progress was removed";
+    EXPECT_EQ(leftoverPaths(file), std::vector<std::string>{});
+    EXPECT_TRUE(other.finish());
+    EXPECT_TRUE(bytesOf(file) == theirs);
+    EXPECT_EQ(entries(mFolder), std::set<std::string>{"kept.lua"});
+  }
+  std::string left;
+  {
+    OtherSave other(file, theirs);
+    ASSERT_FALSE(other.newFile().empty()) << "the other save was never caught";
+    other.kill();
+    left = other.newFile();
+  }
+  EXPECT_EQ(leftoverPaths(file), std::vector<std::string>{left});
+  {
+    const int held = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+    EXPECT_EQ(leftoverPaths(file), std::vector<std::string>{});
+    std::string reason;
+    EXPECT_TRUE(jx::saveFile(file, "held\n", &reason)) << reason;
+    EXPECT_EQ(::access(left.c_str(), F_OK), 0);
+    ::close(held);
+  }
+  EXPECT_EQ(leftoverPaths(file), std::vector<std::string>{left});
+  std::string reason;
+  EXPECT_TRUE(jx::saveFile(file, "mine again\n", &reason)) << reason;
+  EXPECT_EQ(entries(mFolder), std::set<std::string>{"kept.lua"});
+}
+
+/* A leftover's name tells exactly which file it is for, also where long
+   names begin with the same 200 bytes or more: a save killed mid-write
+   leaves one that its own file's look names, and no other file's; the
+   next save of another file leaves it, the next of its own removes it. The
+   names: two that share their first 200 bytes, one of just those 200, one
+   of the longest a folder takes, one whose 200th byte is inside a UTF-8
+   character, and a short one. A leftover an earlier rule made (the first
+   200 bytes of a longer name, as a save of two.lua left it) is claimed by
+   none of them. */
+TEST_F(SaveFileTest, ALeftoverNamesTheOneFileItIsFor) {
+  const std::string a200(200, 'a');
+  const std::vector<std::string> names = {
+      a200 + "one.lua", a200 + "two.lua", a200, std::string(251, 'z') + ".lua",
+      std::string(199, 'u') + "\xC3\xA9\xC3\xA9.lua", "short.lua"};
+  const std::string earlier = mFolder + "/." + a200 + ".saving-00000c";
+  writeBytes(earlier, "two.lua's edit\n");
+  std::map<std::string, std::string> leftoverOf;
+  for (const std::string& name : names) {
+    const std::string file = mFolder + "/" + name;
+    writeBytes(file, "old\n");
+    OtherSave save(file, numberedLines("new", 8u << 20));
+    ASSERT_FALSE(save.newFile().empty()) << name << ": the save was never caught";
+    save.kill();
+    leftoverOf[name] = save.newFile();
+  }
+  for (const std::string& name : names)
+    EXPECT_EQ(leftoverPaths(mFolder + "/" + name), std::vector<std::string>{leftoverOf[name]}) << name;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string reason;
+    EXPECT_TRUE(jx::saveFile(mFolder + "/" + names[i], "saved\n", &reason)) << names[i] << ": " << reason;
+    EXPECT_EQ(::access(leftoverOf[names[i]].c_str(), F_OK), -1) << names[i];
+    for (std::size_t j = i + 1; j < names.size(); ++j)
+      EXPECT_EQ(::access(leftoverOf[names[j]].c_str(), F_OK), 0) << names[i] << " removed " << names[j] << "'s";
+  }
+  EXPECT_EQ(bytesOf(earlier), "two.lua's edit\n");
+}
 
 }  // namespace
