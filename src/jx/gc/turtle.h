@@ -157,6 +157,10 @@ public:
      endCrossSection copies of the recorded frames and the curve through
      them. Constant time, or that of the recorded profile changes. */
   std::size_t stateBytes() const;
+  /* What the next addPoint takes: the new room of each list it appends to
+     that has none left (the standard library's growth), nothing while all
+     have room. Constant time. */
+  std::size_t pointBytes() const;
   std::size_t endCylinderBytes() const;
   std::size_t endCrossSectionBytes() const;
   /* The vertices that getMesh() would make, and getMesh(i) (none when
