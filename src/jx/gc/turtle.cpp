@@ -590,12 +590,12 @@ long Turtle::meshVertices(int i) const {
 size_t Turtle::stateBytes() const { return stateBytesOf(mState); }
 
 // The lists _recordPoint appends to.
-size_t Turtle::pointBytes() const {
+size_t Turtle::_pointBytes() const {
   const TurtleState& s = mState;
+  const bool scale = s.mScale > 0, profile = s.mCrossSectionMode == 1 && s.mCrossSection >= 0;
   size_t bytes = appendBytes(s.mDivisions) + appendBytes(s.mFrames) + appendBytes(s.mStiffnesses);
-  if (s.mScale > 0) bytes += appendBytes(s.mScaleKeys) + appendBytes(s.mScales);
-  if (s.mCrossSectionMode == 1 && s.mCrossSection >= 0)
-    bytes += appendBytes(s.mCrossSectionKeys) + appendBytes(s.mCrossSectionIds);
+  if (scale) bytes += appendBytes(s.mScaleKeys) + appendBytes(s.mScales);
+  if (profile) bytes += appendBytes(s.mCrossSectionKeys) + appendBytes(s.mCrossSectionIds);
   return bytes;
 }
 

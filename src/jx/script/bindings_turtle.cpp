@@ -34,12 +34,17 @@ typedef Count<1, limits::kMaxTubeRings, kRings> Rings;
    fraction without a word. What a command will take is first held against
    the universe's memory budget; what the turtle builds and the meshes it
    hands out are charged to the collector (grows.h). A point takes room
-   only when one of the recording's lists has none left. */
+   only when one of the recording's lists has none left: the others, most
+   of a tight loop's, change nothing the budget counts. */
 Turtle& addPoint0(Turtle& t, Grows g) {
-  return g.grow(t, t.pointBytes(), [&]() -> Turtle& { return t.addPoint(); });
+  const std::size_t bytes = t.pointBytes();
+  if (!bytes) return t.addPoint();
+  return g.grow(t, double(bytes), [&]() -> Turtle& { return t.addPoint(); });
 }
 Turtle& addPointN(Turtle& t, Rings n, Grows g) {
-  return g.grow(t, t.pointBytes(), [&]() -> Turtle& { return t.addPoint(n); });
+  const std::size_t bytes = t.pointBytes();
+  if (!bytes) return t.addPoint(n);
+  return g.grow(t, double(bytes), [&]() -> Turtle& { return t.addPoint(n); });
 }
 void endCylinder0(Turtle& t, Grows g) {
   g.grow(t, t.endCylinderBytes(), [&] { t.endCylinder(); });

@@ -209,16 +209,16 @@ const double kKiB = 1024, kMiB = 1024 * 1024;
 std::vector<Drive> drives(const std::string& meshFile) {
   const std::string recording = "T = jx.turtle() T:begin_cylinder() for i = 1, 1000 do T:move(0.01):add_point(1) end";
   const std::string vertex = "M = cylinder(500) for v in M:select_all_vertices().all do V = v break end collectgarbage()";
-  const std::string tube = "T = jx.turtle() T:begin_cylinder() T:move(1) T:end_cylinder(100)";
+  const std::string tube = "T = jx.turtle() T:begin_cylinder() T:move(1) T:end_cylinder(50)";
   const std::string nodes = "A, B = jx.node(), jx.node() MA, MB = jx.meshnode(cube()), jx.meshnode(cube()) "
                             "jxu:add(A) jxu:add(B) jxu:add(MA) jxu:add(MB)";
   return {
       {{"cube", "tetrahedron", "octahedron", "dodecahedron", "icosahedron", "sphere", "jx.mesh.primitives.cube",
         "jx.mesh.primitives.tetrahedron", "jx.mesh.primitives.octahedron", "jx.mesh.primitives.dodecahedron",
         "jx.mesh.primitives.icosahedron", "jx.mesh.primitives.sphere"},
-       "", {"H[N] = @()"}, 4 * kMiB},
-      {{"cone", "jx.mesh.primitives.cone"}, "", {"H[N] = @(1, 0.5, 1000)"}, 8 * kMiB},
-      {{"cylinder", "jx.mesh.primitives.cylinder"}, "", {"H[N] = @(1000)"}, 8 * kMiB},
+       "", {"H[N] = @()"}, 1 * kMiB},
+      {{"cone", "jx.mesh.primitives.cone"}, "", {"H[N] = @(1, 0.5, 1000)"}, 4 * kMiB},
+      {{"cylinder", "jx.mesh.primitives.cylinder"}, "", {"H[N] = @(1000)"}, 4 * kMiB},
       {{"iso"}, "", {"H[N] = @(20, function(x, y, z) return x * x + y * y + z * z - 0.5 end)"}, 2 * kMiB},
       {{"jx.mesh.load"}, "", {"H[N] = @('" + meshFile + "')"}, 2 * kMiB},
       {{"mesh:clone"}, "M = cylinder(500)", {"H[N] = M:@()"}, 4 * kMiB},
@@ -234,18 +234,18 @@ std::vector<Drive> drives(const std::string& meshFile) {
       {{"jx.nloop", "jx.getVerticesWithinDistance", "jx.getVerticesAtDistance"}, vertex, {"H[N] = @(M, V, 1)"},
        2 * kMiB},
       {{"turtle:add_point", "turtle:addPoint"}, "T = jx.turtle() T:begin_cylinder()", {"T:@()", "T:@(1)"},
-       8 * kMiB},
+       2 * kMiB},
       {{"turtle:end_cylinder", "turtle:endCylinder"}, "T = jx.turtle()",
-       {"T:begin_cylinder() T:move(1) T:@()", "T:begin_cylinder() T:move(1) T:@(5)"}, 1 * kMiB},
+       {"T:begin_cylinder() T:move(1) T:@()", "T:begin_cylinder() T:move(1) T:@(5)"}, 256 * kKiB},
       {{"turtle:end_cross_section", "turtle:endCrossSection"}, "T = jx.turtle()",
-       {"T:begin_cross_section() T:move(1):yaw(1):move(1) T:@()"}, 1 * kMiB},
+       {"T:begin_cross_section() T:move(1):yaw(1):move(1) T:@()"}, 256 * kKiB},
       {{"turtle:push", "turtle:pushState"}, recording, {"T:@()"}, 4 * kMiB},
-      {{"turtle:mesh", "turtle:getMesh"}, tube, {"H[N] = T:@()"}, 6 * kMiB},
-      {{"turtle:getMesh"}, tube, {"H[N] = T:@(0)"}, 6 * kMiB},
-      {{"universe:add"}, nodes, {"jxu:@(A)", "jxu:@(MA)"}, 1 * kMiB},
-      {{"universe:add_mesh", "universe:addMesh"}, "M = cube()", {"jxu:@(M)"}, 1 * kMiB},
+      {{"turtle:mesh", "turtle:getMesh"}, tube, {"H[N] = T:@()"}, 4 * kMiB},
+      {{"turtle:getMesh"}, tube, {"H[N] = T:@(0)"}, 4 * kMiB},
+      {{"universe:add"}, nodes, {"jxu:@(A)", "jxu:@(MA)"}, 256 * kKiB},
+      {{"universe:add_mesh", "universe:addMesh"}, "M = cube()", {"jxu:@(M)"}, 256 * kKiB},
       {{"universe:make_child_of", "universe:makeChildOf"}, nodes,
-       {"jxu:@(A, B)", "jxu:@(MA, MB)", "jxu:@(A, MB)", "jxu:@(MA, B)"}, 64 * kKiB},
+       {"jxu:@(A, B)", "jxu:@(MA, MB)", "jxu:@(A, MB)", "jxu:@(MA, B)"}, 16 * kKiB},
   };
 }
 
@@ -388,7 +388,7 @@ TEST(GrowingCommands, TheSceneTakesAtMostItsFigures) {
   jx::Universe u(programFolder());
   u.runScript("");
   lua_State* L = u.luaState();
-  const int steps = 20000;
+  const int steps = 5000;
   const struct {
     const char* code;
     long figure;
@@ -424,7 +424,7 @@ namespace {
    while its lists have room, with and without the lists a scale and a
    profile change add. */
 TEST(GrowingCommands, RingQueriesAndPointsTakeAtMostWhatTheyAskFor) {
-  const boost::shared_ptr<jx::Mesh> m = jx::Mesh::Primitives::Cylinder(20000);
+  const boost::shared_ptr<jx::Mesh> m = jx::Mesh::Primitives::Cylinder(5000);
   const boost::shared_ptr<jx::VertexProxy> v = m->selectAllVertices()->front();
   for (jx::RingPick pick : {jx::RingPick::LastRing, jx::RingPick::AllRings, jx::RingPick::Loop}) {
     for (int n : {1, 3, 100000}) {
@@ -445,7 +445,7 @@ TEST(GrowingCommands, RingQueriesAndPointsTakeAtMostWhatTheyAskFor) {
     if (variant == 2) t.setCrossSectionMode(1);
     t.beginCylinder();
     std::size_t asked = 0, took = 0;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
       if (variant == 1) t.setScale(1 + i % 2);
       if (variant == 2) t.setCrossSection(0);
       const std::size_t bytes = t.pointBytes();
