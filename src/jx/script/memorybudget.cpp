@@ -60,26 +60,27 @@ void check(lua_State* L, const HeldCount& c, double bytes) {
                       sizeText(double(c.limit)) + " in all)");
 }
 
-}  // namespace
-
-MemoryBudget::MemoryBudget(const SystemFiles& files)
-    : mHeld(std::make_shared<HeldCount>()),
-      mFiles(files),
-      mSpaceLimited(addressSpaceLeft(files) < kUnlimited),
-      mGroupLimited(groupMemoryLeft(files) < kUnlimited),
-      mReadUsed(0),
-      mReadLeft(0),
-      mReadTime(-kLiveSeconds) {
-  mHeld->limit = machineLimit(files);
-}
-
-std::size_t MemoryBudget::machineLimit(const SystemFiles& files) {
+/* The budget of a machine whose limits beside the physical memory leave
+   mappable bytes. */
+std::size_t budgetLeaving(double mappable) {
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   double limit = pages > 0 && pageSize > 0 ? 0.75 * double(pages) * double(pageSize) : kUnlimited;
-  limit = std::min(limit, mappingLeft(files));
+  limit = std::min(limit, mappable);
   if (limit >= kUnlimited) return std::numeric_limits<std::size_t>::max();
   return static_cast<std::size_t>(lessShare(limit));
 }
+
+}  // namespace
+
+MemoryBudget::MemoryBudget(const SystemFiles& files)
+    : mHeld(std::make_shared<HeldCount>()), mFiles(files), mReadUsed(0), mReadLeft(0), mReadTime(-kLiveSeconds) {
+  const double space = addressSpaceLeft(files), groups = groupMemoryLeft(files);
+  mSpaceLimited = space < kUnlimited;
+  mGroupLimited = groups < kUnlimited;
+  mHeld->limit = budgetLeaving(std::min(space, groups));
+}
+
+std::size_t MemoryBudget::machineLimit(const SystemFiles& files) { return budgetLeaving(mappingLeft(files)); }
 
 double MemoryBudget::machineLeft(double used, double bytes) const {
   if (!mSpaceLimited && !mGroupLimited) return kUnlimited;

@@ -4,7 +4,8 @@
    CommandRefusals set a small budget in the test process; those of
    UnderACap run scripts under a real address-space cap in a child process,
    at a tenth of the size in make test and at full size (BudgetAtFullSize,
-   label long) under a cap of 4 GiB. */
+   label long) under caps of 3 and 4 GiB; GroupLimit gives the budget fake
+   control groups. (growing_test.cpp drives every growing command.) */
 
 #include <sys/resource.h>
 #include <unistd.h>
