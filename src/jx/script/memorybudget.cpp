@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -47,12 +46,12 @@ const double kUnlimited = std::numeric_limits<double>::infinity();
 // What is left of bytes once the allocator has its share.
 double lessShare(double bytes) { return bytes - bytes / MemoryBudget::kAllocatorShare; }
 
-/* The rule itself, on the count that has the budget; a large request also
-   within what the machine lets the program map now. */
+/* The rule itself, on the count that has the budget; where the machine
+   limits what the program maps, also within what it lets it map now. */
 void check(lua_State* L, const HeldCount& c, double bytes) {
   const double used = double(c.bytes) + double(luaHeapBytes(L));
   double left = double(c.limit) - used;
-  if (bytes >= MemoryBudget::kLiveBytes && bytes <= left)
+  if (c.machineLimited && bytes <= left)
     if (const MemoryBudget* b = memoryBudget(L)) left = std::min(left, b->machineLeft(used, bytes));
   if (bytes <= left) return;
   throw MemoryRefusal(runningFunctionName(L) + ": would take " + sizeText(bytes) + ", more than the " +
@@ -78,6 +77,7 @@ MemoryBudget::MemoryBudget(const SystemFiles& files)
   mSpaceLimited = space < kUnlimited;
   mGroupLimited = groups < kUnlimited;
   mHeld->limit = budgetLeaving(std::min(space, groups));
+  mHeld->machineLimited = mSpaceLimited || mGroupLimited;
 }
 
 std::size_t MemoryBudget::machineLimit(const SystemFiles& files) { return budgetLeaving(mappingLeft(files)); }
@@ -85,22 +85,23 @@ std::size_t MemoryBudget::machineLimit(const SystemFiles& files) { return budget
 double MemoryBudget::machineLeft(double used, double bytes) const {
   if (!mSpaceLimited && !mGroupLimited) return kUnlimited;
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (now - mReadTime < kLiveSeconds && std::abs(used - mReadUsed) < kLiveBytes) {
-    const double since = mReadLeft - std::max(0.0, used - mReadUsed);
+  const double grown = used - mReadUsed;
+  if (now - mReadTime < kLiveSeconds && grown > -kLiveBytes && grown < std::min(kLiveBytes, mReadLeft / 4)) {
+    const double since = mReadLeft - kMappedPerHeld * std::max(0.0, grown);
     if (bytes <= since) return since;
   }
   double left = mSpaceLimited ? lessShare(addressSpaceLeft(mFiles)) : kUnlimited;
   if (mGroupLimited) {
     double group = lessShare(groupMemoryLeft(mFiles));
     // Freed pages stay resident until given back, and the group counts them.
-    if (bytes > group) {
+    if (bytes > group - kAllocatorStep) {
       malloc_trim(0);
       group = lessShare(groupMemoryLeft(mFiles));
     }
     left = std::min(left, group);
   }
   mReadUsed = used;
-  mReadLeft = std::max(0.0, left);
+  mReadLeft = std::max(0.0, left - kAllocatorStep);
   mReadTime = now;
   return mReadLeft;
 }

@@ -30,18 +30,20 @@
    paces the collector by what was handed out since its last cycle, and
    forgets what a cycle left alive.
 
-   A large request is also held against what the machine lets the program
-   map at that moment (machineLeft): memory the program freed can still
-   count there, so the budget's own count alone would admit a command that
-   then fails to allocate.
+   Where the machine limits what the program maps (an address-space limit,
+   a control group), a request is also held against what it lets the
+   program map at that moment (machineLeft): memory the program freed can
+   still count there, and small blocks map more than they hold, so the
+   budget's own count alone would admit a command that then fails to
+   allocate.
 
    The check is a few additions, and a registry lookup for a command that
    makes an object (one on an object already claimed finds the budget
-   through its claim); the machine is read when the budget is made, and
-   again only for a large request, seldom for one that a command repeats as
-   it goes. What the universe holds includes what the collector has not
-   reached yet; the native memory account keeps that in proportion to what
-   is live. */
+   through its claim); the machine is read when the budget is made, and,
+   where it limits the program, again seldom (a clock's reading a request
+   between readings), often only near its limit. What the universe holds
+   includes what the collector has not reached yet; the native memory
+   account keeps that in proportion to what is live. */
 
 #include <cstddef>
 #include <memory>
@@ -80,22 +82,33 @@ public:
   MemoryClaim& sceneClaim() { return mScene; }
 
   /* What the machine lets the program map now for a request of bytes
-     while the universe holds used, less the allocator's share, from what
-     limited it when the budget was made (the address space, a control
-     group; infinity where nothing but the physical memory did). Memory the
-     program has freed may still count there: the allocator keeps freed
-     pages mapped, which an address-space limit counts, and resident, which
-     a group counts until they are given back. So a request of kLiveBytes
-     or more is held against this too (admit), and where a group's limit is
-     short of it the freed memory is given back to the system first
-     (malloc_trim). The system is read again once kLiveSeconds have passed
-     or the universe holds kLiveBytes more or less than at the last
-     reading, and whenever the last reading, less what the universe has
-     taken since, falls short: a command that asks as it goes (a surface,
-     cell by cell) reads it seldom. */
+     while the universe holds used, less the allocator's share and its
+     step, from what limited it when the budget was made (the address
+     space, a control group; infinity where nothing but the physical memory
+     did). What the program maps is not what the universe's count holds:
+     the allocator keeps freed pages mapped, which an address-space limit
+     counts, and resident, which a group counts until they are given back;
+     small blocks take their headers and fragments beside what they hold
+     (a set of handles maps a quarter more than its count). So every
+     request is held against this too where the machine limits it (admit),
+     and where a group's limit is short of it the freed memory is given
+     back to the system first (malloc_trim: a tenth of a second after a
+     large set was freed, which under an address-space limit gives back
+     nothing, so that is only read).
+
+     The system is read again once kLiveSeconds have passed, when the
+     universe holds kLiveBytes less than at the last reading, or more by
+     kLiveBytes or by a quarter of what was left then, the smaller (so ever
+     more often near the limit);
+     between readings what the program maps is taken to grow by
+     kMappedPerHeld times what the universe's count does. kAllocatorStep
+     is kept free: past it, malloc's next step of its heap (its pad) cannot
+     be mapped for even a small block. */
   double machineLeft(double used, double bytes) const;
   static constexpr double kLiveBytes = double(4 << 20);
   static constexpr double kLiveSeconds = 0.1;
+  static constexpr double kMappedPerHeld = 2;
+  static constexpr double kAllocatorStep = double(1 << 20);
 
 private:
   std::shared_ptr<HeldCount> mHeld;

@@ -242,15 +242,7 @@ TEST(HeldCount, FollowsWhatObjectsHoldUntilTheyAreFreed) {
   kept.reset();
 }
 
-/* The pages the program has mapped now. */
-long long mappedBytes() {
-  unsigned long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  return static_cast<long long>(pages) * sysconf(_SC_PAGESIZE);
-}
+using jxtest::mappedBytes;
 
 /* What a script under a cap did: the error its setup ended with, how many
    of its objects it held then, whether a smaller script ran after it, and
@@ -593,12 +585,21 @@ TEST(GroupLimit, TheBudgetFollowsAFakeGroupsLimit) {
   const MemoryBudget budget(system.files());
   const double share = 1 - 1.0 / MemoryBudget::kAllocatorShare;
   EXPECT_NEAR(double(budget.limit()), 800 * kMiB * share, 1.0);
-  EXPECT_NEAR(budget.machineLeft(0, 64 * kMiB), 800 * kMiB * share, 1.0);
+  const double step = MemoryBudget::kAllocatorStep;
+  EXPECT_NEAR(budget.machineLeft(0, 64 * kMiB), 800 * kMiB * share - step, 1.0);
   system.write("cgroup/g/memory.current", mib(1000));
-  EXPECT_NEAR(budget.machineLeft(0, 780 * kMiB), 24 * kMiB * share, 1.0);
+  EXPECT_NEAR(budget.machineLeft(0, 780 * kMiB), 24 * kMiB * share - step, 1.0);
   system.write("cgroup/g/memory.current", mib(524));
   usleep(useconds_t(MemoryBudget::kLiveSeconds * 2e6));
-  EXPECT_NEAR(budget.machineLeft(0, 64 * kMiB), 500 * kMiB * share, 1.0);
+  EXPECT_NEAR(budget.machineLeft(0, 64 * kMiB), 500 * kMiB * share - step, 1.0);
+  // Between readings the program's mapping is taken to grow by more than
+  // the count, and a quarter of what was left is read again.
+  system.write("cgroup/g/memory.current", mib(224));
+  EXPECT_NEAR(budget.machineLeft(100 * kMiB, 64 * kMiB), 800 * kMiB * share - step, 1.0);
+  system.write("cgroup/g/memory.current", mib(324));
+  EXPECT_NEAR(budget.machineLeft(101 * kMiB, 64 * kMiB),
+              800 * kMiB * share - step - MemoryBudget::kMappedPerHeld * kMiB, 1.0);
+  EXPECT_NEAR(budget.machineLeft(100 * kMiB + 200 * kMiB, 64 * kMiB), 700 * kMiB * share - step, 1.0);
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
    the registered interface, not from a list: a command whose signature has
    the declaration must have its loops below, and one that hands out or
    changes a sized object (a mesh, a turtle, a set of handles) without it
-   must be one of those listed here as holding no more. */
+   must be one of those listed here as holding no more. The loops run under
+   a small budget, and again under a real address-space cap with the budget
+   the machine gives. */
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +36,11 @@
 #include "jx/script/nativememory.h"
 #include "jx/script/universe.h"
 #include "jx/script/interface_walk.h"
+#include "capped.h"
 #include "heap_peak.h"
 #include "lua_run.h"
 #include "support/meshfiles.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -315,6 +323,40 @@ private:
   std::string mDir, mPath;
 };
 
+/* The step with "@" replaced by the name as a script calls it. */
+std::string stepFor(const std::string& name, std::string step) {
+  for (std::string::size_type at; (at = step.find('@')) != std::string::npos;) step.replace(at, 1, callName(name));
+  return step;
+}
+
+/* What a loop of a step came to: the error it ended with (cut short), the
+   steps it ran. */
+struct LoopEnd {
+  char error[512];
+  int steps;
+};
+
+/* Runs step in L until it fails, the N-th time with N set (at most a
+   million times). */
+LoopEnd runLoop(lua_State* L, const std::string& step) {
+  LoopEnd end = {};
+  const std::string error = jxtest::run(L, "H, N = {}, 0 while N < 1000000 do N = N + 1 " + step + " end");
+  std::snprintf(end.error, sizeof end.error, "%s", error.c_str());
+  lua_getglobal(L, "N");
+  end.steps = static_cast<int>(lua_tointeger(L, -1));
+  lua_pop(L, 1);
+  return end;
+}
+
+/* The loop ended in the command's refusal by name, after it had run. */
+void expectRefusedByName(const std::string& name, const std::string& what, const LoopEnd& end) {
+  const std::string error = end.error;
+  EXPECT_EQ(error.rfind("std::runtime_error: '" + refusedName(name) + ": would take ", 0), 0u)
+      << what << " (" << end.steps << " steps): " << error;
+  EXPECT_EQ(error.find("bad_alloc"), std::string::npos) << what;
+  EXPECT_GT(end.steps, 1) << what << ": refused at once";
+}
+
 /* Each loop, under a budget of room bytes more than the universe holds
    after its setup, ends in the command's refusal by name, its native
    memory at its peak within the room (so what the command declared it
@@ -325,9 +367,8 @@ TEST(GrowingCommands, EachIsRefusedByNameOnceTheBudgetIsSpent) {
   const std::string folder = programFolder();
   for (const Drive& d : drives(file.path())) {
     for (const std::string& name : d.names) {
-      for (std::string step : d.steps) {
-        for (std::string::size_type at; (at = step.find('@')) != std::string::npos;) step.replace(at, 1, callName(name));
-        const std::string what = name + ": " + step;
+      for (const std::string& plain : d.steps) {
+        const std::string step = stepFor(name, plain), what = name + ": " + step;
         jx::Universe u(folder);
         u.runScript("");  // the global jxu
         lua_State* L = u.luaState();
@@ -336,21 +377,62 @@ TEST(GrowingCommands, EachIsRefusedByNameOnceTheBudgetIsSpent) {
         jx::bindings::MemoryBudget* budget = memoryBudget(L);
         ASSERT_TRUE(budget);
         budget->setLimit(static_cast<std::size_t>(universeHeldBytes(L) + d.room));
-        const std::string loop = "H, N = {}, 0 while N < 1000000 do N = N + 1 " + step + " end";
-        std::string error;
-        const double peak = double(jxtest::peakOf([&] { error = jxtest::run(L, loop); }));
-        lua_getglobal(L, "N");
-        const int steps = static_cast<int>(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-        EXPECT_EQ(error.rfind("std::runtime_error: '" + refusedName(name) + ": would take ", 0), 0u)
-            << what << " (" << steps << " steps): " << error;
-        EXPECT_EQ(error.find("bad_alloc"), std::string::npos) << what;
-        EXPECT_GT(steps, 1) << what << ": refused at once";
+        LoopEnd end = {};
+        const double peak = double(jxtest::peakOf([&] { end = runLoop(L, step); }));
+        expectRefusedByName(name, what, end);
         EXPECT_LE(peak, d.room) << what;
         std::printf("%-40s refused after %6d steps, holding at most %6.1f of %6.1f MiB\n",
-                    what.substr(0, 40).c_str(), steps, peak / kMiB, d.room / kMiB);
+                    what.substr(0, 40).c_str(), end.steps, peak / kMiB, d.room / kMiB);
         budget->setLimit(budget->limit() + static_cast<std::size_t>(2 * d.room));
         EXPECT_EQ(jxtest::run(L, "N = N + 1 " + step), "") << what;
+      }
+    }
+  }
+}
+
+/* The same loops under a real address-space cap, in a child process: once
+   the setup has run, the cap is lowered to leave the loop's room (at least
+   kLeastRoom: the allocator maps in steps of its own) beside what the
+   child maps, and the budget is the one a universe made then would get.
+   Each loop ends in its command's refusal by name, never std::bad_alloc
+   nor the child's death: what the commands claim follows what the program
+   maps. (The sanitizer's shadow memory counts against the address space.) */
+TEST(GrowingCommands, EachIsRefusedByNameUnderACap) {
+  if (JXTEST_ASAN) GTEST_SKIP() << "the sanitizer's shadow memory counts against the address space";
+  const GridFile file;
+  const std::string folder = programFolder();
+  const double kLeastRoom = 4 * kMiB;
+  for (const Drive& d : drives(file.path())) {
+    for (const std::string& name : d.names) {
+      for (const std::string& plain : d.steps) {
+        const std::string step = stepFor(name, plain), what = name + ": " + step;
+        const double room = std::max(d.room, kLeastRoom);
+        LoopEnd end = {};
+        std::string why;
+        const bool ran = jxtest::runCapped(
+            RLIMIT_AS, jxtest::mappedBytes() + static_cast<long long>(64 * kMiB + room),
+            [&] {
+              jx::Universe u(folder);
+              u.runScript("");
+              lua_State* L = u.luaState();
+              LoopEnd got = {};
+              const std::string error = jxtest::run(L, d.setup);
+              lua_gc(L, LUA_GCCOLLECT, 0);
+              const rlimit cap = {rlim_t(jxtest::mappedBytes() + room), rlim_t(jxtest::mappedBytes() + room)};
+              if (!error.empty() || setrlimit(RLIMIT_AS, &cap) != 0) {
+                std::snprintf(got.error, sizeof got.error, "setup: %s", error.c_str());
+                return got;
+              }
+              memoryBudget(L)->setLimit(
+                  static_cast<std::size_t>(universeHeldBytes(L)) + jx::bindings::MemoryBudget::machineLimit());
+              // The budget's last reading of the machine, before the cap, has
+              // gone stale.
+              usleep(useconds_t(jx::bindings::MemoryBudget::kLiveSeconds * 1.1e6));
+              return runLoop(L, step);
+            },
+            end, why);
+        EXPECT_TRUE(ran) << what << ": " << why;
+        if (ran) expectRefusedByName(name, what, end);
       }
     }
   }
