@@ -1,5 +1,6 @@
 /* Sweeping tubes: the turtle's endCylinder and getMesh on a helix of 2,000
-   segments of 5 rings (10,001 rings of 20 points), a bare MeshBuilder loop
+   segments of 5 rings (10,001 rings of 20 points), endCylinder on as many
+   hairpins and on the helix ended at its last point, a bare MeshBuilder loop
    over the same rings for comparison, and a script that records ~1,000
    segments and asks for the mesh (getMesh), run in a Universe; a script's
    tight loop of add_point through its binding beside the plain call. Then a tube
@@ -52,11 +53,32 @@ void figures(benchmark::State& state, const jx::Mesh& m) {
   state.counters["faces"] = m._impl()->fn;
 }
 
-void BM_EndCylinderHelix(benchmark::State& state) {
+/* As many segments, each a hairpin: a roll and a pitch of exactly pi, the
+   turn whose way is taken from the turns the turtle recorded, beside a
+   small yaw in every other one. */
+void recordHairpins(jx::gc::Turtle& t) {
+  t.beginCylinder();
+  for (int i = 1; i < kSegments; ++i) {
+    t.move(0.05).roll(0.4).pitch(M_PI);
+    if (i % 2) t.yaw(1e-6);
+    t.addPoint(kRings);
+  }
+  t.move(0.05);
+}
+
+/* The helix ended where its last point was recorded, as a loop of moves
+   and add_point ends: the end stands for that point. */
+void recordHelixToItsLastPoint(jx::gc::Turtle& t) {
+  t.beginCylinder();
+  for (int i = 1; i <= kSegments; ++i) t.move(0.05).yaw(0.02).pitch(0.004).addPoint(kRings);
+}
+
+template <void (*record)(jx::gc::Turtle&)>
+void BM_EndCylinder(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<jx::gc::Turtle> t(new jx::gc::Turtle);
-    recordHelix(*t);
+    record(*t);
     state.ResumeTiming();
     t->endCylinder(kRings);
     state.PauseTiming();
@@ -64,11 +86,17 @@ void BM_EndCylinderHelix(benchmark::State& state) {
     state.ResumeTiming();
   }
   jx::gc::Turtle t;
-  recordHelix(t);
+  record(t);
   t.endCylinder(kRings);
   figures(state, *t.getMesh());
 }
+
+void BM_EndCylinderHelix(benchmark::State& state) { BM_EndCylinder<recordHelix>(state); }
 BENCHMARK(BM_EndCylinderHelix)->Unit(benchmark::kMillisecond);
+void BM_EndCylinderHairpins(benchmark::State& state) { BM_EndCylinder<recordHairpins>(state); }
+BENCHMARK(BM_EndCylinderHairpins)->Unit(benchmark::kMillisecond);
+void BM_EndCylinderHelixToItsLastPoint(benchmark::State& state) { BM_EndCylinder<recordHelixToItsLastPoint>(state); }
+BENCHMARK(BM_EndCylinderHelixToItsLastPoint)->Unit(benchmark::kMillisecond);
 
 void BM_GetMeshHelix(benchmark::State& state) {
   jx::gc::Turtle t;

@@ -395,6 +395,7 @@ void MainWindow::_load(bool again) {
   mLoadedModule = module;
   bool loaded = shellGuard([&] {
     mUniverse = new jx::Universe(_universeFolder());
+    if (mUniverseMade) mUniverseMade(*mUniverse);
     mUniverse->setLongCallHandler(
         [this](const std::string& function, double seconds) { return _askToStopLongCall(function, seconds); },
         sLongCallSeconds);

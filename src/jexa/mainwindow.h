@@ -271,6 +271,10 @@ class MainWindow : public QMainWindow {
   QRedirector* mRedirector;
   // The window's two keys as read at start; only a change is written back.
   SettingsRecord mSettingsRead;
+  // Called with each universe a load makes, before its script runs: tests
+  // give it what the machine would not (a small memory budget). None in
+  // the program.
+  void (*mUniverseMade)(jx::Universe& universe) = nullptr;
 
   friend class MainWindowTestAccess;
 };

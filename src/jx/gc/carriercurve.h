@@ -25,11 +25,19 @@ public:
   virtual Quat orientDer(double t) const = 0;
   /* orient just after the start and just before the end of segment i. */
   virtual std::pair<Quat, Quat> getSegOrients(int i) const = 0;
+  /* The same, were the frame at the end of segment i end, the turns that
+     led to it of rate endRate (jx/gc/turnrecord.h): how the segment turns
+     a little short of its turns. By default, as getSegOrients(i). */
+  virtual std::pair<Quat, Quat> getSegOrientsEndingAt(int i, const Mat4& end, const Vec3& endRate) const;
   /* The position curve; the carrier keeps it. */
   virtual const Interpolator<Vec3>* getInterpolator() const = 0;
   virtual void setReferenceFrames(const std::vector<Mat4>& frames) = 0;
   virtual std::vector<Mat4> getReferenceFrames() const = 0;
 };
+
+inline std::pair<Quat, Quat> CarrierCurve::getSegOrientsEndingAt(int i, const Mat4&, const Vec3&) const {
+  return getSegOrients(i);
+}
 
 /* The frame's position and heading by the library's point transform. */
 inline Vec3 framePosition(const Mat4& frame) { return frame * Vec3(0, 0, 0); }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "jx/common/costlimits.h"
+#include "jx/gc/turnrecord.h"
 
 namespace jx {
 namespace gc {
@@ -21,23 +22,43 @@ double lookup(const std::vector<GeneralisedCylinder::Key>& keys, double t) {
   return keys.back().second;
 }
 
-/* The end of a segment's correction as slerp is to be given it. Ends a
-   half turn apart (their dot within slerp's threshold of 0) have two
-   shortest arcs, and slerp's choice hangs on the signs the ends happen to
-   have, which come from where the frames stand in the world. There the
-   turn goes one fixed way in the start's own coordinates: positive about
-   the heading, else about the x axis, else about the up. */
-Quat halfTurnEnd(const Quat& from, const Quat& to) {
-  if (!(std::fabs(from.dot(to)) < Quat::EPSILON)) return to;
-  // The turn from one end to the other, applied first, so in the ring's
-  // own coordinates; it is slerp's path with the sign that makes it go
-  // the chosen way.
-  const Vec3 axis = (to * from.inverse()).v;
-  const double SIDE = 1e-9;  // below this a component is rounding of 0
-  const double way = std::fabs(axis[2]) > SIDE ? axis[2] : std::fabs(axis[0]) > SIDE ? axis[0] : axis[1];
+// Ends whose dot is nearer 0 than this are a half turn apart to within
+// the rounding of frames after many turns: neither way is the shorter.
+const double TIE = 1e-9;
+
+/* The end of a segment's correction as slerp is to be given it, for the
+   rings to turn the shorter way from one end to the other. slerp takes the
+   arc from the negated start for ends nearly a half turn apart (their dot
+   within its threshold of 0), the longer one where the dot is positive;
+   there the end is given negated, so that the arc is the shorter. A half
+   turn to within rounding has no shorter way: it goes the way of the same
+   segment a little short of the turns that led to its end (shortFrom,
+   shortTo, when shortOf), else one fixed way in the start's own
+   coordinates: positive about the heading, else about the x axis, else
+   about the up. */
+Quat halfTurnEnd(const Quat& from, const Quat& to, bool shortOf, const Quat& shortFrom, const Quat& shortTo) {
+  const double d = from.dot(to);
+  if (!(std::fabs(d) < Quat::EPSILON)) return to;
+  // The end the arc from `from` is to reach: to, or the same rotation as -to.
+  Quat target = d > 0 ? to : to * -1.0;
+  if (!(std::fabs(d) >= TIE)) {
+    const double sign = shortFrom.dot(from) < 0 ? -1.0 : 1.0;
+    const double near = shortFrom.dot(shortTo) * sign;
+    if (shortOf && std::fabs(near) >= TIE) {
+      const Quat nearEnd = near > 0 ? shortTo : shortTo * -1.0;
+      target = nearEnd.dot(to) * sign > 0 ? to : to * -1.0;
+    } else {
+      // The turn from one end to the other, applied first, so in the ring's
+      // own coordinates.
+      const Vec3 axis = (to * from.inverse()).v;
+      const double SIDE = 1e-9;  // below this a component is rounding of 0
+      const double way = std::fabs(axis[2]) > SIDE ? axis[2] : std::fabs(axis[0]) > SIDE ? axis[0] : axis[1];
+      target = way > 0 ? to : to * -1.0;
+    }
+  }
   // Ends this far apart make slerp start from the negated start, so it
   // arrives at the negation of the end it is given.
-  return way > 0 ? to * -1.0 : to;
+  return target * -1.0;
 }
 
 /* A triangle, unless a collapsed ring would make it repeat a corner. */
@@ -71,6 +92,14 @@ GeneralisedCylinder::GeneralisedCylinder(const CarrierCurve* carrier, const std:
                                          const CrossSection* crossSection, const std::vector<Key>& crossSectionKeys,
                                          const Interpolator<double>* scaleInterpolator,
                                          const std::vector<Key>& scaleKeys, const std::vector<int32_t>& divisions)
+    : GeneralisedCylinder(carrier, frames, crossSection, crossSectionKeys, scaleInterpolator, scaleKeys, divisions,
+                          std::vector<Vec3>()) {}
+
+GeneralisedCylinder::GeneralisedCylinder(const CarrierCurve* carrier, const std::vector<Mat4>& frames,
+                                         const CrossSection* crossSection, const std::vector<Key>& crossSectionKeys,
+                                         const Interpolator<double>* scaleInterpolator,
+                                         const std::vector<Key>& scaleKeys, const std::vector<int32_t>& divisions,
+                                         const std::vector<Vec3>& turnRates)
     : mCarrier(carrier),
       mCrossSection(crossSection),
       mScaleInterpolator(scaleInterpolator),
@@ -78,7 +107,7 @@ GeneralisedCylinder::GeneralisedCylinder(const CarrierCurve* carrier, const std:
   std::vector<Quat> quats;
   quats.reserve(frames.size());
   for (const Mat4& f : frames) quats.push_back(Quat(f));
-  updateOrients(quats);
+  updateOrients(quats, frames, turnRates);
   mCrossSectionKeys = crossSectionKeys;
   mScaleKeys = scaleKeys;
 }
@@ -91,12 +120,28 @@ GeneralisedCylinder::GeneralisedCylinder(const CarrierCurve* carrier, const std:
                           std::vector<int32_t>(std::max(carrier->getInterpolator()->getNumControlPoints() - 1, 0), 5)) {}
 
 void GeneralisedCylinder::updateOrients(const std::vector<Quat>& quats) {
+  updateOrients(quats, std::vector<Mat4>(), std::vector<Vec3>());
+}
+
+void GeneralisedCylinder::updateOrients(const std::vector<Quat>& quats, const std::vector<Mat4>& frames,
+                                        const std::vector<Vec3>& turnRates) {
   mOrients.clear();
   const int segments = mCarrier->getInterpolator()->getNumSegments();
+  const bool known = frames.size() == quats.size() && turnRates.size() == quats.size();
   for (int i = 0; i < segments && i + 1 < static_cast<int>(quats.size()); ++i) {
     const std::pair<Quat, Quat> s = mCarrier->getSegOrients(i);
-    const Quat start = quats[i] * s.first.inverse();
-    mOrients.push_back(std::make_pair(start, halfTurnEnd(start, quats[i + 1] * s.second.inverse())));
+    const Quat start = quats[i] * s.first.inverse(), end = quats[i + 1] * s.second.inverse();
+    // Only a correction a half turn to within rounding asks how the
+    // segment turns a little short of its end's turns.
+    Quat shortStart, shortEnd;
+    const bool shortOf = known && std::fabs(start.dot(end)) < TIE && length(turnRates[i + 1]) > 0;
+    if (shortOf) {
+      const Mat4 shorter = shortOfTurns(frames[i + 1], turnRates[i + 1], kShortOfShare);
+      const std::pair<Quat, Quat> near = mCarrier->getSegOrientsEndingAt(i, shorter, turnRates[i + 1]);
+      shortStart = quats[i] * near.first.inverse();
+      shortEnd = Quat(shorter) * near.second.inverse();
+    }
+    mOrients.push_back(std::make_pair(start, halfTurnEnd(start, end, shortOf, shortStart, shortEnd)));
   }
 }
 

@@ -32,13 +32,22 @@ public:
   GeneralisedCylinder(const CarrierCurve* carrier, const std::vector<Mat4>& frames, const CrossSection* crossSection,
                       const std::vector<Key>& crossSectionKeys, const Interpolator<double>* scaleInterpolator,
                       const std::vector<Key>& scaleKeys, const std::vector<int32_t>& divisions);
+  /* And per frame the rate of the turns that led to it from the frame
+     before (jx/gc/turnrecord.h), by which a correction of exactly half a
+     turn goes the way of the turns a little short. */
+  GeneralisedCylinder(const CarrierCurve* carrier, const std::vector<Mat4>& frames, const CrossSection* crossSection,
+                      const std::vector<Key>& crossSectionKeys, const Interpolator<double>* scaleInterpolator,
+                      const std::vector<Key>& scaleKeys, const std::vector<int32_t>& divisions,
+                      const std::vector<Vec3>& turnRates);
   /* Five rings per segment. */
   GeneralisedCylinder(const CarrierCurve* carrier, const std::vector<Mat4>& frames, const CrossSection* crossSection,
                       const std::vector<Key>& crossSectionKeys, const Interpolator<double>* scaleInterpolator,
                       const std::vector<Key>& scaleKeys);
 
   /* Per segment, the rotations that bend the carrier's own onto the
-     frames at both ends; one rotation per frame. */
+     frames at both ends; one rotation per frame. Between them the rings
+     turn the shorter way; a half turn either way goes one fixed way in the
+     start's own coordinates, as no turns are known. */
   void updateOrients(const std::vector<Quat>& quats);
   Quat orient(double t) const;
   /* Piecewise-linear key lookups; t itself when there are no keys. */
@@ -72,6 +81,9 @@ public:
 
 private:
   struct Ring;
+  /* updateOrients, with the frames and their turn rates (or none). */
+  void updateOrients(const std::vector<Quat>& quats, const std::vector<Mat4>& frames,
+                     const std::vector<Vec3>& turnRates);
   /* Calls f(t) at the parameter of every ring after the first, in order,
      until f returns false. */
   template <class F>

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <utility>
 
+#include "jx/gc/turnrecord.h"
+
 namespace jx {
 namespace gc {
 
 namespace {
 
 const PBezCarrier::Stiffness DEFAULT_STIFFNESS(0.6, 0.6);
+const double kPi = 3.14159265358979323846;
 
 /* The roots of one component of a vector quadratic: none at all, some, or
    the component vanishes for every s. */
@@ -87,6 +90,14 @@ struct Segment {
      short step keeps its direction's digits. */
   Vec3 chord(double a, double b) const { return a1 + a2 * (a + b) + a3 * (a * a + a * b + b * b); }
 
+  /* The same segment arriving along heading: its last handle as long,
+     turned onto it. */
+  Segment arrivingAlong(const Vec3& heading) const {
+    std::vector<Vec3> q = p;
+    q[2] = p[3] - unitDirection(heading) * distance(p[3], p[2]);
+    return Segment(q);
+  }
+
   std::vector<Vec3> p;
   Vec3 a1, a2, a3;
 };
@@ -119,24 +130,26 @@ Vec3 halfTurned(const Vec3& v, const Vec3& n) { return n * (2 * dot(n, v)) - v; 
 
 /* The axis, across the unit direction d, of the half turn a segment makes
    that leaves along frame a's heading and turns back along its line into
-   frame b's. Ever tighter turns bend in the plane of the two headings and
-   carry the rings half a turn about its normal, leaving whatever else b
-   is turned by (a roll about the heading) to be spread along the segment;
-   so the normal is the axis wherever the headings' digits still give it.
-   At a half turn too exact for that the frames alone cannot say in which
-   plane the turtle turned: b is then a turned half a turn about the up or
-   the side of one of the frames and rolled, and the reading that rolls
-   least is taken; of two readings that roll alike (a roll after the turn
-   and its opposite before it), the one nearer the headings' normal. But
-   where it is known which way b's heading lies just short of the turns
-   that led to it (shortOf), that and a's heading span the plane. */
+   frame b's. Ever tighter turns bend in the plane in which the turtle's
+   heading turned, and carry the rings half a turn about its normal,
+   leaving whatever else b is turned by (a roll about the heading) to be
+   spread along the segment. Where the turns that led to b are known, the
+   way b's heading lies just short of them (shortOf) and a's heading span
+   that plane: on a line the headings' own plane is only their last digits,
+   a pitch of 1e-9 before a yaw of pi. Else the headings' normal, wherever
+   their digits still give it. At a half turn too exact for that the frames
+   alone cannot say in which plane the turtle turned: b is then a turned
+   half a turn about the up or the side of one of the frames and rolled,
+   and the reading that rolls least is taken; of two readings that roll
+   alike (a roll after the turn and its opposite before it), the one nearer
+   the headings' normal. */
 Vec3 halfTurnAxis(const Mat4& a, const Mat4& b, const Vec3& shortOf, const Vec3& d) {
+  const Vec3 turned = cross(axisOf(a, 2), shortOf);
+  if (length(turned) > 0) return unitDirection(turned);
   const Vec3 normal = cross(axisOf(a, 2), axisOf(b, 2));
   // Well above the rounding of the frames' axes, well below the bend that
   // still makes a segment's shape.
   if (length(normal) > 1e-12) return unitDirection(normal);
-  const Vec3 turned = cross(axisOf(a, 2), shortOf);
-  if (length(turned) > 0) return unitDirection(turned);
   const Vec3 up = axisOf(a, 1), endUp = axisOf(b, 1);
   Vec3 best(0, 0, 0);
   double leastRoll = 0, nearest = 0;
@@ -175,6 +188,130 @@ Quat turningBack(const Mat4& a, const Mat4& b, const Vec3& shortOf, const Segmen
 // segment, whose end the cylinder brings onto the next frame in any case.
 const int TRANSPORT_STEPS = 8;
 
+/* The up of frame a turned onto the segment's tangent at its start and
+   carried along it to f, where the tangent is left in tangent. */
+Vec3 carriedUp(const Mat4& a, const Segment& s, double f, Vec3& tangent) {
+  tangent = s.tangent(0);
+  Vec3 up = upAlong(a, tangent);
+  double from = 0;
+  for (int k = 1; k <= TRANSPORT_STEPS; ++k) {
+    const double to = f * k / TRANSPORT_STEPS;
+    // The first mirror swaps the two points; the second turns the mirrored
+    // tangent onto the tangent at the new point.
+    const Vec3 chord = s.chord(from, to), next = s.tangent(to);
+    up = reflect(up, chord);
+    up = reflect(up, next - reflect(tangent, chord));
+    tangent = next;
+    from = to;
+  }
+  return up;
+}
+
+/* The angle between unit directions u and w. */
+double angleBetween(const Vec3& u, const Vec3& w) { return std::atan2(length(cross(u, w)), dot(u, w)); }
+
+/* The right-handed angle about the unit axis from u to w, both taken
+   across it. */
+double angleAbout(const Vec3& axis, const Vec3& u, const Vec3& w) {
+  const Vec3 a = u - axis * dot(axis, u), b = w - axis * dot(axis, w);
+  return std::atan2(dot(cross(a, b), axis), dot(a, b));
+}
+
+/* v turned by angle about the unit axis. */
+Vec3 turnedAbout(const Vec3& v, const Vec3& axis, double angle) {
+  const double c = std::cos(angle), sn = std::sin(angle);
+  return v * c + cross(axis, v) * sn + axis * (dot(axis, v) * (1 - c));
+}
+
+/* The share of the segment's turn from its start tangent that is made
+   where the tangent is tangent: where a segment bends back sharply, 0
+   before the bend and 1 after. */
+double turnShare(const Segment& s, const Vec3& tangent) {
+  const Vec3 start = s.tangent(0);
+  const double whole = angleBetween(start, s.tangent(1));
+  if (!(whole > 0)) return 0;
+  return std::min(std::max(angleBetween(start, tangent) / whole, 0.0), 1.0);
+}
+
+/* How wholly a segment whose end heading lies apart from the opposite of
+   its start heading is read by the turtle's turns: 1 up to kRecordNear, 0
+   from kRecordFar, smoothly between. */
+double recordShare(double apart) {
+  const double near = PBezCarrier::kRecordNear, far = PBezCarrier::kRecordFar;
+  if (!(apart > near)) return 1;
+  if (!(apart < far)) return 0;
+  const double x = (far - apart) / (far - near);
+  return x * x * (3 - 2 * x);
+}
+
+// A roll of half a turn is a tie between two ways round, below this a
+// matter of rounding (radians).
+const double TIE = 2e-9;
+
+bool isTie(double angle) { return !(kPi - std::fabs(angle) > TIE); }
+
+/* The rolls about the end tangent that bring the end frame's up onto the
+   segment's rings as read by its own plane (the up carried along the path)
+   and as read by the turtle's turns (the start's up turned half a turn
+   about axis). */
+std::pair<double, double> endRolls(const Mat4& a, const Mat4& b, const Segment& s, const Vec3& axis) {
+  Vec3 tangent;
+  const Vec3 carried = carriedUp(a, s, 0.99999, tangent);
+  const Vec3 endUp = upAlong(b, tangent);
+  const Vec3 turned = halfTurned(upAlong(a, s.tangent(0)), axis);
+  return std::make_pair(angleAbout(tangent, carried, endUp), angleAbout(tangent, turned, endUp));
+}
+
+/* The roll about the path by which a curved segment from frame a to frame
+   b, the turns to b of rate, turns its rings where it bends back: none
+   unless its end heading lies within kRecordFar of the opposite of its
+   start heading and the turns are known. There the rings, carried along
+   the path, turn half a turn about the normal of the path's plane, which
+   so near to a line is the plane of the headings' last digits; the turtle
+   turned its heading in the plane of its turns. The roll is the angle
+   from the one half turn to the other, as much of it as recordShare says;
+   the cylinder spreads what remains between the frames. A roll of exactly
+   half a turn either way is taken the way of the turns a little short. */
+double tipRollOf(const Mat4& a, const Mat4& b, const Vec3& rate, const Segment& s) {
+  const double share = recordShare(kPi - angleBetween(axisOf(a, 2), axisOf(b, 2)));
+  if (!(share > 0)) return 0;
+  const Vec3 n = cross(axisOf(a, 2), headingShortOf(b, rate));
+  if (!(length(n) > 0)) return 0;
+  std::pair<double, double> rolls = endRolls(a, b, s, unitDirection(n));
+  if (isTie(rolls.first) || isTie(rolls.second)) {
+    const Mat4 shorter = shortOfTurns(b, rate, kShortOfShare);
+    const Vec3 m = cross(axisOf(a, 2), headingShortOf(shorter, rate));
+    if (length(m) > 0) {
+      const std::pair<double, double> near =
+          endRolls(a, shorter, s.arrivingAlong(frameHeading(shorter)), unitDirection(m));
+      if (isTie(rolls.first) && !isTie(near.first)) rolls.first = std::copysign(kPi, near.first);
+      if (isTie(rolls.second) && !isTie(near.second)) rolls.second = std::copysign(kPi, near.second);
+    }
+  }
+  return share * (rolls.first - rolls.second);
+}
+
+/* The inflection count of a segment by its control points. */
+int inflectionCount(const std::vector<Vec3>& p) {
+  if (PBezCarrier::collinear(p)) return 3;
+  double a = 0, b = 0;
+  return PBezCarrier::findInflectionPointsVec(p, a, b);
+}
+
+/* The rotation at f of a segment s with the given inflection count and
+   tip roll, from frame a to frame b, the turns to b of rate: the identity
+   on one that is straight, the limit of tight bends on one that turns back
+   along its line, elsewhere the start's up carried along the path. */
+Quat segmentRotation(const Mat4& a, const Mat4& b, const Vec3& rate, const Segment& s, int count, double tipRoll,
+                     double f) {
+  if (count > 2) return Quat();
+  if (count < 0) return turningBack(a, b, headingShortOf(b, rate), s, f);
+  Vec3 tangent;
+  Vec3 up = carriedUp(a, s, f, tangent);
+  if (tipRoll != 0) up = turnedAbout(up, tangent, tipRoll * turnShare(s, tangent));
+  return ringRotation(tangent, up);
+}
+
 }  // namespace
 
 PBezCarrier::PBezCarrier() : mInterpolator(nullptr) {}
@@ -187,9 +324,9 @@ PBezCarrier::PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stif
 }
 
 PBezCarrier::PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
-                         const std::vector<Vec3>& shortOf)
+                         const std::vector<Vec3>& turnRates)
     : mInterpolator(nullptr) {
-  setReferenceFrames(frames, stiffness, shortOf);
+  setReferenceFrames(frames, stiffness, turnRates);
 }
 
 PBezCarrier::PBezCarrier(const PBezCarrier& other)
@@ -198,7 +335,8 @@ PBezCarrier::PBezCarrier(const PBezCarrier& other)
       mInflectionParams(other.mInflectionParams),
       mFrames(other.mFrames),
       mInterpolator(other.mInterpolator ? new PBezInterpDiv(*other.mInterpolator) : nullptr),
-      mShortOf(other.mShortOf) {}
+      mTurnRates(other.mTurnRates),
+      mTipRolls(other.mTipRolls) {}
 
 PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
   if (this != &other) {
@@ -208,7 +346,8 @@ PBezCarrier& PBezCarrier::operator=(const PBezCarrier& other) {
     mInflectionCounts = other.mInflectionCounts;
     mInflectionParams = other.mInflectionParams;
     mFrames = other.mFrames;
-    mShortOf = other.mShortOf;
+    mTurnRates = other.mTurnRates;
+    mTipRolls = other.mTipRolls;
   }
   return *this;
 }
@@ -221,7 +360,8 @@ void PBezCarrier::deleteData() {
   mInflectionCounts.clear();
   mInflectionParams.clear();
   mFrames.clear();
-  mShortOf.clear();
+  mTurnRates.clear();
+  mTipRolls.clear();
 }
 
 void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames) {
@@ -233,11 +373,11 @@ void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std:
 }
 
 void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
-                                     const std::vector<Vec3>& shortOf) {
+                                     const std::vector<Vec3>& turnRates) {
   const std::vector<Mat4> f(frames);  // frames may be our own
-  std::vector<Vec3> given(shortOf.size() == frames.size() ? shortOf : std::vector<Vec3>());
+  std::vector<Vec3> given(turnRates.size() == frames.size() ? turnRates : std::vector<Vec3>());
   deleteData();
-  mShortOf.swap(given);
+  mTurnRates.swap(given);
   std::vector<Vec3> points;
   std::vector<Gradient> gradients;
   stiffnessToGrad(f, stiffness, points, gradients);
@@ -249,6 +389,16 @@ void PBezCarrier::setReferenceFrames(const std::vector<Mat4>& frames, const std:
     mInflectionParams.push_back(std::make_pair(0.0, 0.0));
     updateInflectionPoints(i);
   }
+  mTipRolls.assign(segments, 0.0);
+  if (mTurnRates.empty()) return;
+  // Most segments are far from turning back: a dot tells, before their
+  // points are fetched.
+  const double farFromBack = -std::cos(kRecordFar);
+  for (int i = 0; i < segments; ++i)
+    if (mInflectionCounts[i] >= 0 && mInflectionCounts[i] <= 2 &&
+        dot(axisOf(mFrames[i], 2), axisOf(mFrames[i + 1], 2)) < farFromBack)
+      mTipRolls[i] = tipRollOf(mFrames[i], mFrames[i + 1], mTurnRates[i + 1],
+                               Segment(mInterpolator->getSegmentControlPoints(i)));
 }
 
 std::vector<Mat4> PBezCarrier::getReferenceFrames() const { return mFrames; }
@@ -274,32 +424,30 @@ Quat PBezCarrier::orient(double t) const {
     return Quat();
   const int i = segmentOf(t, m);
   if (mInflectionCounts[i] > 2) return Quat();
-  const Segment s(mInterpolator->getSegmentControlPoints(i));
   const double f = std::min(std::max(t - i, 0.0), 1.0);
-  if (mInflectionCounts[i] < 0) {
-    const Vec3 shortOf = i + 1 < static_cast<int>(mShortOf.size()) ? mShortOf[i + 1] : Vec3();
-    return turningBack(mFrames[i], mFrames[i + 1], shortOf, s, f);
-  }
-  Vec3 tangent = s.tangent(0);
-  Vec3 up = upAlong(mFrames[i], tangent);
-  double from = 0;
-  for (int k = 1; k <= TRANSPORT_STEPS; ++k) {
-    const double to = f * k / TRANSPORT_STEPS;
-    // The first mirror swaps the two points; the second turns the mirrored
-    // tangent onto the tangent at the new point.
-    const Vec3 chord = s.chord(from, to), next = s.tangent(to);
-    up = reflect(up, chord);
-    up = reflect(up, next - reflect(tangent, chord));
-    tangent = next;
-    from = to;
-  }
-  return ringRotation(tangent, up);
+  const Vec3 rate = i + 1 < static_cast<int>(mTurnRates.size()) ? mTurnRates[i + 1] : Vec3(0, 0, 0);
+  const double tip = i < static_cast<int>(mTipRolls.size()) ? mTipRolls[i] : 0;
+  return segmentRotation(mFrames[i], mFrames[i + 1], rate, Segment(mInterpolator->getSegmentControlPoints(i)),
+                         mInflectionCounts[i], tip, f);
 }
 
 Quat PBezCarrier::orientDer(double) const { return Quat(); }
 
 std::pair<Quat, Quat> PBezCarrier::getSegOrients(int i) const {
   return std::make_pair(orient(i + 1e-6), orient(i + 0.99999));
+}
+
+// The same sample points as getSegOrients, on the segment rebuilt to arrive
+// along end's heading and read with end's turns.
+std::pair<Quat, Quat> PBezCarrier::getSegOrientsEndingAt(int i, const Mat4& end, const Vec3& endRate) const {
+  if (!mInterpolator || i < 0 || i >= mInterpolator->getNumSegments() || i + 1 >= static_cast<int>(mFrames.size()))
+    return getSegOrients(i);
+  const Segment s = Segment(mInterpolator->getSegmentControlPoints(i)).arrivingAlong(frameHeading(end));
+  const int count = inflectionCount(s.p);
+  const double tip = count >= 0 && count <= 2 ? tipRollOf(mFrames[i], end, endRate, s) : 0;
+  const double a = i + 1e-6, b = i + 0.99999;
+  return std::make_pair(segmentRotation(mFrames[i], end, endRate, s, count, tip, std::min(std::max(a - i, 0.0), 1.0)),
+                        segmentRotation(mFrames[i], end, endRate, s, count, tip, std::min(std::max(b - i, 0.0), 1.0)));
 }
 
 Quat PBezCarrier::getFrenetFrame(double t) const {

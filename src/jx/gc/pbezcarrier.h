@@ -25,10 +25,10 @@ public:
   explicit PBezCarrier(const std::vector<Mat4>& frames);
   /* One stiffness pair per frame. */
   PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
-  /* And per frame the way its heading moves as the turns that led to it
-     from the frame before shrink (zero where that is not known). */
+  /* And per frame the rate of the turns that led to it from the frame
+     before (jx/gc/turnrecord.h; zero where that is not known). */
   PBezCarrier(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
-              const std::vector<Vec3>& shortOf);
+              const std::vector<Vec3>& turnRates);
   PBezCarrier(const PBezCarrier& other);
   PBezCarrier& operator=(const PBezCarrier& other);
   ~PBezCarrier() override;
@@ -50,23 +50,31 @@ public:
      turn about the normal of the plane in which ever tighter turns between
      the same frames bend, the limit of those turns; a roll between the
      frames beyond that half turn is left to the cylinder, which spreads it
-     along the segment as it does on theirs. Where the headings are opposed
-     too exactly to span that plane, the end frame's heading just short of
-     the turns that led to it spans it; only where that is not known are
-     the frames read alone. Everything is made of the frames, those
-     headings and the path, so frames turned as one give rotations turned
-     the same. */
+     along the segment as it does on theirs. The plane is the one in which
+     the turns that led to the end frame swept its heading, where they are
+     known: the headings' own plane is a matter of their last digits there
+     (a pitch of 1e-9 before a yaw of pi spans the pitch's), and only where
+     they are not known are the headings read, and where those are opposed
+     too exactly to span a plane, the frames alone. A curved segment that
+     turns back as nearly (its headings within a degree of opposed, most
+     nearly within kRecordNear) turns its rings the same way: rolled
+     about the path where it bends, by the angle between the half turn of
+     its own plane and the turtle's, all of it up to kRecordNear and none
+     from kRecordFar; so the reading goes over continuously into the one
+     on a line. Everything is made of the frames, the turns and the path,
+     so frames turned as one give rotations turned the same. */
   Quat orient(double t) const override;
   Quat orientDer(double t) const override;
   /* orient at i + 1e-6 and at i + 0.99999. */
   std::pair<Quat, Quat> getSegOrients(int i) const override;
+  std::pair<Quat, Quat> getSegOrientsEndingAt(int i, const Mat4& end, const Vec3& endRate) const override;
   const Interpolator<Vec3>* getInterpolator() const override;
   /* With (0.6, 0.6) for every frame. */
   void setReferenceFrames(const std::vector<Mat4>& frames) override;
   std::vector<Mat4> getReferenceFrames() const override;
   virtual void setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness);
   void setReferenceFrames(const std::vector<Mat4>& frames, const std::vector<Stiffness>& stiffness,
-                          const std::vector<Vec3>& shortOf);
+                          const std::vector<Vec3>& turnRates);
   /* The shortest arc from (1, 0, 0) onto the tangent at t; the identity on
      straight and degenerate segments; stepped back by 0.05 where t sits on
      an inflection. Tied to the world's x axis, so rings do not take it:
@@ -99,6 +107,12 @@ public:
      fractions of the chord: the same at any size. */
   static bool collinear(const std::vector<Vec3>& points);
 
+  /* The angles (radians) between a segment's end heading and the
+     opposite of its start heading up to which it is read wholly by the
+     turns that led to it, and from which wholly by its own plane. */
+  static constexpr double kRecordNear = 1e-3;
+  static constexpr double kRecordFar = 1.75e-2;
+
 private:
   /* Per segment: 0, 1 or 2 inflections inside it, 3 straight, -1 degenerate. */
   std::vector<int32_t> mInflectionCounts;
@@ -107,7 +121,10 @@ private:
   std::vector<Mat4> mFrames;
   PBezInterpDiv* mInterpolator;
   /* One per frame, as given; empty where not known. */
-  std::vector<Vec3> mShortOf;
+  std::vector<Vec3> mTurnRates;
+  /* Per segment, the roll about the path by which its rings turn where it
+     bends back, to go the way the turtle's turns went; 0 elsewhere. */
+  std::vector<double> mTipRolls;
 };
 
 }  // namespace gc

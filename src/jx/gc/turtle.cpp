@@ -13,8 +13,10 @@
 #include "jx/gc/interpcrosssec.h"
 #include "jx/gc/lincarrier.h"
 #include "jx/gc/morphcrosssec.h"
+#include "jx/gc/oneplace.h"
 #include "jx/gc/pbezcarrier.h"
 #include "jx/gc/pbezinterpdiv.h"
+#include "jx/gc/turnrecord.h"
 #include "jx/math/finite.h"
 
 namespace jx {
@@ -29,6 +31,7 @@ const char* const TOO_LARGE = "Turtle: recorded values are too large";
 const double LARGEST = 1e150;
 const std::string TOO_MANY_RINGS =
     "Turtle: at most " + limits::figureText(limits::kMaxTubeRings) + " rings per segment";
+const char* const TOO_FEW_POINTS = "Turtle: a cylinder needs at least two points";
 // A segment of no rings would leave its end to the next segment's rings.
 const char* const NO_RINGS = "Turtle: at least 1 ring per segment";
 
@@ -117,52 +120,13 @@ const Mat4& placedWithin(const char* command, const Mat4& frame) {
   return frame;
 }
 
-/* The way the heading of frame moves as the turns of the given rate
-   shrink alike, as a unit direction: the rate crossed with the heading, in
-   the frame's own axes (rate x (0, 0, 1)), turned into the world. Zero
-   where the turns move it by no more than their rounding (none, or only
-   rolls) or their rate is beyond the doubles. */
-Vec3 headingShortOf(const Mat4& frame, const Vec3& rate) {
-  const double x = rate[1], y = -rate[0], across = std::hypot(x, y);
-  if (!(across > 1e-9 * length(rate))) return Vec3(0, 0, 0);
-  return column(frame, 0) * (x / across) + column(frame, 1) * (y / across);
-}
-
-/* Appends s's frame, its stiffness and the way its heading came to the
+/* Appends s's frame, its stiffness and the turns that led to it to the
    recording; the turns after it are counted afresh. */
 void recordFrame(Turtle::TurtleState& s) {
   s.mFrames.push_back(s.mFrame);
   s.mStiffnesses.push_back(s.mStiffness);
-  s.mShortOf.push_back(headingShortOf(s.mFrame, s.mTurnRate));
+  s.mTurnRates.push_back(s.mTurnRate);
   s.mTurnRate = Vec3(0, 0, 0);
-}
-
-// Two points of a profile nearer than this share of its closed length are
-// at one place: far above what moves and turns that come back to a point
-// leave in its last digits, far below any outline's own detail.
-const double ONE_PLACE = 1e-9;
-
-/* A point of a closed profile at the place of the one before it adds only
-   a segment of no length, whose ring points fall together and whose faces
-   have no area; so does a last point back at the first one's place, where
-   the profile closes itself. Each such point is left out: the point kept
-   before it takes the one left out's outgoing handle, the first point the
-   last one's incoming, so the outline is the same less those segments. */
-void leaveOutRepeats(std::vector<Vec3>& points, std::vector<PBezInterpDiv::Gradient>& gradients, double size) {
-  const double near = ONE_PLACE * size;
-  size_t kept = 0;
-  for (size_t k = 1; k < points.size(); ++k) {
-    if (distance(points[k], points[kept]) <= near) {
-      gradients[kept].second = gradients[k].second;
-      continue;
-    }
-    ++kept;
-    points[kept] = points[k];
-    gradients[kept] = gradients[k];
-  }
-  for (; kept > 0 && distance(points[kept], points[0]) <= near; --kept) gradients[0].first = gradients[kept].first;
-  points.resize(kept + 1);
-  gradients.resize(kept + 1);
 }
 
 /* Room for one more entry, so that handing it over cannot fail. */
@@ -207,7 +171,7 @@ size_t appendBytes(const std::vector<T>& v) {
 size_t stateBytesOf(const Turtle::TurtleState& s) {
   return sizeof(Turtle::TurtleState) + BLOCK + copyBytes(s.mScales) + copyBytes(s.mScaleKeys) +
          copyBytes(s.mCrossSectionIds) + copyBytes(s.mCrossSectionKeys) + copyBytes(s.mFrames) +
-         copyBytes(s.mStiffnesses) + copyBytes(s.mDivisions) + copyBytes(s.mShortOf);
+         copyBytes(s.mStiffnesses) + copyBytes(s.mDivisions) + copyBytes(s.mTurnRates);
 }
 
 /* A cylinder built from the recording s over the profiles curves. Per
@@ -278,12 +242,10 @@ Turtle& Turtle::move(double d) {
   return *this;
 }
 
-// The rate of the turns so far, about the axes of the turned frame, and
-// this turn's own: shrinking an angle turns the frame back about its axis.
 Turtle& Turtle::_turn(double angle, const Vec3& axis) {
   const Mat4 r = rotation(angle, axis[0], axis[1], axis[2]);
   mState.mFrame = mState.mFrame * r;
-  mState.mTurnRate = mState.mTurnRate * r - axis * angle;
+  mState.mTurnRate = turnedRate(mState.mTurnRate, r, axis * angle);
   return *this;
 }
 
@@ -310,12 +272,12 @@ Turtle& Turtle::setFrame(const Vec3& position, const Vec3& heading, const Vec3& 
   return *this;
 }
 
-// A frame set relative to the current one carries the turns before it
-// along, as a turn that does not shrink: their rate, seen from its axes.
+// A frame set relative to the current one is a turn the turtle was given:
+// its rotation, shrunk along its own axis, leads to it.
 Turtle& Turtle::setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up) {
   const Mat4 relative = placedFrame("set_frame_rel", position, heading, up);
   mState.mFrame = placedWithin("set_frame_rel", mState.mFrame * relative);
-  mState.mTurnRate = mState.mTurnRate * relative;
+  mState.mTurnRate = turnedRate(mState.mTurnRate, relative, rotationVector(relative));
   return *this;
 }
 
@@ -404,7 +366,7 @@ void Turtle::beginCylinder() {
   s.mCrossSectionKeys.clear();
   s.mCrossSectionIds.clear();
   s.mDivisions.clear();
-  s.mShortOf.clear();
+  s.mTurnRates.clear();
   s.mScaleKeys.push_back(Key(0, 0));
   s.mScales.push_back(s.mScale > 0 ? s.mScale : 1.0);
   s.mScale = -1;
@@ -419,7 +381,7 @@ void Turtle::beginCylinder() {
 void Turtle::endCylinder() { endCylinder(5); }
 
 void Turtle::endCylinder(int n) {
-  if (mState.mFrames.empty()) throw "Turtle: a cylinder needs at least two points";
+  if (mState.mFrames.empty()) throw TOO_FEW_POINTS;
   if (n < 1) throw NO_RINGS;
   if (n > limits::kMaxTubeRings) throw TOO_MANY_RINGS.c_str();
   // Everything is worked out on a copy and built aside, so that a refusal
@@ -449,8 +411,6 @@ void Turtle::endCylinder(int n) {
     } else {
       s.mCrossSectionIds.push_back(s.mCrossSection);
     }
-    // A morph needs two profiles.
-    if (s.mCrossSectionIds.size() == 1) s.mCrossSectionIds.push_back(s.mCrossSectionIds[0]);
   }
   recordFrame(s);
   // One ring count per segment: the last ones recorded, padded in front.
@@ -461,6 +421,16 @@ void Turtle::endCylinder(int n) {
     s.mDivisions.insert(s.mDivisions.begin(), segments - s.mDivisions.size(), 5);
 
   checkRecording(s.mFrames, s.mStiffnesses, s.mScales);
+  // The end recorded where add_point just recorded a point, as a loop of
+  // moves and add_point does, is that point, not a segment of no length.
+  leaveOutRepeatedPoints(s);
+  if (s.mFrames.size() < 2) throw TOO_FEW_POINTS;
+  if (s.mScales.size() == 1) {
+    s.mScaleKeys.push_back(Key(s.mFrames.size() - 1, 1));
+    s.mScales.push_back(s.mScales[0]);
+  }
+  // A morph needs two profiles.
+  if (s.mCrossSectionMode == 1 && s.mCrossSectionIds.size() == 1) s.mCrossSectionIds.push_back(s.mCrossSectionIds[0]);
 
   std::unique_ptr<Interpolator<double> > scale(new CRInterp<double>(s.mScales));
   std::unique_ptr<CrossSection> section;
@@ -476,11 +446,12 @@ void Turtle::endCylinder(int n) {
   }
   std::unique_ptr<CarrierCurve> carrier;
   if (s.mCarrierMode == 1)
-    carrier.reset(new PBezCarrier(s.mFrames, s.mStiffnesses, s.mShortOf));
+    carrier.reset(new PBezCarrier(s.mFrames, s.mStiffnesses, s.mTurnRates));
   else
     carrier.reset(new LinCarrier(s.mFrames));
   std::unique_ptr<GeneralisedCylinder> cylinder(new GeneralisedCylinder(
-      carrier.get(), s.mFrames, section.get(), s.mCrossSectionKeys, scale.get(), s.mScaleKeys, s.mDivisions));
+      carrier.get(), s.mFrames, section.get(), s.mCrossSectionKeys, scale.get(), s.mScaleKeys, s.mDivisions,
+      s.mTurnRates));
   // The whole tube is counted here, before any mesh of it is made: a tube
   // too large to build is refused by the call that asked for it, not by a
   // later t:mesh().
@@ -507,7 +478,7 @@ void Turtle::endCylinder(int n) {
 void Turtle::beginCrossSection() {
   mState.mFrames.clear();
   mState.mStiffnesses.clear();
-  mState.mShortOf.clear();
+  mState.mTurnRates.clear();
   recordFrame(mState);
 }
 
@@ -520,7 +491,7 @@ int Turtle::endCrossSection() {
   s.mTurnRate = mState.mTurnRate;
   s.mFrames = mState.mFrames;
   s.mStiffnesses = mState.mStiffnesses;
-  s.mShortOf = mState.mShortOf;
+  s.mTurnRates = mState.mTurnRates;
   recordFrame(s);
   const std::vector<Mat4>& frames = s.mFrames;
   const std::vector<Stiffness>& stiffness = s.mStiffnesses;
@@ -533,6 +504,9 @@ int Turtle::endCrossSection() {
   if (!std::isfinite(closedLength)) throw NOT_FINITE;
   if (!(closedLength > 0)) throw "Turtle: cross-section has no length";
   leaveOutRepeats(points, gradients, closedLength);
+  // There and back along a line with sharp corners: flat rings, and caps
+  // of no area. Handles across the line bulge it into a lens.
+  if (onOneLine(points, gradients, closedLength)) throw "Turtle: cross-section has no area";
 
   std::unique_ptr<PBezInterpDiv> curve(new PBezInterpDiv(points, gradients));
   curve->setOpen(false);
@@ -542,7 +516,7 @@ int Turtle::endCrossSection() {
   mBuiltBytes += built;
   mState.mFrames.swap(s.mFrames);
   mState.mStiffnesses.swap(s.mStiffnesses);
-  mState.mShortOf.swap(s.mShortOf);
+  mState.mTurnRates.swap(s.mTurnRates);
   mState.mTurnRate = s.mTurnRate;
   return static_cast<int>(mCurves.size()) - 1;
 }
@@ -621,7 +595,7 @@ size_t Turtle::heldBytes() const {
   const TurtleState& s = mState;
   return mBuiltBytes + mSavedBytes + vectorBytes(s.mScales) + vectorBytes(s.mScaleKeys) + vectorBytes(s.mCrossSectionIds) +
          vectorBytes(s.mCrossSectionKeys) + vectorBytes(s.mFrames) + vectorBytes(s.mStiffnesses) +
-         vectorBytes(s.mDivisions) + vectorBytes(s.mShortOf) + vectorBytes(mCurves) + vectorBytes(mCarriers) +
+         vectorBytes(s.mDivisions) + vectorBytes(s.mTurnRates) + vectorBytes(mCurves) + vectorBytes(mCarriers) +
          vectorBytes(mCrossSections) + vectorBytes(mCylinders) + vectorBytes(mScaleInterpolators) + vectorBytes(mEndCaps);
 }
 

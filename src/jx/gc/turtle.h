@@ -67,16 +67,16 @@ public:
     std::vector<Stiffness> mStiffnesses;
     /* Rings per recorded segment. */
     std::vector<int32_t> mDivisions;
-    /* The rolls, pitches and yaws since the last recorded point, as the
-       rate at which they turn the frame, about its own axes, when all
-       their angles shrink alike. A frame set directly is no turn: set_frame
-       starts the rate afresh, set_frame_rel carries it along unshrunk. */
+    /* The rolls, pitches, yaws and relative frames since the last recorded
+       point, as the rate at which they turn the frame when all their angles
+       shrink alike (jx/gc/turnrecord.h). A frame set whole is no turn:
+       set_frame starts the rate afresh; set_frame_rel is a turn by its
+       rotation. */
     Vec3 mTurnRate;
-    /* Per recorded frame, the way its heading moves as the turns made
-       since the point before shrink alike (a unit direction in the world;
-       zero where they do not move it): which way a turn of exactly half a
-       turn went, where the two frames alone cannot tell. */
-    std::vector<Vec3> mShortOf;
+    /* Per recorded frame, the rate of the turns that led to it from the
+       point before: which way a turn of exactly half a turn went, where
+       the two frames alone cannot tell. */
+    std::vector<Vec3> mTurnRates;
   };
 
   Turtle();
@@ -95,7 +95,8 @@ public:
      heading or an up of no length and an up parallel to the heading. */
   Turtle& setFrame(const Vec3& position, const Vec3& heading, const Vec3& up);
   /* The same, relative to the current frame (the refusal names
-     set_frame_rel). */
+     set_frame_rel): a turn by the relative frame's rotation, which shrinks
+     about its own axis as the turtle's turns do. */
   Turtle& setFrameRel(const Vec3& position, const Vec3& heading, const Vec3& up);
   Turtle& setStiffness(double incoming, double outgoing);
   /* Recorded at the next point only when positive. */
@@ -119,16 +120,20 @@ public:
   Turtle& popState();
 
   void beginCrossSection();
-  /* The recorded points as a closed curve; returns its index. Refuses a
-     curve without length or with values that are not finite. */
+  /* The recorded points as a closed curve; returns its index. A point at
+     the place of the one before, or a last one back at the first, is left
+     out (jx/gc/oneplace.h). Refuses a curve without length, one on a line
+     (no area), or with values that are not finite. */
   int endCrossSection();
   void beginCylinder();
   /* Records a point; n rings for the segment that ends here. Refuses n
      below 1 or above limits::kMaxTubeRings. */
   Turtle& addPoint(int n);
   Turtle& addPoint();
-  /* Records the last point and builds the cylinder. Refuses fewer than two
-     points, values that are not finite, n below 1 or above
+  /* Records the last point and builds the cylinder; a point at the place
+     of the one before adds no segment (jx/gc/oneplace.h). Refuses fewer
+     than two points at different places, values that are not finite, n
+     below 1 or above
      limits::kMaxTubeRings and a tube of more than limits::kMaxTubeVertices
      vertices (kTooManyTubeVertices). */
   void endCylinder(int n);

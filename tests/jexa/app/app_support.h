@@ -37,6 +37,8 @@ class MainWindowTestAccess {
   static void setActive(MainWindow& w, QWidget* editor) { w.mActiveScriptEditor = editor; }
   static bool unsaved(const MainWindow& w, QWidget* editor) { return w.mUnsavedEditors.contains(editor); }
   static QString path(const MainWindow& w, QWidget* editor) { return w.mEditorFilePaths.value(editor); }
+  // Called with each universe a load makes, before its script runs.
+  static void onUniverseMade(MainWindow& w, void (*made)(jx::Universe&)) { w.mUniverseMade = made; }
   static QDockWidget* consoleDock(const MainWindow& w) { return w.mConsoleDock; }
   static QDockWidget* controlDock(const MainWindow& w) { return w.mControlDock; }
   static const char* keywordSet(const MainWindow& w) { return w.mKeywordSet; }

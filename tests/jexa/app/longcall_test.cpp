@@ -149,7 +149,6 @@ class LongCallWindowTest : public WindowTest {
     WindowTest::TearDown();
     MainWindow::sLongCallSeconds = 5;
   }
-  QsciScintilla* console() { return w().findChild<QsciScintilla*>(QStringLiteral("console")); }
   // The script as the active one, loaded.
   QWidget* activeScript(const char* module, const char* text) {
     QWidget* editor = openScript(module, text);
@@ -161,26 +160,6 @@ class LongCallWindowTest : public WindowTest {
     return QRegularExpression(QStringLiteral("^%1 has been running %2 for \\d+ seconds? without returning: stop it\\?$")
                                   .arg(QRegularExpression::escape(QString::fromLatin1(file)),
                                        QRegularExpression::escape(QString::fromLatin1(function))));
-  }
-  // A tab beside the script, notes.lua, with an edit not saved.
-  QsciScintilla* unsavedTab() {
-    auto* edit = qobject_cast<QsciScintilla*>(openScript("notes", "x = 1\n"));
-    edit->insertAt(QStringLiteral("-- mine\n"), 0, 0);
-    EXPECT_TRUE(MainWindowTestAccess::unsaved(w(), edit));
-    return edit;
-  }
-  // Saves that tab with Ctrl+S, as a user would: its file holds the edit.
-  void saveWithCtrlS(QsciScintilla* edit) {
-    mEditors->setCurrentWidget(edit);
-    w().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-    ASSERT_EQ(act("action_Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(MainWindowTestAccess::unsaved(w(), edit));
-    QFile saved(scriptPath("notes"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), "-- mine\nx = 1\n");
   }
   // A new window whose active script keeps a proxy with a finaliser that
   // loops as its universe closes.

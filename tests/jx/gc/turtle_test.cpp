@@ -339,10 +339,26 @@ TEST(Turtle, RefusalsChangeNothingAndTheTurtleGoesOn) {
   } rows[] = {
       {"end without points", [](Turtle&) {}, [](Turtle& t) { t.endCylinder(); },
        "Turtle: a cylinder needs at least two points"},
+      // Points at one place are one point.
+      {"end at the start", [](Turtle& t) { t.beginCylinder(); }, [](Turtle& t) { t.endCylinder(); },
+       "Turtle: a cylinder needs at least two points"},
+      {"end at the start recorded again", [](Turtle& t) { t.beginCylinder(); t.addPoint().yaw(1).addPoint(); },
+       [](Turtle& t) { t.endCylinder(); }, "Turtle: a cylinder needs at least two points"},
       {"pop without push", [](Turtle& t) { t.pushState().popState(); }, [](Turtle& t) { t.popState(); },
        "Turtle: pop without a matching push"},
       {"profile without length", [](Turtle& t) { t.beginCrossSection(); t.yaw(1); },
        [](Turtle& t) { t.endCrossSection(); }, "Turtle: cross-section has no length"},
+      // There and back along a line with sharp corners: flat rings.
+      {"profile there and back", [](Turtle& t) { t.setStiffness(0, 0).beginCrossSection(); t.move(2).addPoint().yaw(PI); },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: cross-section has no area"},
+      {"profile there and back, closed by hand",
+       [](Turtle& t) { t.setStiffness(0, 0).beginCrossSection(); t.move(2).yaw(PI).addPoint().move(2).yaw(PI); },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: cross-section has no area"},
+      {"profile of three points on a line",
+       [](Turtle& t) { t.setStiffness(0, 0).beginCrossSection(); t.move(1).addPoint().move(1).addPoint(); },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: cross-section has no area"},
+      {"profile along its line, stiff", [](Turtle& t) { t.beginCrossSection(); t.move(2).addPoint().yaw(PI); },
+       [](Turtle& t) { t.endCrossSection(); }, "Turtle: cross-section has no area"},
       // A number that is not finite is refused by the command it is given
       // to, naming the command and the value; so are a move and a relative
       // frame that would carry the position past the largest double.
@@ -578,6 +594,8 @@ TEST(Turtle, MorphsCarriersAndProfileModes) {
   }
 }
 
+/* Ended where its last point was recorded: that point is its end, and the
+   end adds no segment of five rings at one place. */
 TEST(Turtle, HelixOfManyPoints) {
   Turtle t;
   t.setScale(0.1);
@@ -585,7 +603,7 @@ TEST(Turtle, HelixOfManyPoints) {
   for (int k = 0; k < 200; ++k) t.move(0.05).yaw(0.1).pitch(0.02).roll(0.05).addPoint(2);
   t.endCylinder();
   boost::shared_ptr<jx::Mesh> m = t.getMesh();
-  EXPECT_EQ(m->_impl()->vn, (1 + 2 * 200 + 5) * 8 + 1);
+  EXPECT_EQ(m->_impl()->vn, (1 + 2 * 200) * 8 + 1);
   jxtest::expectClosedTubes(*m, 1, "helix");
 }
 
@@ -601,7 +619,9 @@ void slantedStraightTube(Turtle& t, double s) {
 /* Tubes pinned bit for bit: the straight tubes along each axis and along
    a slant, whose rings the frames alone turn (as they always did), and two
    helices, of short pieces and of long ones round +x, whose rings the
-   carrier carries along their bends, as it does a bend of any size. */
+   carrier carries along their bends, as it does a bend of any size. The
+   short pieces' helix ends where its last point was recorded, which adds
+   no segment (it once added five rings at one place). */
 TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
   struct Row {
     const char* what;
@@ -624,7 +644,7 @@ TEST(Turtle, MeshesOfContinuousPathsKeepEveryBit) {
          for (int k = 0; k < 200; ++k) t.move(0.05).yaw(0.1).pitch(0.02).roll(0.05).addPoint(2);
          t.endCylinder();
        },
-       4496334282153447329ull},
+       17414471119666576766ull},
       {"helix round +x",
        [](Turtle& t) {
          t.setScale(0.2).setFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
@@ -961,6 +981,183 @@ TEST(Turtle, APointAtThePlaceOfTheOneBeforeItIsLeftOutOfAProfile) {
     }
 }
 
+/* A point of a tube at the place of the point before it adds only a
+   segment of no length, whose rings all stand at one place: end_cylinder
+   right after add_point (the natural loop of moves and add_point) once
+   gave 200 faces of no area. It adds no segment: the later point stands
+   for both, with its frame and stiffness, the scale and profile set anew
+   at it or else at the earlier one, and the earlier one's ring count (the
+   later's counted rings of no length). Each tube is the one recorded
+   without the repeat, bit for bit (to the rounding of a move back where
+   it was), with no two ring points at one place and no face without area. */
+TEST(Turtle, APointAtThePlaceOfTheOneBeforeItAddsNoSegmentToATube) {
+  struct Row {
+    const char* what;
+    void (*repeated)(Turtle&);
+    void (*once)(Turtle&);
+    double apart;  // 0: bit for bit
+  } const rows[] = {
+      {"ended where the last point was recorded",
+       [](Turtle& t) {
+         t.beginCylinder();
+         for (int k = 0; k < 3; ++k) t.move(1).yaw(0.3).addPoint(4);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         for (int k = 0; k < 2; ++k) t.move(1).yaw(0.3).addPoint(4);
+         t.move(1).yaw(0.3);
+         t.endCylinder(4);
+       },
+       0},
+      {"a point recorded twice on the way",
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).addPoint(3).addPoint(7).move(1).pitch(0.4).addPoint().move(1);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).addPoint(3).move(1).pitch(0.4).addPoint().move(1);
+         t.endCylinder();
+       },
+       0},
+      {"three times",
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).addPoint(3).addPoint(7).addPoint(2).move(1);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).addPoint(3).move(1);
+         t.endCylinder();
+       },
+       0},
+      {"the first point recorded again",
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.addPoint(9).move(1).yaw(0.3).addPoint().move(1);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).yaw(0.3).addPoint().move(1);
+         t.endCylinder();
+       },
+       0},
+      {"a turn on the spot between",
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).addPoint().yaw(0.6).roll(0.2).addPoint().move(1);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).yaw(0.6).roll(0.2).addPoint().move(1);
+         t.endCylinder();
+       },
+       0},
+      {"a scale and a stiffness set at the later",
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).addPoint().setScale(2).setStiffness(0.2, 0.4).addPoint().setStiffness(0.6, 0.6).move(1);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).setScale(2).setStiffness(0.2, 0.4).addPoint().setStiffness(0.6, 0.6).move(1);
+         t.endCylinder();
+       },
+       0},
+      {"a scale set at both",
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).setScale(3).addPoint().setScale(2).addPoint().move(1).setScale(1);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).setScale(2).addPoint().move(1).setScale(1);
+         t.endCylinder();
+       },
+       0},
+      {"a scale and a profile set at the earlier",
+       [](Turtle& t) {
+         const int square = squareProfile(t);
+         t.setStiffness(0.6, 0.6).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+         t.beginCylinder();
+         t.move(1).setScale(2).setCrossSection(square).addPoint().addPoint().move(1).setCrossSection(0);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         const int square = squareProfile(t);
+         t.setStiffness(0.6, 0.6).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+         t.beginCylinder();
+         t.move(1).setScale(2).setCrossSection(square).addPoint().move(1).setCrossSection(0);
+         t.endCylinder();
+       },
+       0},
+      {"moved back where it was",
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).yaw(0.2).addPoint().move(0.7).move(-0.7).addPoint().move(1);
+         t.endCylinder();
+       },
+       [](Turtle& t) {
+         t.beginCylinder();
+         t.move(1).yaw(0.2).addPoint().move(1);
+         t.endCylinder();
+       },
+       1e-12},
+  };
+  for (const Row& r : rows) {
+    Turtle repeated, once;
+    r.repeated(repeated);
+    r.once(once);
+    if (r.apart == 0)
+      EXPECT_EQ(jxtest::meshDigest(*repeated.getMesh()), jxtest::meshDigest(*once.getMesh())) << r.what;
+    else
+      EXPECT_LT(farthestApart(*once.getMesh(), *repeated.getMesh()), r.apart) << r.what;
+    expectNoPointsAtOnePlace(repeated, r.what);
+  }
+}
+
+/* A profile of two points, there and back between (1, 0) and (-1, 0):
+   with sharp corners, or headings along the line, it encloses no area and
+   is refused; with headings across the line and stiffness above 0 it
+   bulges into a lens, and a tube with it is sound. */
+TEST(Turtle, AProfileOfTwoPointsIsALensOrRefused) {
+  for (bool byHand : {false, true})
+    for (double stiffness : {0.0, 0.3, 0.6}) {
+      std::ostringstream what;
+      what << "stiffness " << stiffness << (byHand ? ", closed by hand" : "");
+      Turtle t;
+      t.setStiffness(stiffness, stiffness).setFrame(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
+      t.beginCrossSection();
+      t.setFrame(Vec3(-1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, 1));
+      if (byHand) t.addPoint().setFrame(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
+      std::string refused;
+      int id = -1;
+      try {
+        id = t.endCrossSection();
+      } catch (const char* text) {
+        refused = text;
+      }
+      if (stiffness == 0) {
+        EXPECT_EQ(refused, "Turtle: cross-section has no area") << what.str();
+        continue;
+      }
+      ASSERT_EQ(refused, "") << what.str();
+      EXPECT_EQ(Access::curve(t, id).getNumControlPoints(), 2) << what.str();
+      t.setStiffness(0.6, 0.6).setFrame(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)).setCrossSection(id);
+      t.beginCylinder();
+      t.move(1).addPoint().move(1);
+      t.endCylinder();
+      expectNoPointsAtOnePlace(t, what.str());
+    }
+}
+
 /* Headings to start from: each axis both ways, exactly, a hair and a
    degree off, and points spread over the sphere. */
 std::vector<Vec3> headingsAround() {
@@ -1228,6 +1425,35 @@ boost::shared_ptr<jx::Mesh> turnTube(Turtle& t, void (*earlier)(Turtle&), const 
   return t.getMesh();
 }
 
+/* From each start frame, at (3, -2, 7) heading each of headings: the
+   tube of the given turns (after the earlier ones) within 1e-3 of the tube
+   of the turns short of them, and within 1e-9 of the tube from the first
+   start frame, turned with the frame. */
+void expectTheLimitFromEveryStart(const std::string& what, void (*earlier)(Turtle&),
+                                  const std::function<void(Turtle&)>& turns,
+                                  const std::function<void(Turtle&)>& shortOfTurns, const std::vector<Vec3>& headings) {
+  const Vec3 start(3, -2, 7);
+  boost::shared_ptr<jx::Mesh> level;
+  for (const Vec3& h : headings) {
+    const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
+    std::ostringstream where;
+    where << what << ", from heading " << heading;
+    Turtle t, shortOf;
+    t.setFrame(start, heading, up);
+    shortOf.setFrame(start, heading, up);
+    const boost::shared_ptr<jx::Mesh> m = turnTube(t, earlier, turns);
+    EXPECT_LT(farthestApart(*m, *turnTube(shortOf, earlier, shortOfTurns)), 1e-3) << where.str();
+    if (!level) {
+      level = m;
+      continue;
+    }
+    const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
+                      Mat4().setTranslate(start * -1.0);
+    EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << where.str() << ", against the level start turned";
+  }
+}
+
 /* An exact half turn by pitch or yaw, after a turn in the step before and
    with a roll before or after it in its own step: the frames at its ends
    alone cannot tell in which plane the turtle turned (a roll of r before
@@ -1249,9 +1475,8 @@ TEST(Turtle, AnExactHalfTurnAfterAnyTurnIsTheLimitOfTurnsShortOfIt) {
   for (double angle : {PI - 1e-9, PI - 1e-7, (180 - 1e-5) * PI / 180, PI + 1e-7})
     EXPECT_LT(farthestApart(*exact, *hairpin(angle)), 1e-6) << "roll 0.4, pitch " << angle << " after a yaw";
 
-  const Vec3 start(3, -2, 7);
-  const Vec3 headings[] = {Vec3(0, 0, 1),  Vec3(1, 0, 0),       Vec3(0, -1, 0),
-                           Vec3(0, 0, -1), Vec3(2, -1.5, 0.5), Vec3(-1, 0, 0)};
+  const std::vector<Vec3> headings = {Vec3(0, 0, 1),  Vec3(1, 0, 0),       Vec3(0, -1, 0),
+                                      Vec3(0, 0, -1), Vec3(2, -1.5, 0.5), Vec3(-1, 0, 0)};
   struct Earlier {
     const char* what;
     void (*turn)(Turtle&);
@@ -1273,37 +1498,138 @@ TEST(Turtle, AnExactHalfTurnAfterAnyTurnIsTheLimitOfTurnsShortOfIt) {
               if (!before) t.roll(roll);
             };
           };
-          boost::shared_ptr<jx::Mesh> level;
-          for (const Vec3& h : headings) {
-            const Vec3 heading = jx::normalise(h), side = std::fabs(heading[1]) < 0.9 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-            const Vec3 up = jx::normalise(side - heading * jx::dot(side, heading));
-            std::ostringstream what;
-            what << (before ? "roll " : "") << (yaw ? "yaw" : "pitch") << (before ? "" : " roll") << " with a roll of "
-                 << roll << ", " << e.what << ", from heading " << heading;
-            Turtle t, shortOf;
-            t.setFrame(start, heading, up);
-            shortOf.setFrame(start, heading, up);
-            const boost::shared_ptr<jx::Mesh> m = turnTube(t, e.turn, turns(PI));
-            const boost::shared_ptr<jx::Mesh> near = turnTube(shortOf, e.turn, turns((180 - 1e-5) * PI / 180));
-            EXPECT_LT(farthestApart(*m, *near), 1e-3) << what.str();
-            if (!level) {
-              level = m;
-              continue;
-            }
-            const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading) *
-                              Mat4().setTranslate(start * -1.0);
-            EXPECT_LT(farthestApart(*level, *m, turn), 1e-9) << what.str() << ", against the level start turned";
-          }
+          std::ostringstream what;
+          what << (before ? "roll " : "") << (yaw ? "yaw" : "pitch") << (before ? "" : " roll") << " with a roll of "
+               << roll << ", " << e.what;
+          expectTheLimitFromEveryStart(what.str(), e.turn, turns(PI), turns((180 - 1e-5) * PI / 180), headings);
         }
 }
 
-/* A frame set directly is where the turtle stands, not a turn it made.
-   Turns before set_frame take no part in the half turn it sets; a half
-   turn that set_frame_rel sets whole is read from the frames alone, as
-   before: the one that rolls least, here a pitch and then the roll. But
-   set_frame_rel carries the turns before it, as a turn that does not
-   shrink: a roll and a quarter pitch, then a quarter pitch set relative, is
-   the limit of the roll and a pitch just short of a half turn. */
+/* A half turn by pitch or yaw with a small turn about the other axis in
+   the same step, before or after it (and with rolls about both): the
+   tube is continuous in the turns. The headings end nearly opposed, and
+   how nearly set the plane the path's half turn lies in; the turtle's
+   heading turned in the plane of its turns. Where the rings' correction
+   between the frames came to exactly half a turn, a threshold of slerp's
+   decided its way, and the tube jumped 1.9 (radius 1) at a yaw about 3e-5
+   times the pitch short of pi, where nothing happens; on a line the plane
+   of the headings' last digits turned the rings, a pitch of 1e-11 before
+   a yaw of pi 1.62 off the yaw alone. Now the half turn is within 1e-3 of
+   the turn 1e-5 degrees short and within 1e-4 of those 1e-7 and 1e-8
+   short, goes over into the one without the small turn as that shrinks
+   (within ten times it), and from a turned start frame is the same tube
+   turned. */
+TEST(Turtle, ASmallTurnBesideAHalfTurnKeepsTheTubeContinuous) {
+  struct Beside {
+    const char* what;
+    void (*turns)(Turtle&, double small, double angle);
+  } const rows[] = {
+      {"pitch, then yaw of pi", [](Turtle& t, double p, double a) { t.pitch(p).yaw(a); }},
+      {"pitch of pi, then yaw", [](Turtle& t, double p, double a) { t.pitch(a).yaw(p); }},
+      {"yaw, then pitch of pi", [](Turtle& t, double p, double a) { t.yaw(p).pitch(a); }},
+      {"yaw of pi, then pitch", [](Turtle& t, double p, double a) { t.yaw(a).pitch(p); }},
+      {"rolls about pitch, then yaw of pi", [](Turtle& t, double p, double a) { t.roll(0.4).pitch(p).yaw(a).roll(0.3); }},
+  };
+  const Vec3 start(3, -2, 7), heading = jx::normalise(Vec3(2, -1.5, 0.5));
+  const Vec3 up = jx::normalise(Vec3(0, 1, 0) - heading * jx::dot(Vec3(0, 1, 0), heading));
+  const Mat4 turn = Mat4().setTranslate(start) * Mat4().setBasis(jx::cross(up, heading), up, heading);
+  for (const Beside& r : rows) {
+    const auto tube = [&](double small, double angle, bool turned) {
+      Turtle t;
+      if (turned) t.setFrame(start, heading, up);
+      return turnTube(t, [](Turtle&) {}, [&](Turtle& u) { r.turns(u, small, angle); });
+    };
+    const boost::shared_ptr<jx::Mesh> without = tube(0, PI, false);
+    for (double small : {1e-11, 1e-9, 1e-7, 1e-5, 1e-4, 1e-3, 3e-3, 1e-2, 0.1, 0.5}) {
+      std::ostringstream what;
+      what << r.what << ", the small turn " << small;
+      const boost::shared_ptr<jx::Mesh> exact = tube(small, PI, false);
+      EXPECT_LT(farthestApart(*exact, *tube(small, (180 - 1e-5) * PI / 180, false)), 1e-3)
+          << what.str() << ", against 1e-5 degrees short";
+      for (double less : {1e-7, 1e-8}) {
+        EXPECT_LT(farthestApart(*exact, *tube(small, PI - less, false)), 1e-4) << what.str() << ", against " << less << " short";
+      }
+      if (small <= 1e-3) {
+        EXPECT_LT(farthestApart(*exact, *without), 10 * small) << what.str() << ", against none";
+      }
+      EXPECT_LT(farthestApart(*exact, *tube(small, PI, true), turn), 1e-9) << what.str() << ", from a turned start";
+    }
+  }
+}
+
+/* A half turn reached by several turns, or with move(0) between them: each
+   is the limit of the same turns all shrunk alike, from every start frame.
+   Steps of one axis summing to pi (2, 3 and 4 of them, either way), a
+   negative half turn (which bends the other way), one and a half turns,
+   turns of other axes that come to a half turn (a pitch, a yaw of pi and
+   the pitch again is a yaw of pi), a roll of pi between two quarter
+   pitches, and rolls before and after: within 1e-3 of the turns shrunk
+   until the half turn is 1e-5 degrees short, and from turned start frames
+   the tube from the level start, turned, within 1e-9. */
+TEST(Turtle, AHalfTurnOfSeveralTurnsIsTheLimitOfThemAllShortened) {
+  struct Step {
+    char kind;  // r, p, y: roll, pitch, yaw by angle; m: move(0)
+    double angle;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Step> steps;
+  } const rows[] = {
+      {"two quarter pitches", {{'p', PI / 2}, {'p', PI / 2}}},
+      {"roll, two quarter pitches, roll", {{'r', 0.4}, {'p', PI / 2}, {'p', PI / 2}, {'r', -0.7}}},
+      {"three pitches of pi/3 after a roll of 2", {{'r', 2}, {'p', PI / 3}, {'p', PI / 3}, {'p', PI / 3}}},
+      {"four yaws of -pi/4, roll after", {{'y', -PI / 4}, {'y', -PI / 4}, {'y', -PI / 4}, {'y', -PI / 4}, {'r', 1}}},
+      {"pitch of -pi", {{'r', 0.4}, {'p', -PI}}},
+      {"yaw of -pi, roll after", {{'y', -PI}, {'r', 0.4}}},
+      {"pitch of 3 pi, roll before", {{'r', 0.4}, {'p', 3 * PI}}},
+      {"a quarter pitch, move(0), a quarter pitch", {{'p', PI / 2}, {'m', 0}, {'p', PI / 2}}},
+      {"roll, move(0), pitch of pi, move(0), roll", {{'r', 0.4}, {'m', 0}, {'p', PI}, {'m', 0}, {'r', 0.3}}},
+      {"roll, move(0), yaw of pi", {{'r', 1}, {'m', 0}, {'y', PI}}},
+      {"pitch, yaw of pi, pitch", {{'p', 0.3}, {'y', PI}, {'p', 0.3}}},
+      {"roll, pitch, yaw of pi, pitch, roll", {{'r', 0.5}, {'p', 0.3}, {'y', PI}, {'p', 0.3}, {'r', 0.2}}},
+      {"yaw of pi/2, pitch of pi, yaw of pi/2", {{'y', PI / 2}, {'p', PI}, {'y', PI / 2}}},
+      {"quarter pitch, roll of pi, quarter pitch back", {{'p', PI / 2}, {'r', PI}, {'p', -PI / 2}}},
+      {"roll, quarter yaw, quarter yaw, roll", {{'r', 1}, {'y', PI / 2}, {'y', PI / 2}, {'r', 2}}},
+      // A small turn beside them leaves the headings nearly opposed.
+      {"small pitch, move(0), two quarter yaws", {{'p', 1e-7}, {'m', 0}, {'y', PI / 2}, {'y', PI / 2}}},
+      {"roll, quarter yaw, small pitch, quarter yaw, roll",
+       {{'r', 0.4}, {'y', PI / 2}, {'p', 1e-5}, {'y', PI / 2}, {'r', 0.3}}},
+      {"yaw of pi, move(0), small pitch", {{'y', PI}, {'m', 0}, {'p', 1e-9}}},
+      {"roll 2, pitch of pi in halves, small yaw", {{'r', 2}, {'p', PI / 2}, {'p', PI / 2}, {'y', 3e-4}}},
+  };
+  const std::vector<Vec3> headings = {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, -1),
+                                      Vec3(2, -1.5, 0.5)};
+  // The share that leaves a half turn 1e-5 degrees short.
+  const double shorter = 1 - 1e-5 / 180;
+  for (const Row& r : rows)
+    for (bool afterYaw : {false, true}) {
+      void (*earlier)(Turtle&) = afterYaw ? [](Turtle& t) { t.yaw(0.7).roll(0.3); } : [](Turtle&) {};
+      const auto turns = [&r](double share) {
+        return [&r, share](Turtle& t) {
+          for (const Step& s : r.steps) {
+            const double a = s.angle * share;
+            if (s.kind == 'r') t.roll(a);
+            if (s.kind == 'p') t.pitch(a);
+            if (s.kind == 'y') t.yaw(a);
+            if (s.kind == 'm') t.move(0);
+          }
+        };
+      };
+      expectTheLimitFromEveryStart(std::string(r.what) + (afterYaw ? ", after a yaw and a roll" : ""), earlier,
+                                   turns(1), turns(shorter), headings);
+    }
+}
+
+/* A frame set directly is where the turtle stands, not a turn it made:
+   turns before set_frame take no part in the half turn it sets. A frame
+   set relative is a turn the turtle was given, by the relative frame's
+   rotation: a half turn set so is the limit of that rotation shortened
+   about its own axis, as a turn by roll, pitch or yaw is the limit of the
+   turns short of it (the frames alone once read it as the half turn that
+   rolls least, 1.86 off for the frame of a roll of 1, a yaw of pi and a
+   roll of 2). The turns before set_frame_rel count with it: a roll and a
+   quarter pitch, then a quarter pitch set relative, is the limit of the
+   roll and a pitch just short of a half turn. */
 TEST(Turtle, FramesSetDirectlyAreNoTurnsOfTheTurtle) {
   for (double roll : {0.4, -0.4, 1.0}) {
     std::ostringstream what;
@@ -1321,12 +1647,7 @@ TEST(Turtle, FramesSetDirectlyAreNoTurnsOfTheTurtle) {
     for (bool afterYaw : {false, true}) {
       void (*earlier)(Turtle&) = afterYaw ? [](Turtle& t) { t.yaw(0.7); } : [](Turtle&) {};
       const std::string where = what.str() + (afterYaw ? " after a yaw" : "");
-      Turtle rel, pitchRoll, carried, shortOf;
-      const boost::shared_ptr<jx::Mesh> setRel =
-          turnTube(rel, earlier, [&](Turtle& t) { t.setFrameRel(Vec3(0, 0, 0), Vec3(0, 0, -1), endUp); });
-      const boost::shared_ptr<jx::Mesh> pitchThenRoll =
-          turnTube(pitchRoll, earlier, [&](Turtle& t) { t.pitch(PI - 1e-7).roll(-roll); });
-      EXPECT_LT(farthestApart(*setRel, *pitchThenRoll), 1e-3) << where << ", set_frame_rel";
+      Turtle carried, shortOf;
       const boost::shared_ptr<jx::Mesh> quarters = turnTube(carried, earlier, [&](Turtle& t) {
         t.roll(roll).pitch(PI / 2).setFrameRel(Vec3(0, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, 1));
       });
@@ -1335,6 +1656,42 @@ TEST(Turtle, FramesSetDirectlyAreNoTurnsOfTheTurtle) {
       EXPECT_LT(farthestApart(*quarters, *near), 1e-3) << where << ", a quarter pitch set relative after another";
     }
   }
+
+  // Half turns set relative: heading back with the up turned by a roll,
+  // and the frames that turns of pi with rolls about them leave.
+  struct Relative {
+    const char* what;
+    std::function<void(Turtle&)> turns;
+  };
+  std::vector<Relative> relatives;
+  for (double roll : {0.4, -0.4, 1.0, 2.0, -2.5}) {
+    const Vec3 endUp(std::sin(roll), -std::cos(roll), 0);
+    relatives.push_back({"heading back, rolled", [endUp](Turtle& t) { t.setFrame(Vec3(0, 0, 0), Vec3(0, 0, -1), endUp); }});
+  }
+  relatives.push_back({"roll 1, yaw pi, roll 2", [](Turtle& t) { t.roll(1).yaw(PI).roll(2); }});
+  relatives.push_back({"roll 2.5, yaw pi, roll -0.3", [](Turtle& t) { t.roll(2.5).yaw(PI).roll(-0.3); }});
+  relatives.push_back({"pitch pi, roll 0.4", [](Turtle& t) { t.pitch(PI).roll(0.4); }});
+  relatives.push_back({"roll -1.2, pitch pi", [](Turtle& t) { t.roll(-1.2).pitch(PI); }});
+  for (const Relative& r : relatives)
+    for (bool afterYaw : {false, true}) {
+      Turtle probe;
+      r.turns(probe);
+      const Mat4 whole = probe.getFrame();
+      const jx::Quat q(whole);
+      const double angle = 2 * std::atan2(jx::length(q.v), std::fabs(q.w));
+      const Vec3 axis = q.v * (q.w < 0 ? -1.0 : 1.0);
+      void (*earlier)(Turtle&) = afterYaw ? [](Turtle& t) { t.yaw(0.7); } : [](Turtle&) {};
+      const auto tube = [&](double less) {
+        const Mat4 m = less == 0 ? whole : Mat4().setRotateRad(angle - less, axis);
+        Turtle t;
+        return turnTube(t, earlier, [m](Turtle& u) { u.setFrameRel(Vec3(0, 0, 0), m * Vec3(0, 0, 1), m * Vec3(0, 1, 0)); });
+      };
+      const std::string where = std::string(r.what) + (afterYaw ? " after a yaw" : "");
+      const boost::shared_ptr<jx::Mesh> exact = tube(0);
+      EXPECT_NEAR(angle, PI, 1e-15) << where;
+      EXPECT_LT(farthestApart(*exact, *tube(1e-7)), 1e-5) << where << ", set_frame_rel against 1e-7 short";
+      EXPECT_LT(farthestApart(*exact, *tube(1e-5 * PI / 180)), 1e-3) << where << ", against 1e-5 degrees short";
+    }
 }
 
 /* A model and the same model scaled by s, moves and profile alike, make

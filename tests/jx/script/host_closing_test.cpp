@@ -22,6 +22,7 @@
 namespace {
 
 using hosttest::Capture;
+using hosttest::giveRoom;
 using hosttest::HostTest;
 
 // note(text): what the finalizers did, in turn.
@@ -186,11 +187,6 @@ TEST_F(HostTest, FinalisersRefusedMemoryWhileClosingLeaveNoMeshBehind) {
   for (const std::string& note : gNotes) EXPECT_NE(note.find("not enough memory"), std::string::npos) << note;
   // A cube's native part is some 4 kB: thirty left behind would show.
   EXPECT_LT(after, before + 40 * 1024) << after - before << " bytes more";
-}
-
-/* The budget a test gives a universe: what it holds now and room bytes. */
-void giveRoom(lua_State* L, double room) {
-  jx::bindings::memoryBudget(L)->setLimit(static_cast<std::size_t>(jx::bindings::universeHeldBytes(L) + room));
 }
 
 /* A universe closed with its heap full, at levels near its budget: each

@@ -12,9 +12,14 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "support/blockedwriter.h"
+#include "support/heap.h"
 #include "support/pipewatch.h"
+#include "support/sanitizers.h"
+#include "jx/binding/lua_heap.h"
+#include "jx/script/memorybudget.h"
 
 namespace {
 
@@ -185,6 +190,103 @@ TEST_F(HostTest, AWriterWaitingOnAPipeOutlivesItsRefusal) {
     EXPECT_TRUE(writer.letGo(&got)) << row.code << ": the writer died";
     EXPECT_EQ(got, "x = 1\n") << row.code;
   }
+}
+
+// The descriptors the process has open.
+int openDescriptors() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+/* leaveRoom(k): Lua's heap full but for k bytes, from now on: the budget
+   ends k bytes past where Lua code is refused. */
+int leaveRoomFn(lua_State* L) {
+  const std::size_t room = static_cast<std::size_t>(luaL_checknumber(L, 1));
+  jx::bindings::MemoryBudget* budget = jx::bindings::memoryBudget(L);
+  budget->setLimit(jx::LuaHeap::of(L)->bytes() + budget->nativeHeld() + jx::LuaHeap::kReserve + room);
+  return 0;
+}
+
+/* Each way a script loads a file, with Lua's heap full but for a few bytes
+   more at each try, until it ends: refused memory at every step it takes
+   (finding the module on a long path, the places it tried, the message of
+   a file that cannot be loaded, the chunk), it fails with Lua's "not
+   enough memory" inside the script, and in the end gives what it gives
+   with room. Lua's errors leave a native function by longjmp: nothing the
+   host made is left allocated (its strings, a file's descriptor); the
+   sanitizer build's leak check sees the rest. */
+TEST_F(HostTest, RefusalsWhileAFileLoadsLeaveNothingAllocated) {
+  module("found", "return {}\n");
+  module("syntax", "local x = \n");
+  ASSERT_EQ(::mkdir((folder.path() + "/folder.lua").c_str(), 0755), 0);
+  const std::string file = "'" + folder.path() + "/found.lua'", missing = "'" + folder.path() + "/nosuch.lua'";
+  const std::string rows[] = {
+      "if package.loaded.found then package.loaded.found = nil end return require('found')",
+      "return require('nosuch')",
+      "return require('syntax')",
+      "return require('folder')",
+      "local f, m = loadfile(" + file + ") if not f then error(m, 0) end",
+      "local f, m = loadfile(" + missing + ") if not f then error(m, 0) end",
+      "return dofile(" + file + ")",
+      "return dofile(" + missing + ")",
+  };
+  // Long places before the module's own, each tried and listed.
+  std::string path;
+  for (int i = 0; i < 8; ++i) path += folder.path() + "/" + std::string(240, 'n') + std::to_string(i) + "/?.lua;";
+  // Runs a row in a universe of its own, with room or from no room up:
+  // what it ended in, and how often it was refused.
+  struct Ran {
+    std::string ended;
+    int refused;
+  };
+  auto run = [&](const std::string& call, bool full) {
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    lua_register(L(), "leaveRoom", leaveRoomFn);
+    const std::string code =
+        "package.path = '" + path + "' .. package.path\n"
+        "REFUSED, ENDED = 0, false\n"
+        "local pcall, collectgarbage, leaveRoom, find = pcall, collectgarbage, leaveRoom, string.find\n"
+        "local function call()\n" + call + "\nend\n" +
+        (full ? "for room = 0, 1e6, 32 do\n"
+                "  collectgarbage()\n"
+                "  leaveRoom(room)\n"
+                "  local ok, e = pcall(call)\n"
+                "  if ok then ENDED = true break end\n"
+                // A chunk refused as it compiles fails its module's load
+                // with Lua's words.
+                "  if not find(e, 'not enough memory', 1, true) then ENDED = e break end\n"
+                "  REFUSED = REFUSED + 1\n"
+                "end\n"
+              : "local ok, e = pcall(call)\nENDED = ok or e\n");
+    universe->runScript(code);
+    const Ran ran = {eval("ENDED"), std::atoi(eval("REFUSED").c_str())};
+    universe.reset();
+    return ran;
+  };
+  std::vector<std::string> withRoom;
+  for (const std::string& row : rows) withRoom.push_back(run(row, false).ended);
+  // Whatever the first runs of the process leave for good is left (the C
+  // library's caches of freed blocks fill in two).
+  for (int pass = 0; pass < 2; ++pass)
+    for (const std::string& row : rows) run(row, true);
+  const size_t before = jxtest::heapInUse();
+  const int descriptors = openDescriptors();
+  for (std::size_t i = 0; i < withRoom.size(); ++i) {
+    SCOPED_TRACE(rows[i]);
+    const Ran ran = run(rows[i], true);
+    EXPECT_EQ(ran.ended, withRoom[i]);
+    EXPECT_GT(ran.refused, 0);
+  }
+  const size_t after = jxtest::heapInUse();
+  EXPECT_EQ(openDescriptors(), descriptors);
+  // The path alone is 2 kB: a copy of it left at each refusal would show
+  // (the C library's count moves by some tens of kilobytes with what its
+  // caches keep).
+  EXPECT_LT(after, before + (JXTEST_ASAN ? 1024 : 128 * 1024)) << after - before << " bytes more";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "jx/script/memorybudget.h"
 #include "jx/script/universe.h"
 
 namespace hosttest {
@@ -67,6 +68,11 @@ inline std::string eval(lua_State* L, const std::string& expression) {
   out += s ? s : "(no text)";
   lua_settop(L, top);
   return out;
+}
+
+/* The budget a test gives a universe: what it holds now and room bytes. */
+inline void giveRoom(lua_State* L, double room) {
+  jx::bindings::memoryBudget(L)->setLimit(static_cast<std::size_t>(jx::bindings::universeHeldBytes(L) + room));
 }
 
 // A folder with a core module and a universe for it.

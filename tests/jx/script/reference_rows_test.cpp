@@ -203,6 +203,15 @@ std::string hundredths(double x) {
   return text;
 }
 
+/* The farthest a vertex of b lies from the same vertex of a; infinite
+   where their counts differ. */
+double farthestApart(const jx::MeshImpl& a, const jx::MeshImpl& b) {
+  if (a.vn != b.vn) return INFINITY;
+  double farthest = 0;
+  for (int k = 0; k < a.vn; ++k) farthest = std::max(farthest, distance(Vec3(a.vert[k].cP()), Vec3(b.vert[k].cP())));
+  return farthest;
+}
+
 /* A point as the rows write it: "(x, y, z)", each a figure. */
 std::string point(const Vec3& p) { return "(" + figure(p[0]) + ", " + figure(p[1]) + ", " + figure(p[2]) + ")"; }
 
@@ -545,6 +554,95 @@ TEST_F(ReferenceRows, TheTubeLimitCountsTheFirstRingAndTheCap) {
   EXPECT_EQ(tube(rings - 2), "");
   expectRowsSay("turtle", {"endCylinder", "end_cylinder"},
                 "every ring, the first included, times its points, and the cap's centre");
+}
+
+/* A point recorded where the one before it stands adds nothing: a tube
+   ended right after add_point ends at that point, with no segment of no
+   length; one with no two points apart is refused; a profile's repeated
+   point and its last point put back at the first are left out; a profile
+   there and back along a line with sharp corners is refused, with
+   headings across the line it is a lens. */
+TEST_F(ReferenceRows, PointsAtOnePlaceAddNothing) {
+  auto tube = [](bool endAtThePoint) {
+    Turtle t;
+    t.beginCylinder();
+    t.move(1).yaw(0.3).move(1);
+    if (endAtThePoint) t.addPoint(4);
+    t.endCylinder(4);
+    return t.getMesh();
+  };
+  const MeshP once = tube(false), repeated = tube(true);
+  ASSERT_EQ(repeated->_impl()->vn, once->_impl()->vn);
+  for (int k = 0; k < once->_impl()->vn; ++k)
+    EXPECT_EQ(Vec3(repeated->_impl()->vert[k].cP()), Vec3(once->_impl()->vert[k].cP())) << "vertex " << k;
+  EXPECT_EQ(jxtest::refusal([] {
+              Turtle t;
+              t.beginCylinder();
+              t.endCylinder();
+            }),
+            "Turtle: a cylinder needs at least two points");
+  expectRowsSay("turtle", {"endCylinder", "end_cylinder"},
+                "a point at the place of the one before it adds no segment and stands for both");
+  expectRowsSay("turtle", {"endCylinder", "end_cylinder"},
+                "so end_cylinder right after add_point ends the tube at that point; refused with fewer than two "
+                "points at different places");
+
+  // A square of corners (+-1, +-1), its first corner recorded twice and
+  // put back at its end, against the square recorded once; with the
+  // square as its profile the tube's vertices are the same.
+  auto squareTube = [](bool repeats) {
+    Turtle t;
+    t.setStiffness(0, 0).setFrame(Vec3(1, -1, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
+    t.beginCrossSection();
+    if (repeats) t.addPoint();
+    for (int k = 0; k < (repeats ? 3 : 2); ++k) t.move(2).yaw(-M_PI / 2).addPoint();
+    t.move(2).yaw(-M_PI / 2);
+    const int square = t.endCrossSection();
+    home(t);
+    t.setStiffness(0.6, 0.6).setCrossSection(square).beginCylinder();
+    t.move(1).endCylinder();
+    return t.getMesh();
+  };
+  const MeshP clean = squareTube(false), doubled = squareTube(true);
+  EXPECT_LT(farthestApart(*clean->_impl(), *doubled->_impl()), 1e-12);
+  expectRowsSay("turtle", {"endCrossSection", "end_cross_section"},
+                "a point at the place of the one before it, or a last point back at the first, is left out");
+
+  auto twoPoints = [](double stiffness, const Vec3& heading) {
+    return jxtest::refusal([&] {
+      Turtle t;
+      t.setStiffness(stiffness, stiffness).setFrame(Vec3(1, 0, 0), heading, Vec3(0, 0, 1));
+      t.beginCrossSection();
+      t.setFrame(Vec3(-1, 0, 0), heading * -1.0, Vec3(0, 0, 1));
+      t.endCrossSection();
+    });
+  };
+  EXPECT_EQ(twoPoints(0, Vec3(0, 1, 0)), "Turtle: cross-section has no area");
+  EXPECT_EQ(twoPoints(0.6, Vec3(-1, 0, 0)), "Turtle: cross-section has no area");
+  EXPECT_EQ(twoPoints(0.6, Vec3(0, 1, 0)), "");
+  expectRowsSay("turtle", {"endCrossSection", "end_cross_section"},
+                "or that encloses no area (there and back along one line with sharp corners; stiffness above 0 with "
+                "headings across the line bulges it into a lens)");
+}
+
+/* A half turn set relative bends a tube as the same rotation a hair short
+   of it: here a half turn about an axis across the heading, after a yaw. */
+TEST_F(ReferenceRows, AHalfTurnSetRelativeBendsAsTheRotationAHairShort) {
+  const Vec3 axis = jx::normalise(Vec3(1, 2, 0));
+  auto tube = [&](double angle) {
+    const jx::Mat4 r = jx::Mat4().setRotateRad(angle, axis);
+    Turtle t;
+    t.beginCylinder();
+    t.move(1).yaw(0.7).addPoint().move(1);
+    t.setFrameRel(Vec3(0, 0, 0), r * Vec3(0, 0, 1), r * Vec3(0, 1, 0));
+    t.addPoint().move(1).endCylinder();
+    return t.getMesh();
+  };
+  const MeshP exact = tube(M_PI), shorter = tube(M_PI - 1e-7);
+  EXPECT_LT(farthestApart(*exact->_impl(), *shorter->_impl()), 1e-5);
+  expectRowsSay("turtle", {"setFrameRel", "set_frame_rel"},
+                "a tube bends through it as through a turn by the rotation from the one frame to the other, a half "
+                "turn as that rotation a hair short of it");
 }
 
 /* Tubes count from 0; what returns nothing and what has one name only. */
