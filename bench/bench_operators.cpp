@@ -3,7 +3,7 @@
    cap's side at 16k, 128k and 1M vertices, beside the loop ordering they
    first had (up to 128k: at 1M it would take hours); and a script walking
    every vertex handle of a 200,704-vertex grid, reading and writing each
-   position. */
+   position; a script's nloop through its binding beside the plain query. */
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -23,6 +23,8 @@
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings.h"
+#include "jx/script/bindings_sets.h"
+#include "bench_support.h"
 #include "benchgrid.h"
 #include "support/loop_reference.h"
 
@@ -150,6 +152,34 @@ BENCHMARK_TEMPLATE(BM_NloopCylinderCap, jx::Extrude::orderLoop)->Apply(capSizes)
 BENCHMARK_TEMPLATE(BM_NloopCylinderCap, jxtest::scanningLoopOrder)
     ->Apply(firstCapSizes)
     ->Unit(benchmark::kMillisecond);
+
+/* jx.nloop(m, v, 1) from the bottom centre of a cylinder of 16 and of
+   1000 segments, called from a script: through the binding, which holds
+   the walk and then the handles against the universe's budget (grows.h),
+   beside the peer, a binding of the plain query as the command had it
+   before, which charged the set once made. */
+jx::VertexSet plainNloop(const boost::shared_ptr<jx::Mesh>& m, const boost::shared_ptr<jx::VertexProxy>& v, int n,
+                         lua_State* L) {
+  return jx::bindings::handOutSet(L, m, jx::nloop(m.get(), *v, n));
+}
+
+void scriptNloops(benchmark::State& state, const char* function) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  jx::loadLuaBindings(L);
+  luabind::module(L)[luabind::def("plain_nloop", &plainNloop)];
+  const boost::shared_ptr<jx::Mesh> m = jx::Mesh::Primitives::Cylinder(static_cast<int>(state.range(0)));
+  luabind::globals(L)["m"] = m;
+  luabind::globals(L)["v"] = m->selectAllVertices()->front();
+  const std::string loop = std::string("local loop, m, v = ") + function + ", m, v for i = 1, 1000 do loop(m, v, 1) end";
+  bench::runEachIteration(state, L, loop);
+  state.counters["loops/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+  lua_close(L);
+}
+void BM_ScriptNloopHeld(benchmark::State& state) { scriptNloops(state, "jx.nloop"); }
+void BM_ScriptNloopPlainPeer(benchmark::State& state) { scriptNloops(state, "plain_nloop"); }
+BENCHMARK(BM_ScriptNloopPlainPeer)->Arg(16)->Arg(1000)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptNloopHeld)->Arg(16)->Arg(1000)->MinTime(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptWalksEveryVertex(benchmark::State& state) {
   lua_State* L = luaL_newstate();

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
+#include <lua.hpp>
 
 namespace bench {
 
@@ -40,6 +42,17 @@ class TempFolder {
  private:
   boost::filesystem::path mPath;
 };
+
+/* Runs code in L once an iteration; a script error ends the benchmark with
+   its message. */
+inline void runEachIteration(benchmark::State& state, lua_State* L, const std::string& code) {
+  for (auto _ : state) {
+    if (luaL_dostring(L, code.c_str()) != 0) {
+      state.SkipWithError(lua_tostring(L, -1));
+      break;
+    }
+  }
+}
 
 }  // namespace bench
 

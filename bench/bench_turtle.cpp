@@ -2,7 +2,8 @@
    segments of 5 rings (10,001 rings of 20 points), endCylinder on as many
    hairpins and on the helix ended at its last point, a bare MeshBuilder loop
    over the same rings for comparison, and a script that records ~1,000
-   segments and asks for the mesh (getMesh), run in a Universe. Then a tube
+   segments and asks for the mesh (getMesh), run in a Universe; a script's
+   tight loop of add_point through its binding beside the plain call. Then a tube
    of 4,000 segments of the turtle's circle, and one of 500 segments that
    blends from it into a drawn profile of 52 points (104 or more a ring):
    the vertex count endCylinder holds against the limit, taken from the
@@ -18,7 +19,11 @@
 #include <vector>
 
 #include <boost/filesystem.hpp>
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+#include <luabind/return_reference_to_policy.hpp>
 
+#include "bench_support.h"
 #include "jx/common/costlimits.h"
 #include "jx/gc/crinterp.h"
 #include "jx/gc/generalisedcylinder.h"
@@ -27,6 +32,7 @@
 #include "jx/gc/turtle.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
+#include "jx/script/bindings.h"
 #include "jx/script/universe.h"
 
 namespace {
@@ -161,6 +167,33 @@ void BM_ScriptTurtle1000Segments(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScriptTurtle1000Segments)->Unit(benchmark::kMillisecond);
+
+/* A tight script loop of add_point, 100,000 points into a new turtle: through
+   the binding, which holds each point's room against the universe's budget
+   (grows.h), beside the peer, a binding of the plain call as the command had
+   it before points were held (with its overload for a ring count). Both are
+   called as a local function; bare (0), and after a move, a yaw and a roll
+   each (1), as a script records a path. */
+jx::gc::Turtle& plainAddPoint(jx::gc::Turtle& t) { return t.addPoint(); }
+jx::gc::Turtle& plainAddPointN(jx::gc::Turtle& t, int n) { return t.addPoint(n); }
+
+void scriptAddPoints(benchmark::State& state, const char* function) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  jx::loadLuaBindings(L);
+  luabind::module(L)[luabind::def("plain_add_point", &plainAddPoint, luabind::return_reference_to(_1)),
+                     luabind::def("plain_add_point", &plainAddPointN, luabind::return_reference_to(_1))];
+  const std::string loop = std::string("local t = jx.turtle() t:begin_cylinder() local add = ") + function +
+                           " for i = 1, 100000 do " + (state.range(0) ? "t:move(0.01):yaw(0.01):roll(0.01) " : "") +
+                           "add(t) end";
+  bench::runEachIteration(state, L, loop);
+  state.counters["points/s"] = benchmark::Counter(1e5 * state.iterations(), benchmark::Counter::kIsRate);
+  lua_close(L);
+}
+void BM_ScriptAddPointHeld(benchmark::State& state) { scriptAddPoints(state, "t.add_point"); }
+void BM_ScriptAddPointPlainPeer(benchmark::State& state) { scriptAddPoints(state, "plain_add_point"); }
+BENCHMARK(BM_ScriptAddPointPlainPeer)->Arg(0)->Arg(1)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptAddPointHeld)->Arg(0)->Arg(1)->MinTime(1)->Unit(benchmark::kMillisecond);
 
 const double PI = 3.14159265358979323846;
 

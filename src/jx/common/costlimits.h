@@ -79,6 +79,29 @@ constexpr long kExtrudeBytesPerFace = 32;
 //   to 190 bytes a frame).
 constexpr long kTurtleWorkBytesPerFrame = 256;
 
+// - a ring query's walk (nloop, getVerticesAtDistance and
+//   getVerticesWithinDistance), before its handles, at most over the whole
+//   mesh: the vertices and faces met and the last ring's, in lists that
+//   may just have doubled, and the ring before; then for nloop the tables
+//   that order the loop (each ring vertex's place, its candidates, the
+//   loop; up to three candidate pairs a face, in a list that may just have
+//   doubled). Measured on a cylinder: 76 bytes a vertex for the walk over
+//   the whole mesh, where these give 104;
+constexpr long kRingWalkBytesPerVertex = 40;
+constexpr long kRingWalkBytesPerFace = 32;
+constexpr long kLoopOrderBytesPerVertex = 56;
+constexpr long kLoopOrderBytesPerFace = 120;
+// - the fixed primitives (cube to sphere), at their peak: the sphere's
+//   462 kB, with the storage it is refined in (measured; it holds 298 kB);
+constexpr long kFixedMeshBytes = 512 << 10;
+
+// - what a universe's scene keeps of each node a script adds (its vertex
+//   in the graph in a list that may just have doubled, its entries in the
+//   universe's lists and the sorted one, its parent link and the node
+//   itself, a mesh node where add_mesh makes one) and of each edge;
+constexpr long kSceneBytesPerNode = 1024;
+constexpr long kSceneBytesPerEdge = 64;
+
 // jx.mesh.load. A load is refused, before anything is sized by what its
 // file counts, when one of its two steps would hold more than kCommandBytes:
 // reading the file (held whole in memory while it is checked, the checks'

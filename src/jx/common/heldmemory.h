@@ -26,6 +26,9 @@ namespace jx {
 struct HeldCount {
   std::size_t bytes = 0;
   std::size_t limit = 0;
+  // The machine limits what the program maps beside the count (an
+  // address-space limit, a control group's): requests are held to it too.
+  bool machineLimited = false;
 };
 
 class MemoryClaim {

@@ -159,6 +159,13 @@ size_t copyBytes(const std::vector<T>& v) {
   return v.empty() ? 0 : v.size() * sizeof(T) + BLOCK;
 }
 
+// The room a push_back onto v moves into when v is full: size + max(size,
+// 1), as the library grows a vector (beside the old room until the move).
+template <class T>
+size_t appendBytes(const std::vector<T>& v) {
+  return v.size() < v.capacity() ? 0 : (v.size() + std::max<size_t>(v.size(), 1)) * sizeof(T) + BLOCK;
+}
+
 /* A copy of s, as a saved state (the stack keeps one in each block of its
    own) or a working copy. */
 size_t stateBytesOf(const Turtle::TurtleState& s) {
@@ -555,6 +562,16 @@ long Turtle::meshVertices(int i) const {
 }
 
 size_t Turtle::stateBytes() const { return stateBytesOf(mState); }
+
+// The lists _recordPoint appends to.
+size_t Turtle::_pointBytes() const {
+  const TurtleState& s = mState;
+  const bool scale = s.mScale > 0, profile = s.mCrossSectionMode == 1 && s.mCrossSection >= 0;
+  size_t bytes = appendBytes(s.mDivisions) + appendBytes(s.mFrames) + appendBytes(s.mStiffnesses);
+  if (scale) bytes += appendBytes(s.mScaleKeys) + appendBytes(s.mScales);
+  if (profile) bytes += appendBytes(s.mCrossSectionKeys) + appendBytes(s.mCrossSectionIds);
+  return bytes;
+}
 
 // One frame more than recorded, the end's, and the work of building from
 // each.

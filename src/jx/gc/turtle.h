@@ -162,6 +162,15 @@ public:
      endCrossSection copies of the recorded frames and the curve through
      them. Constant time, or that of the recorded profile changes. */
   std::size_t stateBytes() const;
+  /* What the next addPoint takes: the new room of each list it appends to
+     that has none left (the standard library's growth), nothing while all
+     have room (at once: most points of a tight loop). Constant time. */
+  std::size_t pointBytes() const {
+    const TurtleState& s = mState;
+    const bool room = s.mDivisions.size() < s.mDivisions.capacity() && s.mFrames.size() < s.mFrames.capacity() &&
+                      s.mStiffnesses.size() < s.mStiffnesses.capacity();
+    return room && s.mScale <= 0 && (s.mCrossSectionMode != 1 || s.mCrossSection < 0) ? 0 : _pointBytes();
+  }
   std::size_t endCylinderBytes() const;
   std::size_t endCrossSectionBytes() const;
   /* The vertices that getMesh() would make, and getMesh(i) (none when
@@ -179,6 +188,8 @@ private:
   void _recordPoint(int n);
   /* The frame turned by angle about its own axis. */
   Turtle& _turn(double angle, const Vec3& axis);
+  /* pointBytes, counted list by list. */
+  std::size_t _pointBytes() const;
 
   TurtleState mState;
   std::stack<TurtleState> mStateStack;

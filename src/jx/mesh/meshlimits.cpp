@@ -119,6 +119,13 @@ double selectionBytes(const Mesh& mesh, bool faces, std::size_t bytesEach) {
   return double(std::max(faces ? m.fn : m.vn, 0)) * double(bytesEach);
 }
 
+double ringQueryBytes(const Mesh& mesh, bool loop) {
+  const MeshImpl& m = *mesh._impl();
+  const double vertex = limits::kRingWalkBytesPerVertex + (loop ? limits::kLoopOrderBytesPerVertex : 0);
+  const double face = limits::kRingWalkBytesPerFace + (loop ? limits::kLoopOrderBytesPerFace : 0);
+  return vertex * std::max(m.vn, 0) + face * std::max(m.fn, 0);
+}
+
 namespace {
 
 static_assert(limits::kCommandBytes % (1LL << 30) == 0, "the text below writes the limit in whole GiB");

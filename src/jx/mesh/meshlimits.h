@@ -43,12 +43,17 @@ int subdivisionPasses(const Mesh& m, int n);
    - splitBytes: addingBytes of an edge split's vertex and four faces, the
      adjacency rebuilt;
    - selectionBytes: a handle of every live vertex (faces false) or face,
-     of bytesEach each. */
+     of bytesEach each;
+   - ringQueryBytes: the tables of the walk of a ring query (the vertices
+     at or within a distance; with loop, nloop's, which orders its ring),
+     at most over the whole mesh; the handles it makes are asked for once
+     it knows how many. */
 double subdivisionBytes(const Mesh& m, int passes);
 double cloneBytes(const Mesh& m);
 double extrudeBytes(const Mesh& m);
 double splitBytes(const Mesh& m);
 double selectionBytes(const Mesh& m, bool faces, std::size_t bytesEach);
+double ringQueryBytes(const Mesh& m, bool loop);
 
 /* The bytes of m's element storage, spare room included. */
 double storageBytes(const MeshImpl& m);

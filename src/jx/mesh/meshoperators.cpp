@@ -26,24 +26,6 @@ struct UpdateLists {
   std::vector<FaceImpl**> faces;
 };
 
-enum RingPick { LAST_RING, ALL_RINGS, LOOP };
-
-/* New handles of what the n rings around v give. They are made once the
-   walk's marks are cleared. */
-VertexSet ringQuery(Mesh* mesh, const VertexProxy& v, int n, RingPick pick) {
-  std::vector<VertexImpl*> picked;
-  {
-    Extrude::Rings rings(*mesh->_impl(), vertexOf(mesh, v));
-    rings.expand(n);
-    picked = pick == LAST_RING ? rings.lastV
-             : pick == ALL_RINGS ? rings.allV
-                                 : Extrude::orderLoop(rings.lastV, rings.lastF);
-  }
-  VertexSet set(new VertexList);
-  for (VertexImpl* u : picked) set->push_back(mesh->_newSP(u));
-  return set;
-}
-
 }  // namespace
 
 void extrude(Mesh* mesh, VertexProxy v, int width, Vec3 d, double m) {
@@ -80,10 +62,28 @@ void splitEdge(Mesh* mesh, Pos p) {
   mesh->_touch();
 }
 
-VertexSet getVerticesAtDistance(Mesh* mesh, VertexProxy v, int n) { return ringQuery(mesh, v, n, LAST_RING); }
+std::vector<VertexImpl*> ringVertices(Mesh* mesh, const VertexProxy& v, int n, RingPick pick) {
+  Extrude::Rings rings(*mesh->_impl(), vertexOf(mesh, v));
+  rings.expand(n);
+  return pick == RingPick::LastRing   ? rings.lastV
+         : pick == RingPick::AllRings ? rings.allV
+                                      : Extrude::orderLoop(rings.lastV, rings.lastF);
+}
 
-VertexSet getVerticesWithinDistance(Mesh* mesh, VertexProxy v, int n) { return ringQuery(mesh, v, n, ALL_RINGS); }
+VertexSet handlesOf(Mesh* mesh, const std::vector<VertexImpl*>& vertices) {
+  VertexSet set(new VertexList);
+  for (VertexImpl* u : vertices) set->push_back(mesh->_newSP(u));
+  return set;
+}
 
-VertexSet nloop(Mesh* mesh, VertexProxy v, int n) { return ringQuery(mesh, v, n, LOOP); }
+VertexSet getVerticesAtDistance(Mesh* mesh, VertexProxy v, int n) {
+  return handlesOf(mesh, ringVertices(mesh, v, n, RingPick::LastRing));
+}
+
+VertexSet getVerticesWithinDistance(Mesh* mesh, VertexProxy v, int n) {
+  return handlesOf(mesh, ringVertices(mesh, v, n, RingPick::AllRings));
+}
+
+VertexSet nloop(Mesh* mesh, VertexProxy v, int n) { return handlesOf(mesh, ringVertices(mesh, v, n, RingPick::Loop)); }
 
 }  // namespace jx

@@ -9,6 +9,8 @@
    make every cursor made before them stale; the queries change nothing but
    the handle list. */
 
+#include <vector>
+
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/pos.h"
@@ -34,6 +36,13 @@ VertexSet getVerticesAtDistance(Mesh* mesh, VertexProxy v, int n);
 VertexSet getVerticesWithinDistance(Mesh* mesh, VertexProxy v, int n);
 /* Ring n ordered as an edge loop; empty for an empty ring. */
 VertexSet nloop(Mesh* mesh, VertexProxy v, int n);
+
+/* The same queries in two steps, for a caller that holds what the handles
+   will take against a budget in between: the elements the query picks,
+   found with the walk's marks cleared again, and then new handles of them. */
+enum class RingPick { LastRing, AllRings, Loop };
+std::vector<VertexImpl*> ringVertices(Mesh* mesh, const VertexProxy& v, int n, RingPick pick);
+VertexSet handlesOf(Mesh* mesh, const std::vector<VertexImpl*>& vertices);
 
 }  // namespace jx
 

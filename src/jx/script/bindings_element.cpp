@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 #include <lua.hpp>
@@ -18,9 +19,7 @@
 #include "jx/mesh/pos.h"
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
-#include "jx/script/bindings_sets.h"
-#include "jx/script/memorybudget.h"
-#include "jx/script/nativememory.h"
+#include "jx/script/grows.h"
 
 namespace jx {
 namespace bindings {
@@ -110,37 +109,32 @@ luabind::object iterate(const boost::shared_ptr<List>& set, lua_State* L) {
 }
 
 /* Operators take the script's handle as a plain copy, and the cursor too.
-   What they will take is first held against the universe's memory budget
-   (memorybudget.h); what they add to the mesh, and the sets they hand out,
-   are charged to the collector (nativememory.h). */
-void extrudePlain(const MeshPtr& m, const VertexPtr& v, Width width, const Vec3& d, double magnitude,
-                  lua_State* L) {
-  admit(L, extrudeBytes(*m), m->_claim());
-  growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude); });
+   What they will take is first held against the universe's memory budget;
+   what they add to the mesh, and the sets they hand out, are charged to
+   the collector (grows.h). */
+void extrudePlain(const MeshPtr& m, const VertexPtr& v, Width width, const Vec3& d, double magnitude, Grows g) {
+  g.grow(*m, extrudeBytes(*m), [&] { extrude(m.get(), *v, width, d, magnitude); });
 }
 void extrudeProjecting(const MeshPtr& m, const VertexPtr& v, Width width, const Vec3& d, double magnitude,
-                       double scale, lua_State* L) {
-  admit(L, extrudeBytes(*m), m->_claim());
-  growing(L, *m, [&] { extrude(m.get(), *v, width, d, magnitude, scale); });
+                       double scale, Grows g) {
+  g.grow(*m, extrudeBytes(*m), [&] { extrude(m.get(), *v, width, d, magnitude, scale); });
 }
-void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude, lua_State* L) {
-  admit(L, extrudeBytes(*m), m->_claim());
-  growing(L, *m, [&] { extrude(m.get(), *v, magnitude); });
+void extrudeAlongNormal(const MeshPtr& m, const VertexPtr& v, double magnitude, Grows g) {
+  g.grow(*m, extrudeBytes(*m), [&] { extrude(m.get(), *v, magnitude); });
 }
-void split(const MeshPtr& m, const Pos& p, lua_State* L) {
-  admit(L, splitBytes(*m), m->_claim());
-  growing(L, *m, [&] { splitEdge(m.get(), p); });
+void split(const MeshPtr& m, const Pos& p, Grows g) {
+  g.grow(*m, splitBytes(*m), [&] { splitEdge(m.get(), p); });
 }
-VertexSet loop(const MeshPtr& m, const VertexPtr& v, Distance n, lua_State* L) {
-  return handOutSet(L, m, nloop(m.get(), *v, n));
+/* A ring query walks first, within what the whole mesh could take, and
+   asks for its handles once it knows how many, before it makes them. */
+template <RingPick Pick>
+VertexSet ringQuery(const MeshPtr& m, const VertexPtr& v, Distance n, Grows g) {
+  return g.makeSet(m, ringQueryBytes(*m, Pick == RingPick::Loop), [&](const MemoryGate& gate) {
+    const std::vector<VertexImpl*> picked = ringVertices(m.get(), *v, n, Pick);
+    gate.admit(double(picked.size()) * setEntryBytes<VertexList>());
+    return handlesOf(m.get(), picked);
+  });
 }
-VertexSet within(const MeshPtr& m, const VertexPtr& v, Distance n, lua_State* L) {
-  return handOutSet(L, m, getVerticesWithinDistance(m.get(), *v, n));
-}
-VertexSet at(const MeshPtr& m, const VertexPtr& v, Distance n, lua_State* L) {
-  return handOutSet(L, m, getVerticesAtDistance(m.get(), *v, n));
-}
-
 }  // namespace
 
 luabind::scope elementClasses() {
@@ -220,9 +214,9 @@ luabind::scope meshOperators() {
     def("_extrude", &extrudeAlongNormal),
     def("splitEdge", &split),
     def("split_edge", &split),
-    def("nloop", &loop),
-    def("getVerticesWithinDistance", &within),
-    def("getVerticesAtDistance", &at);
+    def("nloop", &ringQuery<RingPick::Loop>),
+    def("getVerticesWithinDistance", &ringQuery<RingPick::AllRings>),
+    def("getVerticesAtDistance", &ringQuery<RingPick::LastRing>);
 }
 
 }  // namespace bindings

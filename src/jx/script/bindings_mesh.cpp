@@ -15,8 +15,7 @@
 #include "jx/mesh/vertex.h"
 #include "jx/script/bindings_detail.h"
 #include "jx/script/bindings_sets.h"
-#include "jx/script/memorybudget.h"
-#include "jx/script/nativememory.h"
+#include "jx/script/grows.h"
 
 namespace jx {
 namespace bindings {
@@ -35,69 +34,62 @@ typedef Count<3, kNoHighest, kSegments, limits::kMaxConeSegments> Segments;
 typedef Count<0, kNoHighest, kPasses> Passes;
 typedef Count<2, kNoHighest, kGridSize, limits::kMaxIsoGrid> GridSize;
 
-/* Every mesh made for a script, and what a pass adds to one, is charged to
-   the collector (nativememory.h); what a command will take is first held
-   against the universe's memory budget (memorybudget.h). */
-MeshPtr load(const std::string& name, lua_State* L) {
-  const BudgetGate gate(L);
-  return handOut(L, Mesh::Load(fileNameArgument(L, name), &gate));
+/* Every mesh made for a script, and what a pass adds to one, is held
+   against the universe's memory budget first and then charged to the
+   collector (grows.h). */
+MeshPtr load(const std::string& name, Grows g) {
+  const std::string& file = fileNameArgument(g.state(), name);
+  return g.make(0, [&](const MemoryGate& gate) { return Mesh::Load(file, &gate); });
 }
-MeshPtr clone(const Mesh& m, lua_State* L) {
-  admit(L, cloneBytes(m), m._claim());
-  return handOut(L, m.clone());
+MeshPtr clone(const Mesh& m, Grows g) {
+  return g.make(m._claim(), cloneBytes(m), [&] { return m.clone(); });
 }
 // Scripts' passes stay within the face limit.
-void subdivide(Mesh& m, Passes n, lua_State* L) {
+void subdivide(Mesh& m, Passes n, Grows g) {
   const int passes = subdivisionPasses(m, n);
-  admit(L, subdivisionBytes(m, passes), m._claim());
-  growing(L, m, [&] { m.subdivide(passes); });
+  g.grow(m, subdivisionBytes(m, passes), [&] { m.subdivide(passes); });
 }
 // The mesh names its refusals by one spelling; a script that called the
 // other reads the name it wrote (refusal.h).
-void smoothSubdivide(Mesh& m, Passes n, lua_State* L) {
+void smoothSubdivide(Mesh& m, Passes n, Grows g) {
   const int passes = subdivisionPasses(m, n);
-  admit(L, subdivisionBytes(m, passes), m._claim());
-  asCalled(L, "smoothSubdivide", [&] { growing(L, m, [&] { m.smoothSubdivide(passes); }); });
+  g.grow(m, subdivisionBytes(m, passes),
+         [&] { asCalled(g.state(), "smoothSubdivide", [&] { m.smoothSubdivide(passes); }); });
 }
 void applyTransform(Mesh& m, const Mat4& t, lua_State* L) {
   asCalled(L, "applyTransform", [&] { m.applyTransform(t); });
 }
 // Iso takes the function by non-const reference; this copy lives for the call.
-MeshPtr iso(GridSize n, luabind::object f, lua_State* L) {
-  const BudgetGate gate(L);
-  return handOut(L, P::Iso(n, f, &gate));
+MeshPtr iso(GridSize n, luabind::object f, Grows g) {
+  return g.make(0, [&](const MemoryGate& gate) { return P::Iso(n, f, &gate); });
 }
-VertexSet allVertices(const MeshPtr& m, lua_State* L) {
-  admit(L, selectionBytes(*m, false, setEntryBytes<VertexList>()), m->_claim());
-  return handOutSet(L, m, m->selectAllVertices());
+VertexSet allVertices(const MeshPtr& m, Grows g) {
+  return g.makeSet(m, selectionBytes(*m, false, setEntryBytes<VertexList>()), [&] { return m->selectAllVertices(); });
 }
-FaceSet allFaces(const MeshPtr& m, lua_State* L) {
-  admit(L, selectionBytes(*m, true, setEntryBytes<FaceList>()), m->_claim());
-  return handOutSet(L, m, m->selectAllFaces());
+FaceSet allFaces(const MeshPtr& m, Grows g) {
+  return g.makeSet(m, selectionBytes(*m, true, setEntryBytes<FaceList>()), [&] { return m->selectAllFaces(); });
 }
 // A count past the limit is left to the cone's own refusal, which names it.
 double coneBytes(int n) {
   return n >= 0 && n <= limits::kMaxConeSegments ? double(n) * limits::kConeBytesPerSegment : 0;
 }
-MeshPtr cone(double r1, double r2, Segments n, lua_State* L) {
-  admit(L, coneBytes(n));
-  return handOut(L, P::Cone(r1, r2, n));
+MeshPtr cone(double r1, double r2, Segments n, Grows g) {
+  return g.make(coneBytes(n), [&] { return P::Cone(r1, r2, n); });
 }
-MeshPtr cylinder(Segments n, lua_State* L) {
-  admit(L, coneBytes(n));
-  return handOut(L, P::Cylinder(n));
+MeshPtr cylinder(Segments n, Grows g) {
+  return g.make(coneBytes(n), [&] { return P::Cylinder(n); });
 }
 
 // The factories that exist both as globals and inside jx.mesh.primitives.
 luabind::scope factories() {
   using luabind::def;
   return
-    def("cube", &Charged<&P::Cube>::call),
-    def("tetrahedron", &Charged<&P::Tetrahedron>::call),
-    def("octahedron", &Charged<&P::Octahedron>::call),
-    def("dodecahedron", &Charged<&P::Dodecahedron>::call),
-    def("icosahedron", &Charged<&P::Icosahedron>::call),
-    def("sphere", &Charged<&P::Sphere>::call),
+    def("cube", &Fixed<&P::Cube, limits::kFixedMeshBytes>::call),
+    def("tetrahedron", &Fixed<&P::Tetrahedron, limits::kFixedMeshBytes>::call),
+    def("octahedron", &Fixed<&P::Octahedron, limits::kFixedMeshBytes>::call),
+    def("dodecahedron", &Fixed<&P::Dodecahedron, limits::kFixedMeshBytes>::call),
+    def("icosahedron", &Fixed<&P::Icosahedron, limits::kFixedMeshBytes>::call),
+    def("sphere", &Fixed<&P::Sphere, limits::kFixedMeshBytes>::call),
     def("cone", &cone),
     def("cylinder", &cylinder);
 }

@@ -3,11 +3,13 @@
 #include <luabind/operator.hpp>
 
 #include "jx/binding/refusal.h"
+#include "jx/common/costlimits.h"
 #include "jx/math/mat4.h"
 #include "jx/mesh/mesh.h"
 #include "jx/scene/meshnode.h"
 #include "jx/scene/node.h"
 #include "jx/script/bindings_detail.h"
+#include "jx/script/grows.h"
 #include "jx/script/universe.h"
 
 namespace jx {
@@ -25,15 +27,38 @@ typedef boost::shared_ptr<Mesh> MeshPtr;
    used: it would keep such pointers alive through the Lua state, which dies
    before the universe's graph, and would let nil through as a null pointer.)
    Nil matches no holder, so no null node or mesh gets this far. */
-void addNode(Universe& u, const NodePtr& n) { u.add(n); }
-void addMeshNode(Universe& u, const MeshNodePtr& n) { u.add(n); }
-void addMesh(Universe& u, const MeshPtr& m) { u.addMesh(m); }
+
+/* The universe keeps every node and edge its scripts add until it closes,
+   the node itself when the script lets go of it: the scene grows with each
+   add, also of a node added before, without Lua's heap growing at all. So
+   each add is held against the universe's memory budget by the figures of
+   the cost limits, and the scene's claim holds them all (grows.h). */
+template <class Op>
+void addToScene(double bytes, Grows g, Op op) {
+  if (MemoryBudget* b = memoryBudget(g.state()))
+    g.growBy(b->sceneClaim(), bytes, op);
+  else
+    op();
+}
+
+// A node comes with its edge from the root.
+constexpr double kAddBytes = limits::kSceneBytesPerNode + limits::kSceneBytesPerEdge;
+void addNode(Universe& u, const NodePtr& n, Grows g) {
+  addToScene(kAddBytes, g, [&] { u.add(n); });
+}
+void addMeshNode(Universe& u, const MeshNodePtr& n, Grows g) {
+  addToScene(kAddBytes, g, [&] { u.add(n); });
+}
+void addMesh(Universe& u, const MeshPtr& m, Grows g) {
+  addToScene(kAddBytes, g, [&] { u.addMesh(m); });
+}
 
 // The universe's refusals say makeChildOf; make_child_of reads its own name.
 template <class Parent, class Child>
-void makeChildOf(Universe& u, const boost::shared_ptr<Parent>& parent,
-                 const boost::shared_ptr<Child>& child, lua_State* L) {
-  asCalled(L, "makeChildOf", [&] { u.makeChildOf(NodePtr(parent), NodePtr(child)); });
+void makeChildOf(Universe& u, const boost::shared_ptr<Parent>& parent, const boost::shared_ptr<Child>& child,
+                 Grows g) {
+  addToScene(limits::kSceneBytesPerEdge, g,
+             [&] { asCalled(g.state(), "makeChildOf", [&] { u.makeChildOf(NodePtr(parent), NodePtr(child)); }); });
 }
 
 // A copy: a reference would alias the node and dangle after collection.

@@ -11,8 +11,7 @@
 #include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/script/bindings_detail.h"
-#include "jx/script/memorybudget.h"
-#include "jx/script/nativememory.h"
+#include "jx/script/grows.h"
 
 namespace jx {
 namespace bindings {
@@ -33,32 +32,35 @@ typedef Count<1, limits::kMaxTubeRings, kRings> Rings;
    Counts, indices and modes arrive as script numbers and are refused,
    naming the command, unless whole: the plain conversion would drop a
    fraction without a word. What a command will take is first held against
-   the universe's memory budget (memorybudget.h); what the turtle builds
-   and the meshes it hands out are charged to the collector
-   (nativememory.h). */
-Turtle& addPoint0(Turtle& t) { return t.addPoint(); }
-Turtle& addPointN(Turtle& t, Rings n) { return t.addPoint(n); }
-void endCylinder0(Turtle& t, lua_State* L) {
-  admit(L, t.endCylinderBytes(), t._claim());
-  growing(L, t, [&] { t.endCylinder(); });
+   the universe's memory budget; what the turtle builds and the meshes it
+   hands out are charged to the collector (grows.h). A point takes room
+   only when one of the recording's lists has none left: the others, most
+   of a tight loop's, change nothing the budget counts. */
+Turtle& addPoint0(Turtle& t, Grows g) {
+  const std::size_t bytes = t.pointBytes();
+  if (!bytes) return t.addPoint();
+  return g.grow(t, double(bytes), [&]() -> Turtle& { return t.addPoint(); });
 }
-void endCylinderN(Turtle& t, Rings n, lua_State* L) {
-  admit(L, t.endCylinderBytes(), t._claim());
-  growing(L, t, [&] { t.endCylinder(n); });
+Turtle& addPointN(Turtle& t, Rings n, Grows g) {
+  const std::size_t bytes = t.pointBytes();
+  if (!bytes) return t.addPoint(n);
+  return g.grow(t, double(bytes), [&]() -> Turtle& { return t.addPoint(n); });
 }
-int endCrossSection(Turtle& t, lua_State* L) {
-  admit(L, t.endCrossSectionBytes(), t._claim());
-  return growing(L, t, [&] { return t.endCrossSection(); });
+void endCylinder0(Turtle& t, Grows g) {
+  g.grow(t, t.endCylinderBytes(), [&] { t.endCylinder(); });
+}
+void endCylinderN(Turtle& t, Rings n, Grows g) {
+  g.grow(t, t.endCylinderBytes(), [&] { t.endCylinder(n); });
+}
+int endCrossSection(Turtle& t, Grows g) {
+  return g.grow(t, t.endCrossSectionBytes(), [&] { return t.endCrossSection(); });
 }
 // Each push copies the whole recording; a pop gives it back. What the
 // turtle holds then is claimed, but not charged to the collector: scripts
 // push and pop in tight loops, and a charge for each push would have the
 // collector run in proportion to pushes that their pops undo.
-Turtle& pushState(Turtle& t, lua_State* L) {
-  admit(L, t.stateBytes(), t._claim());
-  t.pushState();
-  holdOnBudget(L, t._claim(), t.heldBytes());
-  return t;
+Turtle& pushState(Turtle& t, Grows g) {
+  return g.growUncharged(t, t.stateBytes(), [&]() -> Turtle& { return t.pushState(); });
 }
 Turtle& popState(Turtle& t, lua_State* L) {
   t.popState();
@@ -69,14 +71,12 @@ Turtle& popState(Turtle& t, lua_State* L) {
 double meshBytes(long vertices) {
   return vertices <= limits::kMaxTubeVertices ? double(vertices) * limits::kTubeBytesPerVertex : 0;
 }
-MeshPtr getMeshAll(Turtle& t, lua_State* L) {
-  admit(L, meshBytes(t.meshVertices()), t._claim());
-  return handOut(L, t.getMesh());
+MeshPtr getMeshAll(Turtle& t, Grows g) {
+  return g.make(t._claim(), meshBytes(t.meshVertices()), [&] { return t.getMesh(); });
 }
-MeshPtr getMeshOne(Turtle& t, lua_Number i, lua_State* L) {
-  const int which = wholeArgument<int>(L, i);
-  admit(L, meshBytes(t.meshVertices(which)), t._claim());
-  return handOut(L, t.getMesh(which));
+MeshPtr getMeshOne(Turtle& t, lua_Number i, Grows g) {
+  const int which = wholeArgument<int>(g.state(), i);
+  return g.make(t._claim(), meshBytes(t.meshVertices(which)), [&] { return t.getMesh(which); });
 }
 int getEndCap(const Turtle& t, lua_Number i, lua_State* L) { return t.getEndCap(wholeArgument<int>(L, i)); }
 void setCarrierMode(Turtle& t, lua_Number m, lua_State* L) { t.setCarrierMode(wholeArgument<int>(L, m)); }

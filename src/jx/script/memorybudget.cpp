@@ -1,9 +1,10 @@
 #include "jx/script/memorybudget.h"
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -40,40 +41,69 @@ std::string sizeText(double bytes) {
   return text;
 }
 
-/* The rule itself, on the count that has the budget. */
+const double kUnlimited = std::numeric_limits<double>::infinity();
+
+// What is left of bytes once the allocator has its share.
+double lessShare(double bytes) { return bytes - bytes / MemoryBudget::kAllocatorShare; }
+
+/* The rule itself, on the count that has the budget; where the machine
+   limits what the program maps, also within what it lets it map now. */
 void check(lua_State* L, const HeldCount& c, double bytes) {
-  const double left = double(c.limit) - double(c.bytes) - double(luaHeapBytes(L));
+  const double used = double(c.bytes) + double(luaHeapBytes(L));
+  double left = double(c.limit) - used;
+  if (c.machineLimited && bytes <= left)
+    if (const MemoryBudget* b = memoryBudget(L)) left = std::min(left, b->machineLeft(used, bytes));
   if (bytes <= left) return;
   throw MemoryRefusal(runningFunctionName(L) + ": would take " + sizeText(bytes) + ", more than the " +
                       sizeText(std::max(left, 0.0)) + " left of this universe's memory (" +
                       sizeText(double(c.limit)) + " in all)");
 }
 
+/* The budget of a machine whose limits beside the physical memory leave
+   mappable bytes. */
+std::size_t budgetLeaving(double mappable) {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  double limit = pages > 0 && pageSize > 0 ? 0.75 * double(pages) * double(pageSize) : kUnlimited;
+  limit = std::min(limit, mappable);
+  if (limit >= kUnlimited) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(lessShare(limit));
+}
+
 }  // namespace
 
-MemoryBudget::MemoryBudget(std::size_t limit) : mHeld(std::make_shared<HeldCount>()) { mHeld->limit = limit; }
+MemoryBudget::MemoryBudget(const SystemFiles& files)
+    : mHeld(std::make_shared<HeldCount>()), mFiles(files), mReadUsed(0), mReadLeft(0), mReadTime(-kLiveSeconds) {
+  const double space = addressSpaceLeft(files), groups = groupMemoryLeft(files);
+  mSpaceLimited = space < kUnlimited;
+  mGroupLimited = groups < kUnlimited;
+  mHeld->limit = budgetLeaving(std::min(space, groups));
+  mHeld->machineLimited = mSpaceLimited || mGroupLimited;
+}
 
-std::size_t MemoryBudget::machineLimit() {
-  const double most = double(std::numeric_limits<std::size_t>::max());
-  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  double limit = pages > 0 && pageSize > 0 ? 0.75 * double(pages) * double(pageSize) : most;
-  rlimit space;
-  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
-    // The first figure of statm: the pages the program has mapped.
-    double mapped = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-      unsigned long size = 0;
-      if (std::fscanf(f, "%lu", &size) == 1 && pageSize > 0) mapped = double(size) * double(pageSize);
-      std::fclose(f);
-    }
-    limit = std::min(limit, std::max(0.0, double(space.rlim_cur) - mapped));
+std::size_t MemoryBudget::machineLimit(const SystemFiles& files) { return budgetLeaving(mappingLeft(files)); }
+
+double MemoryBudget::machineLeft(double used, double bytes) const {
+  if (!mSpaceLimited && !mGroupLimited) return kUnlimited;
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const double grown = used - mReadUsed;
+  if (now - mReadTime < kLiveSeconds && grown > -kLiveBytes && grown < std::min(kLiveBytes, mReadLeft / 4)) {
+    const double since = mReadLeft - kMappedPerHeld * std::max(0.0, grown);
+    if (bytes <= since) return since;
   }
-  if (limit >= most) return std::numeric_limits<std::size_t>::max();
-  // What the budget counts is what objects ask for; the allocator takes
-  // more (a header a block, whole pages and one more for a large one: 1.5%
-  // for the copies of a long recording) and the program allocates beside
-  // the scripts while they run.
-  return static_cast<std::size_t>(limit - limit / kAllocatorShare);
+  double left = mSpaceLimited ? lessShare(addressSpaceLeft(mFiles)) : kUnlimited;
+  if (mGroupLimited) {
+    double group = lessShare(groupMemoryLeft(mFiles));
+    // Freed pages stay resident until given back, and the group counts them.
+    if (bytes > group - kAllocatorStep) {
+      malloc_trim(0);
+      group = lessShare(groupMemoryLeft(mFiles));
+    }
+    left = std::min(left, group);
+  }
+  mReadUsed = used;
+  mReadLeft = std::max(0.0, left - kAllocatorStep);
+  mReadTime = now;
+  return mReadLeft;
 }
 
 void openMemoryBudget(lua_State* L) {
@@ -83,7 +113,7 @@ void openMemoryBudget(lua_State* L) {
   lua_pushcfunction(L, freeBudget);
   lua_setfield(L, -2, "__gc");
   lua_setmetatable(L, -2);
-  *slot = new MemoryBudget(MemoryBudget::machineLimit());
+  *slot = new MemoryBudget();
   setRegistryValue(L, &budgetKey);
   // Lua's own heap is held to the same budget as it grows, beside the
   // objects' native bytes; the heap keeps the count past the budget's end.

@@ -4,11 +4,12 @@
 /* A universe's memory budget. Each command is bounded by its cost limit
    (jx/common/costlimits.h), but a script may call many: three large cones
    held in one setup, a push of a long recording in a loop. So a universe
-   takes a budget from the machine when it is made, the smaller of three
-   quarters of the physical memory and what the address-space limit leaves
-   beside what the program has mapped by then (less a share for the
-   allocator's own), and every command that copies or grows holds what it
-   will take against it before it allocates:
+   takes a budget from the machine when it is made, the smallest of three
+   quarters of the physical memory, what the address-space limit leaves
+   beside what the program has mapped by then and what its control groups
+   leave (less a share for the allocator's own), and every command that
+   copies or grows holds what it will take against it before it allocates
+   (declared in its binding, grows.h):
 
      what the command will take (the measured bytes per element of the cost
      limits) + what the universe holds <= the budget,
@@ -29,17 +30,26 @@
    paces the collector by what was handed out since its last cycle, and
    forgets what a cycle left alive.
 
+   Where the machine limits what the program maps (an address-space limit,
+   a control group), a request is also held against what it lets the
+   program map at that moment (machineLeft): memory the program freed can
+   still count there, and small blocks map more than they hold, so the
+   budget's own count alone would admit a command that then fails to
+   allocate.
+
    The check is a few additions, and a registry lookup for a command that
    makes an object (one on an object already claimed finds the budget
-   through its claim): the machine is read once, when the budget is made,
-   never by a command. What the universe holds includes what the collector
-   has not reached yet; the native memory account keeps that in proportion
-   to what is live. */
+   through its claim); the machine is read when the budget is made, and,
+   where it limits the program, again seldom (a clock's reading a request
+   between readings), often only near its limit. What the universe holds
+   includes what the collector has not reached yet; the native memory
+   account keeps that in proportion to what is live. */
 
 #include <cstddef>
 #include <memory>
 
 #include "jx/common/heldmemory.h"
+#include "jx/common/machinememory.h"
 
 struct lua_State;
 
@@ -48,13 +58,16 @@ namespace bindings {
 
 class MemoryBudget {
 public:
-  explicit MemoryBudget(std::size_t limit);
+  /* The budget the machine gives a universe made now (machineLimit), held
+     live to what limits the machine there (machineLeft). */
+  explicit MemoryBudget(const SystemFiles& files = SystemFiles());
 
-  /* The budget the machine gives a universe made now: the smaller of three
-     quarters of the physical memory and what RLIMIT_AS leaves beyond the
-     address space mapped now (reads /proc/self/statm), less a
-     kAllocatorShare-th of it for the allocator's own. */
-  static std::size_t machineLimit();
+  /* The budget the machine gives a universe made now: the smallest of
+     three quarters of the physical memory, what RLIMIT_AS leaves beyond
+     the address space mapped now and what the process's control groups
+     leave (jx/common/machinememory.h), less a kAllocatorShare-th of it for
+     the allocator's own. */
+  static std::size_t machineLimit(const SystemFiles& files = SystemFiles());
   static constexpr int kAllocatorShare = 32;
 
   std::size_t limit() const { return mHeld->limit; }
@@ -64,9 +77,46 @@ public:
   std::size_t nativeHeld() const { return mHeld->bytes; }
   /* The live count the claims are made on, with the limit. */
   const std::shared_ptr<HeldCount>& count() const { return mHeld; }
+  /* The claim of the universe's scene: the nodes and edges its scripts
+     added, which the universe keeps until it closes. */
+  MemoryClaim& sceneClaim() { return mScene; }
+
+  /* What the machine lets the program map now for a request of bytes
+     while the universe holds used, less the allocator's share and its
+     step, from what limited it when the budget was made (the address
+     space, a control group; infinity where nothing but the physical memory
+     did). What the program maps is not what the universe's count holds:
+     the allocator keeps freed pages mapped, which an address-space limit
+     counts, and resident, which a group counts until they are given back;
+     small blocks take their headers and fragments beside what they hold
+     (a set of handles maps a quarter more than its count). So every
+     request is held against this too where the machine limits it (admit),
+     and where a group's limit is short of it the freed memory is given
+     back to the system first (malloc_trim: a tenth of a second after a
+     large set was freed, which under an address-space limit gives back
+     nothing, so that is only read).
+
+     The system is read again once kLiveSeconds have passed, when the
+     universe holds kLiveBytes less than at the last reading, or more by
+     kLiveBytes or by a quarter of what was left then, the smaller (so ever
+     more often near the limit);
+     between readings what the program maps is taken to grow by
+     kMappedPerHeld times what the universe's count does. kAllocatorStep
+     is kept free: past it, malloc's next step of its heap (its pad) cannot
+     be mapped for even a small block. */
+  double machineLeft(double used, double bytes) const;
+  static constexpr double kLiveBytes = double(4 << 20);
+  static constexpr double kLiveSeconds = 0.1;
+  static constexpr double kMappedPerHeld = 2;
+  static constexpr double kAllocatorStep = double(1 << 20);
 
 private:
   std::shared_ptr<HeldCount> mHeld;
+  MemoryClaim mScene;
+  SystemFiles mFiles;
+  bool mSpaceLimited, mGroupLimited;
+  // The last reading: what the universe held then, what was left, when.
+  mutable double mReadUsed, mReadLeft, mReadTime;
 };
 
 /* Gives L a budget from the machine (loadLuaBindings does). */

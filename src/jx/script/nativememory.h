@@ -78,12 +78,15 @@ inline void chargeGrowth(lua_State* L, std::size_t before, std::size_t after) {
   if (after > before) chargeNative(L, after - before);
 }
 
-/* Runs op, then charges what object grew by in it (its heldBytes); a throw
+/* Bindings reach growing and handOut through their declaration (grows.h),
+   which holds what they take against the universe's budget first.
+
+   Runs op, then charges what object grew by in it (its heldBytes); a throw
    charges nothing. However op ends, the object's claim on the universe's
    live count (memorybudget.h) is what it holds then: what op added before
    a throw is held too. Returns what op returns. */
 template <class T, class Op>
-auto growing(lua_State* L, const T& object, Op op) {
+decltype(auto) growing(lua_State* L, const T& object, Op op) {
   struct Grown {
     lua_State* L;
     const T& object;
@@ -109,16 +112,6 @@ P handOut(lua_State* L, P p) {
   }
   return p;
 }
-
-/* A function that makes a new object, as a binding that charges what it
-   made: Charged<&f>::call takes f's arguments and the Lua state (which
-   luabind fills in without taking a script argument). */
-template <auto F>
-struct Charged;
-template <class R, class... A, R (*F)(A...)>
-struct Charged<F> {
-  static R call(A... a, lua_State* L) { return handOut(L, F(a...)); }
-};
 
 /* Native bytes behind a set of element handles: each handle with its shared
    count, the set's entry for it and its entry in the mesh's own list (where

@@ -4,15 +4,20 @@
    CommandRefusals set a small budget in the test process; those of
    UnderACap run scripts under a real address-space cap in a child process,
    at a tenth of the size in make test and at full size (BudgetAtFullSize,
-   label long) under a cap of 4 GiB. */
+   label long) under caps of 3 and 4 GiB; GroupLimit gives the budget fake
+   control groups. (growing_test.cpp drives every growing command.) */
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/optional.hpp>
 #include <gtest/gtest.h>
@@ -21,6 +26,7 @@
 
 #include "capped.h"
 #include "heap_peak.h"
+#include "jx/common/machinememory.h"
 #include "jx/gc/turtle.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
@@ -236,15 +242,7 @@ TEST(HeldCount, FollowsWhatObjectsHoldUntilTheyAreFreed) {
   kept.reset();
 }
 
-/* The pages the program has mapped now. */
-long long mappedBytes() {
-  unsigned long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  return static_cast<long long>(pages) * sysconf(_SC_PAGESIZE);
-}
+using jxtest::mappedBytes;
 
 /* What a script under a cap did: the error its setup ended with, how many
    of its objects it held then, whether a smaller script ran after it, and
@@ -292,9 +290,10 @@ Outcome runModule(const Script& s, const std::string& sizes) {
   return o;
 }
 
-/* The three scripts of a machine running out of memory: three large cones
-   held in one setup, 20,000 pushes of a long recording, four clones of a
-   large mesh. Under the cap each is refused by name before it allocates
+/* The scripts of a machine running out of memory: three large cones held
+   in one setup, 20,000 pushes of a long recording, four clones of a large
+   mesh, two large cones after a long recording. Under the cap each is
+   refused by name before it allocates
    (never std::bad_alloc, never the child's death), and once the script
    lets go of what it held, the universe runs the same command again. */
 void checkUnderCap(long long cap, const std::string& sizes) {
@@ -307,6 +306,10 @@ void checkUnderCap(long long cap, const std::string& sizes) {
        "for i = 1, #HELD do T:pop() end HELD = nil collectgarbage() T:push() X = cube()", 20000},
       {"clones", "clone", "M = cylinder(CYLINDER) for i = 1, 4 do HELD[i] = M:clone() end",
        "HELD = nil collectgarbage() A = M:clone() X = cube()", 4},
+      {"points, cones", "cone",
+       "T = jx.turtle() T:begin_cylinder() for i = 1, POINTS do T:move(0.001):add_point(1) end\n"
+       "for i = 1, 2 do HELD[i] = cone(1, 1, CONE) end",
+       "HELD = nil collectgarbage() A = cone(1, 1, CONE) X = cube()", 2},
   };
   for (const Script& s : scripts) {
     Outcome o = {};
@@ -354,9 +357,10 @@ TEST_F(UnderACap, TheBudgetIsWhatTheCapLeaves) {
 // At a fifteenth of the size, beside a quarter of a gigabyte: cones of
 // 100,000 segments (131 MB by their figure, 93 MB held), recordings of
 // 2000 points (about 300 kB a push), clones of a cylinder of 55,000
-// segments (51 MB held, 76 MB by the figures).
+// segments (51 MB held, 76 MB by the figures), 500,000 points (78 MB in
+// their lists' room).
 TEST_F(UnderACap, EachScriptIsRefusedByName) {
-  checkUnderCap(mappedBytes() + 256 * kMiB, "CONE = 100000 CYLINDER = 55000");
+  checkUnderCap(mappedBytes() + 256 * kMiB, "CONE = 100000 CYLINDER = 55000 POINTS = 500000");
 }
 
 /* What a runaway table under the cap came to: the error its pcall caught,
@@ -436,7 +440,166 @@ TEST_F(BudgetAtFullSize, ARunawayTableEndsInNotEnoughMemory) { checkRunaway(2LL 
 
 // A cap of 4 GiB on the whole program: cones of 1.5 million segments (1.97
 // GB by their figure, 1.39 GB held), clones of a cylinder of 1.1 million
-// (1.02 GB held, 1.52 GB by the figures).
-TEST_F(BudgetAtFullSize, EachScriptIsRefusedByName) { checkUnderCap(4LL << 30, "CONE = 1500000 CYLINDER = 1100000"); }
+// (1.02 GB held, 1.52 GB by the figures), 8 million points (1.24 GB).
+TEST_F(BudgetAtFullSize, EachScriptIsRefusedByName) {
+  checkUnderCap(4LL << 30, "CONE = 1500000 CYLINDER = 1100000 POINTS = 8000000");
+}
+
+/* Memory the program freed may stay mapped (the allocator keeps the pages
+   of the many small blocks of a set of handles, and an address-space cap
+   counts them): a large cylinder, the set of all its faces let go and
+   collected, an edge split, and the cylinder again. Under the cap each
+   step is made or refused by name, never std::bad_alloc, and the universe
+   goes on. */
+void checkFreedMemory(long long cap, const std::string& sizes) {
+  const Script s = {"freed memory", "",
+                    "M = cylinder(CYLINDER)\n"
+                    "local faces = M:select_all_faces() faces = nil collectgarbage() collectgarbage()\n"
+                    "local f = M:select_random_face() jx.split_edge(M, jx.pos(f, f:v(0)))\n"
+                    "HELD[1] = cylinder(CYLINDER)",
+                    "X = cube()", 1};
+  Outcome o = {};
+  std::string why;
+  ASSERT_TRUE(jxtest::runCapped(RLIMIT_AS, cap, [&] { return runModule(s, sizes); }, o, why)) << why;
+  const std::string error = o.error;
+  EXPECT_EQ(error.find("bad_alloc"), std::string::npos) << error;
+  if (!error.empty()) {
+    EXPECT_NE(error.find(": would take "), std::string::npos) << error;
+  }
+  EXPECT_STREQ(o.after, "");
+  std::printf("budget %7.1f MiB of a cap of %7.1f MiB: %s\n", o.budget / kMiB, double(cap) / kMiB,
+              error.empty() ? "made" : error.substr(error.find('\n') + 1).c_str());
+}
+
+// At a sixteenth of the size, beside a quarter of a gigabyte: a cylinder
+// of 75,000 segments (67 MB held), its set of 300,000 faces.
+TEST_F(UnderACap, FreedMemoryFailsNoCommandItAdmits) {
+  checkFreedMemory(mappedBytes() + 256 * kMiB, "CYLINDER = 75000");
+}
+
+// Cylinders of 1.2 million segments (1.1 GB held, 1.57 GB by the figure)
+// under caps of 3 and 4 GiB: the set of faces leaves 730 MB mapped.
+TEST_F(BudgetAtFullSize, FreedMemoryFailsNoCommandItAdmits) {
+  checkFreedMemory(3LL << 30, "CYLINDER = 1200000");
+  checkFreedMemory(4LL << 30, "CYLINDER = 1200000");
+}
+
+}  // namespace
+
+namespace {
+
+/* A fake /proc and control-group mount in a folder of their own, removed
+   with it: files written by their path under the folder. */
+class FakeSystem {
+public:
+  FakeSystem() {
+    char folder[] = "/tmp/jexa-groups-XXXXXX";
+    if (mkdtemp(folder)) mDir = folder;
+    mFiles.proc = mDir + "/proc";
+    mFiles.cgroup = mDir + "/cgroup";
+  }
+  ~FakeSystem() {
+    if (!mDir.empty()) std::filesystem::remove_all(mDir);
+  }
+  void write(const std::string& path, const std::string& text) const {
+    const std::filesystem::path p = mDir + "/" + path;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  const jx::SystemFiles& files() const { return mFiles; }
+
+private:
+  std::string mDir;
+  jx::SystemFiles mFiles;
+};
+
+std::string mib(long long n) { return std::to_string(n << 20) + "\n"; }
+
+/* The budget is no larger than what the process's control groups leave:
+   the least, over its group and those above it, of the limit less the
+   use, the inactive file pages not counted as used; cgroup v2 and v1, a
+   v1 path the mount does not show (a container's), no limit at all. The
+   budget reads its groups again for a large request. */
+TEST(GroupLimit, TheBudgetFollowsAFakeGroupsLimit) {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  const double physical = 0.75 * double(pages) * double(pageSize);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string> > files;
+    double left;  // what the groups leave; 0 for no limit
+  };
+  const Case cases[] = {
+      {"v2, a slice's limit above the group",
+       {{"proc/self/cgroup", "0::/user.slice/app.scope\n"},
+        {"cgroup/user.slice/app.scope/memory.max", "max\n"},
+        {"cgroup/user.slice/app.scope/memory.current", mib(100)},
+        {"cgroup/user.slice/memory.max", mib(512)},
+        {"cgroup/user.slice/memory.current", mib(200)},
+        {"cgroup/user.slice/memory.stat", "anon 1000\nfile 999\ninactive_file " + mib(50)}},
+       512.0 - (200 - 50)},
+      {"v2, the group's own limit, the tighter",
+       {{"proc/self/cgroup", "0::/a/b\n"},
+        {"cgroup/a/b/memory.max", mib(300)},
+        {"cgroup/a/b/memory.current", mib(250)},
+        {"cgroup/a/memory.max", mib(4096)},
+        {"cgroup/a/memory.current", mib(1000)}},
+       50},
+      {"v1 beside an empty v2 line",
+       {{"proc/self/cgroup", "9:name=systemd:/\n4:memory:/docker/abc\n1:cpu:/\n0::/\n"},
+        {"cgroup/memory/docker/abc/memory.limit_in_bytes", mib(1024)},
+        {"cgroup/memory/docker/abc/memory.usage_in_bytes", mib(300)},
+        {"cgroup/memory/docker/abc/memory.stat", "cache 5\ntotal_inactive_file " + mib(100)},
+        {"cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"cgroup/memory/memory.usage_in_bytes", mib(1 << 24)}},
+       1024.0 - (300 - 100)},
+      {"v1, a path the mount does not show",
+       {{"proc/self/cgroup", "4:cpu,memory:/host/group/path\n"},
+        {"cgroup/memory/memory.limit_in_bytes", mib(700)},
+        {"cgroup/memory/memory.usage_in_bytes", mib(100)}},
+       600},
+      {"a group past its limit", {{"proc/self/cgroup", "0::/g\n"},
+        {"cgroup/g/memory.max", mib(100)}, {"cgroup/g/memory.current", mib(150)}}, -1},
+      {"no limit", {{"proc/self/cgroup", "0::/g\n"}, {"cgroup/g/memory.max", "max\n"},
+        {"cgroup/g/memory.current", mib(150)}}, 0},
+      {"no group file", {}, 0},
+  };
+  for (const Case& c : cases) {
+    const FakeSystem system;
+    for (const auto& [path, text] : c.files) system.write(path, text);
+    const double groups = c.left < 0 ? 0.0 : c.left * kMiB;
+    EXPECT_EQ(jx::groupMemoryLeft(system.files()), c.left == 0 ? std::numeric_limits<double>::infinity() : groups)
+        << c.what;
+    double limit = std::min(physical, jx::addressSpaceLeft(system.files()));
+    if (c.left != 0) limit = std::min(limit, groups);
+    const double budget = double(MemoryBudget::machineLimit(system.files()));
+    EXPECT_NEAR(budget, limit - limit / MemoryBudget::kAllocatorShare, 1.0) << c.what;
+    EXPECT_EQ(double(MemoryBudget(system.files()).limit()), budget) << c.what;
+  }
+
+  // For a large request the groups are read again: after kLiveSeconds, or
+  // at once when the last reading falls short of it.
+  const FakeSystem system;
+  system.write("proc/self/cgroup", "0::/g\n");
+  system.write("cgroup/g/memory.max", mib(1024));
+  system.write("cgroup/g/memory.current", mib(224));
+  const MemoryBudget budget(system.files());
+  const double share = 1 - 1.0 / MemoryBudget::kAllocatorShare;
+  EXPECT_NEAR(double(budget.limit()), 800 * kMiB * share, 1.0);
+  const double step = MemoryBudget::kAllocatorStep;
+  EXPECT_NEAR(budget.machineLeft(0, 64 * kMiB), 800 * kMiB * share - step, 1.0);
+  system.write("cgroup/g/memory.current", mib(1000));
+  EXPECT_NEAR(budget.machineLeft(0, 780 * kMiB), 24 * kMiB * share - step, 1.0);
+  system.write("cgroup/g/memory.current", mib(524));
+  usleep(useconds_t(MemoryBudget::kLiveSeconds * 2e6));
+  EXPECT_NEAR(budget.machineLeft(0, 64 * kMiB), 500 * kMiB * share - step, 1.0);
+  // Between readings the program's mapping is taken to grow by more than
+  // the count, and a quarter of what was left is read again.
+  system.write("cgroup/g/memory.current", mib(224));
+  EXPECT_NEAR(budget.machineLeft(100 * kMiB, 64 * kMiB), 800 * kMiB * share - step, 1.0);
+  system.write("cgroup/g/memory.current", mib(324));
+  EXPECT_NEAR(budget.machineLeft(101 * kMiB, 64 * kMiB),
+              800 * kMiB * share - step - MemoryBudget::kMappedPerHeld * kMiB, 1.0);
+  EXPECT_NEAR(budget.machineLeft(100 * kMiB + 200 * kMiB, 64 * kMiB), 700 * kMiB * share - step, 1.0);
+}
 
 }  // namespace

@@ -17,6 +17,16 @@
 
 namespace jxtest {
 
+/* The pages the program has mapped now. */
+inline long long mappedBytes() {
+  unsigned long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  return static_cast<long long>(pages) * sysconf(_SC_PAGESIZE);
+}
+
 /* Runs f() in a child capped at capBytes of resource and gives back what
    it returns, a plain struct copied through a pipe; an exception leaving f
    ends the child with status 4. False, with why, when the child did not

@@ -158,7 +158,7 @@ local holders = { Mesh = 'mesh', VertexProxy = 'vertex', FaceProxy = 'face', Nod
 local SKIP = {}
 local function typed(t, o, owner)
   t = t:gsub('^%s+', ''):gsub('%s+$', '')
-  if t == 'lua_State*' then return SKIP end
+  if t == 'lua_State*' or t == 'Grows' then return SKIP end
   t = t:match('^custom %[(.*)%]') or t
   t = t:gsub('%s*const&$', ''):gsub('%s*&$', ''):gsub('%s*const$', '')
   local held = t:match('^boost::shared_ptr<jx::(%w+)>$')
