@@ -46,11 +46,18 @@ const double kUnlimited = std::numeric_limits<double>::infinity();
 // What is left of bytes once the allocator has its share.
 double lessShare(double bytes) { return bytes - bytes / MemoryBudget::kAllocatorShare; }
 
+/* What a command may still take: the budget less what is held and the
+   reserve Lua code is kept short of (lua_heap.h). A command admitted into
+   the reserve would leave the script that called it to fail at its next
+   table for want of room, with "not enough memory" naming nothing, where
+   the command's own refusal names it. */
+double commandsLeft(double limit, double used) { return limit - double(LuaHeap::kReserve) - used; }
+
 /* The rule itself, on the count that has the budget; where the machine
    limits what the program maps, also within what it lets it map now. */
 void check(lua_State* L, const HeldCount& c, double bytes) {
   const double used = double(c.bytes) + double(luaHeapBytes(L));
-  double left = double(c.limit) - used;
+  double left = commandsLeft(double(c.limit), used);
   if (c.machineLimited && bytes <= left)
     if (const MemoryBudget* b = memoryBudget(L)) left = std::min(left, b->machineLeft(used, bytes));
   if (bytes <= left) return;
@@ -148,7 +155,7 @@ void BudgetGate::admit(double bytes) const { bindings::admit(mL, bytes); }
 double BudgetGate::left() const {
   const MemoryBudget* b = memoryBudget(mL);
   if (!b) return std::numeric_limits<double>::infinity();
-  return std::max(0.0, double(b->limit()) - universeHeldBytes(mL));
+  return std::max(0.0, commandsLeft(double(b->limit()), universeHeldBytes(mL)));
 }
 
 // Scripts reach only their own universe's objects: a claim made stays on

@@ -27,6 +27,7 @@
 #include <luabind/detail/format_signature.hpp>
 #include <luabind/make_function.hpp>
 
+#include "jx/binding/lua_heap.h"
 #include "jx/common/costlimits.h"
 #include "jx/gc/turtle.h"
 #include "jx/mesh/mesh.h"
@@ -358,7 +359,7 @@ void expectRefusedByName(const std::string& name, const std::string& what, const
 }
 
 /* Each loop, under a budget of room bytes more than the universe holds
-   after its setup, ends in the command's refusal by name, its native
+   after its setup and the reserve commands leave to Lua code, ends in the command's refusal by name, its native
    memory at its peak within the room (so what the command declared it
    would take was no less than it took); given room again, the universe
    runs the step. */
@@ -376,7 +377,7 @@ TEST(GrowingCommands, EachIsRefusedByNameOnceTheBudgetIsSpent) {
         lua_gc(L, LUA_GCCOLLECT, 0);
         jx::bindings::MemoryBudget* budget = memoryBudget(L);
         ASSERT_TRUE(budget);
-        budget->setLimit(static_cast<std::size_t>(universeHeldBytes(L) + d.room));
+        budget->setLimit(static_cast<std::size_t>(universeHeldBytes(L) + d.room + jx::LuaHeap::kReserve));
         LoopEnd end = {};
         const double peak = double(jxtest::peakOf([&] { end = runLoop(L, step); }));
         expectRefusedByName(name, what, end);
