@@ -144,6 +144,9 @@ TEST_F(FullHeapWindowTest, ClosingAUniverseWithItsHeapFullLeavesAnUnsavedTabSava
 class FullHeapUnderACapChild : public FullHeapWindowTest {};
 
 TEST_F(FullHeapUnderACapChild, DISABLED_Run) {
+  // The fill of some hundreds of megabytes runs for seconds on a busy
+  // machine: the long-call question would wait for an answer nobody gives.
+  MainWindow::sLongCallSeconds = 3600;
   w().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
   mView->repaint();
