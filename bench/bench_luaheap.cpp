@@ -3,7 +3,8 @@
    tables and strings, in a plain state with each allocator; then a tick of
    two examples and of a script that moves 1,000 nodes, in a universe with
    its own heap and in one whose state was given Lua's allocator after it
-   was made. */
+   was made; and a loop that makes vec3s, whose native blocks the heap
+   counts beside their userdata, in the same two universes. */
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +101,20 @@ void BM_Tick1000Nodes(benchmark::State& state, Heap which) {
 }
 BENCHMARK_CAPTURE(BM_Tick1000Nodes, budget_heap, kBudgetHeap)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tick1000Nodes, luas_allocator, kLuasAllocator)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+/* 100,000 vec3s made and dropped: each a constructor's and an operator's,
+   with their holders and C++ objects counted on the heap. */
+void BM_Vec3Loop(benchmark::State& state, Heap which) {
+  try {
+    jx::Universe u(bench::programFolder());
+    if (which == kLuasAllocator) lua_setallocf(u.luaState(), luasAllocator(), nullptr);
+    for (auto _ : state) u.runScript("local p = vec3(1, 2, 3) for i = 1, 50000 do local v = vec3(i, 0, 0) + p end");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK_CAPTURE(BM_Vec3Loop, budget_heap, kBudgetHeap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Vec3Loop, luas_allocator, kLuasAllocator)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

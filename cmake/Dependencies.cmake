@@ -79,11 +79,36 @@ jx_luabind_copy(detail/policy.hpp "the checked number conversion" _lb_from _lb_t
 # The copy of its make_instance header asks jx::requireRoomForObject first,
 # which refuses the object where Lua's heap would refuse Lua code, by a C++
 # exception that unwinds what was made.
+# Both the object's room and its native blocks (object_rep.hpp below).
 set(_lb_push "    object_rep* instance = push_new_instance(L, cls);")
-set(_lb_push_to "    jx::requireRoomForObject(L);\n${_lb_push}")
-set(_lb_include "# include <luabind/detail/object_rep.hpp>\n")
-set(_lb_include_to "${_lb_include}# include <jx/binding/lua_heap.h>\n")
-jx_luabind_copy(detail/make_instance.hpp "the room check" _lb_push _lb_push_to _lb_include _lb_include_to)
+set(_lb_push_to "    std::size_t const jx_bytes = jx::objectBytes(\n        {object_rep::jx_holder_bytes(sizeof(pointer_holder<P>)), jx::OwnedPointee<P>::size, jx::OwnedPointee<P>::count});\n    jx::LuaHeap* const jx_heap = jx::requireRoomForObject(L, jx_bytes);\n${_lb_push}")
+set(_lb_made "    instance->set_instance(static_cast<holder_type*>(storage));\n")
+set(_lb_made_to "${_lb_made}    instance->jx_bytes.hold(jx_heap, jx_bytes);\n")
+jx_luabind_copy(detail/make_instance.hpp "the room check" _lb_push _lb_push_to _lb_made _lb_made_to)
+# A script object's holder, where it does not fit the userdata's buffer,
+# and the C++ object it owns are blocks of malloc's that Lua's heap does not
+# see: uncounted, a table of vec3s mapped twice what the budget held, so
+# that a cap ended the program before the budget refused anything. The copy
+# of luabind's object record counts them on the state's heap for as long as
+# it lives (jx::ObjectBytes), and a holder malloc cannot give is an
+# exception, not a write through a null pointer.
+set(_lb_set "        void set_instance(instance_holder* instance) { m_instance = instance; }\n")
+set(_lb_set_to "${_lb_set}\n        // The native blocks beyond the userdata, counted while the object lives.\n        jx::ObjectBytes jx_bytes;\n        // The holder's block of a holder of size bytes; 0 where it fits the buffer.\n        static std::size_t jx_holder_bytes(std::size_t size) { return size > instance_buffer_size ? size : 0; }\n")
+set(_lb_malloc "            return std::malloc(size);\n")
+set(_lb_malloc_to "            if (void* storage = std::malloc(size))\n                return storage;\n            throw std::bad_alloc();\n")
+set(_lb_include "#include <luabind/detail/class_rep.hpp>\n")
+set(_lb_include_to "${_lb_include}#include <jx/binding/lua_heap.h>\n#include <new>\n")
+jx_luabind_copy(detail/object_rep.hpp "the object's native blocks" _lb_set _lb_set_to _lb_malloc _lb_malloc_to _lb_include _lb_include_to)
+# A constructor makes the C++ object and its holder for a userdata made
+# already: the copy asks for the room first, counts both, and lets a class
+# whose objects hold memory from the start claim it (jx::madeByConstructor).
+set(_lb_new "        object_rep* self = touserdata<object_rep>(self_);\n")
+set(_lb_new_to "${_lb_new}        std::size_t const jx_bytes = jx::objectBytes({object_rep::jx_holder_bytes(sizeof(holder_type)), sizeof(T),\n            jx::OwnedPointee<Pointer>::count});\n        jx::LuaHeap* const jx_heap = jx::requireRoomForObject(self_.interpreter(), jx_bytes);\n")
+set(_lb_storage "        void* storage = self->allocate(sizeof(holder_type));\n")
+set(_lb_storage_to "${_lb_storage}        self->jx_bytes.hold(jx_heap, jx_bytes);\n")
+set(_lb_set "            ptr, registered_class<T>::id, naked_ptr));\n#endif\n")
+set(_lb_set_to "${_lb_set}        using jx::madeByConstructor;\n        madeByConstructor(self_.interpreter(), *static_cast<T*>(naked_ptr));\n")
+jx_luabind_copy(detail/constructor.hpp "the constructor's count" _lb_new _lb_new_to _lb_storage _lb_storage_to _lb_set _lb_set_to)
 # A bound function runs to its end: Lua's heap refuses it nothing short of
 # the budget, so no memory error of Lua's leaves it by longjmp past its C++
 # objects or out of the catch that turns its exception into a script error
@@ -112,7 +137,7 @@ target_include_directories(luabind SYSTEM PUBLIC "${LUABIND_GEN_DIR}" "${LUABIND
 # at the same headers) would keep it. A definition naming the copies changes
 # the command line of everything that includes luabind: name each new copy
 # here.
-target_compile_definitions(luabind PUBLIC JX_LUABIND_COPIES=policy_make_instance_make_function)
+target_compile_definitions(luabind PUBLIC JX_LUABIND_COPIES=policy_make_instance_make_function_object_rep_constructor)
 # Not a system folder: that would hide warnings in our own headers.
 target_include_directories(luabind PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(luabind PUBLIC lua51 Boost::boost)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "jx/binding/refusal.h"
 #include "jx/common/heldmemory.h"
 
 namespace jx {
@@ -15,8 +16,6 @@ namespace {
 // spare.
 const std::size_t kObjectRoom = 1024;
 
-// What malloc takes for a block Lua asks n bytes of (none for none).
-inline std::size_t taken(std::size_t n) { return n ? n + LuaHeap::kBlockOverhead : 0; }
 
 // Lua's own count of L's heap.
 std::size_t luaCount(lua_State* L) {
@@ -122,10 +121,12 @@ int protectedCall(lua_State* L, lua_CFunction f, void* ud) {
   return status;
 }
 
-void requireRoomForObject(lua_State* L) {
-  const LuaHeap* h = LuaHeap::of(L);
-  if (!h || h->mode() == LuaHeap::Mode::kHost || h->ours) return;
-  if (h->room() < kObjectRoom) throw std::runtime_error("not enough memory");
+LuaHeap* requireRoomForObject(lua_State* L, std::size_t bytes) {
+  LuaHeap* h = LuaHeap::of(L);
+  // Lua's words, after the command's name: a full heap names nothing else.
+  if (h && h->mode() != LuaHeap::Mode::kHost && !h->ours && h->room() < kObjectRoom + bytes)
+    refuseArgument(L, "not enough memory");
+  return h;
 }
 
 std::size_t luaHeapBytes(lua_State* L) {

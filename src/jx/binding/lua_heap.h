@@ -22,6 +22,11 @@
      end within the whole budget; one that makes a script object asks
      requireRoomForObject first, where a C++ exception still unwinds what
      was made, and is refused where Lua code would be;
+   - a script object's native blocks beyond its userdata (luabind's holder,
+     where the userdata's buffer is too small for it, and the C++ object
+     the holder owns: a vec3 takes two) count on the heap for as long as
+     the object lives (ObjectBytes): uncounted, a table of vec3s mapped
+     twice what the budget saw, and a cap ended the program first;
    - while the state closes (beginClosing): growth to half the least heap
      seen since for Lua code, three quarters for natives, short of the
      doubling at which Lua's own pacing would step the collector inside a
@@ -37,7 +42,9 @@
    only. */
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 
 extern "C" {
 #include <lua.h>
@@ -63,6 +70,9 @@ public:
   LuaHeap(const LuaHeap&) = delete;
   LuaHeap& operator=(const LuaHeap&) = delete;
 
+  /* What malloc takes for a block of n bytes (none for none). */
+  static constexpr std::size_t taken(std::size_t n) { return n ? n + kBlockOverhead : 0; }
+
   /* The lua_Alloc: lua_newstate(allocate, heap). */
   static void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   /* L's heap; null when L has another allocator. */
@@ -75,8 +85,12 @@ public:
      the count for as long as it lives. */
   void holdAgainst(std::shared_ptr<const HeldCount> count);
 
-  /* What the allocator takes for Lua's heap, in bytes. */
+  /* What the allocator takes for Lua's heap, with the script objects'
+     native blocks, in bytes. */
   std::size_t bytes() const { return mTaken; }
+  /* A script object's native blocks, as taken (ObjectBytes). */
+  void holdObject(std::size_t bytes) { mTaken += bytes; }
+  void releaseObject(std::size_t bytes) { mTaken -= bytes; }
   /* Bytes Lua code may still grow the heap by. */
   std::size_t room() const;
 
@@ -136,10 +150,88 @@ inline void nativeReturns(NativeMark mark) {
   if (mark.heap) mark.heap->enter(mark.before);
 }
 
-/* Throws std::runtime_error "not enough memory" (Lua's own words, a string
-   Lua keeps, so reporting it allocates nothing) when Lua code on L would
-   be refused a script object's userdata now. */
-void requireRoomForObject(lua_State* L);
+/* The native blocks of one script object, held on its state's heap while
+   the object lives: a member of luabind's object record (the build's copy
+   of object_rep.hpp), so that the record's destruction, by whatever route,
+   gives them back. */
+class ObjectBytes {
+public:
+  ObjectBytes() = default;
+  ObjectBytes(const ObjectBytes&) = delete;
+  ObjectBytes& operator=(const ObjectBytes&) = delete;
+  ~ObjectBytes() {
+    if (mHeap) mHeap->releaseObject(mBytes);
+  }
+  /* The object holds bytes (objectBytes) on heap from now on (none for a
+     state with another allocator). */
+  void hold(LuaHeap* heap, std::size_t bytes) {
+    if (mHeap || !heap) return;
+    mHeap = heap;
+    mBytes = bytes;
+    heap->holdObject(bytes);
+  }
+
+private:
+  LuaHeap* mHeap = nullptr;
+  std::size_t mBytes = 0;
+};
+
+/* What a script object's native blocks of these sizes take (0: no block). */
+constexpr std::size_t objectBytes(std::initializer_list<std::size_t> blocks) {
+  std::size_t sum = 0;
+  for (std::size_t b : blocks) sum += LuaHeap::taken(b);
+  return sum;
+}
+
+/* The count block a shared pointer made from a new object takes. */
+constexpr std::size_t kSharedCountBytes = 3 * sizeof(void*);
+
+/* The C++ object a script object's holder of pointer P holds, by what it
+   takes: none for a plain pointer (the script does not own what it points
+   at); the object for a pointer that owns it alone (a value handed to the
+   script); the object and its count block for a shared one (a handle, a
+   set, a mesh), counted whole for each script object that holds it: most
+   are made for the script (a handle), and one shared with a node is
+   counted on the safe side until the script lets go of it. */
+template <class P, class = void>
+struct OwnedPointee {
+  static constexpr std::size_t size = 0;
+  static constexpr std::size_t count = 0;
+};
+template <class P>
+struct OwnedPointee<P, std::void_t<typename P::element_type>> {
+  static constexpr std::size_t size = sizeof(typename P::element_type);
+  static constexpr std::size_t count = kSharedCountBytes;
+};
+template <class T, class D>
+struct OwnedPointee<std::unique_ptr<T, D>, void> {
+  static constexpr std::size_t size = sizeof(T);
+  static constexpr std::size_t count = 0;
+};
+// luabind's own build hands values out in auto_ptrs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+template <class T>
+struct OwnedPointee<std::auto_ptr<T>, void> {
+  static constexpr std::size_t size = sizeof(T);
+  static constexpr std::size_t count = 0;
+};
+#pragma GCC diagnostic pop
+
+/* Called for each C++ object a script's constructor made, once the script
+   object holds it (the build's copy of luabind's constructor.hpp). A class
+   whose objects hold native memory from the start (a turtle's first
+   profile) declares madeByConstructor(lua_State*, T&) beside itself, found
+   by argument-dependent lookup, and claims it there; this one serves every
+   other class. */
+template <class T>
+void madeByConstructor(lua_State*, T&) {}
+
+/* Throws std::runtime_error "<command>: not enough memory", naming the
+   running command as a refusal does (refusal.h), when Lua code on L would
+   be refused a script object of bytes native blocks and its userdata now;
+   else gives L's heap, for the object's ObjectBytes. */
+LuaHeap* requireRoomForObject(lua_State* L, std::size_t bytes);
 
 /* Lua's heap of L in bytes, as its allocator takes it; Lua's own count for
    a state with another allocator. The one measure of it. */

@@ -14,6 +14,15 @@
 #include "jx/script/grows.h"
 
 namespace jx {
+namespace gc {
+
+/* A turtle a script's constructor made holds its first profile, the unit
+   circle, from the start: claimed and charged there as any object a
+   binding hands out (found by luabind's constructor, jx/binding/lua_heap.h). */
+void madeByConstructor(lua_State* L, Turtle& t) { bindings::handOut(L, &t); }
+
+}  // namespace gc
+
 namespace bindings {
 namespace {
 

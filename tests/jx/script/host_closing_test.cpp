@@ -280,7 +280,7 @@ TEST_F(HostTest, RefusalsAtTheCloseLeaveNoExceptionNorMemory) {
        "  note(e)\n"
        "end\n"
        "keep = {late, fill}\n",
-       {"not enough memory", "std::runtime_error: 'not enough memory'"}},
+       {"not enough memory", "std::runtime_error: 'cube: not enough memory'"}},
       {"tables until refused",
        "local fill = newproxy(true)\n"
        "getmetatable(fill).__gc = function() local t = {} for i = 1, 1e8 do t[i] = {} end end\n"
