@@ -21,6 +21,11 @@
    learns as it goes (a load, a surface, a ring query) it asks of the gate
    its work is given, before it sizes anything by it.
 
+   A class a script makes by its constructor (jx.turtle()) claims what a
+   new object holds in madeByConstructor beside the class
+   (jx/binding/lua_heap.h); tests/jx/script/script_objects_test.cpp holds
+   every registered class's objects to what malloc takes for them.
+
    The declaration shows in the binding's signature ("Grows" in luabind's
    list of candidates), and tests/jx/limits walks the registered interface
    by it: every command so declared is driven until the budget refuses it,
