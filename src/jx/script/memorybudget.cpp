@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -32,13 +33,32 @@ int freeBudget(lua_State* L) {
   return 0;
 }
 
-std::string sizeText(double bytes) {
-  char text[32];
-  if (bytes >= double(1 << 30))
-    std::snprintf(text, sizeof text, "%.2f GiB", bytes / (1 << 30));
-  else
-    std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1 << 20));
+/* bytes in the unit its size calls for, with decimals more than the
+   unit's own where asked: a request of a few kilobytes read "0.0 MiB". */
+std::string sizeText(double bytes, int more = 0) {
+  static const struct {
+    double unit;
+    const char* name;
+    int decimals;
+  } units[] = {{double(1 << 30), "GiB", 2}, {double(1 << 20), "MiB", 1}, {double(1 << 10), "KiB", 1}};
+  char text[48];
+  for (const auto& u : units)
+    if (bytes >= u.unit) {
+      std::snprintf(text, sizeof text, "%.*f %s", u.decimals + more, bytes / u.unit, u.name);
+      return text;
+    }
+  std::snprintf(text, sizeof text, "%.0f bytes", bytes);
   return text;
+}
+
+/* What a command would take and what is left, told apart: where their
+   texts round alike ("0.5 MiB, more than the 0.5 MiB left"), both get
+   decimals enough to show which is more. */
+std::pair<std::string, std::string> takeAndLeft(double bytes, double left) {
+  for (int more = 0;; ++more) {
+    std::string take = sizeText(bytes, more), rest = sizeText(left, more);
+    if (take != rest || more == 6) return {take, rest};
+  }
 }
 
 const double kUnlimited = std::numeric_limits<double>::infinity();
@@ -61,9 +81,9 @@ void check(lua_State* L, const HeldCount& c, double bytes) {
   if (c.machineLimited && bytes <= left)
     if (const MemoryBudget* b = memoryBudget(L)) left = std::min(left, b->machineLeft(used, bytes));
   if (bytes <= left) return;
-  throw MemoryRefusal(runningFunctionName(L) + ": would take " + sizeText(bytes) + ", more than the " +
-                      sizeText(std::max(left, 0.0)) + " left of this universe's memory (" +
-                      sizeText(double(c.limit)) + " in all)");
+  const auto figures = takeAndLeft(bytes, std::max(left, 0.0));
+  throw MemoryRefusal(runningFunctionName(L) + ": would take " + figures.first + ", more than the " + figures.second +
+                      " left of this universe's memory (" + sizeText(double(c.limit)) + " in all)");
 }
 
 /* The budget of a machine whose limits beside the physical memory leave

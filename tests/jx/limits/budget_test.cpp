@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@
 
 #include "capped.h"
 #include "heap_peak.h"
+#include "jx/binding/lua_heap.h"
+#include "jx/common/costlimits.h"
 #include "jx/common/machinememory.h"
 #include "jx/gc/turtle.h"
 #include "jx/mesh/mesh.h"
@@ -178,6 +181,57 @@ TEST(CommandRefusals, EachCommandIsRefusedByNameWithinWhatIsLeft) {
     EXPECT_EQ(jxtest::run(L, r.command), "") << what;
     std::printf("%-20s peak %6.1f MiB, refused holding %5.1f MiB\n", r.name, double(peak) / kMiB,
                 double(refusedPeak) / kMiB);
+  }
+}
+
+/* A figure of a refusal ("3.9 KiB"), in bytes; -1 when it is none. */
+double figureBytes(const std::string& number, const std::string& unit) {
+  const double n = std::stod(number);
+  if (unit == "bytes") return n;
+  if (unit == "KiB") return n * 1024;
+  if (unit == "MiB") return n * kMiB;
+  if (unit == "GiB") return n * 1024 * kMiB;
+  return -1;
+}
+
+/* A refusal's figures say what was asked and what is left in a unit that
+   shows them, with decimals enough to show which is more: the set of a
+   cube's faces read "would take 0.0 MiB, more than the 0.0 MiB left", a
+   cube a little past what is left "0.5 MiB, more than the 0.5 MiB". */
+TEST(CommandRefusals, TheFiguresShowWhatWasAskedAndWhatIsLeft) {
+  struct Row {
+    const char* what;
+    const char* command;
+    double left;
+    const char* unit;
+  };
+  // Within 0.05 KiB, the two round alike at one decimal.
+  const Row rows[] = {
+      {"a set of a cube's faces", "S = M:select_all_faces()", 300, "bytes"},
+      {"a set with a kilobyte left", "S = M:select_all_faces()", 1200, "KiB"},
+      {"a cube a little past what is left", "C = cube()", jx::limits::kFixedMeshBytes - 20, "KiB"},
+  };
+  // Leaves n bytes to commands from the moment it is called, so that the
+  // chunk's own allocations do not blur what the command finds left.
+  const lua_CFunction leave = [](lua_State* L) -> int {
+    memoryBudget(L)->setLimit(
+        static_cast<std::size_t>(universeHeldBytes(L) + jx::LuaHeap::kReserve + lua_tonumber(L, 1)));
+    return 0;
+  };
+  const std::regex figures("would take ([0-9.]+) (bytes|KiB|MiB|GiB), more than the ([0-9.]+) (bytes|KiB|MiB|GiB) left");
+  for (const Row& r : rows) {
+    jx::Universe u(programFolder());
+    lua_State* L = u.luaState();
+    ASSERT_EQ(jxtest::run(L, "M = cube()"), "") << r.what;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_register(L, "leave", leave);
+    const std::string error = jxtest::run(L, "leave(" + std::to_string(r.left) + ") " + r.command);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(error, m, figures)) << r.what << ": " << error;
+    EXPECT_GT(figureBytes(m[1], m[2]), figureBytes(m[3], m[4])) << r.what << ": " << error;
+    EXPECT_GT(figureBytes(m[3], m[4]), 0) << r.what << ": " << error;
+    EXPECT_EQ(m[4].str(), r.unit) << r.what << ": " << error;
+    std::printf("%-34s %s\n", r.what, error.c_str());
   }
 }
 
