@@ -39,12 +39,26 @@ void LuaHeap::holdAgainst(std::shared_ptr<const HeldCount> count) {
   if (!count) return;
   mCount = std::move(count);
   mHeld = mCount.get();
+  mMachineLine = mHeld->machine ? 0 : std::size_t(-1);
+}
+
+bool LuaHeap::machineAdmits(std::size_t used, std::size_t bytes) {
+  const MachineRoom* machine = mHeld->machine;
+  if (!machine) {
+    mMachineLine = std::size_t(-1);
+    return true;
+  }
+  if (machine->left(double(used), double(bytes)) < double(bytes) + double(mSlack)) return false;
+  mMachineLine = used + bytes + kMachineStep;
+  return true;
 }
 
 // Past the budget's line, or bounded: the whole rule.
-bool LuaHeap::refuses(std::size_t osize, std::size_t nsize, std::size_t grown) const {
+bool LuaHeap::refuses(std::size_t osize, std::size_t nsize, std::size_t grown) {
   if (ours || mMode == Mode::kHost) return false;
-  if (mTaken + grown + mHeld->bytes + mSlack > mHeld->limit) return true;
+  const std::size_t used = mTaken + mHeld->bytes;
+  if (used + grown + mSlack > mHeld->limit) return true;
+  if (used + grown > mMachineLine && !machineAdmits(used, grown)) return true;
   if (!mBounded) return false;
   const std::size_t least = mLeast + (mMode == Mode::kNative ? mLeast / 4 * 3 : mLeast / 2);
   return mLua - mOutside + (nsize - osize) >= least;
@@ -55,7 +69,10 @@ bool LuaHeap::refuses(std::size_t osize, std::size_t nsize, std::size_t grown) c
 void* LuaHeap::allocateInFull(void* ptr, std::size_t osize, std::size_t nsize) {
   const std::size_t grown = taken(nsize) - taken(osize);
   // Lua 5.1 never asks a shrink to fail.
-  if (nsize > osize && refuses(osize, nsize, grown)) return nullptr;
+  if (nsize > osize && refuses(osize, nsize, grown)) {
+    mRefused = true;
+    return nullptr;
+  }
   mTaken += grown;
   if (mBounded) {
     mLua = mLua - osize + nsize;
@@ -79,8 +96,10 @@ void* LuaHeap::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsiz
     return nullptr;
   }
   const std::size_t grown = taken(nsize) - taken(osize);
-  if (nsize > osize && h->mMode != Mode::kHost && h->mTaken + grown + h->mHeld->bytes + h->mSlack > h->mHeld->limit)
-    return h->allocateInFull(ptr, osize, nsize);
+  if (nsize > osize && h->mMode != Mode::kHost) {
+    const std::size_t used = h->mTaken + grown + h->mHeld->bytes;
+    if (used + h->mSlack > h->mHeld->limit || used > h->mMachineLine) return h->allocateInFull(ptr, osize, nsize);
+  }
   // Counted first, so that the call is the last thing done: should malloc
   // itself fail, the growth stays counted, a few bytes on the safe side.
   h->mTaken += grown;
@@ -121,11 +140,20 @@ int protectedCall(lua_State* L, lua_CFunction f, void* ud) {
   return status;
 }
 
+bool LuaHeap::admits(std::size_t bytes) {
+  if (mMode == Mode::kHost || ours) return true;
+  if (room() < bytes) return false;
+  const std::size_t used = mTaken + mHeld->bytes;
+  return used + bytes <= mMachineLine || machineAdmits(used, bytes);
+}
+
 LuaHeap* requireRoomForObject(lua_State* L, std::size_t bytes) {
   LuaHeap* h = LuaHeap::of(L);
-  // Lua's words, after the command's name: a full heap names nothing else.
-  if (h && h->mode() != LuaHeap::Mode::kHost && !h->ours && h->room() < kObjectRoom + bytes)
+  if (h && !h->admits(kObjectRoom + bytes)) {
+    h->noteRefusal();
+    // Lua's words, after the command's name: a full heap names nothing else.
     refuseArgument(L, "not enough memory");
+  }
   return h;
 }
 

@@ -33,6 +33,18 @@
      finaliser. The owner's own bookkeeping then (ours) is neither refused
      nor counted by that bound.
 
+   Where the machine limits what the program maps (the count's
+   MachineRoom), growth is also held to what it lets the program map, read
+   each kMachineStep of growth: the count cannot see every block a script
+   makes the program map (a handle a position keeps after its script
+   object went, the mesh's list of handles, malloc's fragments), and past
+   the machine's limit every allocation fails, the host's too.
+
+   After a refusal the heap is full of what only a collection frees (a
+   table the script let go of, the native memory of its objects), and
+   Lua 5.1 collects only as it allocates: the next call into the scripts
+   collects first (refusedSinceCollection, nativememory.h).
+
    The budget counts each block as malloc takes it, kBlockOverhead more
    than Lua asks (a heap of small tables and strings takes a third more
    than Lua counts), so that what the program maps follows the budget. An
@@ -60,6 +72,8 @@ public:
   static constexpr std::size_t kReserve = std::size_t(1) << 20;
   // malloc's size word and its rounding to 16, on average.
   static constexpr std::size_t kBlockOverhead = 16;
+  // Growth between two readings of the machine's room, where it limits.
+  static constexpr std::size_t kMachineStep = std::size_t(64) << 10;
 
   // Who allocates now: the host between its calls, Lua code inside them,
   // or a native function the scripts called.
@@ -91,8 +105,17 @@ public:
   /* A script object's native blocks, as taken (ObjectBytes). */
   void holdObject(std::size_t bytes) { mTaken += bytes; }
   void releaseObject(std::size_t bytes) { mTaken -= bytes; }
-  /* Bytes Lua code may still grow the heap by. */
+  /* Bytes Lua code may still grow the heap by, by the budget. */
   std::size_t room() const;
+  /* Whether Lua code may be given bytes more now, by the budget and the
+     machine (a script object's native blocks). */
+  bool admits(std::size_t bytes);
+
+  /* Lua code or a script object was refused memory since the last time
+     collected() was called. */
+  bool refusedSinceCollection() const { return mRefused; }
+  void collected() { mRefused = false; }
+  void noteRefusal() { mRefused = true; }
 
   Mode mode() const { return mMode; }
   /* Puts m in force; returns the mode it replaced. */
@@ -111,7 +134,10 @@ public:
   bool ours = false;
 
 private:
-  bool refuses(std::size_t osize, std::size_t nsize, std::size_t grown) const;
+  bool refuses(std::size_t osize, std::size_t nsize, std::size_t grown);
+  // Whether the machine lets the program map bytes more over used now;
+  // moves the next reading kMachineStep on when it does.
+  bool machineAdmits(std::size_t used, std::size_t bytes);
   void* allocateInFull(void* ptr, std::size_t osize, std::size_t nsize);
 
   std::shared_ptr<const HeldCount> mCount;
@@ -119,6 +145,10 @@ private:
   std::size_t mTaken = 0;  // as the allocator takes it
   Mode mMode = Mode::kHost;
   std::size_t mSlack = kReserve;  // kept back in this mode
+  // The count (taken and held) past which the machine is read next; none
+  // where it does not limit.
+  std::size_t mMachineLine = std::size_t(-1);
+  bool mRefused = false;
   // The close's bound, in Lua's own count (its pacing reads that).
   bool mBounded = false;
   std::size_t mLua = 0;      // Lua's count while bounded

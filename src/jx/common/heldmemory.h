@@ -23,12 +23,24 @@ namespace jx {
    so that a claim that outlives the owner (a mesh a node keeps after its
    universe's Lua state has closed) still has it, and a command on an
    object already claimed finds the budget through the object. */
+/* What the machine lets the program map now, for a request of bytes while
+   the count holds used (a universe's budget reads it: memorybudget.h). */
+class MachineRoom {
+public:
+  virtual double left(double used, double bytes) const = 0;
+
+protected:
+  ~MachineRoom() = default;
+};
+
 struct HeldCount {
   std::size_t bytes = 0;
   std::size_t limit = 0;
   // The machine limits what the program maps beside the count (an
   // address-space limit, a control group's): requests are held to it too.
   bool machineLimited = false;
+  // Where it does, what reads it, for as long as that lives; else null.
+  const MachineRoom* machine = nullptr;
 };
 
 class MemoryClaim {

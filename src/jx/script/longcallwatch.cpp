@@ -69,8 +69,9 @@ LongCallWatch* LongCallWatch::ofState(lua_State* L) { return static_cast<LongCal
 void LongCallWatch::close(const char* function) {
   if (!mL) return;
   lua_State* L = mL;
-  Call call(*this, function);
+  // Before the call: the close frees everything, with no collection first.
   mClosing = true;
+  Call call(*this, function);
   // Script code runs only in the finalisers' coroutines now, and the alarm
   // follows each (resuming): not the state's own thread, which lua_close
   // frees at its end, where a late tick must not reach it.
@@ -101,6 +102,7 @@ LongCallWatch::Call::Call(LongCallWatch& watch, const char* function)
     a->callBegins();
   }
   restart(function);
+  if (!mWatch.mClosing && mWatch.mFinalising == 0 && mWatch.mL) bindings::collectAfterRefusal(mWatch.mL);
 }
 
 LongCallWatch::Call::~Call() {

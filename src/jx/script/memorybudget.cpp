@@ -105,7 +105,12 @@ MemoryBudget::MemoryBudget(const SystemFiles& files)
   mGroupLimited = groups < kUnlimited;
   mHeld->limit = budgetLeaving(std::min(space, groups));
   mHeld->machineLimited = mSpaceLimited || mGroupLimited;
+  if (mHeld->machineLimited) mHeld->machine = this;
 }
+
+// Claims outlive the budget (a mesh a node keeps): they keep the count, not
+// the reading.
+MemoryBudget::~MemoryBudget() { mHeld->machine = nullptr; }
 
 std::size_t MemoryBudget::machineLimit(const SystemFiles& files) { return budgetLeaving(mappingLeft(files)); }
 

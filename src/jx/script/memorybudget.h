@@ -56,11 +56,15 @@ struct lua_State;
 namespace jx {
 namespace bindings {
 
-class MemoryBudget {
+class MemoryBudget : private MachineRoom {
 public:
   /* The budget the machine gives a universe made now (machineLimit), held
-     live to what limits the machine there (machineLeft). */
+     live to what limits the machine there (machineLeft), also for Lua's
+     heap as it grows (its count's MachineRoom). */
   explicit MemoryBudget(const SystemFiles& files = SystemFiles());
+  ~MemoryBudget();
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
 
   /* The budget the machine gives a universe made now: the smallest of
      three quarters of the physical memory, what RLIMIT_AS leaves beyond
@@ -111,6 +115,8 @@ public:
   static constexpr double kAllocatorStep = double(1 << 20);
 
 private:
+  double left(double used, double bytes) const override { return machineLeft(used, bytes); }
+
   std::shared_ptr<HeldCount> mHeld;
   MemoryClaim mScene;
   SystemFiles mFiles;

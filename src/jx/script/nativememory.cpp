@@ -27,6 +27,11 @@ int stepFn(lua_State* L) {
   return 0;
 }
 
+int collectFn(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
 }  // namespace
 
 void openNativeAccount(lua_State* L) {
@@ -58,6 +63,21 @@ void payNative(lua_State* L) {
   // error there must not unwind into the script or the caller.
   if (protectedCall(L, stepFn, &s) != 0) lua_pop(L, 1);
   if (s.finished) {
+    a->sinceCycle = 0;
+    a->unstepped = 0;
+    a->allowance = std::max(kNativeAllowance, luaHeapBytes(L));
+  }
+}
+
+void collectAfterRefusal(lua_State* L) {
+  LuaHeap* h = LuaHeap::of(L);
+  if (!h || !h->refusedSinceCollection()) return;
+  h->collected();
+  // The reserve is for what runs after a refusal: this is it.
+  const LuaHeap::Mode before = h->enter(LuaHeap::Mode::kNative);
+  if (lua_cpcall(L, collectFn, nullptr) != 0) lua_pop(L, 1);
+  h->enter(before);
+  if (NativeAccount* a = nativeAccount(L)) {
     a->sinceCycle = 0;
     a->unstepped = 0;
     a->allowance = std::max(kNativeAllowance, luaHeapBytes(L));

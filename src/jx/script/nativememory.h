@@ -132,6 +132,15 @@ std::size_t setBytes(const List& set) {
   return set.size() * setEntryBytes<List>();
 }
 
+/* Where Lua code or a script object was refused memory since (lua_heap.h):
+   a full collection, so that what the script let go of gives its room
+   back before the next call runs (in a full heap, that call would fail
+   before its first line). At the start of a call into the scripts (the
+   long-call watch's Call), where a finaliser the collection runs is asked
+   about like any. Lua code there may take the reserve, which serves the
+   finalisers' own bookkeeping. An error a finaliser raises is dropped. */
+void collectAfterRefusal(lua_State* L);
+
 /* For measuring what the pacing costs: with false, charges are ignored, as
    if the collector were never told (the benchmarks' switch). */
 void setNativePacing(lua_State* L, bool on);

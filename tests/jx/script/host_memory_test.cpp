@@ -248,4 +248,41 @@ TEST_F(HostTest, ARunawayTableEndsInNotEnoughMemoryWithinTheBudget) {
   }
 }
 
+/* A heap filled to its last bytes and then let go of holds nothing but
+   garbage, which Lua 5.1 collects only as it allocates, and every
+   allocation fails: the next call into the scripts failed before its
+   first line ("Lua error: not enough memory" from every update after). So
+   the call after a refusal collects first, and runs. Filled by a chain of
+   tables (refused by Lua), of vec3s and of turtles (refused as script
+   objects), each way of calling in after. */
+TEST_F(HostTest, TheCallAfterAFullHeapWasLetGoOfRuns) {
+  struct Row {
+    const char* what;
+    const char* link;  // one more link of the chain, onto head
+  };
+  const Row rows[] = {
+      {"tables", "head = {head}"},
+      {"vec3s", "head = {vec3(1, 2, 3), head}"},
+      {"turtles", "head = {jx.turtle(), head}"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    universe.reset(new jx::Universe(folder.path() + "/"));
+    hosttest::giveRoom(L(), 8 << 20);
+    // The link is made by one function, so that each try allocates only
+    // the link: the chain ends within a link of the budget.
+    module("letgo", std::string("local M = {}\nlocal head\nlocal function link() ") + r.link +
+                        " end\nfunction M.setup() while pcall(link) do end FILLED = true head = nil end\n"
+                        "function M.update() UPDATED = (UPDATED or 0) + 1 end\nreturn M\n");
+    EXPECT_EQ(thrown([&] { universe->loadScript("letgo"); }), "no throw");
+    EXPECT_EQ(eval("FILLED"), "true");
+    for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(thrown([&] { universe->update(0.01); }), "no throw") << tick;
+    EXPECT_EQ(eval("UPDATED"), "3");
+    Capture err(std::cerr);
+    universe->runScript("local t = {} for i = 1, 1000 do t[i] = {i} end MADE = #t");
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(eval("MADE"), "1000");
+  }
+}
+
 }  // namespace

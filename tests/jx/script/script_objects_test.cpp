@@ -42,6 +42,10 @@ const char* const kFixtures =
     "M = cube() F = M:select_random_face() V = F:v(0)\n"
     "P3, A4, Q4 = vec3(1, 2, 3), mat4(), quat()\n";
 
+struct Row {
+  std::string kind, make;
+};
+
 /* The ways a script makes an object of each class, by the class's name. */
 const std::map<std::string, std::vector<std::string>>& makers() {
   static const std::map<std::string, std::vector<std::string>> rows = {
@@ -61,16 +65,22 @@ const std::map<std::string, std::vector<std::string>>& makers() {
   return rows;
 }
 
+/* Ways whose native memory outlives the script object that made it: the
+   vertex handle a position keeps after the handle's own object went, and
+   the mesh's list entry for it. Counted by no object, such memory is held
+   only by the machine's reading where the machine limits what the program
+   maps (lua_heap.h), so these run under the cap alone. */
+const std::vector<Row>& cappedOnly() {
+  static const std::vector<Row> rows = {{"pos", "jx.pos(F, F:v(0))"}, {"vertex", "F:v(0)"}};
+  return rows;
+}
+
 /* Classes of which a script makes none: the one universe a state has, and
    a scope that only holds the primitives' factories. */
 const std::set<std::string>& madeByNone() {
   static const std::set<std::string> names = {"universe", "primitives"};
   return names;
 }
-
-struct Row {
-  std::string kind, make;
-};
 
 /* Every registered class's rows; the names of classes with none. */
 std::vector<Row> rowsOfEveryClass(std::set<std::string>& missing) {
@@ -142,7 +152,9 @@ struct Runaway {
    table is let go the universe makes the object again. */
 TEST(ScriptObjects, ARunawayOfEachKindEndsInARefusalUnderACap) {
   if (JXTEST_ASAN) GTEST_SKIP() << "the sanitizer's shadow memory counts against the address space";
-  for (const Row& r : checkedRows()) {
+  std::vector<Row> rows = checkedRows();
+  rows.insert(rows.end(), cappedOnly().begin(), cappedOnly().end());
+  for (const Row& r : rows) {
     auto runAway = [&] {
       Runaway o = {};
       jx::Universe u(programFolder());
