@@ -2,6 +2,7 @@
 // memory takes) or cannot read: every route says so and the window lives on;
 // a file that cannot be opened in a tab is named with the reason.
 #include <QByteArray>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -314,6 +315,15 @@ TEST_F(EditorTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
       {inShut, std::strerror(EACCES)},
       {gone, std::strerror(ENOENT)},
   };
+  // The window is shown, and its view reads its shaders, as the test's own
+  // user: nobody may not reach the build's folder (a clone in a folder of
+  // mode 0700), where each shader it could not read added a line.
+  {
+    apptest::CerrCapture cerr;
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    mView->updateGL();
+  }
   for (const bool inTheDialog : {false, true}) {
     for (const auto& row : rows) {
       const std::string at = row.path.toStdString() + (inTheDialog ? " in the dialog" : " by name");
