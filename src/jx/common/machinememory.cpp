@@ -1,6 +1,5 @@
 #include "jx/common/machinememory.h"
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -98,7 +97,5 @@ double addressSpaceLeft(const SystemFiles& files) {
 }
 
 double mappingLeft(const SystemFiles& files) { return std::min(addressSpaceLeft(files), groupMemoryLeft(files)); }
-
-double allocatorFreeBytes() { return double(mallinfo2().fordblks); }
 
 }  // namespace jx

@@ -42,13 +42,6 @@ double addressSpaceLeft(const SystemFiles& files);
 /* The smaller of the two. */
 double mappingLeft(const SystemFiles& files);
 
-/* The free bytes inside malloc's heaps (mallinfo2, every arena): mapped
-   already and counted by an address-space limit, though malloc gives them
-   to any request a free block of them fits before it maps more (after a
-   large table was freed, the whole of it). The program's own, whatever
-   the files say; it walks malloc's free lists, so it is read seldom. */
-double allocatorFreeBytes();
-
 }  // namespace jx
 
 #endif

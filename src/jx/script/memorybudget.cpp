@@ -99,20 +99,10 @@ std::size_t budgetLeaving(double mappable) {
 }  // namespace
 
 MemoryBudget::MemoryBudget(const SystemFiles& files)
-    : mHeld(std::make_shared<HeldCount>()),
-      mFiles(files),
-      mReadUsed(0),
-      mReadLeft(0),
-      mReadReused(0),
-      mReadTime(-kLiveSeconds) {
-  double space = addressSpaceLeft(files);
-  const double groups = groupMemoryLeft(files);
+    : mHeld(std::make_shared<HeldCount>()), mFiles(files), mReadUsed(0), mReadLeft(0), mReadTime(-kLiveSeconds) {
+  const double space = addressSpaceLeft(files), groups = groupMemoryLeft(files);
   mSpaceLimited = space < kUnlimited;
   mGroupLimited = groups < kUnlimited;
-  // What malloc freed and keeps mapped serves this universe as fresh space
-  // would: after a universe that filled its heap, a Reload's had only what
-  // the cap left beyond it (a cube refused with 8.8 MiB in all).
-  if (mSpaceLimited) space += allocatorFreeBytes();
   mHeld->limit = budgetLeaving(std::min(space, groups));
   mHeld->machineLimited = mSpaceLimited || mGroupLimited;
   if (mHeld->machineLimited) mHeld->machine = this;
@@ -126,38 +116,26 @@ std::size_t MemoryBudget::machineLimit(const SystemFiles& files) { return budget
 
 double MemoryBudget::machineLeft(double used, double bytes) const {
   if (!mSpaceLimited && !mGroupLimited) return kUnlimited;
-  const bool reusing = bytes <= kReusedRequest;
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const double grown = used - mReadUsed;
-  if (now - mReadTime < kLiveSeconds && grown > -kLiveBytes &&
-      grown < std::min(kLiveBytes, (mReadLeft + mReadReused) / 4)) {
+  if (now - mReadTime < kLiveSeconds && grown > -kLiveBytes && grown < std::min(kLiveBytes, mReadLeft / 4)) {
     const double since = mReadLeft - kMappedPerHeld * std::max(0.0, grown);
     if (bytes <= since) return since;
-    // Growth since took from the free blocks first, as far as they went.
-    if (reusing && bytes <= since + mReadReused) return since + mReadReused;
   }
-  double space = mSpaceLimited ? lessShare(addressSpaceLeft(mFiles)) : kUnlimited;
-  // Short of fresh space, a request a free block fits maps nothing: the free
-  // blocks count for small requests (read only then, as malloc's lists are
-  // walked). A large one is held to fresh space, as freed small blocks seldom
-  // make one block of its size (a set of faces freed before a cylinder).
-  double reused = 0;
-  if (mSpaceLimited && reusing && space - kAllocatorStep < bytes) reused = lessShare(allocatorFreeBytes());
-  double group = kUnlimited;
+  double left = mSpaceLimited ? lessShare(addressSpaceLeft(mFiles)) : kUnlimited;
   if (mGroupLimited) {
-    group = lessShare(groupMemoryLeft(mFiles));
+    double group = lessShare(groupMemoryLeft(mFiles));
     // Freed pages stay resident until given back, and the group counts them.
     if (bytes > group - kAllocatorStep) {
       malloc_trim(0);
       group = lessShare(groupMemoryLeft(mFiles));
     }
+    left = std::min(left, group);
   }
-  const double left = std::min(space, group);
   mReadUsed = used;
   mReadLeft = std::max(0.0, left - kAllocatorStep);
-  mReadReused = std::max(0.0, std::min(space + reused, group) - kAllocatorStep - mReadLeft);
   mReadTime = now;
-  return bytes <= mReadLeft || !reusing ? mReadLeft : mReadLeft + mReadReused;
+  return mReadLeft;
 }
 
 void openMemoryBudget(lua_State* L) {

@@ -107,18 +107,12 @@ public:
      between readings what the program maps is taken to grow by
      kMappedPerHeld times what the universe's count does. kAllocatorStep
      is kept free: past it, malloc's next step of its heap (its pad) cannot
-     be mapped for even a small block. Under an address-space limit, where
-     fresh space is short, a request of up to kReusedRequest also has the
-     free blocks malloc keeps mapped (allocatorFreeBytes), which it takes
-     before it maps more; the budget, when it is made, has them all. */
+     be mapped for even a small block. */
   double machineLeft(double used, double bytes) const;
   static constexpr double kLiveBytes = double(4 << 20);
   static constexpr double kLiveSeconds = 0.1;
   static constexpr double kMappedPerHeld = 2;
   static constexpr double kAllocatorStep = double(1 << 20);
-  // The largest request malloc's free blocks count for, where fresh space
-  // is short.
-  static constexpr double kReusedRequest = double(1 << 20);
 
 private:
   double left(double used, double bytes) const override { return machineLeft(used, bytes); }
@@ -127,9 +121,8 @@ private:
   MemoryClaim mScene;
   SystemFiles mFiles;
   bool mSpaceLimited, mGroupLimited;
-  // The last reading: what the universe held then, what was left, the free
-  // blocks beside it (read where fresh space was short), when.
-  mutable double mReadUsed, mReadLeft, mReadReused, mReadTime;
+  // The last reading: what the universe held then, what was left, when.
+  mutable double mReadUsed, mReadLeft, mReadTime;
 };
 
 /* Gives L a budget from the machine (loadLuaBindings does). */

@@ -525,50 +525,6 @@ void checkFreedMemory(long long cap, const std::string& sizes) {
               error.empty() ? "made" : error.substr(error.find('\n') + 1).c_str());
 }
 
-/* A universe that filled its heap leaves malloc's heap mapped, all of it
-   free once the universe is gone: the next universe (a Reload) has that
-   room as the first had its own. A table of vec3s filled to its refusal,
-   the universe deleted, then the same in a new one: it fills about as far
-   and makes a cube after. The next had the cap's room beyond the first's
-   heap alone: a tenth of the first fill, and a refused cube. */
-struct Refills {
-  double budgets[2];
-  double filled[2];
-  char cube[160];
-};
-
-Refills refillAfterAFullHeap() {
-  Refills o = {};
-  for (int i = 0; i < 2; ++i) {
-    jx::Universe u(programFolder());
-    lua_State* L = u.luaState();
-    o.budgets[i] = double(memoryBudget(L)->limit());
-    u.runScript("local t, n = {}, 0 pcall(function() for i = 1, 1e10 do t[i] = vec3(i, 0, 0) n = i end end) FILLED = n");
-    lua_getglobal(L, "FILLED");
-    o.filled[i] = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    if (i == 1) {
-      u.runScript("collectgarbage() MADE = select(2, pcall(cube))");
-      lua_getglobal(L, "MADE");
-      std::snprintf(o.cube, sizeof o.cube, "%s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "made");
-      lua_pop(L, 1);
-    }
-  }
-  return o;
-}
-
-TEST_F(UnderACap, AUniverseAfterOneThatFilledItsHeapHasItsRoom) {
-  Refills o = {};
-  std::string why;
-  ASSERT_TRUE(jxtest::runCapped(RLIMIT_AS, mappedBytes() + 256 * kMiB, refillAfterAFullHeap, o, why)) << why;
-  EXPECT_GT(o.filled[0], 100000);
-  EXPECT_GT(o.budgets[1], 0.8 * o.budgets[0]);
-  EXPECT_GT(o.filled[1], 0.8 * o.filled[0]);
-  EXPECT_STREQ(o.cube, "made");
-  std::printf("budgets %.1f, %.1f MiB; filled %.0f, %.0f vec3s; then a cube: %s\n", o.budgets[0] / kMiB,
-              o.budgets[1] / kMiB, o.filled[0], o.filled[1], o.cube);
-}
-
 // At a sixteenth of the size, beside a quarter of a gigabyte: a cylinder
 // of 75,000 segments (67 MB held), its set of 300,000 faces.
 TEST_F(UnderACap, FreedMemoryFailsNoCommandItAdmits) {
