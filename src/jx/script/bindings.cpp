@@ -8,8 +8,8 @@
 #include <luabind/scope.hpp>
 
 #include "jx/script/bindings_detail.h"
+#include "jx/script/debugguard.h"
 #include "jx/script/nativememory.h"
-#include "jx/script/scriptfinalisers.h"
 
 namespace jx {
 
@@ -152,7 +152,7 @@ int loadLuaBindings(lua_State* L) {
   const luabind::detail::class_registry* classes = luabind::detail::class_registry::get_registry(L);
   for (const int ref : {classes->cpp_instance(), classes->cpp_class(), classes->lua_class()}) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-    scriptfinalisers::hideMetamethods(L, -1);
+    debugguard::hideMetamethods(L, -1);
     lua_pop(L, 1);
   }
   return 0;

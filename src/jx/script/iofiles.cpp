@@ -5,7 +5,7 @@
 #include <lua.hpp>
 
 #include "jx/script/registry.h"
-#include "jx/script/scriptfinalisers.h"
+#include "jx/script/filesentinels.h"
 
 namespace jx {
 namespace iofiles {
@@ -34,7 +34,7 @@ int callLuas(lua_State* L, int which) {
 // Its first result, if a file without a sentinel, gets one.
 int handOut(lua_State* L, int which) {
   const int n = callLuas(L, which);
-  if (n > 0) scriptfinalisers::watchFile(L, lua_gettop(L) - n + 1);
+  if (n > 0) filesentinels::watchFile(L, lua_gettop(L) - n + 1);
   return n;
 }
 
@@ -57,7 +57,7 @@ void open(lua_State* L) {
   setRegistryValue(L, &luasKey);
   for (const char* name : {"stdin", "stdout", "stderr"}) {
     lua_getfield(L, io, name);
-    scriptfinalisers::watchFile(L, -1);
+    filesentinels::watchFile(L, -1);
     lua_pop(L, 1);
   }
   lua_settop(L, top);
@@ -73,7 +73,7 @@ int ioLines(lua_State* L) {
   const int n = callLuas(L, LINES);
   // The iterator holds the file it reads, a new one when named.
   if (n > 0 && lua_getupvalue(L, -n, 1)) {
-    scriptfinalisers::watchFile(L, -1);
+    filesentinels::watchFile(L, -1);
     lua_pop(L, 1);
   }
   return n;

@@ -2,7 +2,7 @@
 #define JX_SCRIPT_IOFILES_H
 
 /* The io library's functions that hand out a new file, written anew so
-   that every file carries a sentinel (scriptfinalisers.h) and its __gc,
+   that every file carries a sentinel (filesentinels.h) and its __gc,
    whatever a script put in the files' metatable or environment, runs
    where the long-call watch reaches it. Each calls Lua's own in its own
    frame (arguments, results, messages, levels and environment are Lua's)
@@ -14,7 +14,7 @@ struct lua_State;
 namespace jx {
 namespace iofiles {
 
-/* After scriptfinalisers::open, before the functions below take the place
+/* After filesentinels::open, before the functions below take the place
    of Lua's: keeps Lua's own, and gives the standard files their
    sentinels. */
 void open(lua_State* L);

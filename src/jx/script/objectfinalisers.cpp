@@ -4,6 +4,7 @@
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/object_rep.hpp>
 
+#include "jx/script/debugguard.h"
 #include "jx/script/scriptfinalisers.h"
 
 namespace jx {
@@ -88,7 +89,7 @@ void open(lua_State* L) {
   lua_pushcfunction(L, callFinalize);
   lua_pushliteral(L, "__finalize");
   lua_pushcclosure(L, finaliseObject, 3);
-  scriptfinalisers::hideFinaliser(L, -1);
+  debugguard::hideFinaliser(L, -1);
   lua_rawset(L, -3);
   lua_pop(L, 1);
 }

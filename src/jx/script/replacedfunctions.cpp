@@ -7,6 +7,8 @@
 #include <lua.hpp>
 
 #include "jx/script/closing.h"
+#include "jx/script/debugguard.h"
+#include "jx/script/filesentinels.h"
 #include "jx/script/iofiles.h"
 #include "jx/script/modulefiles.h"
 #include "jx/script/scriptfinalisers.h"
@@ -26,27 +28,27 @@ const ReplacedFunction kReplacedFunctions[] = {
      "stopping call's hook stays on"},
     {"debug.gethook", watched::getHook, "answers with the script's own hook while the watch's is in the slot"},
     // A script's finalisers run where the watch reaches them
-    // (scriptfinalisers.h).
+    // (scriptfinalisers.h, debugguard.h).
     {"newproxy", scriptfinalisers::newProxy,
      "the proxy carries a sentinel, so that whatever its metatable's __gc holds when it is collected, by whatever "
      "route it came there, runs in a coroutine the watch's hook reaches"},
-    {"debug.setmetatable", scriptfinalisers::setMetatable,
+    {"debug.setmetatable", debugguard::setMetatable,
      "a proxy keeps its sentinel; a table for a userdata that newproxy did not make is refused, since a finaliser "
      "there would run unwatched, and so is the files' metatable for a proxy, whose stream the io library would read"},
-    {"debug.getmetatable", scriptfinalisers::getMetatable,
+    {"debug.getmetatable", debugguard::getMetatable,
      "refused for a userdata the host made (not a proxy nor a file), whose metatable holds the host's finaliser; a "
      "proxy or file between its two finalisers answers with its own metatable"},
-    {"debug.getfenv", scriptfinalisers::getFenv,
+    {"debug.getfenv", debugguard::getFenv,
      "a proxy's or file's environment is the one Lua would give it or a script set, not the table that holds its "
      "sentinel"},
-    {"debug.setfenv", scriptfinalisers::setFenv,
+    {"debug.setfenv", debugguard::setFenv,
      "a proxy's or file's new environment leaves its sentinel where it is (a file's close function is looked up "
      "there)"},
-    {"debug.getinfo", scriptfinalisers::getInfo,
+    {"debug.getinfo", debugguard::getInfo,
      "refused where it would hand out a finaliser of the host's (the function of a frame below a script's "
      "finaliser), which a script could call to let a finaliser run unwatched, or a metamethod of the host's objects "
      "(below a class's __init or operator written in Lua), which trusts what it is called with"},
-    {"debug.getregistry", scriptfinalisers::getRegistry,
+    {"debug.getregistry", debugguard::getRegistry,
      "refused: the registry holds the metatables of the host's userdata and its records, where a finaliser set "
      "would run unwatched"},
     // Every file carries a sentinel too (iofiles.h).
@@ -106,6 +108,8 @@ void replaceLuasFunctions(lua_State* L) {
   // of the proxies' metatables from newproxy, and keeps Lua's debug.getinfo
   // and io functions, which the replacements call.
   scriptfinalisers::open(L);
+  filesentinels::open(L);
+  debugguard::open(L);
   iofiles::open(L);
   for (std::size_t i = 0; i < kReplacedFunctionCount; ++i) {
     if (!pushPlace(L, kReplacedFunctions[i])) continue;
