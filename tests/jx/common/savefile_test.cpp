@@ -388,16 +388,46 @@ const Carried kCarried[] = {
 
 class SaveKillTest : public SaveFileTest, public ::testing::WithParamInterface<Carried> {};
 
-/* A save of a large file killed at random moments (10 runs: at once, at
-   random points of its write, once its bytes are all written, and once the
-   new file has the old one's name) leaves the old file or the new one,
-   whole, with the old one's owner, group, mode and extended attributes,
-   whatever the file carries. The moment is found by watching the save's
-   progress on disk, so it is the same on a busy machine; the new bytes are
-   longer, and the points lie beyond the old file's end, where a write over
-   the old bytes leaves a mix of the two. At least one kill must land in the
-   middle of the new file's write, which a half-written new file beside the
-   old one shows; what a kill leaves beside the file is what
+/* While it lives, this thread and the processes it forks run on the CPU
+   it is on. A save and the test watching it then take turns on one CPU,
+   and the watcher, asleep between looks, is run first when it wakes: the
+   save cannot write far past the point the watcher waits for, however
+   busy the other CPUs are. */
+class OneCpu {
+ public:
+  OneCpu() {
+    mSaved = ::sched_getaffinity(0, sizeof mOld, &mOld) == 0;
+    const int cpu = ::sched_getcpu();
+    if (!mSaved || cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneCpu() {
+    if (mSaved) ::sched_setaffinity(0, sizeof mOld, &mOld);
+  }
+  OneCpu(const OneCpu&) = delete;
+  OneCpu& operator=(const OneCpu&) = delete;
+
+ private:
+  cpu_set_t mOld;
+  bool mSaved = false;
+};
+
+/* A save of a large file killed at random moments (at once, at random
+   points of its write, once its bytes are all written, and once the new
+   file has the old one's name) leaves the old file or the new one, whole,
+   with the old one's owner, group, mode and extended attributes, whatever
+   the file carries. The moment is found by watching the save's progress
+   on disk, so it is the same on a busy machine; the new bytes are longer,
+   and the points lie beyond the old file's end, where a write over the old
+   bytes leaves a mix of the two. A kill must land in the middle of the new
+   file's write, which a half-written new file beside the old one shows:
+   seven random points are tried, and more until one does. The page cache
+   grows a file by whole folios (2 MiB here), so a point in the last one
+   is seen only once the write is done: a moment worth trying too, but it
+   does not show the mix. What a kill leaves beside the file is what
    saveLeftoversOf names. */
 TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
   const std::string file = mFolder + "/large.lua";
@@ -408,45 +438,48 @@ TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> beyondTheOld(static_cast<long long>(oldBytes.size()),
+  std::uniform_int_distribution<long long> beyondTheOld(static_cast<long long>(oldBytes.size()) + 1,
                                                         static_cast<long long>(newBytes.size()) - 1);
-  int cutShort = 0, olds = 0, news = 0;
-  for (int run = 0; run < 10; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
+  const OneCpu oneCpu;
+  int cutShort = 0, olds = 0, news = 0, runs = 0;
+  // One save, killed once `point` bytes are written (0: at once; -1: once
+  // the new file has the name); true if it left a new file cut short.
+  const auto killedAt = [&](long long point) {
+    SCOPED_TRACE("run " + std::to_string(runs++) + ", killed at " + std::to_string(point));
     ::unlink(file.c_str());
     writeBytes(file, oldBytes);
-    ASSERT_EQ(::chown(file.c_str(), user, group), 0);
-    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    EXPECT_EQ(::chown(file.c_str(), user, group), 0);
+    EXPECT_EQ(::chmod(file.c_str(), mode), 0);
     GetParam().give(file);
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return false;
     const Identity before = jxtest::withoutInode(identity(file));
     const ino_t inode = identity(file).inode;
-    // Bytes written when the kill comes; -1: once the new file has the name.
-    const long long point = run == 0   ? 0
-                            : run == 8 ? static_cast<long long>(newBytes.size())
-                            : run == 9 ? -1
-                                       : beyondTheOld(random);
 
     const pid_t saver = ::fork();
-    ASSERT_GE(saver, 0);
+    if (saver < 0) {
+      ADD_FAILURE() << "fork: " << std::strerror(errno);
+      return false;
+    }
     if (saver == 0) {
       std::string reason;
       ::_exit(jx::saveFile(file, newBytes, &reason) ? 0 : 1);
     }
     int status = 0;
     bool ended = false;
+    const struct timespec look = {0, 20000};
     while (point != 0 && !ended) {
       ended = ::waitpid(saver, &status, WNOHANG) == saver;
       if (!ended && (point > 0 ? largestIn(mFolder) >= point : identity(file).inode != inode)) break;
-      ::sched_yield();
+      ::nanosleep(&look, nullptr);
     }
     if (!ended) {
       ::kill(saver, SIGKILL);
-      ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+      EXPECT_EQ(::waitpid(saver, &status, 0), saver);
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     // What a kill leaves beside the file: a new file, whole or cut short.
+    bool shortFile = false;
     std::set<std::string> named, left;
     for (const jx::SaveLeftover& l : jx::saveLeftoversOf(file)) named.insert(l.path);
     for (const std::string& name : entries(mFolder)) {
@@ -454,7 +487,7 @@ TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
       left.insert(mFolder + "/" + name);
       struct stat s;
       if (::stat((mFolder + "/" + name).c_str(), &s) == 0 && s.st_size < static_cast<off_t>(newBytes.size()))
-        ++cutShort;
+        shortFile = true;
       ::unlink((mFolder + "/" + name).c_str());
     }
     EXPECT_EQ(named, left);
@@ -462,12 +495,19 @@ TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
     const bool isOld = now == oldBytes, isNew = now == newBytes;
     olds += isOld;
     news += isNew;
-    EXPECT_TRUE(isOld || isNew) << "killed at " << point << " bytes: the file holds " << now.size()
-                                << " bytes, beginning \"" << now.substr(0, 13) << "\"";
+    EXPECT_TRUE(isOld || isNew) << "the file holds " << now.size() << " bytes, beginning \""
+                                << now.substr(0, 13) << "\"";
     EXPECT_EQ(jxtest::withoutInode(identity(file)), before);
-  }
-  std::printf("10 kills of a file with %s: %d left the old file, %d the new, %d during the new file's write\n",
-              GetParam().name, olds, news, cutShort);
+    cutShort += shortFile;
+    return shortFile;
+  };
+  killedAt(0);
+  for (int tried = 0; tried < 40 && !HasFailure() && (tried < 7 || cutShort == 0); ++tried)
+    killedAt(beyondTheOld(random));
+  killedAt(static_cast<long long>(newBytes.size()));
+  killedAt(-1);
+  std::printf("%d kills of a file with %s: %d left the old file, %d the new, %d during the new file's write\n",
+              runs, GetParam().name, olds, news, cutShort);
   EXPECT_GT(cutShort, 0);
 }
 
