@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -647,12 +648,23 @@ TEST(GroupLimit, TheBudgetFollowsAFakeGroupsLimit) {
   usleep(useconds_t(MemoryBudget::kLiveSeconds * 2e6));
   EXPECT_NEAR(budget.machineLeft(0, 64 * kMiB), 500 * kMiB * share - step, 1.0);
   // Between readings the program's mapping is taken to grow by more than
-  // the count, and a quarter of what was left is read again.
-  system.write("cgroup/g/memory.current", mib(224));
-  EXPECT_NEAR(budget.machineLeft(100 * kMiB, 64 * kMiB), 800 * kMiB * share - step, 1.0);
-  system.write("cgroup/g/memory.current", mib(324));
-  EXPECT_NEAR(budget.machineLeft(101 * kMiB, 64 * kMiB),
-              800 * kMiB * share - step - MemoryBudget::kMappedPerHeld * kMiB, 1.0);
+  // the count, and a quarter of what was left is read again. The second
+  // call must come while the first one's reading is live: where the machine
+  // stalled the test longer than that, the two are tried again.
+  double read = 0, live = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    system.write("cgroup/g/memory.current", mib(224));
+    const auto start = std::chrono::steady_clock::now();
+    read = budget.machineLeft(100 * kMiB, 64 * kMiB);
+    system.write("cgroup/g/memory.current", mib(324));
+    live = budget.machineLeft(101 * kMiB, 64 * kMiB);
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+        MemoryBudget::kLiveSeconds)
+      break;
+    usleep(useconds_t(MemoryBudget::kLiveSeconds * 2e6));
+  }
+  EXPECT_NEAR(read, 800 * kMiB * share - step, 1.0);
+  EXPECT_NEAR(live, 800 * kMiB * share - step - MemoryBudget::kMappedPerHeld * kMiB, 1.0);
   EXPECT_NEAR(budget.machineLeft(100 * kMiB + 200 * kMiB, 64 * kMiB), 700 * kMiB * share - step, 1.0);
 }
 
