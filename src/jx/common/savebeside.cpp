@@ -71,11 +71,15 @@ bool heldByAnother(int fd, int lock) { return ::flock(fd, lock | LOCK_NB) != 0 &
 /* The regular file at path, opened (no link followed) with lock taken on it,
    when no save holds it; its descriptor, or -1. st: what it is. Looked at
    first: what is no regular file is never opened (an open of a pipe wakes
-   the program that waits to write into it). */
+   the program that waits to write into it). A save gives its new file the
+   old one's mode, which may let its user write it but not read it; a lock
+   is had through either, and nothing is written or cut. */
 int openUnheld(const std::string& path, int lock, struct stat* st) {
   struct stat named;
   if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = ::open(path.c_str(), O_RDONLY | flags);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | flags);
   if (fd < 0) return -1;
   if (::fstat(fd, st) != 0 || !sameInode(*st, named) || heldByAnother(fd, lock)) {
     ::close(fd);

@@ -273,6 +273,36 @@ TEST_F(SaveFileTest, AReadOnlyFileOfTheUserIsRefused) {
   }
 }
 
+/* A save gives its new file the old one's mode, so a save cut short of a
+   file its user may write but not read leaves one of that mode: it is
+   named and removed as any other of his. */
+TEST_F(SaveFileTest, ALeftoverItsUserMayOnlyWriteIsNamedAndRemoved) {
+  const std::string file = mFolder + "/kept.lua", left = mFolder + "/.kept.lua.saving-0a1b2c";
+  for (const mode_t mode : {0600, 0200}) {
+    SCOPED_TRACE(mode);
+    writeBytes(file, "old\n");
+    writeBytes(left, "cut sh");
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    ASSERT_EQ(::chmod(left.c_str(), mode), 0);
+    std::unique_ptr<jxtest::FileSystemUser> user;
+    if (jxtest::runsAsRoot()) {
+      for (const std::string& path : {mFolder, file, left})
+        ASSERT_EQ(::chown(path.c_str(), jxtest::nobodyUser(), jxtest::nobodyGroup()), 0);
+      user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
+    }
+    const std::vector<jx::SaveLeftover> named = jx::saveLeftoversOf(file);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].path, left);
+    EXPECT_EQ(named[0].size, 6);
+    EXPECT_TRUE(named[0].ours);
+    std::string reason;
+    EXPECT_TRUE(jx::saveFile(file, "new\n", &reason)) << reason;
+    user.reset();
+    EXPECT_EQ(entries(mFolder), std::set<std::string>{"kept.lua"});
+    ::unlink(file.c_str());
+  }
+}
+
 /* What saves of a file cut short left beside it is named by the name a
    save gives its new file, and by that only: the file's name, hidden,
    ".saving-" and six hexadecimal digits, kept short of the longest name a
