@@ -331,9 +331,8 @@ void MainWindow::_takeChangedFile(QWidget* widget) {
   QsciScintilla* editor = qobject_cast<QsciScintilla*>(widget);
   const QString path = mEditorFilePaths.value(widget);
   if (!editor || path.isEmpty() || mUnsavedEditors.contains(widget)) return;
-  ScriptFile disk = checkedFile(editor, path);
-  // Changed: its text is wanted.
-  if (disk.otherSize) disk = readForTab(path);
+  // Its text is wanted whether or not its size changed.
+  const ScriptFile disk = readForTab(path);
   if (disk.unread()) {
     // What runs may not be what the tab shows, and cannot be shown.
     std::cerr << "Warning: " << QFile::encodeName(path).constData() << " could not be read ("

@@ -45,7 +45,7 @@ const long long kLargestScriptBytes = kLargestByteArray / 3;
    onlyOfSize is not -1, a file that holds another number of bytes is not
    read either: it is Regular, its size set, otherSize true. A read never
    throws: one that memory cannot hold is not read, and says so. */
-ScriptFile readScriptFile(const QString& path, long long most = kLargestScriptBytes, long long onlyOfSize = -1);
+ScriptFile readScriptFile(const QString& path, long long most, long long onlyOfSize = -1);
 
 // What stands at path, looked at without opening it; why as above.
 jx::FileKind scriptFileKind(const QString& path, QString* why);
