@@ -92,28 +92,34 @@ int openUnheld(const std::string& path, int lock, struct stat* st) {
 // call that is refused (-1 is no user) gives back unchanged.
 uid_t fileSystemUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
 
+// Calls found(path, st) for each leftover beside file, with lock held on
+// it for the call.
+template <typename Found>
+void forEachLeftover(const std::string& file, int lock, Found found) {
+  const std::string folder = folderOf(file), stem = newFileStem(nameOf(file));
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    if (!isNewFileName(e->d_name, stem)) continue;
+    const std::string path = folder + "/" + e->d_name;
+    struct stat st;
+    const int fd = openUnheld(path, lock, &st);
+    if (fd < 0) continue;
+    found(path, st);
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 std::vector<SaveLeftover> leftoversBeside(const std::string& file) {
-  const std::string folder = folderOf(file), stem = newFileStem(nameOf(file));
   std::vector<SaveLeftover> found;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return found;
   const uid_t user = fileSystemUser();
-  while (const dirent* e = ::readdir(d)) {
-    if (!isNewFileName(e->d_name, stem)) continue;
-    SaveLeftover left;
-    left.path = folder + "/" + e->d_name;
-    struct stat st;
-    const int fd = openUnheld(left.path, LOCK_SH, &st);
-    if (fd < 0) continue;
-    ::close(fd);
-    left.size = static_cast<long long>(st.st_size);
-    left.modified = static_cast<long long>(st.st_mtime);
-    left.ours = st.st_uid == user;
-    found.push_back(left);
-  }
-  ::closedir(d);
+  forEachLeftover(file, LOCK_SH, [&](const std::string& path, const struct stat& st) {
+    found.push_back(SaveLeftover{path, static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtime),
+                                 st.st_uid == user});
+  });
   std::sort(found.begin(), found.end(),
             [](const SaveLeftover& a, const SaveLeftover& b) { return a.path < b.path; });
   return found;
@@ -121,17 +127,12 @@ std::vector<SaveLeftover> leftoversBeside(const std::string& file) {
 
 void removeOurLeftoversBeside(const std::string& file) {
   const uid_t user = fileSystemUser();
-  for (const SaveLeftover& left : leftoversBeside(file)) {
-    if (!left.ours) continue;
-    struct stat st;
-    const int fd = openUnheld(left.path, LOCK_EX, &st);
-    if (fd < 0) continue;
-    // While the lock is held no save takes the file for its own; it is
-    // removed if it is still the one at that name.
+  // While the lock is held no save takes the file for its own; it is
+  // removed if it is still the one at that name.
+  forEachLeftover(file, LOCK_EX, [&](const std::string& path, const struct stat& st) {
     struct stat now;
-    if (st.st_uid == user && ::lstat(left.path.c_str(), &now) == 0 && sameInode(now, st)) ::unlink(left.path.c_str());
-    ::close(fd);
-  }
+    if (st.st_uid == user && ::lstat(path.c_str(), &now) == 0 && sameInode(now, st)) ::unlink(path.c_str());
+  });
 }
 
 int makeNewFileBeside(const std::string& file, mode_t mode, std::string* made) {
