@@ -13,6 +13,8 @@
 #include <string>
 
 #include "jexa/app/app_fixture.h"
+#include "jx/limits/capped.h"
+#include "jx/script/host_support.h"
 #include "jx/script/memorybudget.h"
 #include "support/sanitizers.h"
 
@@ -43,13 +45,20 @@ const char* const kPlain = "local M = {}\nfunction M.setup() end\nfunction M.upd
 // when it is made: the fill ends within a second.
 const double kRoom = 16 << 20;
 
-void smallBudget(jx::Universe& u) {
-  lua_State* L = u.luaState();
-  jx::bindings::memoryBudget(L)->setLimit(static_cast<std::size_t>(jx::bindings::universeHeldBytes(L) + kRoom));
-}
+void smallBudget(jx::Universe& u) { hosttest::giveRoom(u.luaState(), kRoom); }
 
 class FullHeapWindowTest : public WindowTest {
  protected:
+  // A fill runs for seconds on a busy machine, the more under a cap: the
+  // long-call question would wait for an answer nobody gives.
+  void SetUp() override {
+    MainWindow::sLongCallSeconds = 3600;
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    MainWindow::sLongCallSeconds = 5;
+  }
   // What the fill ended in, read from the loaded universe as the host reads
   // it (the heap refuses the host nothing).
   std::string filled() {
@@ -144,19 +153,12 @@ TEST_F(FullHeapWindowTest, ClosingAUniverseWithItsHeapFullLeavesAnUnsavedTabSava
 class FullHeapUnderACapChild : public FullHeapWindowTest {};
 
 TEST_F(FullHeapUnderACapChild, DISABLED_Run) {
-  // The fill of some hundreds of megabytes runs for seconds on a busy
-  // machine: the long-call question would wait for an answer nobody gives.
-  MainWindow::sLongCallSeconds = 3600;
   w().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
   mView->repaint();
-  long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  ASSERT_GT(pages, 0);
-  const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+  const long long mapped = jxtest::mappedBytes();
+  ASSERT_GT(mapped, 0);
+  const rlim_t cap = static_cast<rlim_t>(mapped) + (rlim_t(512) << 20);
   const struct rlimit limit = {cap, cap};
   ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
   ASSERT_NO_FATAL_FAILURE(loadFull());

@@ -17,6 +17,7 @@
 
 #include "jexa/editor/editor_fixture.h"
 #include "jexa/scriptfile.h"
+#include "jx/limits/capped.h"
 #include "support/fileconditions.h"
 #include "support/sanitizers.h"
 
@@ -54,15 +55,6 @@ void growInPlace(const QString& p, long long size) {
   EXPECT_EQ(::pwrite(fd, kModule.constData(), static_cast<std::size_t>(kModule.size()), 0), kModule.size());
   EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0) << std::strerror(errno);
   ::close(fd);
-}
-
-// The bytes of address space the process maps now.
-long long mappedBytes() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return -1;
 }
 
 long long sizeOf(const QString& p) {
@@ -257,7 +249,7 @@ TEST_F(EditorTest, AReadPastWhatMemoryHoldsIsRefusedAndEndsNothing) {
       struct rlimit old;
       ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
       if (row.capped) {
-        const struct rlimit cap = {static_cast<rlim_t>(mappedBytes() + (64LL << 20)), old.rlim_max};
+        const struct rlimit cap = {static_cast<rlim_t>(jxtest::mappedBytes() + (64LL << 20)), old.rlim_max};
         ASSERT_EQ(::setrlimit(RLIMIT_AS, &cap), 0) << std::strerror(errno);
       }
       w().openFile(p);

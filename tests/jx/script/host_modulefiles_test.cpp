@@ -205,9 +205,7 @@ int openDescriptors() {
 /* leaveRoom(k): Lua's heap full but for k bytes, from now on: the budget
    ends k bytes past where Lua code is refused. */
 int leaveRoomFn(lua_State* L) {
-  const std::size_t room = static_cast<std::size_t>(luaL_checknumber(L, 1));
-  jx::bindings::MemoryBudget* budget = jx::bindings::memoryBudget(L);
-  budget->setLimit(jx::LuaHeap::of(L)->bytes() + budget->nativeHeld() + jx::LuaHeap::kReserve + room);
+  hosttest::giveRoom(L, jx::LuaHeap::kReserve + luaL_checknumber(L, 1));
   return 0;
 }
 

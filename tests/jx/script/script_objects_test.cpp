@@ -24,6 +24,7 @@
 #include "jx/script/memorybudget.h"
 #include "jx/script/universe.h"
 #include "jx/script/interface_walk.h"
+#include "support/heap.h"
 #include "support/sanitizers.h"
 
 namespace {
@@ -130,9 +131,9 @@ TEST(ScriptObjects, EachKindCountsWhatMallocTakesForIt) {
     u.runScript(kFixtures);
     u.runScript("T = {} for i = 1, 4000 do T[i] = false end collectgarbage() collectgarbage()");
     malloc_trim(0);
-    const double counted0 = universeHeldBytes(L), taken0 = double(mallinfo2().uordblks);
+    const double counted0 = universeHeldBytes(L), taken0 = double(jxtest::heapInUse());
     u.runScript("CAUGHT = select(2, pcall(function() for i = 1, 4000 do T[i] = " + r.make + " end end))");
-    const double counted = universeHeldBytes(L) - counted0, taken = double(mallinfo2().uordblks) - taken0;
+    const double counted = universeHeldBytes(L) - counted0, taken = double(jxtest::heapInUse()) - taken0;
     ASSERT_EQ(global(L, "CAUGHT"), "(nothing)") << r.make;
     EXPECT_GE(counted, 0.9 * taken) << r.make << ": counted " << counted / 4000 << " bytes an object, malloc took "
                                     << taken / 4000;
