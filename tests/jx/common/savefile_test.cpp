@@ -455,10 +455,10 @@ class OneCpu {
    bytes leaves a mix of the two. A kill must land in the middle of the new
    file's write, which a half-written new file beside the old one shows:
    seven random points are tried, and more until one does. The page cache
-   grows a file by whole folios (2 MiB here), so a point in the last one
-   is seen only once the write is done: a moment worth trying too, but it
-   does not show the mix. What a kill leaves beside the file is what
-   saveLeftoversOf names. */
+   grows a file by whole folios, as large as a huge page, so a point in the
+   last one is seen only once the write is done (the run after the random
+   ones): the points lie short of it. What a kill leaves beside the file is
+   what saveLeftoversOf names. */
 TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
   const std::string file = mFolder + "/large.lua";
   const std::string oldBytes = numberedLines("old", 24u << 20), newBytes = numberedLines("new", 32u << 20);
@@ -468,8 +468,15 @@ TEST_P(SaveKillTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewWhole) {
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> beyondTheOld(static_cast<long long>(oldBytes.size()) + 1,
-                                                        static_cast<long long>(newBytes.size()) - 1);
+  long long folio = 2 << 20;
+  if (FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "r")) {
+    if (std::fscanf(f, "%lld", &folio) != 1 || folio <= 0) folio = 2 << 20;
+    std::fclose(f);
+  }
+  const long long lastPoint = static_cast<long long>(newBytes.size()) - folio;
+  if (lastPoint <= static_cast<long long>(oldBytes.size()))
+    GTEST_SKIP() << "a folio of " << folio << " bytes leaves no point of the write to be seen beyond the old file";
+  std::uniform_int_distribution<long long> beyondTheOld(static_cast<long long>(oldBytes.size()) + 1, lastPoint);
   const OneCpu oneCpu;
   int cutShort = 0, olds = 0, news = 0, runs = 0;
   // One save, killed once `point` bytes are written (0: at once; -1: once
@@ -680,10 +687,11 @@ TEST_F(SaveFileTest, ALeftoverNamesTheOneFileItIsFor) {
   const std::string earlier = mFolder + "/." + a200 + ".saving-00000c";
   writeBytes(earlier, "two.lua's edit\n");
   std::map<std::string, std::string> leftoverOf;
+  const std::string newBytes = numberedLines("new", 8u << 20);
   for (const std::string& name : names) {
     const std::string file = mFolder + "/" + name;
     writeBytes(file, "old\n");
-    OtherSave save(file, numberedLines("new", 8u << 20));
+    OtherSave save(file, newBytes);
     ASSERT_FALSE(save.newFile().empty()) << name << ": the save was never caught";
     save.kill();
     leftoverOf[name] = save.newFile();
