@@ -98,6 +98,19 @@ class Dialogs : public QObject {
   std::deque<Seen> mSeen;
 };
 
+/* What the dialog log shows of the question a save over path asks where
+   its file changed on disk since the tab last read or wrote it, and where
+   the check could not read it (why: the reason in words). */
+inline QString changedOnDiskBox(const QString& path) {
+  return "box: File changed on disk / " + path +
+         " was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?\n";
+}
+inline QString notReadBox(const QString& path, const QString& why) {
+  return "box: File not read / " + path + " could not be read (" + why +
+         "), so this tab cannot tell whether another program changed it since this tab last read or wrote it; "
+         "overwrite it with the tab's text?\n";
+}
+
 inline QByteArray bytesOf(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");

@@ -164,10 +164,7 @@ TEST_F(EditorTest, AFileLargerThanATabHoldsIsTooLargeOnEveryRoute) {
           EXPECT_FALSE(unsaved(e)) << at;
           break;
         case Route::Save:
-          EXPECT_EQ(boxes.toStdString(), "box: File changed on disk / " + p.toStdString() +
-                                             " was changed on disk since this tab last read or wrote it; overwrite it "
-                                             "with the tab's text?\n")
-              << at;
+          EXPECT_EQ(boxes, editortest::changedOnDiskBox(p)) << at;
           EXPECT_EQ(sizeOf(p), size.size) << at;
           EXPECT_TRUE(unsaved(e)) << at;
           EXPECT_EQ(e->text(), shown) << at;
@@ -207,10 +204,7 @@ TEST_F(EditorTest, AFileOfTheSizeLastWrittenButTooLargeIsAskedAbout) {
     Dialogs d;
     d.press(QMessageBox::No);
     act("action_Save")->trigger();
-    EXPECT_EQ(d.log().toStdString(), "box: File not read / " + p.toStdString() + " could not be read (" +
-                                         tooLarge(5000, 4096) +
-                                         "), so this tab cannot tell whether another program changed it since this "
-                                         "tab last read or wrote it; overwrite it with the tab's text?\n");
+    EXPECT_EQ(d.log(), editortest::notReadBox(p, QString::fromStdString(tooLarge(5000, 4096))));
   }
   EXPECT_EQ(bytesOf(p), theirs);
   EXPECT_TRUE(unsaved(e));

@@ -16,6 +16,7 @@
 #include "support/fileconditions.h"
 
 using editortest::bytesOf;
+using editortest::changedOnDiskBox;
 using editortest::Dialogs;
 using editortest::writeBytes;
 
@@ -39,11 +40,6 @@ void changeAByte(const QString& p) { writeBytes(p, bytesOf(p).replace('1', '2'))
 void replaceIt(const QString& p) {
   writeBytes(p + ".new", "-- a new file from another editor\n");
   ASSERT_EQ(::rename(QFile::encodeName(p + ".new").constData(), QFile::encodeName(p).constData()), 0);
-}
-
-QString askedText(const QString& p) {
-  return "box: File changed on disk / " + p +
-         " was changed on disk since this tab last read or wrote it; overwrite it with the tab's text?\n";
 }
 
 /* Each row: a tab opened (and, in some rows, saved once), then another
@@ -96,7 +92,7 @@ TEST_F(EditorTest, ASaveOverAFileChangedOnDiskAsksFirst) {
       Dialogs d;
       d.press(row.answer);
       act("action_Save")->trigger();
-      EXPECT_EQ(d.log(), row.asked ? askedText(p) : QString()) << at << ": " << d.log().toStdString();
+      EXPECT_EQ(d.log(), row.asked ? changedOnDiskBox(p) : QString()) << at << ": " << d.log().toStdString();
     }
     const bool written = !row.asked || row.answer == QMessageBox::Yes;
     EXPECT_EQ(bytesOf(p), written ? mine.toUtf8() : theirs) << at;
@@ -176,11 +172,8 @@ TEST_F(EditorTest, ASaveOverAFileTheCheckCannotReadAsksFirst) {
     std::unique_ptr<jxtest::FileSystemUser> user;
     if (jxtest::runsAsRoot() && row.other == makeItWriteOnly)
       user.reset(new jxtest::FileSystemUser(jxtest::nobodyUser(), jxtest::nobodyGroup()));
-    const QString asked = row.why == 0 ? askedText(p)
-                                       : "box: File not read / " + p + " could not be read (" +
-                                             QString::fromLocal8Bit(std::strerror(row.why)) +
-                                             "), so this tab cannot tell whether another program changed it since "
-                                             "this tab last read or wrote it; overwrite it with the tab's text?\n";
+    const QString asked = row.why == 0 ? changedOnDiskBox(p)
+                                       : editortest::notReadBox(p, QString::fromLocal8Bit(std::strerror(row.why)));
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
       {
         Dialogs d;
@@ -299,7 +292,7 @@ TEST_F(EditorTest, ALoadOfAnUnmodifiedTabRunsTheFileChangedOnDiskAsTheTabShowsIt
       const QString unsavedBox =
           "box: Loading unsaved script / The active script is not saved, save it now? "
           "(If not then the last saved version will be reloaded instead.)\n";
-      EXPECT_EQ(d.log(), row.edited ? unsavedBox + (row.saveFirst ? askedText(p) : QString()) : QString())
+      EXPECT_EQ(d.log(), row.edited ? unsavedBox + (row.saveFirst ? changedOnDiskBox(p) : QString()) : QString())
           << at << ": " << d.log().toStdString();
     }
     ASSERT_EQ(active(), e) << at;
@@ -445,7 +438,7 @@ TEST_F(EditorTest, TextTheTabCannotShowWholeIsNotTakenAndASaveOverItAsks) {
                                                   ", so this tab could not show all it holds; overwrite it with "
                                                   "the tab's text? " +
                                                   QString::fromUtf8(row.loss) + "\n"
-                                            : askedText(p);
+                                            : changedOnDiskBox(p);
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
       Dialogs d;
       d.press(answer);
