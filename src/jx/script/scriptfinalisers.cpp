@@ -48,8 +48,13 @@ int sentinelFinalise(lua_State* L) {
    with the object. Returns nothing, or the finaliser's error: the
    coroutine returns either way and runs the next one. Being a native
    call, it makes a yield in the finaliser fail as Lua's own call of it
-   does. */
-int runInCoroutine(lua_State* L) { return lua_pcall(L, 1, 0, 0) == 0 ? 0 : 1; }
+   does. A script reaches it too (debug.getinfo of the finaliser's caller):
+   called with fewer values, the pcall would take its function from below
+   the frame, a register of the caller's. */
+int runInCoroutine(lua_State* L) {
+  if (lua_gettop(L) != 2) return 0;
+  return lua_pcall(L, 1, 0, 0) == 0 ? 0 : 1;
+}
 
 /* Whether coroutine co can run a finaliser: it has returned, and a script
    has left no hook of its own on it (a finaliser may keep the coroutine it

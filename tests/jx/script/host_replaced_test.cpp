@@ -189,6 +189,29 @@ TEST_F(HostTest, AFilesCloseFunctionThatIsNoCFunctionIsRefused) {
   }
 }
 
+/* The first function of a finaliser's coroutine, which a script finds as
+   its finaliser's caller, runs what it is given as the coroutine gives it
+   (a function and one value) and nothing else: called with fewer values it
+   took its function from the caller's registers and wrote its error over
+   one of them. */
+TEST_F(HostTest, AFinalisersCoroutineRunsOnlyWhatItIsGiven) {
+  universe->runScript(
+      "X = coroutine.create(function()\n"
+      "  local p = newproxy(true)\n"
+      "  getmetatable(p).__gc = function()\n"
+      "    local run = debug.getinfo(2, 'f').func\n"
+      "    local a = 'kept' local b = run() A = a\n"
+      "    local c = 'kept' local d = run(print) C = c\n"
+      "    run(function(v) R = v end, 'ran')\n"
+      "  end\n"
+      "  p = nil collectgarbage()\n"
+      "end)\n"
+      "coroutine.resume(X)");
+  EXPECT_EQ(eval("A"), "kept");
+  EXPECT_EQ(eval("C"), "kept");
+  EXPECT_EQ(eval("R"), "ran");
+}
+
 /* A finaliser of the host's on the stack below a script's finaliser (a
    proxy's, an object's __finalize) is not handed out by debug.getinfo: a
    script that called it with an object between its two finalisers would
