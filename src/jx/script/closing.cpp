@@ -9,6 +9,7 @@
 #include <luabind/make_function.hpp>
 
 #include "jx/binding/lua_heap.h"
+#include "jx/script/objectfinalisers.h"
 #include "jx/script/registry.h"
 
 namespace jx {
@@ -22,7 +23,6 @@ char closeKey;     // false, then, inside close, a light userdata
 char waitingKey;   // luabind's records and their finalizers, in turn
 char collectKey;   // the last finalizer's collection
 char instanceKey;  // the script objects' finalizer while closing
-char finalizeKey;  // the name luabind's finalizer looks up
 
 // Collections the last finalizer runs at most, each finalizing what the
 // finalizers of the one before left behind.
@@ -83,23 +83,19 @@ int waitingFinalizer(lua_State* L) {
 }
 
 /* The __gc of luabind's script objects while the state closes (its only
-   upvalue: luabind's own, which looks up and calls the object's
-   __finalize, then destroys its native object): should that fail, for
-   memory refused or the script's own error, the native object is
-   destroyed still, and the error goes on. */
+   upvalue: the host's own, objectfinalisers.h, which runs the object's
+   __finalize, then destroys its native object, even where the member
+   fails): should that fail before it destroys, for memory refused, the
+   native object is destroyed still, and the error goes on. */
 int instanceFinalizer(lua_State* L) {
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_pushvalue(L, 1);
   if (lua_pcall(L, 1, 0, 0) == 0) return 0;
-  // luabind's takes the metatable off once the object is destroyed.
+  // The host's takes the metatable off once the object is destroyed.
   if (lua_getmetatable(L, 1)) {
     lua_pop(L, 1);
     const NativeMark mark = nativeCalls(L);
-    auto* instance = static_cast<luabind::detail::object_rep*>(lua_touserdata(L, 1));
-    instance->release_dependency_refs(L);
-    instance->~object_rep();
-    lua_pushnil(L);
-    lua_setmetatable(L, 1);
+    objectfinalisers::destroy(L, static_cast<luabind::detail::object_rep*>(lua_touserdata(L, 1)), 1);
     nativeReturns(mark);
   }
   return lua_error(L);
@@ -256,15 +252,13 @@ void guard(lua_State* L) {
   lua_newtable(L);
   setRegistryValue(L, &waitingKey);
   // Script objects share one metatable (Lua classes' too): the finalizer
-  // close puts in is made now, around luabind's. The name luabind's looks
-  // up is kept, so that a collection never allocates it anew.
+  // close puts in is made now, around the host's (whose upvalues keep the
+  // name it looks up, so that a collection never allocates it anew).
   lua_rawgeti(L, LUA_REGISTRYINDEX, classes->cpp_instance());
   lua_getfield(L, -1, "__gc");
   lua_pushcclosure(L, instanceFinalizer, 1);
   setRegistryValue(L, &instanceKey);
   lua_pop(L, 1);
-  lua_pushliteral(L, "__finalize");
-  setRegistryValue(L, &finalizeKey);
   // Every function object shares one metatable: that of a new one.
   luabind::object fn = luabind::make_function(L, &noOp);
   fn.push(L);

@@ -63,13 +63,7 @@ int finaliseObject(lua_State* L) {
     failed = scriptfinalisers::runFinaliser(L, 2, 1, scriptfinalisers::RETURN_ERRORS);
     if (failed) lua_replace(L, 2);
   }
-  object->release_dependency_refs(L);
-  object->~object_rep();
-  // Not another's, should the member have changed this frame (debug.setlocal).
-  if (lua_touserdata(L, 1) == object) {
-    lua_pushnil(L);
-    lua_setmetatable(L, 1);
-  }
+  destroy(L, object, 1);
   return failed ? lua_error(L) : 0;
 }
 
@@ -92,6 +86,15 @@ void open(lua_State* L) {
   debugguard::hideFinaliser(L, -1);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+}
+
+void destroy(lua_State* L, luabind::detail::object_rep* object, int i) {
+  object->release_dependency_refs(L);
+  object->~object_rep();
+  if (lua_touserdata(L, i) == object) {
+    lua_pushnil(L);
+    lua_setmetatable(L, i);
+  }
 }
 
 }  // namespace objectfinalisers

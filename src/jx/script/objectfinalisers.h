@@ -13,11 +13,23 @@
 
 struct lua_State;
 
+namespace luabind {
+namespace detail {
+class object_rep;
+}
+}  // namespace luabind
+
 namespace jx {
 namespace objectfinalisers {
 
 /* Once luabind is open in L: the finaliser of luabind's objects. */
 void open(lua_State* L);
+
+/* Destroys object, the record of the script object at i, as luabind does,
+   and takes the object's metatable off, so that no finaliser finds it
+   again: not another's, should a script have put one at i meanwhile
+   (debug.setlocal). */
+void destroy(lua_State* L, luabind::detail::object_rep* object, int i);
 
 }  // namespace objectfinalisers
 }  // namespace jx
