@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "jx/script/finaliserrecord.h"
+#include "jx/script/replacedfunctions.h"
 
 namespace jx {
 namespace debugguard {
@@ -50,11 +51,6 @@ void open(lua_State* L) {
     lua_pop(L, 1);
   }
   lua_rawseti(L, record, HIDDEN);
-  lua_getglobal(L, "debug");
-  if (lua_istable(L, -1)) {
-    lua_getfield(L, -1, "getinfo");
-    lua_rawseti(L, record, LUAS_GETINFO);
-  }
   lua_settop(L, top);
 }
 
@@ -133,12 +129,7 @@ int setFenv(lua_State* L) {
 }
 
 int getInfo(lua_State* L) {
-  pushField(L, LUAS_GETINFO);
-  const lua_CFunction luas = lua_tocfunction(L, -1);
-  lua_pop(L, 1);
-  if (!luas) return luaL_error(L, "the debug library's getinfo is missing");
-  // Called in this frame, so that its levels count from here, as Lua's.
-  const int n = luas(L);
+  const int n = callLuasOwn(L, "debug.getinfo");
   if (n != 1 || !lua_istable(L, -1)) return n;
   lua_getfield(L, -1, "func");
   pushField(L, HIDDEN);

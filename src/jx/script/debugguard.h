@@ -18,8 +18,8 @@ namespace jx {
 namespace debugguard {
 
 /* After scriptfinalisers::open and filesentinels::open, before the
-   functions below take the place of Lua's: keeps Lua's debug.getinfo, and
-   withholds the finalisers of the metatables the record holds. */
+   functions below take the place of Lua's: withholds the finalisers of the
+   metatables the record holds. */
 void open(lua_State* L);
 
 /* debug.setmetatable(object, table or nil): Lua's own; a proxy keeps its

@@ -24,8 +24,7 @@ enum Field {
   UNWATCHED_META,     // a file's until it has its sentinel, __gc: closes it
   FILE_ENV_META,      // the metatable of every file's own environment: its __close is the files' own
   HIDDEN,             // what debug.getinfo does not hand out as keys, each by why
-  LUAS_GETINFO,       // Lua's own debug.getinfo
-  kRecordFields = LUAS_GETINFO
+  kRecordFields = HIDDEN
 };
 
 /* A proxy's or a file's environment table, its sentinel's too: these

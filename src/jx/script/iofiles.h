@@ -5,9 +5,9 @@
    that every file carries a sentinel (filesentinels.h) and its __gc,
    whatever a script put in the files' metatable or environment, runs
    where the long-call watch reaches it. Each calls Lua's own in its own
-   frame (arguments, results, messages, levels and environment are Lua's)
-   and gives the file it made its sentinel; they take the place of Lua's
-   in a universe's state (replacedfunctions.h). */
+   frame (callLuasOwn: arguments, results, messages, levels and
+   environment are Lua's) and gives the file it made its sentinel; they
+   take the place of Lua's in a universe's state (replacedfunctions.h). */
 
 struct lua_State;
 
@@ -15,8 +15,7 @@ namespace jx {
 namespace iofiles {
 
 /* After filesentinels::open, before the functions below take the place
-   of Lua's: keeps Lua's own, and gives the standard files their
-   sentinels. */
+   of Lua's: gives the standard files their sentinels. */
 void open(lua_State* L);
 
 // io.open, io.lines, io.popen, io.tmpfile, io.input, io.output

@@ -11,10 +11,19 @@
 #include "jx/script/filesentinels.h"
 #include "jx/script/iofiles.h"
 #include "jx/script/modulefiles.h"
+#include "jx/script/registry.h"
 #include "jx/script/scriptfinalisers.h"
 #include "jx/script/watchedlibrary.h"
 
 namespace jx {
+
+namespace {
+
+// The registry key of Lua's own functions that the table replaced, each by
+// the row's where.
+char luasOwnKey;
+
+}  // namespace
 
 const ReplacedFunction kReplacedFunctions[] = {
     // The long-call watch follows the call wherever Lua would take it out
@@ -102,30 +111,46 @@ bool pushPlace(lua_State* L, const ReplacedFunction& row) {
   return true;
 }
 
+int callLuasOwn(lua_State* L, const char* where) {
+  lua_pushlightuserdata(L, &luasOwnKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  lua_getfield(L, -1, where);
+  const lua_CFunction luas = lua_tocfunction(L, -1);
+  lua_pop(L, 2);
+  if (!luas) return luaL_error(L, "Lua's own %s is missing", where);
+  return luas(L);
+}
+
 void replaceLuasFunctions(lua_State* L) {
   const int top = lua_gettop(L);
   // Before Lua's own are replaced: the finalisers' record takes Lua's list
-  // of the proxies' metatables from newproxy, and keeps Lua's debug.getinfo
-  // and io functions, which the replacements call.
+  // of the proxies' metatables from newproxy, and the io library's files.
   scriptfinalisers::open(L);
   filesentinels::open(L);
   debugguard::open(L);
   iofiles::open(L);
+  lua_newtable(L);
+  const int luas = lua_gettop(L);
   for (std::size_t i = 0; i < kReplacedFunctionCount; ++i) {
     if (!pushPlace(L, kReplacedFunctions[i])) continue;
     lua_pushcfunction(L, kReplacedFunctions[i].function);
     // With the environment of Lua's own: the io library's functions keep
-    // their state there, and give it to the files they make.
+    // their state there, and give it to the files they make. Lua's own is
+    // kept, for the replacements that call it.
     lua_pushvalue(L, -2);
     lua_rawget(L, -4);
     if (lua_isfunction(L, -1)) {
       lua_getfenv(L, -1);
       lua_setfenv(L, -3);
+      lua_pushvalue(L, -1);
+      lua_setfield(L, luas, kReplacedFunctions[i].where);
     }
     lua_pop(L, 1);
     lua_rawset(L, -3);
     lua_pop(L, 1);
   }
+  lua_pushvalue(L, luas);
+  setRegistryValue(L, &luasOwnKey);
   lua_settop(L, top);
 }
 
