@@ -18,11 +18,6 @@
 
 namespace jx {
 
-/* The bytes claimed on one count, and the most it may come to (a
-   universe's budget). Shared by the count's owner and every claim on it,
-   so that a claim that outlives the owner (a mesh a node keeps after its
-   universe's Lua state has closed) still has it, and a command on an
-   object already claimed finds the budget through the object. */
 /* What the machine lets the program map now, for a request of bytes while
    the count holds used (a universe's budget reads it: memorybudget.h). */
 class MachineRoom {
@@ -33,6 +28,11 @@ protected:
   ~MachineRoom() = default;
 };
 
+/* The bytes claimed on one count, and the most it may come to (a
+   universe's budget). Shared by the count's owner and every claim on it,
+   so that a claim that outlives the owner (a mesh a node keeps after its
+   universe's Lua state has closed) still has it, and a command on an
+   object already claimed finds the budget through the object. */
 struct HeldCount {
   std::size_t bytes = 0;
   std::size_t limit = 0;

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "jx/script/finaliserrecord.h"
+#include "jx/script/registry.h"
 #include "jx/script/replacedfunctions.h"
 
 namespace jx {
@@ -141,10 +142,10 @@ int getInfo(lua_State* L) {
   return 1;
 }
 
-void hideFinaliser(lua_State* L, int i) { withhold(L, i > 0 ? i : lua_gettop(L) + i + 1, A_FINALISER); }
+void hideFinaliser(lua_State* L, int i) { withhold(L, absIndex(L, i), A_FINALISER); }
 
 void hideMetamethods(lua_State* L, int table) {
-  table = table > 0 ? table : lua_gettop(L) + table + 1;
+  table = absIndex(L, table);
   // A state without the record has Lua's own debug.getinfo.
   if (!exists(L)) return;
   lua_pushnil(L);

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "jx/script/finaliserrecord.h"
+#include "jx/script/registry.h"
 
 namespace jx {
 namespace filesentinels {
@@ -120,7 +121,7 @@ void open(lua_State* L) {
 }
 
 void watchFile(lua_State* L, int i) {
-  i = i > 0 ? i : lua_gettop(L) + i + 1;
+  i = absIndex(L, i);
   if (lua_type(L, i) != LUA_TUSERDATA) return;
   const int top = lua_gettop(L);
   const int record = push(L);

@@ -102,7 +102,7 @@ LongCallWatch::Call::Call(LongCallWatch& watch, const char* function)
     a->callBegins();
   }
   restart(function);
-  if (!mWatch.mClosing && mWatch.mFinalising == 0 && mWatch.mL) bindings::collectAfterRefusal(mWatch.mL);
+  if (mWatch.mL && mWatch._mayCollect(mWatch.mL)) bindings::collectAfterRefusal(mWatch.mL);
 }
 
 LongCallWatch::Call::~Call() {
@@ -208,9 +208,13 @@ void LongCallWatch::_timeFromNow() {
   _askFrom(mAskAt);
 }
 
+bool LongCallWatch::_mayCollect(lua_State* T) const {
+  return mDepth > 0 && !mStopping && mFinalising == 0 && !mClosing && !closing::isClosing(T);
+}
+
 void LongCallWatch::_stepCollector(lua_State* T, StepPoint at) {
   if (!mAccount || !mAccount->due()) return;
-  if (mDepth == 0 || mStopping || mFinalising > 0 || closing::isClosing(T)) return;
+  if (!_mayCollect(T)) return;
   if (at == StepPoint::kCharge) {
     // Paid at T's next instruction, from the hook.
     _setSlot(T, 1);

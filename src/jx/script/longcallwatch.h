@@ -135,6 +135,9 @@ private:
      of its own. */
   enum class StepPoint { kCharge, kInstruction, kCallEnd };
   void _stepCollector(lua_State* T, StepPoint at);
+  /* That rule but for the charge: whether the collector may run on T now
+     (a step, or the collection a call begins with after a refusal). */
+  bool _mayCollect(lua_State* T) const;
   static void _stepsDue(lua_State* T);
 
   /* The hook in the slot of every thread the watch needs. Forwards the

@@ -56,7 +56,7 @@ struct lua_State;
 namespace jx {
 namespace bindings {
 
-class MemoryBudget : private MachineRoom {
+class MemoryBudget final : private MachineRoom {
 public:
   /* The budget the machine gives a universe made now (machineLimit), held
      live to what limits the machine there (machineLeft), also for Lua's

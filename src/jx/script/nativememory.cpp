@@ -32,6 +32,14 @@ int collectFn(lua_State* L) {
   return 0;
 }
 
+// A cycle of the collector ended: the account starts again, with an
+// allowance of the heap it left.
+void cycleFinished(lua_State* L, NativeAccount* a) {
+  a->sinceCycle = 0;
+  a->unstepped = 0;
+  a->allowance = std::max(kNativeAllowance, luaHeapBytes(L));
+}
+
 }  // namespace
 
 void openNativeAccount(lua_State* L) {
@@ -62,11 +70,7 @@ void payNative(lua_State* L) {
   // The step may run finalisers, a script's among them (newproxy), and an
   // error there must not unwind into the script or the caller.
   if (protectedCall(L, stepFn, &s) != 0) lua_pop(L, 1);
-  if (s.finished) {
-    a->sinceCycle = 0;
-    a->unstepped = 0;
-    a->allowance = std::max(kNativeAllowance, luaHeapBytes(L));
-  }
+  if (s.finished) cycleFinished(L, a);
 }
 
 void collectAfterRefusal(lua_State* L) {
@@ -77,11 +81,7 @@ void collectAfterRefusal(lua_State* L) {
   const LuaHeap::Mode before = h->enter(LuaHeap::Mode::kNative);
   if (lua_cpcall(L, collectFn, nullptr) != 0) lua_pop(L, 1);
   h->enter(before);
-  if (NativeAccount* a = nativeAccount(L)) {
-    a->sinceCycle = 0;
-    a->unstepped = 0;
-    a->allowance = std::max(kNativeAllowance, luaHeapBytes(L));
-  }
+  if (NativeAccount* a = nativeAccount(L)) cycleFinished(L, a);
 }
 
 void setNativePacing(lua_State* L, bool on) {

@@ -12,6 +12,8 @@ void* registryPointer(lua_State* L, const void* key) {
   return p;
 }
 
+int absIndex(lua_State* L, int i) { return (i > 0 || i <= LUA_REGISTRYINDEX) ? i : lua_gettop(L) + i + 1; }
+
 void setRegistryValue(lua_State* L, const void* key) {
   lua_pushlightuserdata(L, const_cast<void*>(key));
   lua_insert(L, -2);

@@ -18,6 +18,11 @@ void* registryPointer(lua_State* L, const void* key);
    nothing when key holds a value already. */
 void setRegistryValue(lua_State* L, const void* key);
 
+/* Index i of L's stack as one that stays put while values are pushed (the
+   records' functions take them relative to the top); a pseudo-index (the
+   registry, the globals, an upvalue) as it is. */
+int absIndex(lua_State* L, int i);
+
 }  // namespace jx
 
 #endif

@@ -45,8 +45,6 @@ private:
   int mTop;
 };
 
-int absIndex(lua_State* L, int i) { return (i > 0 || i <= LUA_REGISTRYINDEX) ? i : lua_gettop(L) + i + 1; }
-
 std::string errorText(lua_State* L, int i) {
   size_t len = 0;
   if (const char* s = lua_tolstring(L, i, &len)) return std::string(s, len);
