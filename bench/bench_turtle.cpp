@@ -1,6 +1,7 @@
 /* Sweeping tubes: the turtle's endCylinder and getMesh on a helix of 2,000
    segments of 5 rings (10,001 rings of 20 points), endCylinder on as many
-   hairpins and on the helix ended at its last point, a bare MeshBuilder loop
+   hairpins, on the helix ended at its last point and on one with each point
+   recorded twice, a bare MeshBuilder loop
    over the same rings for comparison, and a script that records ~1,000
    segments and asks for the mesh (getMesh), run in a Universe; a script's
    tight loop of add_point through its binding beside the plain call. Then a tube
@@ -73,6 +74,18 @@ void recordHelixToItsLastPoint(jx::gc::Turtle& t) {
   for (int i = 1; i <= kSegments; ++i) t.move(0.05).yaw(0.02).pitch(0.004).addPoint(kRings);
 }
 
+/* The helix with every point recorded twice, a scale set at each: the
+   repeats are left out in one pass (they were left out one at a time,
+   each moving every later point and key: 2.8 s for 40,000 points). */
+void recordHelixTwice(jx::gc::Turtle& t) {
+  t.beginCylinder();
+  for (int i = 1; i < kSegments; ++i) {
+    t.move(0.05).yaw(0.02).pitch(0.004).setScale(1 + 0.001 * i).addPoint(kRings);
+    t.setScale(1 + 0.001 * i).addPoint(kRings);
+  }
+  t.move(0.05);
+}
+
 template <void (*record)(jx::gc::Turtle&)>
 void BM_EndCylinder(benchmark::State& state) {
   for (auto _ : state) {
@@ -97,6 +110,8 @@ void BM_EndCylinderHairpins(benchmark::State& state) { BM_EndCylinder<recordHair
 BENCHMARK(BM_EndCylinderHairpins)->Unit(benchmark::kMillisecond);
 void BM_EndCylinderHelixToItsLastPoint(benchmark::State& state) { BM_EndCylinder<recordHelixToItsLastPoint>(state); }
 BENCHMARK(BM_EndCylinderHelixToItsLastPoint)->Unit(benchmark::kMillisecond);
+void BM_EndCylinderHelixEachPointTwice(benchmark::State& state) { BM_EndCylinder<recordHelixTwice>(state); }
+BENCHMARK(BM_EndCylinderHelixEachPointTwice)->Unit(benchmark::kMillisecond);
 
 void BM_GetMeshHelix(benchmark::State& state) {
   jx::gc::Turtle t;
