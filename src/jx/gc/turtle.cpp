@@ -398,11 +398,9 @@ void Turtle::endCylinder(int n) {
     s.mScaleKeys.push_back(Key(0, 0));
     s.mScales.push_back(1.0);
   }
-  if (s.mScales.size() == 1) {
-    s.mScaleKeys.push_back(Key(s.mFrames.size(), 1));
-    s.mScales.push_back(s.mScales[0]);
-    s.mScale = s.mScales[0];
-  }
+  // One scale holds for the whole tube: its second key, at the end, is put
+  // in once the points at one place are left out.
+  if (s.mScales.size() == 1) s.mScale = s.mScales[0];
   if (s.mCrossSectionMode == 1) {
     s.mCrossSectionKeys.push_back(Key(s.mFrames.size(), s.mCrossSectionIds.size()));
     if (s.mCrossSection < 0) {
