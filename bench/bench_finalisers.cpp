@@ -68,20 +68,12 @@ std::string filesScript(bool dropped) {
          " end collectgarbage()\n";
 }
 
-void runCode(benchmark::State& state, lua_State* L, const std::string& code) {
-  if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-    state.SkipWithError(lua_tostring(L, -1));
-    lua_pop(L, 1);
-  }
-}
-
 enum Files { kClosed, kDropped };
 
 void BM_Files_PlainLua(benchmark::State& state, Files files) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
-  const std::string code = filesScript(files == kDropped);
-  for (auto _ : state) runCode(state, L, code);
+  bench::runEachIteration(state, L, filesScript(files == kDropped));
   lua_close(L);
 }
 BENCHMARK_CAPTURE(BM_Files_PlainLua, closed, kClosed)->Unit(benchmark::kMillisecond);

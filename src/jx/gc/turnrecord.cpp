@@ -7,12 +7,6 @@
 namespace jx {
 namespace gc {
 
-namespace {
-
-Vec3 column(const Mat4& m, int c) { return Vec3(m.ElementAt(0, c), m.ElementAt(1, c), m.ElementAt(2, c)); }
-
-}  // namespace
-
 // Shrinking an angle turns the frame back about its axis; the turns before
 // are seen from the turned axes (v * m applies the inverse rotation).
 Vec3 turnedRate(const Vec3& rate, const Mat4& rotation, const Vec3& turn) { return rate * rotation - turn; }
@@ -26,8 +20,8 @@ Vec3 rotationVector(const Mat4& m) {
 }
 
 Vec3 rateSeenFrom(const Vec3& rate, const Mat4& from, const Mat4& to) {
-  const Vec3 world = column(from, 0) * rate[0] + column(from, 1) * rate[1] + column(from, 2) * rate[2];
-  return Vec3(dot(world, column(to, 0)), dot(world, column(to, 1)), dot(world, column(to, 2)));
+  const Vec3 world = frameColumn(from, 0) * rate[0] + frameColumn(from, 1) * rate[1] + frameColumn(from, 2) * rate[2];
+  return Vec3(dot(world, frameColumn(to, 0)), dot(world, frameColumn(to, 1)), dot(world, frameColumn(to, 2)));
 }
 
 Mat4 shortOfTurns(const Mat4& frame, const Vec3& rate, double share) {
@@ -41,7 +35,7 @@ Mat4 shortOfTurns(const Mat4& frame, const Vec3& rate, double share) {
 Vec3 headingShortOf(const Mat4& frame, const Vec3& rate) {
   const double x = rate[1], y = -rate[0], across = std::hypot(x, y);
   if (!(across > 1e-9 * length(rate))) return Vec3(0, 0, 0);
-  return column(frame, 0) * (x / across) + column(frame, 1) * (y / across);
+  return frameColumn(frame, 0) * (x / across) + frameColumn(frame, 1) * (y / across);
 }
 
 }  // namespace gc

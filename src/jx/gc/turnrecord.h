@@ -15,6 +15,11 @@
 namespace jx {
 namespace gc {
 
+/* Column c of frame: one of its axes (0 to 2), or its position (3). */
+inline Vec3 frameColumn(const Mat4& frame, int c) {
+  return Vec3(frame.ElementAt(0, c), frame.ElementAt(1, c), frame.ElementAt(2, c));
+}
+
 /* The rate once the frame is turned further by rotation, whose rotation
    vector (in the frame's axes) is turn: the turns before seen from the
    turned axes, and this one's own. */

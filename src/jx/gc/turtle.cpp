@@ -109,14 +109,12 @@ Mat4 placedFrame(const char* command, const Vec3& position, const Vec3& heading,
   return Mat4().setTranslate(position) * Mat4().setBasis(cross(u, h), u, h);
 }
 
-Vec3 column(const Mat4& m, int c) { return Vec3(m.ElementAt(0, c), m.ElementAt(1, c), m.ElementAt(2, c)); }
-
 /* The frame a motion leaves, refused, naming the command, where its
    position is no longer finite: a finite move or offset can still carry
    the turtle past the largest double. Only the position can overflow; the
    directions stay unit. */
 const Mat4& placedWithin(const char* command, const Mat4& frame) {
-  requireFinitePosition(command, column(frame, 3));
+  requireFinitePosition(command, frameColumn(frame, 3));
   return frame;
 }
 
@@ -311,9 +309,9 @@ Vec3 Turtle::getPosition() const { return mState.mFrame * Vec3(0, 0, 0); }
 
 // The frame's columns as they stand: a point one unit along, less the
 // position, loses the direction's bits far out (all of them past 2^53).
-Vec3 Turtle::getUp() const { return column(mState.mFrame, 1); }
+Vec3 Turtle::getUp() const { return frameColumn(mState.mFrame, 1); }
 
-Vec3 Turtle::getHeading() const { return column(mState.mFrame, 2); }
+Vec3 Turtle::getHeading() const { return frameColumn(mState.mFrame, 2); }
 
 Turtle& Turtle::pushState() {
   const size_t bytes = stateBytesOf(mState);
