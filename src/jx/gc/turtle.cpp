@@ -175,14 +175,14 @@ size_t stateBytesOf(const Turtle::TurtleState& s) {
 /* A cylinder built from the recording s over the profiles curves. Per
    frame the carrier keeps a copy and the cylinder an orientation pair and a
    ring count; the Bezier carrier adds a segment of its curve with its
-   inflections and arc start, the straight one a point of its polyline. A
+   inflections, arc start and the roll at its tip, the straight one a point of its polyline. A
    morph keeps, per neighbouring pair of profiles, the points and gradients
    of both ends; the scale curve its values. */
 size_t cylinderBytes(const Turtle::TurtleState& s, const std::vector<PBezInterpDiv*>& curves, int lastCurve) {
   size_t perFrame = sizeof(Mat4) + sizeof(std::pair<Quat, Quat>) + sizeof(int32_t);
   size_t bytes = sizeof(GeneralisedCylinder) + sizeof(CRInterp<double>) + 8 * BLOCK + s.mScales.size() * sizeof(double);
   if (s.mCarrierMode == 1) {
-    perFrame += BEZIER_SEGMENT + 3 * sizeof(Vec3) + sizeof(Quat);
+    perFrame += BEZIER_SEGMENT + 3 * sizeof(Vec3) + sizeof(Quat) + sizeof(double);
     bytes += sizeof(PBezCarrier) + sizeof(PBezInterpDiv);
   } else {
     perFrame += sizeof(Vec3);
