@@ -13,6 +13,9 @@ namespace {
 
 const PBezCarrier::Stiffness DEFAULT_STIFFNESS(0.6, 0.6);
 const double kPi = 3.14159265358979323846;
+// Where a segment's orientations at its two ends are read: just inside it
+// (getSegOrients, and the end rolls that must agree with it).
+const double kSegStart = 1e-6, kSegEnd = 0.99999;
 
 /* The roots of one component of a vector quadratic: none at all, some, or
    the component vanishes for every s. */
@@ -256,7 +259,7 @@ bool isTie(double angle) { return !(kPi - std::fabs(angle) > TIE); }
    about axis). */
 std::pair<double, double> endRolls(const Mat4& a, const Mat4& b, const Segment& s, const Vec3& axis) {
   Vec3 tangent;
-  const Vec3 carried = carriedUp(a, s, 0.99999, tangent);
+  const Vec3 carried = carriedUp(a, s, kSegEnd, tangent);
   const Vec3 endUp = upAlong(b, tangent);
   const Vec3 turned = halfTurned(upAlong(a, s.tangent(0)), axis);
   return std::make_pair(angleAbout(tangent, carried, endUp), angleAbout(tangent, turned, endUp));
@@ -434,7 +437,7 @@ Quat PBezCarrier::orient(double t) const {
 Quat PBezCarrier::orientDer(double) const { return Quat(); }
 
 std::pair<Quat, Quat> PBezCarrier::getSegOrients(int i) const {
-  return std::make_pair(orient(i + 1e-6), orient(i + 0.99999));
+  return std::make_pair(orient(i + kSegStart), orient(i + kSegEnd));
 }
 
 // The same sample points as getSegOrients, on the segment rebuilt to arrive
@@ -445,7 +448,7 @@ std::pair<Quat, Quat> PBezCarrier::getSegOrientsEndingAt(int i, const Mat4& end,
   const Segment s = Segment(mInterpolator->getSegmentControlPoints(i)).arrivingAlong(frameHeading(end));
   const int count = inflectionCount(s.p);
   const double tip = count >= 0 && count <= 2 ? tipRollOf(mFrames[i], end, endRate, s) : 0;
-  const double a = i + 1e-6, b = i + 0.99999;
+  const double a = i + kSegStart, b = i + kSegEnd;
   return std::make_pair(segmentRotation(mFrames[i], end, endRate, s, count, tip, std::min(std::max(a - i, 0.0), 1.0)),
                         segmentRotation(mFrames[i], end, endRate, s, count, tip, std::min(std::max(b - i, 0.0), 1.0)));
 }
