@@ -5,12 +5,15 @@
    open ends, and the enclosed volume once every open end is closed by a fan
    to its centre (positive when the normals point out). */
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <ostream>
 
+#include "jx/math/mat4.h"
+#include "jx/math/vec3.h"
 #include "jx/mesh/mesh.h"
 #include "jx/mesh/meshimpl.h"
 #include "vcg/complex/algorithms/clean.h"
@@ -118,6 +121,17 @@ inline uint64_t meshDigest(const jx::Mesh& mesh) {
   for (const jx::FaceImpl& f : m.face)
     for (int k = 0; k < 3; ++k) add(static_cast<double>(f.cV(k) - &m.vert[0]));
   return h;
+}
+
+/* The farthest a vertex of b lies from its counterpart in a, moved by
+   place; infinite where the meshes differ in size. */
+inline double farthestApart(const jx::Mesh& a, const jx::Mesh& b, const jx::Mat4& place = jx::Mat4::Identity()) {
+  const jx::MeshImpl &ma = *a._impl(), &mb = *b._impl();
+  if (ma.vn != mb.vn) return INFINITY;
+  double worst = 0;
+  for (int k = 0; k < ma.vn; ++k)
+    worst = std::max(worst, jx::distance(jx::Vec3(mb.vert[k].cP()), place * jx::Vec3(ma.vert[k].cP())));
+  return worst;
 }
 
 }  // namespace jxtest

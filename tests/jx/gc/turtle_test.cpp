@@ -50,6 +50,7 @@ using jx::Mat4;
 using jx::Vec3;
 using jx::gc::Turtle;
 using jxtest::expectNear;
+using jxtest::farthestApart;
 typedef jx::gc::TurtleTestAccess Access;
 typedef Turtle::Key Key;
 
@@ -128,17 +129,6 @@ std::vector<RingFrame> ringFrames(Turtle& turtle) {
 double twist(const RingFrame& a, const RingFrame& b) {
   const Vec3 start = jx::Quat(a.normal, b.normal) * a.start;
   return std::atan2(jx::dot(jx::cross(start, b.start), b.normal), jx::dot(start, b.start));
-}
-
-/* The farthest a vertex of b lies from its counterpart in a, moved by
-   place; infinite where the meshes differ in size. */
-double farthestApart(const jx::Mesh& a, const jx::Mesh& b, const Mat4& place = Mat4::Identity()) {
-  const jx::MeshImpl &ma = *a._impl(), &mb = *b._impl();
-  if (ma.vn != mb.vn) return INF;
-  double worst = 0;
-  for (int k = 0; k < ma.vn; ++k)
-    worst = std::max(worst, jx::distance(Vec3(mb.vert[k].cP()), place * Vec3(ma.vert[k].cP())));
-  return worst;
 }
 
 TEST(Turtle, MotionsActInItsOwnFrame) {

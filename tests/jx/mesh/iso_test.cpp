@@ -23,19 +23,12 @@ extern "C" {
 using jx::Mesh;
 using jx::MeshImpl;
 using jx::VertexImpl;
+using jxtest::coincidentVertices;
 using jxtest::impl;
 
 namespace {
 
 typedef boost::shared_ptr<Mesh> MeshP;
-
-/* Vertices at the place of another. */
-int coincidentVertices(const MeshImpl& m) {
-  std::vector<vcg::Point3d> at;
-  for (const VertexImpl& v : m.vert) at.push_back(v.cP());
-  std::sort(at.begin(), at.end());
-  return int(at.size() - (std::unique(at.begin(), at.end()) - at.begin()));
-}
 
 double area(const jx::FaceImpl& f) {
   return jxtest::length((f.cV(1)->cP() - f.cV(0)->cP()) ^ (f.cV(2)->cP() - f.cV(0)->cP())) / 2;

@@ -3,6 +3,7 @@
 
 /* Small helpers shared by the mesh tests. */
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -20,6 +21,14 @@ namespace jxtest {
 inline jx::MeshImpl& impl(const boost::shared_ptr<jx::Mesh>& m) { return *m->_impl(); }
 
 inline double length(const vcg::Point3d& p) { return std::sqrt(p.SquaredNorm()); }
+
+/* Vertices at the place of another. */
+inline int coincidentVertices(const jx::MeshImpl& m) {
+  std::vector<vcg::Point3d> at;
+  for (const jx::VertexImpl& v : m.vert) at.push_back(v.cP());
+  std::sort(at.begin(), at.end());
+  return int(at.size() - (std::unique(at.begin(), at.end()) - at.begin()));
+}
 
 /* Every live face has a neighbour across each of its edges. */
 inline bool isClosed(const jx::MeshImpl& m) {

@@ -204,15 +204,6 @@ std::string hundredths(double x) {
   return text;
 }
 
-/* The farthest a vertex of b lies from the same vertex of a; infinite
-   where their counts differ. */
-double farthestApart(const jx::MeshImpl& a, const jx::MeshImpl& b) {
-  if (a.vn != b.vn) return INFINITY;
-  double farthest = 0;
-  for (int k = 0; k < a.vn; ++k) farthest = std::max(farthest, distance(Vec3(a.vert[k].cP()), Vec3(b.vert[k].cP())));
-  return farthest;
-}
-
 /* A point as the rows write it: "(x, y, z)", each a figure. */
 std::string point(const Vec3& p) { return "(" + figure(p[0]) + ", " + figure(p[1]) + ", " + figure(p[2]) + ")"; }
 
@@ -383,10 +374,7 @@ TEST_F(ReferenceRows, IsoFacesLookTowardPositiveValues) {
   EXPECT_EQ(side->_impl()->fn, 2 * 19 * 19);
   for (const jx::VertexImpl& v : side->_impl()->vert) EXPECT_EQ(v.cP()[0], -1);
   for (const char* f : {"x*x + y*y + z*z - 0.25", "math.max(math.abs(x), math.abs(y), math.abs(z)) - 0.5"}) {
-    std::set<std::vector<double> > places;
-    const MeshP m = isoOf("21", f);
-    for (const jx::VertexImpl& v : m->_impl()->vert) places.insert({v.cP()[0], v.cP()[1], v.cP()[2]});
-    EXPECT_EQ(int(places.size()), m->_impl()->vn) << f;
+    EXPECT_EQ(0, jxtest::coincidentVertices(*isoOf("21", f)->_impl())) << f;
   }
   expectRowsSay("primitives", {"iso"},
                 "a point where f is exactly 0 counts as inside, the surface passing through it with one vertex there, "
@@ -634,7 +622,7 @@ TEST_F(ReferenceRows, PointsAtOnePlaceAddNothing) {
     return t.getMesh();
   };
   const MeshP clean = squareTube(false), doubled = squareTube(true);
-  EXPECT_LT(farthestApart(*clean->_impl(), *doubled->_impl()), 1e-12);
+  EXPECT_LT(jxtest::farthestApart(*clean, *doubled), 1e-12);
   expectRowsSay("turtle", {"endCrossSection", "end_cross_section"},
                 "a point at the place of the one before it, or a last point back at the first, is left out");
 
@@ -669,7 +657,7 @@ TEST_F(ReferenceRows, AHalfTurnSetRelativeBendsAsTheRotationAHairShort) {
     return t.getMesh();
   };
   const MeshP exact = tube(M_PI), shorter = tube(M_PI - 1e-7);
-  EXPECT_LT(farthestApart(*exact->_impl(), *shorter->_impl()), 1e-5);
+  EXPECT_LT(jxtest::farthestApart(*exact, *shorter), 1e-5);
   expectRowsSay("turtle", {"setFrameRel", "set_frame_rel"},
                 "a tube bends through it as through a turn by the rotation from the one frame to the other, a half "
                 "turn as that rotation a hair short of it");
