@@ -45,6 +45,7 @@
 #include "allocwatch.h"
 #include "support/blockedwriter.h"
 #include "support/bytes.h"
+#include "support/descriptors.h"
 
 namespace {
 
@@ -1612,11 +1613,6 @@ TEST_F(MeshLoad, StlLayoutIsNotFooledByItsFirstBytes) {
   EXPECT_TRUE(m->_impl()->vert[1].P() == vcg::Point3d(2, 2, 0));  // read as numbers, not as text
 }
 
-size_t openDescriptors() {
-  return static_cast<size_t>(std::distance(boost::filesystem::directory_iterator("/proc/self/fd"),
-                                           boost::filesystem::directory_iterator()));
-}
-
 /* The importers read a copy in memory of what was checked (of a PLY file
    with skipped header lines, a copy without them): nothing is written to
    the temporary folder, a load works where there is none, and the copy
@@ -1630,7 +1626,7 @@ TEST_F(MeshLoad, ImportersCopiesStayInMemory) {
   write("quad.obj", kQuadObj);
   write("tetra.off", kTetraOff);
   write("cube.stl", binaryCubeStl());
-  const size_t before = openDescriptors();
+  const size_t before = jxtest::openDescriptors();
   for (const char* tmp : {"/tmp", "/missing"}) {
     setenv("TMPDIR", (mDir + tmp).c_str(), 1);
     EXPECT_EQ(4u, faces(load("old.ply"))) << tmp;
@@ -1640,7 +1636,7 @@ TEST_F(MeshLoad, ImportersCopiesStayInMemory) {
     EXPECT_EQ("", mOutput);
   }
   EXPECT_TRUE(boost::filesystem::is_empty("tmp"));
-  EXPECT_EQ(before, openDescriptors());
+  EXPECT_EQ(before, jxtest::openDescriptors());
   if (old) setenv("TMPDIR", saved.c_str(), 1);
   else unsetenv("TMPDIR");
 }
@@ -1657,14 +1653,14 @@ TEST_F(MeshLoad, BrokenFilesLeaveNoFileOpen) {
   };
   for (const auto& f : files) write(f.first, f.second);
   load("cut.stl");  // the first load may open what stays open for good
-  const size_t before = openDescriptors();
+  const size_t before = jxtest::openDescriptors();
   for (int round = 0; round < 10; ++round)
     for (const auto& f : files) {
       SCOPED_TRACE(f.first);
       load(f.first);
       expectWarning(f.first);
     }
-  EXPECT_EQ(before, openDescriptors());
+  EXPECT_EQ(before, jxtest::openDescriptors());
 }
 
 /* The fuzzers start from these: each must be a whole cube, or the fuzzer

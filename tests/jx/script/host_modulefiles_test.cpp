@@ -20,6 +20,7 @@
 #include "support/sanitizers.h"
 #include "jx/binding/lua_heap.h"
 #include "jx/script/memorybudget.h"
+#include "support/descriptors.h"
 
 namespace {
 
@@ -193,15 +194,6 @@ TEST_F(HostTest, AWriterWaitingOnAPipeOutlivesItsRefusal) {
 }
 
 // The descriptors the process has open.
-int openDescriptors() {
-  int n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++n;
-  }
-  return n;
-}
-
 /* leaveRoom(k): Lua's heap full but for k bytes, from now on: the budget
    ends k bytes past where Lua code is refused. */
 int leaveRoomFn(lua_State* L) {
@@ -272,7 +264,7 @@ TEST_F(HostTest, RefusalsWhileAFileLoadsLeaveNothingAllocated) {
   for (int pass = 0; pass < 2; ++pass)
     for (const std::string& row : rows) run(row, true);
   const size_t before = jxtest::heapInUse();
-  const int descriptors = openDescriptors();
+  const std::size_t descriptors = jxtest::openDescriptors();
   for (std::size_t i = 0; i < withRoom.size(); ++i) {
     SCOPED_TRACE(rows[i]);
     const Ran ran = run(rows[i], true);
@@ -280,7 +272,7 @@ TEST_F(HostTest, RefusalsWhileAFileLoadsLeaveNothingAllocated) {
     EXPECT_GT(ran.refused, 0);
   }
   const size_t after = jxtest::heapInUse();
-  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(jxtest::openDescriptors(), descriptors);
   // The path alone is 2 kB: a copy of it left at each refusal would show
   // (the C library's count moves by some tens of kilobytes with what its
   // caches keep).
