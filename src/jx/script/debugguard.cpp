@@ -130,7 +130,7 @@ int setFenv(lua_State* L) {
 }
 
 int getInfo(lua_State* L) {
-  const int n = callLuasOwn(L, "debug.getinfo");
+  const int n = callLuasOwn(L, getInfo);
   if (n != 1 || !lua_istable(L, -1)) return n;
   lua_getfield(L, -1, "func");
   pushField(L, HIDDEN);

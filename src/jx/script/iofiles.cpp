@@ -12,10 +12,10 @@ namespace iofiles {
 
 namespace {
 
-// Lua's own io function at where; its first result, if a file without a
-// sentinel, gets one.
-int handOut(lua_State* L, const char* where) {
-  const int n = callLuasOwn(L, where);
+// Lua's own io function whose place replacement took; its first result,
+// if a file without a sentinel, gets one.
+int handOut(lua_State* L, lua_CFunction replacement) {
+  const int n = callLuasOwn(L, replacement);
   if (n > 0) filesentinels::watchFile(L, lua_gettop(L) - n + 1);
   return n;
 }
@@ -39,14 +39,14 @@ void open(lua_State* L) {
   lua_settop(L, top);
 }
 
-int ioOpen(lua_State* L) { return handOut(L, "io.open"); }
-int ioPopen(lua_State* L) { return handOut(L, "io.popen"); }
-int ioTmpfile(lua_State* L) { return handOut(L, "io.tmpfile"); }
-int ioInput(lua_State* L) { return handOut(L, "io.input"); }
-int ioOutput(lua_State* L) { return handOut(L, "io.output"); }
+int ioOpen(lua_State* L) { return handOut(L, ioOpen); }
+int ioPopen(lua_State* L) { return handOut(L, ioPopen); }
+int ioTmpfile(lua_State* L) { return handOut(L, ioTmpfile); }
+int ioInput(lua_State* L) { return handOut(L, ioInput); }
+int ioOutput(lua_State* L) { return handOut(L, ioOutput); }
 
 int ioLines(lua_State* L) {
-  const int n = callLuasOwn(L, "io.lines");
+  const int n = callLuasOwn(L, ioLines);
   // The iterator holds the file it reads, a new one when named.
   if (n > 0 && lua_getupvalue(L, -n, 1)) {
     filesentinels::watchFile(L, -1);

@@ -19,9 +19,11 @@ namespace jx {
 
 namespace {
 
-// The registry key of Lua's own functions that the table replaced, each by
-// the row's where.
+// The registry key of Lua's own functions that the table replaced, each
+// by its row's function (a light userdata: found without a string).
 char luasOwnKey;
+
+void* keyOf(lua_CFunction f) { return reinterpret_cast<void*>(f); }
 
 }  // namespace
 
@@ -111,14 +113,18 @@ bool pushPlace(lua_State* L, const ReplacedFunction& row) {
   return true;
 }
 
-int callLuasOwn(lua_State* L, const char* where) {
+int callLuasOwn(lua_State* L, lua_CFunction replacement) {
   lua_pushlightuserdata(L, &luasOwnKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
-  lua_getfield(L, -1, where);
+  lua_pushlightuserdata(L, keyOf(replacement));
+  lua_rawget(L, -2);
   const lua_CFunction luas = lua_tocfunction(L, -1);
   lua_pop(L, 2);
-  if (!luas) return luaL_error(L, "Lua's own %s is missing", where);
-  return luas(L);
+  if (luas) return luas(L);
+  for (std::size_t i = 0; i < kReplacedFunctionCount; ++i)
+    if (kReplacedFunctions[i].function == replacement)
+      return luaL_error(L, "Lua's own %s is missing", kReplacedFunctions[i].where);
+  return luaL_error(L, "Lua's own function is missing");
 }
 
 void replaceLuasFunctions(lua_State* L) {
@@ -142,8 +148,9 @@ void replaceLuasFunctions(lua_State* L) {
     if (lua_isfunction(L, -1)) {
       lua_getfenv(L, -1);
       lua_setfenv(L, -3);
-      lua_pushvalue(L, -1);
-      lua_setfield(L, luas, kReplacedFunctions[i].where);
+      lua_pushlightuserdata(L, keyOf(kReplacedFunctions[i].function));
+      lua_pushvalue(L, -2);
+      lua_rawset(L, luas);
     }
     lua_pop(L, 1);
     lua_rawset(L, -3);

@@ -30,11 +30,12 @@ extern const std::size_t kReplacedFunctionCount;
    function of the table in its place, with the records they keep. */
 void replaceLuasFunctions(lua_State* L);
 
-/* Lua's own function at where (a row's), called in this frame with its
-   arguments as they came: a function of Lua's libraries reads them by
-   position, counts levels from its frame and names itself in its messages
-   as the script called this one. An error where L has none. */
-int callLuasOwn(lua_State* L, const char* where);
+/* Lua's own function whose place replacement (a row's function) took,
+   called in this frame with its arguments as they came: a function of
+   Lua's libraries reads them by position, counts levels from its frame and
+   names itself in its messages as the script called this one. An error
+   where L has none. */
+int callLuasOwn(lua_State* L, lua_CFunction replacement);
 
 /* Pushes the table or list that holds a row's function, and the key of
    its place there (a string, or the index); false, with nothing pushed,
