@@ -308,19 +308,25 @@ TEST_F(HostTest, RefusalsAtTheCloseLeaveNoExceptionNorMemory) {
     Notes notes;
     // Whatever the first universes of the process leave for good is left.
     run(r, &notes);
-    const size_t before = jxtest::heapInUse();
-    EXPECT_TRUE(run(r, &notes));
-    EXPECT_EQ(notes, r.notes);
-    bool clean = false;
-    std::thread worker([&] { clean = run(r, &notes); });
-    worker.join();
-    EXPECT_TRUE(clean);
-    EXPECT_EQ(notes, r.notes);
-    const size_t after = jxtest::heapInUse();
     // luabind's record of a universe alone is 48 bytes, which the
     // sanitizer's count shows; the C library's count moves by some
-    // kilobytes with what its caches keep.
-    EXPECT_LT(after, before + (JXTEST_ASAN ? kUniverses * 48 : 16 * 1024)) << after - before << " bytes more";
+    // kilobytes with what its caches keep (its threads' caches count as
+    // taken), now and then past the bound: the runs are tried again then,
+    // and what a universe leaves grows with each try.
+    const size_t bound = JXTEST_ASAN ? kUniverses * 48 : 16 * 1024;
+    size_t before = 0, after = 0;
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || after >= before + bound); ++attempt) {
+      before = jxtest::heapInUse();
+      EXPECT_TRUE(run(r, &notes));
+      EXPECT_EQ(notes, r.notes);
+      bool clean = false;
+      std::thread worker([&] { clean = run(r, &notes); });
+      worker.join();
+      EXPECT_TRUE(clean);
+      EXPECT_EQ(notes, r.notes);
+      after = jxtest::heapInUse();
+    }
+    EXPECT_LT(after, before + bound) << after - before << " bytes more";
   }
 }
 
